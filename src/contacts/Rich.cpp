@@ -3,6 +3,7 @@
 
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Rtf.h"
@@ -23,19 +24,20 @@ QString aenderungenSpeichernText(const QString& datei) {
 }
 
 std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& dm, const QString& text, int maxLen) {
-    const QString datei = platform::mapPath(dm.paths.sTableDirLoc + QStringLiteral("\\KdTmp.rtf"));
+    // written and read back through the local data folder as opened here: a link of the name is refused,
+    // never written or read through
+    const platform::DateiImOrdner ziel = platform::dateiImOrdner(dm.paths.sTableDirLoc, QStringLiteral("KdTmp.rtf"));
+    const QString datei = ziel.ok() ? ziel.pfad : platform::mapPath(dm.paths.sTableDirLoc + QStringLiteral("\\KdTmp.rtf"));
     if (datei.isEmpty()) return std::nullopt;
-    QFile out(datei);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + out.errorString());
+    QString fehler;
+    if (!ziel.schreiben(text.toUtf8(), &fehler)) {   // the editor opens plain text as it is
+        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return std::nullopt;
     }
-    out.write(text.toUtf8());   // the editor opens plain text as it is
-    out.close();
     core::WindowRegistry::open(parent, dm, core::WindowCall{QStringLiteral("TFrmRich"), QStringLiteral("Notiz Erstellen/Ändern"),
                                                             {"AFileName", "FFileName"}, {datei, datei}});
-    QFile in(datei);
-    if (!in.open(QIODevice::ReadOnly)) return text;
+    QFile in;
+    if (!ziel.lesen(in)) return text;
     // the editor saves RTF; the remark column keeps the plain text
     return report::rtfToPlainText(in.readAll()).left(maxLen);
 }

@@ -205,7 +205,7 @@ bool RichEditorBase::schreiben(const QString& datei, const QString& datenOrdner)
     // the editor stays open a while: a notes folder swapped for a link meanwhile is refused, not written through
     QString ordner;
     if (const platform::DateiImOrdner d = platform::ordnerDa(datenOrdner); d.ok() && datei.startsWith(d.ordner + QLatin1Char('/')))
-        ordner = d.ordner;
+        ordner = datenOrdner;
     if (!report::saveRtfFile(*RichEdit1->document(), datei, &fehler, ordner)) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;

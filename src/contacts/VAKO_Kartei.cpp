@@ -609,8 +609,7 @@ QString notizDateiName(int lfdNr001, int lfdNr005, int lfdNr010) {
 QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lfdNr005, int lfdNr010, QString* fehler) {
     // the editor writes the file: never beside the program, never through a link out of the data folder
     const QString name = notizDateiName(lfdNr001, lfdNr005, lfdNr010);
-    platform::DateiImOrdner d = platform::unterordnerAnlegen(datenOrdner, QStringLiteral("notizen"));
-    if (d.ok()) d = platform::dateiImOrdner(datenOrdner, QStringLiteral("notizen/") + name);
+    const platform::DateiImOrdner d = platform::dateiImOrdner(datenOrdner, QStringLiteral("notizen/") + name, true);
     if (!d.ok()) {
         if (fehler) *fehler = d.fehler;
         return {};
@@ -618,7 +617,7 @@ QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lf
     if (lfdNr001 < 1 && (lfdNr005 >= 1 || lfdNr010 > 0)) {
         // notes written before staff members and objects had names of their own: copied within the notes
         // folder as opened, neither read nor written through a link
-        const platform::OffenerOrdner notizen = platform::OffenerOrdner::oeffnen(datenOrdner, QStringLiteral("notizen"));
+        const platform::OffenerOrdner& notizen = *d.offen;
         QFile alt;
         if (notizen.art(name) == platform::OffenerOrdner::Art::Fehlt &&
             notizen.lesen(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0), alt))

@@ -2,6 +2,8 @@
 #include "core/DataModule.h"
 #include "platform/DateiImOrdner.h"
 
+#include <QFile>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -42,6 +44,24 @@ inline platform::OffenerOrdner bildOrdnerOeffnen(const TDataModule01& dm, const 
         if (grenze && !rest.isEmpty()) return platform::OffenerOrdner::oeffnen(basis, rest, anlegen);
     }
     return platform::OffenerOrdner::oeffnen(ordner, {}, anlegen);
+}
+
+// The picture store and the local picture folder, as configured.
+inline QStringList bildAblagen(const TDataModule01& dm) { return {dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok}; }
+
+// Opens picture file `pfad` (native) for reading: in one of `ablagen` through that folder as opened (its
+// subfolders without following links; a link, anything no file and the open database are refused naming
+// it), any other path as a file the user chose. `fehler` the refusal, empty when it is just not there.
+inline bool bildOeffnen(const QStringList& ablagen, const QString& pfad, QFile& datei, QString* fehler = nullptr) {
+    return !pfad.isEmpty() && platform::dateiAusPfad(ablagen, pfad).lesen(datei, fehler);
+}
+
+// The picture at `pfad` as bildOeffnen reads it; a null image when it is refused or no picture.
+inline QImage bildLaden(const TDataModule01& dm, const QString& pfad) {
+    QFile f;
+    QImage img;
+    if (bildOeffnen(bildAblagen(dm), pfad, f)) img.load(&f, nullptr);
+    return img;
 }
 
 // Deletes `name` (a link: the link) of picture folder `ordner` through the opened folder, as a copy in the

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/a_univ_rout.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -78,8 +79,9 @@ bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QStringList& u_
 void CheckQVXVersion(TDataModule01& dm, const QString& u_datei, const QString& u_updname) {
     dm.GlUpdate.clear();
     if (dm.GlPfadUpd.isEmpty() || dm.GlPfadProg.isEmpty()) return;
-    QFile versionFile(platform::mapPath(inFolder(dm.GlPfadUpd, u_datei)));
-    if (versionFile.fileName().isEmpty() || !versionFile.open(QIODevice::ReadOnly)) return;
+    // read through the update folder as opened, never through a link
+    QFile versionFile;
+    if (!platform::dateiImOrdner(dm.GlPfadUpd, u_datei).lesen(versionFile)) return;
     const QString updProgram = inFolder(dm.GlPfadUpd, u_updname);
     if (!QFileInfo(platform::mapPath(updProgram)).isFile()) return;
     const QString line = platform::decodeUtf8OrCp1252(versionFile.readLine()).trimmed();

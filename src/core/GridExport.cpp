@@ -57,8 +57,7 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
     if (!d.ok()) return fail(error, d.fehler);
     // streamed into a temporary of the folder the check opened, renamed into place once complete
     QString grund;   // why the rows could not be read; empty: the file failed
-    const bool ok = platform::schreibeImOrdner(
-        d.pfad,
+    const bool ok = d.schreiben(
         [&](QFile& file) {
             const auto write = [&](const QStringList& fields) {
                 const QString line = csvLine(fields) + QStringLiteral("\r\n");
@@ -97,8 +96,7 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
                 grund = datenbankFehler(e);
             }
             return grund.isEmpty();
-        },
-        nullptr, d.ordner);
+        });
     if (!grund.isEmpty()) return fail(error, grund);
     return ok || fileFailed(error, path);
 }

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
@@ -19,12 +22,15 @@ namespace {
 const QString kThumbPrefix = QStringLiteral("TH_");
 constexpr int kThumbSize = 300;
 
-// File times count to the minute, as the file-information routine reports them.
-qint64 minuteStamp(const QString& nativePath) {
-    return QFileInfo(nativePath).lastModified().toSecsSinceEpoch() / 60;
+bool isFile(const QString& nativePath) { return !nativePath.isEmpty() && QFileInfo(nativePath).isFile(); }
+
+// A file of the folder held: a regular file, no link.
+bool isFile(const platform::DateiImOrdner& d) {
+    return d.ok() && d.offen && !d.rest.contains(QLatin1Char('/')) && d.offen->art(d.rest) == platform::OffenerOrdner::Art::Datei;
 }
 
-bool isFile(const QString& nativePath) { return !nativePath.isEmpty() && QFileInfo(nativePath).isFile(); }
+// File times count to the minute, as the file-information routine reports them.
+qint64 minuteStamp(const platform::DateiImOrdner& d) { return d.offen->geaendertSeit(d.rest) / 60000; }
 
 // "TH_" goes in front of the last component of the name, so the thumbnail sits beside the picture.
 QString thumbnailName(const QString& name) {
@@ -32,14 +38,15 @@ QString thumbnailName(const QString& name) {
     return name.left(sep + 1) + kThumbPrefix + name.mid(sep + 1);
 }
 
-// True when a thumbnail was written; a picture that cannot be read or is no JPEG gives none.
-bool makeThumbnail(const QString& picture, const QString& thumbnail) {
-    try {
-        BildgroesseAendernJPGExt(picture, thumbnail, kThumbSize, kThumbSize);
-    } catch (const PictureError&) {
-        return false;
-    }
-    return true;
+// True when a thumbnail was written; a picture that cannot be read or is no JPEG gives none. Read and
+// written in the picture's folder as the check opened it.
+bool makeThumbnail(const platform::DateiImOrdner& picture, const platform::DateiImOrdner& thumbnail) {
+    if (picture.rest.right(3).toUpper() != QLatin1String("JPG")) return true;
+    QFile in;
+    QImage img;
+    if (!picture.lesen(in) || !QImageReader(&in).read(&img)) return false;
+    const QImage scaled = verkleinert(img, kThumbSize, kThumbSize);
+    return thumbnail.schreiben([&](QFile& out) { return QImageWriter(&out, "jpeg").write(scaled); });
 }
 } // namespace
 
@@ -51,15 +58,19 @@ QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& B
     if (!b_thumbnail) return isFile(picture) ? picture : QString();
 
     const QString thumbnail = platform::mapPath(folder + thumbnailName(Bild_Name));
-    if (isFile(thumbnail)) {
+    // both in the picture's folder as opened once: the configured folder, the name's subfolders without
+    // following links, so one swapped for a link meanwhile is neither read nor written through
+    const platform::DateiImOrdner bild = platform::dateiImOrdner(Bild_Pfad, Bild_Name);
+    if (!bild.ok() || bild.rest.contains(QLatin1Char('/'))) return {};
+    const platform::DateiImOrdner th = platform::imOrdner(bild.offen, kThumbPrefix + bild.rest);
+    if (isFile(th)) {
         // the old thumbnail is replaced only once a new one is written
-        if (isFile(picture) && minuteStamp(picture) > minuteStamp(thumbnail) && !makeThumbnail(picture, thumbnail))
-            return picture;
+        if (isFile(bild) && minuteStamp(bild) > minuteStamp(th) && !makeThumbnail(bild, th)) return picture;
         return thumbnail;
     }
-    if (!isFile(picture)) return {};
-    makeThumbnail(picture, thumbnail);
-    return isFile(thumbnail) ? thumbnail : picture;
+    if (!isFile(bild)) return {};
+    makeThumbnail(bild, th);
+    return isFile(th) ? thumbnail : picture;
 }
 
 bool istBildDatei(const QString& name) {

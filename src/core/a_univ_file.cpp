@@ -2,12 +2,14 @@
 #include "core/a_univ_rout.h"
 
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QFile>
@@ -44,10 +46,10 @@ int HoleFileInfo(const QString& datei, QString& u_cr_time, QString&, QString&, Q
 bool FileCopy(const QString& VonDatei, const QString& NachDatei, int) {
     const QString from = platform::mapPath(VonDatei);
     const QString to = platform::mapPath(NachDatei);
-    if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    return platform::schreibeImOrdner(to, [&](QFile& out) {
+    if (from.isEmpty() || to.isEmpty()) return false;
+    QFile in;
+    if (!platform::oeffneGewaehlteDatei(from, in)) return false;
+    return platform::gewaehlteDatei(to).schreiben([&](QFile& out) {
         // a fetched program stays executable
         if (!out.setPermissions(QFileInfo(from).permissions())) return false;
         while (!in.atEnd()) {
@@ -67,20 +69,25 @@ int CountFiles(const QString& pfad, const QString& filespec, QString& datname) {
 void BildgroesseAendernJPGExt(const QString& Quelle, const QString& Ziel, int MaxBreite, int MaxHoehe) {
     if (Quelle.right(3).toUpper() != QLatin1String("JPG")) return;
     QImage img;
-    if (!img.load(platform::mapPath(Quelle)))
+    QFile quelle;
+    if (!platform::oeffneGewaehlteDatei(platform::mapPath(Quelle), quelle) || !QImageReader(&quelle).read(&img))
         throw PictureError("Bild kann nicht gelesen werden: " + Quelle.toStdString());
+    const QImage scaled = verkleinert(img, MaxBreite, MaxHoehe);
+    const QString ziel = platform::mapPath(Ziel);
+    if (ziel.isEmpty() || !platform::gewaehlteDatei(ziel).schreiben([&](QFile& out) { return QImageWriter(&out, "jpeg").write(scaled); }))
+        throw PictureError("Bild kann nicht geschrieben werden: " + Ziel.toStdString());
+}
+
+QImage verkleinert(const QImage& img, int MaxBreite, int MaxHoehe) {
     const int w = img.width(), h = img.height();
+    if (w <= 0 || h <= 0) return img;
     // a side shorter than its limit is its own limit: pictures are never enlarged
     const int maxW = (MaxBreite <= 0 || w < MaxBreite) ? w : MaxBreite;
     const int maxH = (MaxHoehe <= 0 || h < MaxHoehe) ? h : MaxHoehe;
     const double factor = std::max(double(w) / maxW, double(h) / maxH);
     const int nw = std::max(1, qRound(w / factor));
     const int nh = std::max(1, qRound(h / factor));
-    const QImage scaled = img.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    const QString ziel = platform::mapPath(Ziel);
-    if (ziel.isEmpty() || !platform::schreibeImOrdner(ziel, [&](QFile& out) { return QImageWriter(&out, "jpeg").write(scaled); }))
-        throw PictureError("Bild kann nicht geschrieben werden: " + Ziel.toStdString());
+    return img.scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString desktopFileExec(const QString& desktopFileText) {

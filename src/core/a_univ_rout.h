@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QImage;
+
 namespace platform { class OffenerOrdner; }
 
 // Small routines the whole program uses: message boxes with a sound, a line writer, text and number
@@ -83,6 +85,8 @@ struct PictureError : std::runtime_error {
 // Writes a scaled JPEG copy fitting MaxBreite x MaxHoehe (never enlarged) when Quelle ends in "JPG"
 // (any case); other files are left alone. Throws PictureError when the picture cannot be read or written.
 void BildgroesseAendernJPGExt(const QString& Quelle, const QString& Ziel, int MaxBreite, int MaxHoehe);
+// The picture scaled to fit MaxBreite x MaxHoehe, never enlarged.
+QImage verkleinert(const QImage& img, int MaxBreite, int MaxHoehe);
 
 bool A_GetDefaultBrowser(QString& Pfad, QString& Name);
 void A_ShowURL(const QString& URL, const QString& Param = {});

@@ -107,7 +107,7 @@ void backupDatabase(Connection& c, const QString& file) {
     QFile fertig(tmp);
     QString fehler;
     if (!fertig.open(QIODevice::ReadOnly)) fehler = fertig.errorString();
-    else if (!platform::schreibeImOrdner(file, [&](QFile& f) {
+    else if (!platform::gewaehlteDatei(file).schreiben([&](QFile& f) {
                  while (!fertig.atEnd()) {
                      const QByteArray teil = fertig.read(1 << 20);
                      if (teil.isEmpty() || f.write(teil) != teil.size()) return false;

@@ -1,9 +1,11 @@
 #include "documents/A_DokListe.h"
 
+#include "core/BerichtsAblage.h"
 #include "core/DataModule.h"
 #include "documents/A_DokuVW.h"
 #include "platform/PathMapping.h"
 #include "report/Format.h"
+#include "report/Output.h"
 #include "report/Report.h"
 
 #include <QDateTime>
@@ -51,13 +53,19 @@ QString zeitraumText(const QString& von, const QString& bis) {
     return {};
 }
 
-QString berichtsOrdner(core::TDataModule01& dm) {
-    // no configured folder is no folder: never the working directory
-    if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
-    QString ordner = dm.paths.sReportDir;
-    if (dm.GlMandSys > 0) ordner += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-    const QString n = platform::mapPath(ordner);   // empty while its drive does not exist
-    return !n.isEmpty() && QDir().mkpath(n) ? n : QString();
+bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, QString* pfad, QString* fehler) {
+    // no configured folder is no folder: never the working directory; the customer folder is held open
+    // from its check to the write
+    const platform::DateiImOrdner ziel = core::berichtsDatei(dm, QStringLiteral("DokKontolle.pdf"));
+    if (pfad) *pfad = ziel.pfad;
+    if (!ziel.ok()) {
+        if (fehler) *fehler = QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm.paths.sReportDir;
+        return false;
+    }
+    QString grund;
+    if (report::writePdf(r, ziel, &grund)) return true;
+    if (fehler) *fehler = QStringLiteral("Fehler:\r\n\r\nDie Liste konnte nicht geschrieben werden:\r\n") + grund;
+    return false;
 }
 
 void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& rows, const QString& von, const QString& bis,

@@ -26,8 +26,9 @@ QString zeitraumText(const QString& von, const QString& bis);
 void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& rows, const QString& von, const QString& bis,
                   bool* firmaGefunden = nullptr);
 
-// The client's report folder (tenant mode: "\M" and the active customer), created when missing; native.
-// Empty when no report folder is configured or it cannot be made.
-QString berichtsOrdner(core::TDataModule01& dm);
+// Writes the list as "DokKontolle.pdf" into the client's report folder (tenant mode: "\M" and the active
+// customer, made when missing). False with the German message when no report folder is configured or
+// reachable, or the file cannot be written; `pfad` the file.
+bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, QString* pfad, QString* fehler);
 
 } // namespace documents

@@ -75,7 +75,9 @@ QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
     return ordner.isEmpty() ? QString() : QDir(ordner).filePath(dateiName);
 }
 
-bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) { return platform::liegtImOrdner(dokumentOrdner(dm), pfad); }
+bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) {
+    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(dokumentOrdner(dm), QFileInfo(pfad).absoluteFilePath()).ok();
+}
 
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
     const QString ordner = dokumentOrdnerNativ(dm);

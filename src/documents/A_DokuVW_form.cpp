@@ -16,6 +16,7 @@
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/DateText.h"
@@ -566,9 +567,10 @@ bool TFrmA_DokuVW::vorschauBild() const { return PnlVorschau->isVisible() && vor
 
 void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     schliesseVorschau();
-    // the preview reads what was checked, so a name swapped for a link to the database meanwhile is not read
+    // the preview reads what was checked, so a name swapped for a link to the database meanwhile is not
+    // read; a file of the store through the store as opened (a link there is refused naming it)
     QString nein;
-    const bool offen = platform::oeffneGewaehlteDatei(pfad, vorschauDatei_, &nein);
+    const bool offen = platform::dateiAusPfad({dokumentOrdner(dm_)}, pfad).lesen(vorschauDatei_, &nein);
     if (!nein.isEmpty()) {
         MessageService::error(nein);
         return;
@@ -820,15 +822,9 @@ void TFrmA_DokuVW::druckeListe() {
         return;
     }
     // without the PDF printer the list goes straight into a PDF file, opened once it is written
-    const QString ordner = berichtsOrdner(dm_);
-    if (ordner.isEmpty()) {
-        MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm_.paths.sReportDir);
-        return;
-    }
-    const QString pfad = QDir(ordner).filePath(QStringLiteral("DokKontolle.pdf"));
-    QString fehler;
-    if (!report::writePdf(r, pfad, &fehler)) {
-        MessageService::error(QStringLiteral("Fehler:\r\n\r\nDie Liste konnte nicht geschrieben werden:\r\n") + fehler);
+    QString pfad, fehler;
+    if (!dokListeSchreiben(dm_, r, &pfad, &fehler)) {
+        MessageService::error(fehler);
         return;
     }
     platform::openWithAssociatedProgram(pfad);

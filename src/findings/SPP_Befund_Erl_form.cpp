@@ -953,7 +953,7 @@ void TFrm_SPP_Befund_Erl::zeigeBild(const QString& name) {
         return MessageService::error(QStringLiteral("FEHLER  <PIC_E_001>\r\n\r\nDas angeforderte Dokumentations-Bild: >") + name +
                                      QStringLiteral("\r\n< im Verzeichnis\r\n>") + bilder + QStringLiteral("<\r\nkann nicht gelesen werden!"));
     }
-    QPixmap bild(datei);
+    const QPixmap bild = QPixmap::fromImage(core::bildLaden(dm_, datei));
     Img_Erledigt->setPixmap(bild.isNull() ? QPixmap() : bild.scaled(Img_Erledigt->size(), Qt::KeepAspectRatio));
 }
 

@@ -1,5 +1,6 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
+#include "core/BildAblage.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -632,7 +633,7 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
         if (ordner.isEmpty()) continue;
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!QFileInfo::exists(pfad)) continue;
-        ziel->setPixmap(QPixmap(pfad).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ziel->setPixmap(QPixmap::fromImage(core::bildLaden(dm_, pfad)).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         if (!objekt) bildPfad_ = pfad;
         letztesBild_ = pfad;
         return;

@@ -1,5 +1,6 @@
 #include "platform/DateiImOrdner.h"
 
+#include "platform/DatenbankDatei.h"
 #include "platform/PathMapping.h"
 #include "platform/Zwischendatei.h"
 
@@ -104,13 +105,6 @@ int oeffneUnter(int fd, const QString& teil) {
 }
 
 } // namespace
-
-bool liegtImOrdner(const QString& ordner, const QString& pfad) {
-    const QString wurzel = mapPath(ordner.trimmed());
-    if (wurzel.isEmpty() || pfad.trimmed().isEmpty() || !QDir::isAbsolutePath(wurzel)) return false;
-    const QString w = aufgeloest(wurzel), p = aufgeloest(pfad);
-    return !w.isEmpty() && !p.isEmpty() && darunter(p, w);
-}
 
 // ---- the opened folder
 
@@ -313,15 +307,15 @@ bool OffenerOrdner::verschieben(const QString& name, const OffenerOrdner& ziel, 
     return false;
 }
 
-bool OffenerOrdner::lesen(const QString& name, QFile& datei) const {
-    if (!ok() || !einEintrag(name)) return false;
-    const int fd = ::openat(fd_, nativ(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (!datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+bool OffenerOrdner::lesen(const QString& name, QFile& datei, QString* fehler) const {
+    if (fehler) fehler->clear();
+    if (!ok() || !einEintrag(name)) {
+        if (fehler) *fehler = ok() ? ausserhalb(gezeigt_, name) : fehler_;
         return false;
     }
-    return true;
+    // taken without opening it, a link as the link: what is checked is what is read
+    const int ort = ::openat(fd_, nativ(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return ort >= 0 && oeffneOrt(ort, pfad(name), datei, fehler, true);
 }
 
 bool OffenerOrdner::neu(const QString& name, QFile& datei) const {
@@ -438,8 +432,11 @@ DateiImOrdner abgelehnt(const QString& text) {
     return d;
 }
 
-// `name` relative to the opened folder: a Windows or absolute name only when it lies in the folder as
-// configured or as resolved; "x/../y" cleaned, never above the folder. Empty when it leads out.
+// `name` relative to the opened folder: a relative name cleaned ("x/../y"), never above the folder. A
+// Windows or absolute name below the folder as configured or as resolved: the rest as written (its
+// subfolders are walked without following links, as any name's); elsewhere as its folders resolve (a
+// path that reaches the folder through a link above it), the entry itself not: a link named is the link.
+// "." for the folder itself; empty when it leads out.
 QString relativ(const OffenerOrdner& o, const QString& name) {
     QString n = name.trimmed();
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -448,9 +445,17 @@ QString relativ(const OffenerOrdner& o, const QString& name) {
     if (QDir::isAbsolutePath(n)) {
         n = QDir::cleanPath(n);
         const QString wie = QDir::cleanPath(mapPath(o.gezeigt()));
-        for (const QString& basis : {wie, o.pfad()})
-            if (!basis.isEmpty() && n.startsWith(basis + QLatin1Char('/'))) return n.mid(basis.size() + 1);
-        return {};
+        for (const QString& basis : {wie, o.pfad()}) {
+            if (basis.isEmpty()) continue;
+            if (n == basis) return QStringLiteral(".");
+            if (n.startsWith(basis + QLatin1Char('/'))) return n.mid(basis.size() + 1);
+        }
+        const QFileInfo fi(n);
+        const QString ueber = aufgeloest(fi.path());
+        if (ueber.isEmpty() || fi.fileName().isEmpty()) return {};
+        const QString a = ueber + QLatin1Char('/') + fi.fileName();
+        if (aufgeloest(a) == o.pfad()) return QStringLiteral(".");
+        return darunter(a, o.pfad()) && a != o.pfad() ? a.mid(o.pfad().size() + 1) : QString();
     }
     n = QDir::cleanPath(n);
     return n == QLatin1String(".") || n == QLatin1String("..") || n.startsWith(QLatin1String("../")) ? QString() : n;
@@ -460,71 +465,138 @@ QString relativ(const OffenerOrdner& o, const QString& name) {
 
 DateiImOrdner ordnerDa(const QString& ordner) { return ausOrdner(OffenerOrdner::oeffnen(ordner)); }
 
-DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name) {
-    OffenerOrdner o = OffenerOrdner::oeffnen(ordner);
+DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name, bool anlegen) {
+    OffenerOrdner o = OffenerOrdner::oeffnen(ordner, {}, anlegen);
     if (!o.ok()) return ausOrdner(o);
+    const QString wurzel = o.wurzel_, gezeigt = o.gezeigt();
     const QString rel = relativ(o, name);
     QStringList t;
-    if (rel.isEmpty() || !teile(rel, t)) return abgelehnt(ausserhalb(o.gezeigt(), name));
+    if (rel == QLatin1String(".")) {
+        DateiImOrdner d = ausOrdner(o);
+        d.offen = std::make_shared<const OffenerOrdner>(std::move(o));
+        return d;
+    }
+    if (rel.isEmpty() || !teile(rel, t)) return abgelehnt(ausserhalb(gezeigt, name));
     const QString blatt = t.takeLast();
-    // subfolders as far as they exist, none of them a link; below a missing one nothing exists yet
+    // subfolders as far as they exist (made with `anlegen`), none of them a link; below a missing one
+    // nothing exists yet
     qsizetype i = 0;
     for (; i < t.size(); ++i) {
         const OffenerOrdner::Art a = o.art(t.at(i));
-        if (a == OffenerOrdner::Art::Fehlt) break;
-        if (a != OffenerOrdner::Art::Ordner) return abgelehnt(ausserhalb(o.gezeigt(), name));
-        OffenerOrdner u = o.unterordner(t.at(i));
-        if (!u.ok()) return abgelehnt(ausserhalb(o.gezeigt(), name));
-        u.gezeigt_ = o.gezeigt();
+        if (a == OffenerOrdner::Art::Fehlt && !anlegen) break;
+        if (a != OffenerOrdner::Art::Ordner && a != OffenerOrdner::Art::Fehlt) return abgelehnt(ausserhalb(gezeigt, name));
+        OffenerOrdner u = o.unterordner(t.at(i), anlegen);
+        if (!u.ok()) return abgelehnt(u.ordnerFehlt() ? u.fehler() : ausserhalb(gezeigt, name));
+        u.gezeigt_ = gezeigt;
         o = std::move(u);
     }
     QString fehler;
     if (i == t.size() && !o.pruefe(blatt, &fehler)) return abgelehnt(fehler);
     DateiImOrdner d;
-    d.ordner = o.wurzel_;
+    d.ordner = wurzel;
     QString pfad = o.pfad();
-    for (; i < t.size(); ++i) pfad += QLatin1Char('/') + t.at(i);
+    for (qsizetype k = i; k < t.size(); ++k) pfad += QLatin1Char('/') + t.at(k);
     d.pfad = pfad + QLatin1Char('/') + blatt;
+    d.rest = (t.mid(i) << blatt).join(QLatin1Char('/'));
+    d.offen = std::make_shared<const OffenerOrdner>(std::move(o));
     return d;
 }
 
-DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter) {
-    return ausOrdner(OffenerOrdner::oeffnen(ordner, unter, true));
+DateiImOrdner gewaehlteDatei(const QString& pfad) {
+    const QFileInfo fi(pfad);
+    if (pfad.trimmed().isEmpty() || fi.fileName().isEmpty()) return abgelehnt(ausserhalb(fi.absolutePath(), pfad));
+    auto o = std::make_shared<const OffenerOrdner>(OffenerOrdner::oeffnen(fi.absolutePath()));
+    if (!o->ok()) return ausOrdner(*o);
+    DateiImOrdner d = imOrdner(std::move(o), fi.fileName());
+    d.gewaehlt = true;
+    return d;
 }
 
-bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler, const QString& ordner) {
-    const QFileInfo fi(pfad);
-    const QString basis = ordner.isEmpty() ? fi.absolutePath() : ordner;
-    // the folders below `ordner` as they are now, none of them a link; "../" would have left it
-    const QString rel = ordner.isEmpty() ? fi.fileName() : QDir(ordner).relativeFilePath(fi.absoluteFilePath());
-    QStringList t;
-    if (pfad.trimmed().isEmpty() || !teile(rel, t)) {
-        if (fehler) *fehler = ausserhalb(basis, pfad);
+DateiImOrdner dateiAusPfad(const QStringList& ordner, const QString& pfad) {
+    const QString p = QDir::cleanPath(QFileInfo(isWindowsPath(pfad) ? mapPath(pfad) : pfad).absoluteFilePath());
+    for (const QString& o : ordner) {
+        const QString wie = o.trimmed().isEmpty() ? QString() : mapPath(o.trimmed());
+        if (wie.isEmpty() || !QDir::isAbsolutePath(wie)) continue;
+        // the configured folder as it resolves (set up so); below it the path as written, never as it
+        // resolves now: a subfolder swapped for a link would lead elsewhere
+        for (const QString& basis : {QDir::cleanPath(wie), QFileInfo(wie).canonicalFilePath()})
+            if (!basis.isEmpty() && p.startsWith(basis + QLatin1Char('/'))) return dateiImOrdner(o, p.mid(basis.size() + 1));
+    }
+    return gewaehlteDatei(p);
+}
+
+DateiImOrdner imOrdner(std::shared_ptr<const OffenerOrdner> ordner, const QString& name) {
+    if (!ordner || !ordner->ok()) return ordner ? ausOrdner(*ordner) : abgelehnt(nichtErreichbar(QString()));
+    DateiImOrdner d;
+    if (!ordner->pruefe(name, &d.fehler)) return d;
+    d.ordner = ordner->pfad();
+    d.pfad = ordner->pfad(name);
+    d.rest = name;
+    d.offen = std::move(ordner);
+    return d;
+}
+
+namespace {
+// The folder of the entry below the one held (never through a link), and the entry's name.
+OffenerOrdner blattOrdner(const DateiImOrdner& d, QString& name) {
+    const qsizetype schnitt = d.rest.lastIndexOf(QLatin1Char('/'));
+    name = d.rest.mid(schnitt + 1);
+    return d.offen->unterordner(d.rest.left(schnitt));
+}
+} // namespace
+
+bool DateiImOrdner::schreiben(const std::function<bool(QFile&)>& fuellen, QString* grund) const {
+    if (!ok() || !offen || rest.isEmpty()) {
+        if (grund) *grund = ok() ? ausserhalb(ordner, pfad) : fehler;
         return false;
     }
-    const QString name = t.takeLast();
-    const OffenerOrdner o = OffenerOrdner::oeffnen(basis, t.join(QLatin1Char('/')));
+    if (!rest.contains(QLatin1Char('/'))) return offen->schreiben(rest, fuellen, grund);
+    QString name;
+    const OffenerOrdner o = blattOrdner(*this, name);   // made only by a check asked to make them
     if (!o.ok()) {
-        if (fehler) *fehler = o.fehler();
+        if (grund) *grund = o.fehler();
         return false;
     }
-    return o.schreiben(name, fuellen, fehler);
+    return o.schreiben(name, fuellen, grund);
+}
+
+bool DateiImOrdner::schreiben(const QByteArray& inhalt, QString* grund) const {
+    return schreiben([&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, grund);
+}
+
+bool DateiImOrdner::lesen(QFile& datei, QString* grund) const {
+    if (grund) grund->clear();
+    if (gewaehlt && ok()) return oeffneGewaehlteDatei(pfad, datei, grund);
+    if (!ok() || !offen || rest.isEmpty()) {
+        if (grund) *grund = fehler;
+        return false;
+    }
+    if (!rest.contains(QLatin1Char('/'))) return offen->lesen(rest, datei, grund);
+    return false;   // its folder was not there: nor is the file
+}
+
+bool DateiImOrdner::entfernen(QString* grund) const {
+    if (!ok() || !offen || rest.isEmpty()) {
+        if (grund) *grund = ok() ? ausserhalb(ordner, pfad) : fehler;
+        return false;
+    }
+    return rest.contains(QLatin1Char('/')) || offen->entfernen(rest, grund);   // below a missing folder nothing is there
 }
 
 bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler, const QString& ordner) {
-    return schreibeImOrdner(pfad, [&](QFile& f) { return f.write(inhalt) == inhalt.size(); }, fehler, ordner);
+    const DateiImOrdner d = dateiImOrdner(ordner, pfad);
+    if (!d.ok()) {
+        if (fehler) *fehler = d.fehler;
+        return false;
+    }
+    return d.schreiben(inhalt, fehler);
 }
 
 DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name) {
-    const DateiImOrdner geprueft = dateiImOrdner(ordner, name);
-    if (!geprueft.ok()) return geprueft;
-    // acted on through the opened folders, whatever happened to the path since the check
-    const QString rel = QDir(geprueft.ordner).relativeFilePath(geprueft.pfad);
-    const qsizetype schnitt = rel.lastIndexOf(QLatin1Char('/'));
-    const OffenerOrdner o = OffenerOrdner::oeffnen(ordner, schnitt < 0 ? QString() : rel.left(schnitt));
-    if (!o.ok()) return o.ordnerFehlt() ? geprueft : ausOrdner(o);   // its subfolder not there: nothing to delete
-    DateiImOrdner d = geprueft;
-    if (!o.entfernen(rel.mid(schnitt + 1), &d.fehler)) d.pfad.clear();
+    DateiImOrdner d = dateiImOrdner(ordner, name);
+    if (!d.ok()) return d;
+    // acted on through the folder the check opened, whatever happened to the path since
+    if (!d.entfernen(&d.fehler)) d.pfad.clear();
     return d;
 }
 

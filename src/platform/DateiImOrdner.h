@@ -3,56 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QFile;
 
 namespace platform {
 
-// The one rule for every file the program deletes, moves or overwrites: its folder is mapped through the
-// drive mapping and exists, and the entry named lies inside that folder. Otherwise nothing may be touched,
-// and `fehler` tells the user so, naming the folder. (A folder on a missing drive maps to "" and a relative
-// name would land in the working folder; "../", an absolute name, a subfolder that is a link, or a link
-// whose target lies outside would leave the folder.) A link inside the folder counts as the entry itself:
-// deleting or moving it touches the link, never its target.
-struct DateiImOrdner {
-    QString pfad;     // the native path of the entry named, when allowed
-    QString ordner;   // the folder, native and resolved
-    QString fehler;   // German refusal, empty when allowed
-    bool ordnerFehlt = false;   // refused only because the folder is not there on a drive that is: it holds nothing
-    bool ok() const { return fehler.isEmpty(); }
-};
-
-// Does `pfad` (native, absolute or relative to the working folder) lie in `ordner` (as configured or native)
-// or is it the folder itself? Both resolved as far as they exist, links followed. False without a mapped,
-// absolute folder, and for a link that leads nowhere.
-bool liegtImOrdner(const QString& ordner, const QString& pfad);
-
-// `ordner` as configured (Windows form "R:\Pict_DB" or native), `name` relative to it (a subfolder such as
-// "geloescht/x.jpg" allowed; "\" counts as a separator). The file need not exist. Checks only: a caller
-// that then deletes, moves or writes goes through OffenerOrdner (or schreibeImOrdner, entferneImOrdner),
-// so a swap in between changes nothing.
-DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
-
-// The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
-DateiImOrdner ordnerDa(const QString& ordner);
-
-// The subfolder `unter` of `ordner` ("ReAus\\2024", "MAHN"; empty: `ordner` itself), made when missing.
-// `ordner` must be reachable: a configured folder that is not there yet is made only on a drive that
-// is; no part of `unter` may be a link. `pfad` and `ordner` are the subfolder, native and resolved.
-DateiImOrdner unterordnerAnlegen(const QString& ordner, const QString& unter);
-
-// Deletes `name` of `ordner` under that rule (a link: the link). ok when it is gone (also when it was not
-// there); else `fehler` names the folder, or the file that could not be deleted.
-DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);
-
-// Writes file `pfad` (native) through its folder held open, as OffenerOrdner::schreiben writes it: the
-// path's own folder as it is (a path the user chose), or, given `ordner` (a configured folder the path lies
-// in, as dateiImOrdner gives it), that folder as set up and every folder below it without following links,
-// so one swapped for a link since the check is refused, never written through. False with `fehler`.
-bool schreibeImOrdner(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr,
-                      const QString& ordner = {});
-// The same for a file whose whole content is at hand.
-bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler = nullptr, const QString& ordner = {});
+struct DateiImOrdner;
 
 // A configured folder held open: every operation acts on the entries of this very folder, whatever is
 // renamed or swapped for a link meanwhile. The configured folder itself is opened as the administrator set
@@ -94,8 +51,9 @@ public:
     // `ersetzen` (else false when taken: `*belegt` set).
     bool verschieben(const QString& name, const OffenerOrdner& ziel, const QString& zielName, bool ersetzen,
                      QString* fehler = nullptr, bool* belegt = nullptr) const;
-    // Opens an existing file for reading, never through a link.
-    bool lesen(const QString& name, QFile& datei) const;
+    // Opens an existing file for reading, never through a link: a link, anything no regular file and an
+    // open database (or its -wal/-shm) are refused with `fehler` naming it (empty when it is missing).
+    bool lesen(const QString& name, QFile& datei, QString* fehler = nullptr) const;
     // Creates file `name` for writing: never an existing entry, never through a link.
     bool neu(const QString& name, QFile& datei) const;
     // Writes file `name`: `fuellen` fills a hidden temporary created beside it (never through a link), which
@@ -113,12 +71,70 @@ private:
     // The hidden temporary of `name` filled, synced and closed, with the mode it is to have there.
     bool zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,
                        QString* fehler) const;
-    friend DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name);
+    friend DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name, bool anlegen);
     int fd_ = -1;
     QString pfad_;     // native path as opened
     QString wurzel_;   // the configured folder, resolved: where a link's target must lie
     QString gezeigt_, fehler_;
     bool ordnerFehlt_ = false;
 };
+
+// The one rule for every file the program reads, deletes, moves or writes in a folder of its own: the
+// folder is mapped through the drive mapping and exists, and the entry named lies inside that folder.
+// Otherwise nothing may be touched, and `fehler` tells the user so, naming the folder. (A folder on a
+// missing drive maps to "" and a relative name would land in the working folder; "../", an absolute name
+// outside, a subfolder that is a link, or a link whose target lies outside would leave the folder.) A link
+// inside the folder counts as the entry itself: deleting or moving it touches the link, never its target.
+// The answer holds the folder it checked open: reading, writing and deleting act on that folder, so a
+// folder swapped for a link since the check redirects nothing.
+struct DateiImOrdner {
+    QString pfad;     // the native path of the entry named, when allowed
+    QString ordner;   // the folder, native and resolved
+    QString fehler;   // German refusal, empty when allowed
+    bool ordnerFehlt = false;   // refused only because the folder is not there on a drive that is: it holds nothing
+    std::shared_ptr<const OffenerOrdner> offen;   // the deepest folder of `pfad` that was there, held since the check
+    QString rest;     // the entry below `offen`: "x.pdf", or "neu/x.pdf" while "neu" is not there yet
+    bool gewaehlt = false;   // a path the user chose: read as platform::oeffneGewaehlteDatei reads it
+    bool ok() const { return fehler.isEmpty(); }
+
+    // Writes the entry as OffenerOrdner::schreiben does, in the folder held (a subfolder that was not there
+    // at the check is opened below it without following links; it is not made). False with `fehler`.
+    bool schreiben(const std::function<bool(QFile&)>& fuellen, QString* fehler = nullptr) const;
+    bool schreiben(const QByteArray& inhalt, QString* fehler = nullptr) const;
+    // Opens the entry for reading as OffenerOrdner::lesen does (a chosen file: oeffneGewaehlteDatei).
+    bool lesen(QFile& datei, QString* fehler = nullptr) const;
+    // Deletes the entry (a link: the link); missing counts as done.
+    bool entfernen(QString* fehler = nullptr) const;
+};
+
+// Does `name` lie in folder `ordner`, and where: `ordner` as configured (Windows form "R:\Pict_DB" or
+// native), `name` relative to it (a subfolder such as "geloescht/x.jpg" allowed; "\" counts as a
+// separator) or a path the user chose (absolute, taken as it resolves, links followed: the folder it
+// really is in). Below the configured folder no folder that is a link is followed. The file need not
+// exist; the folder itself counts as lying in it. With `anlegen` the folders of `name` are made when
+// missing (the configured folder too, on a drive that is there).
+DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name, bool anlegen = false);
+
+// A file at a path the user chose: its own folder held open as it is (links followed), the file named a
+// single entry of it. Refused when the folder is not there.
+DateiImOrdner gewaehlteDatei(const QString& pfad);
+
+// `pfad` (native or Windows form) as a file of the first configured folder of `ordner` it lies in
+// (below the folder as configured or as resolved): that folder's rule, its subfolders walked without
+// following links. A path in none of them is one the user chose.
+DateiImOrdner dateiAusPfad(const QStringList& ordner, const QString& pfad);
+
+// The entry `name` of an opened folder.
+DateiImOrdner imOrdner(std::shared_ptr<const OffenerOrdner> ordner, const QString& name);
+
+// The folder alone: mapped and existing (its native, resolved path in `ordner` and `pfad`).
+DateiImOrdner ordnerDa(const QString& ordner);
+
+// Deletes `name` of `ordner` under that rule (a link: the link). ok when it is gone (also when it was not
+// there); else `fehler` names the folder, or the file that could not be deleted.
+DateiImOrdner entferneImOrdner(const QString& ordner, const QString& name);
+
+// Writes file `pfad` (native) of the configured folder `ordner`: dateiImOrdner(ordner, pfad) written.
+bool schreibeImOrdner(const QString& pfad, const QByteArray& inhalt, QString* fehler, const QString& ordner);
 
 } // namespace platform

@@ -47,6 +47,9 @@ std::vector<Offen>& offene() {
 const QString kDatenbankGewaehlt = QStringLiteral(
     "Die Datei %1 ist eine Datenbank-Datei des Programms und kann hier nicht gewählt werden.");
 
+const QString kDatenbankGelesen = QStringLiteral("Die Datei %1 ist eine Datenbank-Datei des Programms und wird nicht gelesen.");
+const QString kKeineDatei = QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei und wird nicht gelesen.");
+
 QString nativerPfad(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
 
 bool istOffen(const Kennung& k) {
@@ -104,14 +107,22 @@ bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
     // database, and the file it names can no longer change
     const int ort = ::open(QFile::encodeName(n).constData(), O_PATH | O_CLOEXEC);
     if (ort < 0) return false;
+    return oeffneOrt(ort, pfad, datei, fehler, false);
+}
+
+bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei) {
+    if (fehler) fehler->clear();
     int fd = -1, grund = 0;
     struct stat st {};
-    if (::fstat(ort, &st) != 0) {
+    if (datei.isOpen()) {
+        grund = EBUSY;
+    } else if (::fstat(ort, &st) != 0) {
         grund = errno;
     } else if (istOffen({st.st_dev, st.st_ino})) {
-        if (fehler) *fehler = kDatenbankGewaehlt.arg(pfad);
+        if (fehler) *fehler = (nurDatei ? kDatenbankGelesen : kDatenbankGewaehlt).arg(anzeige);
         grund = EACCES;
     } else if (!S_ISREG(st.st_mode)) {
+        if (fehler && nurDatei) *fehler = kKeineDatei.arg(anzeige);
         grund = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // a pipe or device would block or never end
     } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
         grund = errno;

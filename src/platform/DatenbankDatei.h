@@ -31,4 +31,9 @@ QString datenbankDateiFehler(const QString& pfad, bool auchNachName = false);
 // so the caller names its own failure (errno tells why). Whoever reads a chosen file reads it through this.
 bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler = nullptr);
 
+// The same check for a descriptor `ort` of O_PATH (closed here) that names the file to read: an open
+// database (or its -wal/-shm) by identity and, with `nurDatei`, anything that is no regular file (a link
+// taken without following it) are refused with `fehler` naming `anzeige`; else that very file is opened.
+bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei);
+
 } // namespace platform

@@ -77,7 +77,7 @@ QByteArray iCalendar(const QList<CalendarEvent>& events, const QDateTime& stamp)
 bool writeICalendar(const QString& path, const QList<CalendarEvent>& events, QString* error) {
     // the temp folder is everyone's: a link planted under the name is not written through
     const QByteArray ics = iCalendar(events);
-    return schreibeImOrdner(path, ics, error);
+    return gewaehlteDatei(path).schreiben(ics, error);
 }
 
 } // namespace platform

@@ -62,10 +62,13 @@ bool exportiereBild(const core::TDataModule01& dm, const QString& bild, const QS
         platform::MessageService::error(kExportFehler + QStringLiteral("\r\n\r\n") + fehler);
         return false;
     }
-    // an older export of the same name does not count as this one
-    QFile quelle(platform::mapPath(bild));
-    if (QFileInfo(quelle.fileName()).isFile() && quelle.open(QIODevice::ReadOnly) && ordner.schreiben(name, quelle.readAll())) return true;
-    platform::MessageService::error(kExportFehler);
+    // the picture read through the picture store as opened (a link or the open database refused naming
+    // it); an older export of the same name does not count as this one
+    const platform::DateiImOrdner q = platform::dateiAusPfad({dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok}, bild);
+    QFile quelle;
+    QString nein;
+    if (q.lesen(quelle, &nein) && ordner.schreiben(name, quelle.readAll())) return true;
+    platform::MessageService::error(nein.isEmpty() ? kExportFehler : kExportFehler + QStringLiteral("\r\n\r\n") + nein);
     return false;
 }
 

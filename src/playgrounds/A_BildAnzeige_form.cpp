@@ -1,5 +1,6 @@
 #include "playgrounds/A_BildAnzeige_form.h"
 
+#include "core/BildAblage.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
@@ -63,9 +64,7 @@ void TFrmA_BildAnzeige::Bild_Ausgabe() {
     Sanduhr uhr;
     PHinweis->setText(QStringLiteral("Bild wird geladen..."));
     PHinweis->show();
-    QPixmap p;
-    p.load(platform::mapPath(bild_));
-    ImgBild->setPixmap(p);
+    ImgBild->setPixmap(QPixmap::fromImage(core::bildLaden(dm_, platform::mapPath(bild_))));
     PHinweis->hide();
 }
 

@@ -325,8 +325,9 @@ QString gpsDatei() { return platform::mapPath(kGpsOrdner + QLatin1Char('\\') + k
 
 GpsPosition Lies_GPSPOS(const QString& datei) {
     GpsPosition g;
-    QFile f(datei);
-    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return g;
+    // read through the program's data folder as opened: a link there (to the database, say) is not read
+    QFile f;
+    if (datei.isEmpty() || !platform::dateiAusPfad({kGpsOrdner}, datei).lesen(f)) return g;
     g.datei = true;
     QString zeile = QString::fromLocal8Bit(f.readLine());
     while (zeile.endsWith(QLatin1Char('\n')) || zeile.endsWith(QLatin1Char('\r'))) zeile.chop(1);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/WindowRegistry.h"
@@ -207,10 +208,10 @@ bool BilderPanel::ladeBild(const QString& name) {
     Sanduhr uhr;
     PHinweis->setText(QStringLiteral("Bild wird geladen..."));
     PHinweis->show();
-    QImage bild;
-    if (!bild.load(platform::mapPath(bildPfad(ordner_, name)))) {
+    QImage bild = core::bildLaden(dm_, platform::mapPath(bildPfad(ordner_, name)));
+    if (bild.isNull()) {
         const QString nochmal = core::Bild_Einlesen(ordner_, lokal_, name, false);
-        if (!nochmal.isEmpty()) bild.load(nochmal);
+        if (!nochmal.isEmpty()) bild = core::bildLaden(dm_, nochmal);
     }
     ImgObj->setzeBild(bild);
     PHinweis->hide();
@@ -341,7 +342,7 @@ void SchildBildPanel::ladeSchild(const QString& name) {
     {
         Sanduhr uhr;
         const QString pfad = platform::mapPath(bildPfad(ordner_, name));
-        for (int versuch = 0; versuch < 2 && bild.isNull(); ++versuch) bild.load(pfad);
+        for (int versuch = 0; versuch < 2 && bild.isNull(); ++versuch) bild = core::bildLaden(dm_, pfad);
     }
     PHinweis->hide();
     if (bild.isNull()) MessageService::error(kSchildLadeFehler);

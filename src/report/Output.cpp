@@ -177,34 +177,34 @@ QByteArray pdfData(const Document& doc, QString* error) {
     return pdf;
 }
 
-namespace {
-// `ordner`: as platform::schreibeImOrdner takes it; `abgelehnt`: why the rule refused the file
-bool schreibePdf(const Document& doc, const QString& path, const QString& ordner, const QString& abgelehnt, QString* error) {
+bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString* error) {
     const auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, why);
+        if (error) *error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(ziel.pfad, why);
         return false;
     };
-    if (!abgelehnt.isEmpty()) return fail(abgelehnt);
+    if (!ziel.ok()) return fail(ziel.fehler);
     QString why;
     const QByteArray pdf = pdfData(doc, &why);
     if (pdf.isEmpty()) return fail(why);
     // Written beside the target under a name of its own and renamed once complete: a failed write leaves
     // no half file, and a reader of the old file never sees a half new one. The report is a file like any
     // other: readable by all, whatever the process's mask.
-    const bool ok = platform::schreibeImOrdner(
-        path, [&](QFile& f) { return ::fchmod(f.handle(), 0644) == 0 && f.write(pdf) == pdf.size(); }, &why, ordner);
+    const bool ok = ziel.schreiben([&](QFile& f) { return ::fchmod(f.handle(), 0644) == 0 && f.write(pdf) == pdf.size(); }, &why);
     return ok || fail(why);
 }
-} // namespace
 
-bool writePdf(const Document& doc, const QString& path, QString* error) { return schreibePdf(doc, path, {}, {}, error); }
-
-bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString* error) {
-    return schreibePdf(doc, ziel.pfad, ziel.ordner, ziel.fehler, error);
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    platform::DateiImOrdner ziel = platform::gewaehlteDatei(path);
+    ziel.pfad = path;
+    return writePdf(doc, ziel, error);
 }
 
 bool writePdf(const Report& report, const QString& path, QString* error) {
     return writePdf(layout(report), path, error);
+}
+
+bool writePdf(const Report& report, const platform::DateiImOrdner& ziel, QString* error) {
+    return writePdf(layout(report), ziel, error);
 }
 
 } // namespace report

@@ -21,11 +21,13 @@ QImage renderPage(const Document& doc, int index, qreal dpi);
 // cannot be written.
 // pdfData: the file's bytes, for a caller that writes the file its own way; empty with a reason on failure.
 QByteArray pdfData(const Document& doc, QString* error = nullptr);
-// The file lands in the folder the path names, as opened: a link of its name out of that folder is refused.
+// A path the user chose: the file lands in the folder the path names, as opened; a link of its name out of
+// that folder is refused.
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
-// A file of a configured folder as the rule gave it (platform::dateiImOrdner): its folders below the
-// configured one are opened without following links (platform::schreibeImOrdner).
-bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString* error = nullptr);
 bool writePdf(const Report& report, const QString& path, QString* error = nullptr);
+// A file of a program folder as the rule gave it (platform::dateiImOrdner): written in the folder the
+// check held open.
+bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString* error = nullptr);
+bool writePdf(const Report& report, const platform::DateiImOrdner& ziel, QString* error = nullptr);
 
 } // namespace report

@@ -472,7 +472,8 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error, const QString& ordner) {
     const QByteArray rtf = writeRtf(doc);
-    return platform::schreibeImOrdner(path, rtf, error, ordner);
+    const platform::DateiImOrdner ziel = ordner.isEmpty() ? platform::gewaehlteDatei(path) : platform::dateiImOrdner(ordner, path);
+    return ziel.schreiben(rtf, error);
 }
 
 } // namespace report

@@ -19,8 +19,8 @@ QString rtfToPlainText(const QByteArray& bytes);
 
 // File forms; false with the system's reason when the file cannot be read or written.
 bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error = nullptr);
-// `ordner`: a configured folder the path lies in (native, as platform::schreibeImOrdner takes it): the
-// folders below it are opened without following links.
+// `ordner`: a configured folder the path lies in (as platform::dateiImOrdner takes it): the folders below
+// it are opened without following links. Without it the path is one the user chose.
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error = nullptr, const QString& ordner = {});
 
 } // namespace report

@@ -11,6 +11,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/DateText.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
@@ -141,8 +142,11 @@ QList<int> objektKunden(core::TDataModule01& dm, const QList<int>& objekte) {
     return kunden;
 }
 
-QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
-    QImageReader reader(datei);
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt, const QStringList& ablagen) {
+    // a picture that is a link or the open database (a hard link planted in the store, say) is never read
+    QFile f;
+    if (!core::bildOeffnen(ablagen, datei, f)) return {};
+    QImageReader reader(&f);
     reader.setAutoTransform(true);
     QSize groesse = reader.size();
     if (!groesse.isValid()) return {};
@@ -155,17 +159,17 @@ QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
     return reader.read();
 }
 
-QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt) {
-    return BilderVorab(dateien, boxMm, ungekuerzt).abholen();
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt, const QStringList& ablagen) {
+    return BilderVorab(dateien, boxMm, ungekuerzt, ablagen).abholen();
 }
 
-BilderVorab::BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt)
-    : dateien_(std::move(dateien)), box_(boxMm), ungekuerzt_(ungekuerzt), fertig_(size_t(dateien_.size())), da_(size_t(dateien_.size()), 0) {
+BilderVorab::BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt, QStringList ablagen)
+    : dateien_(std::move(dateien)), ablagen_(std::move(ablagen)), box_(boxMm), ungekuerzt_(ungekuerzt), fertig_(size_t(dateien_.size())), da_(size_t(dateien_.size()), 0) {
     const int n = std::min(QThread::idealThreadCount(), int(dateien_.size()));
     for (int t = 0; t < n; ++t)
         helfer_.emplace_back([this] {
             for (int i = naechste_++; i < dateien_.size(); i = naechste_++) {
-                QImage img = bildFuerBox(dateien_.at(i), box_, ungekuerzt_);
+                QImage img = bildFuerBox(dateien_.at(i), box_, ungekuerzt_, ablagen_);
                 {
                     const std::lock_guard<std::mutex> lock(m_);
                     fertig_[size_t(i)] = std::move(img);
@@ -417,11 +421,12 @@ void TFrmSPP_Bericht::nachschlagen() {
     }
 }
 
-QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt) {
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt,
+                    const QStringList& ablagen) {
     if (datei.isEmpty()) return {};
     auto it = decodiert.constFind(datei);
     if (it != decodiert.constEnd()) return *it;
-    const QImage img = bildFuerBox(datei, boxMm, ungekuerzt);
+    const QImage img = bildFuerBox(datei, boxMm, ungekuerzt, ablagen);
     decodiert.insert(datei, img);
     return img;
 }
@@ -450,7 +455,7 @@ QImage TFrmSPP_Bericht::bild(const QString& datei, const QSizeF& boxMm) {
         decodiert_.insert(datei, img);
         return img;
     }
-    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
+    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet, core::bildAblagen(dm_));
 }
 
 // Drawn when the page is painted, not when it is laid out: by then the photos have decoded beside the layout.
@@ -520,7 +525,7 @@ void TFrmSPP_Bericht::bilderVorladen() {
     if (vorab_) return;   // handed over by the run
     QStringList dateien = berichtsBildDateien(rows_, bilder_);
     dateien.removeIf([this](const QString& d) { return decodiert_.contains(d); });
-    if (!dateien.isEmpty()) vorab_ = std::make_unique<BilderVorab>(dateien, kBildBox, hoheBildqualitaet);
+    if (!dateien.isEmpty()) vorab_ = std::make_unique<BilderVorab>(dateien, kBildBox, hoheBildqualitaet, core::bildAblagen(dm_));
 }
 
 report::Document TFrmSPP_Bericht::dokument() {

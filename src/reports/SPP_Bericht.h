@@ -64,16 +64,18 @@ QList<int> objektKunden(core::TDataModule01& dm, const QList<int>& objekte);
 QList<int> objekteDerZeilen(const db::Rows& rows, const QString& feld);
 
 // A picture decoded at the size it prints (at most 200 dpi for the box), not the camera's size;
-// `ungekuerzt` (high picture quality): at the size it has.
-QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
+// `ungekuerzt` (high picture quality): at the size it has. A file of the picture folders `ablagen`
+// (core::bildAblagen) is read through that folder as opened (core::bildOeffnen).
+QImage bildFuerBox(const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false, const QStringList& ablagen = {});
 // Several pictures decoded side by side at that size (decoding camera JPEGs is most of a report's time).
-QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt = false);
+QHash<QString, QImage> bilderFuerBox(const QStringList& dateien, const QSizeF& boxMm, bool ungekuerzt = false,
+                                     const QStringList& ablagen = {});
 // The same on threads of their own, in the order of the files, while the caller goes on (lays the report
 // out, paints its first pages); `bild` waits for one picture, `abholen` for all, and so does the destructor:
 // no thread outlives its files.
 class BilderVorab {
 public:
-    BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt = false);
+    BilderVorab(QStringList dateien, const QSizeF& boxMm, bool ungekuerzt = false, QStringList ablagen = {});
     ~BilderVorab();
     BilderVorab(const BilderVorab&) = delete;
     BilderVorab& operator=(const BilderVorab&) = delete;
@@ -83,7 +85,7 @@ public:
 
 private:
     void warten();
-    QStringList dateien_;
+    QStringList dateien_, ablagen_;
     QSizeF box_;
     bool ungekuerzt_;
     std::vector<QImage> fertig_;
@@ -98,7 +100,8 @@ QStringList berichtsBildDateien(const db::Rows& rows, const BildVerzeichnis& bil
 // The picture boxes of a finding row: 30.7 x 23.5 mm.
 inline const QSizeF kBildBox{30.7, 23.5};
 // A picture decoded once per run, however often the report prints it ("" gives no picture).
-QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false);
+QImage bildAusCache(QHash<QString, QImage>& decodiert, const QString& datei, const QSizeF& boxMm, bool ungekuerzt = false,
+                    const QStringList& ablagen = {});
 // The tenant's findings of each object per order, "<object>|<order>" -> count, as the report's hint counts
 // them (findings deleted before 2012 count); one grouped query.
 QHash<QString, int> befundeJeObjektUndAuftrag(core::TDataModule01& dm, const QList<int>& objekte);

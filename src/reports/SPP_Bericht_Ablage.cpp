@@ -10,6 +10,7 @@
 #include "platform/PathMapping.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace reports {
 
@@ -56,32 +57,14 @@ QString berichtsOrdner(const core::TDataModule01& dm) {
     return platform::mapPath(o);
 }
 
-namespace {
-QString kundenUnterordner(const core::TDataModule01& dm) {
-    return dm.GlMandSys > 0 ? QStringLiteral("M") + QString::number(dm.GlLfdNr001) : QString();
-}
-} // namespace
-
 QString berichtsOrdnerAnlegen(const core::TDataModule01& dm) {
     if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
-    const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
-    return o.ok() ? o.pfad : QString();
+    const auto o = core::berichtsOrdnerOeffnen(dm);
+    return o->ok() ? o->pfad() : QString();
 }
 
-platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei) {
-    // the name holds the order number as stored: a plain name of the folder, checked before a folder is made
-    if (!platform::dateiNameFehler(datei).isEmpty())
-        return platform::DateiImOrdner{.fehler = platform::dateiNameAbgelehnt(datei, QStringLiteral("der Auftrags-Nr. und der Bezeichnung des Platzes"))};
-    const platform::DateiImOrdner o = platform::unterordnerAnlegen(dm.paths.sReportDir, kundenUnterordner(dm));
-    if (!o.ok()) return o;
-    const QString u = kundenUnterordner(dm);
-    platform::DateiImOrdner d = platform::dateiImOrdner(u.isEmpty() ? dm.paths.sReportDir : dm.paths.sReportDir + QStringLiteral("\\") + u, datei);
-    if (!d.ok() || u.isEmpty()) return d;
-    // written and deleted from the report folder as set up: its customer folder is opened without following links
-    const platform::DateiImOrdner basis = platform::ordnerDa(dm.paths.sReportDir);
-    if (!basis.ok()) return basis;
-    d.ordner = basis.ordner;
-    return d;
+platform::DateiImOrdner berichtsZiel(const core::TDataModule01& dm, const QString& pfad) {
+    return platform::dateiAusPfad({dm.paths.sReportDir}, pfad);
 }
 
 Kennungen kennungen(QChar listenArt) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/BerichtsAblage.h"
 #include "core/WriteResult.h"
 #include "platform/DateiImOrdner.h"
 
@@ -20,11 +21,11 @@ QString berichtsOrdner(const core::TDataModule01& dm);
 // The same, made when missing (only on a drive that is there, never through a link out of the data's
 // report folder); empty when it cannot be made.
 QString berichtsOrdnerAnlegen(const core::TDataModule01& dm);
-// The file `datei` of the report folder, the folder made as above: `pfad` lies inside it, links followed;
-// otherwise `fehler` names the folder and nothing may be written. `ordner` is the configured report folder:
-// a writer (platform::schreibeImOrdner) opens the customer folder below it without following links.
-// `datei` is made from stored data: anything but a plain file name is refused, naming it, before any folder is made.
-platform::DateiImOrdner berichtsDatei(const core::TDataModule01& dm, const QString& datei);
+// The file `datei` of the report folder, the folder made as above and held open for the writer.
+using core::berichtsDatei;
+// A file at `pfad`: in the report folder it keeps that folder's rule (its customer folder opened without
+// following links); anywhere else it is a path the user chose, in its own folder as it is.
+platform::DateiImOrdner berichtsZiel(const core::TDataModule01& dm, const QString& pfad);
 
 // The kind codes of a list kind letter ('B', 'E', 'M', 'O', 'P', 'S', 'X').
 struct Kennungen {

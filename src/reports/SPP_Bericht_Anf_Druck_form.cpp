@@ -115,9 +115,13 @@ bool TFrm_SPP_BerichtAnford::druckerAusgabe(const report::Document& doc, const Q
 // the PDF folder is copied; a copy that fails is reported as failed.
 void TFrm_SPP_BerichtAnford::serverKopie(const QString& pdf, bool pruefliste) {
     if (!b_serverkopie || pdf.isEmpty() || dm_.GlPFadPDF.trimmed().isEmpty()) return;
-    const QString ordner = platform::mapPath(dm_.GlPFadPDF);
-    const QString quelle = QDir(ordner).filePath(QFileInfo(pdf).fileName());
-    if (QFileInfo(quelle).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath() || !QFileInfo::exists(quelle)) return;
+    // both folders held open from here to the copy: the PDF folder as set up, the report folder's
+    // customer folder without following links
+    const platform::DateiImOrdner quelle = platform::dateiImOrdner(dm_.GlPFadPDF, QFileInfo(pdf).fileName());
+    // nothing in the PDF folder: nothing to take over; a name there that is refused is said so below
+    if (quelle.ok() ? quelle.offen->art(quelle.rest) == platform::OffenerOrdner::Art::Fehlt : !platform::ordnerDa(dm_.GlPFadPDF).ok()) return;
+    const platform::DateiImOrdner ziel = berichtsZiel(dm_, pdf);
+    if (ziel.ok() && quelle.pfad == ziel.pfad) return;
     PHinweis->setText(QStringLiteral("Liste wird auf den SERVER übertragen..."));
     PHinweis->show();
     // a bounded wait between tries: the window keeps painting, "Druck ABBRECHEN" ends it
@@ -129,7 +133,7 @@ void TFrm_SPP_BerichtAnford::serverKopie(const QString& pdf, bool pruefliste) {
         disconnect(c);
         return !b_abbruch;
     };
-    const core::WriteResult w = dateiUebernehmen(quelle, pdf, pruefliste ? 20 : 500, warten);
+    const core::WriteResult w = dateiUebernehmen(quelle, ziel, pruefliste ? 20 : 500, warten);
     PHinweis->hide();
     if (!w.ok()) platform::MessageService::error(w.message);
 }

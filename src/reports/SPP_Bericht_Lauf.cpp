@@ -1,5 +1,6 @@
 #include "reports/SPP_Bericht_Lauf.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "platform/DateText.h"
@@ -67,7 +68,7 @@ BerichtsLauf::Vorbereitet BerichtsLauf::vorbereiten(const db::Row& z, bool bilde
     }
     if (bilder && v_.art == QLatin1Char('E') && !v.rows.isEmpty()) {
         const QStringList dateien = berichtsBildDateien(v.rows, bilderFuer(v.rows));
-        if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet);
+        if (!dateien.isEmpty()) v.bilder = std::make_unique<BilderVorab>(dateien, kBildBox, v_.hoheBildqualitaet, core::bildAblagen(dm_));
     }
     return v;
 }
@@ -135,7 +136,7 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         return s;
     }
     // only the inspection report of an order is booked, and only a file that is there
-    if (v_.art == QLatin1Char('E') && !v_.auftrag.isEmpty() && QFileInfo::exists(s.pdf)) {
+    if (v_.art == QLatin1Char('E') && !v_.auftrag.isEmpty() && ziel.offen->art(ziel.rest) == platform::OffenerOrdner::Art::Datei) {
         const BuchungsZeile b{z.value(QStringLiteral("lfdnr_vako010")), z.str(QStringLiteral("AtrNrS")), z.value(QStringLiteral("LfdNr_VAKO001")),
                               z.value(QStringLiteral("LfdNr_VAKO061"))};
         const core::WriteResult w = berichtBuchen(dm_, v_.auftrag, s.name, b, zeit, true);
@@ -143,7 +144,7 @@ LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
         if (!w.ok()) {
             // the booking left every row as it was: no file in the folder without its register row either
             s.fehler = w.message;
-            platform::entferneImOrdner(ziel.ordner, QDir(ziel.ordner).relativeFilePath(ziel.pfad));
+            ziel.entfernen();
             s.pdf.clear();
         }
     }
@@ -167,29 +168,36 @@ QList<LaufSchritt> BerichtsLauf::alle(const db::Rows& plaetze, const std::functi
     return out;
 }
 
-core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, int versuche, const std::function<bool(int)>& warten) {
+core::WriteResult dateiUebernehmen(const platform::DateiImOrdner& quelle, const platform::DateiImOrdner& ziel, int versuche,
+                                   const std::function<bool(int)>& warten) {
+    const QString nichtGelesen = QStringLiteral("FEHLER:\r\n\r\nDie Datei kann nicht gelesen werden:\r\n");
+    if (!quelle.ok() || !quelle.offen) return core::WriteResult::failed(nichtGelesen + quelle.fehler);
     int versuch = 0;
-    while (!QFileInfo::exists(quelle)) {
+    while (quelle.offen->art(quelle.rest) == platform::OffenerOrdner::Art::Fehlt) {
         if (++versuch >= versuche)
-            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Datei wurde im PDF-Ordner nicht gefunden:\r\n") + quelle);
+            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Datei wurde im PDF-Ordner nicht gefunden:\r\n") + quelle.pfad);
         if (warten && !warten(versuch))
             return core::WriteResult::failed(QStringLiteral("Die Übertragung der Liste wurde abgebrochen."));
     }
-    QFile q(quelle);
-    // the printer may still be writing: the file is read once it can be opened
+    // read through the PDF folder as opened: a link (to the open database, say) or anything no file is
+    // refused naming it, never read and closed. The printer may still be writing: the file is read once it
+    // can be opened.
+    QFile q;
+    QString nein;
     int lesen = 0;
-    while (!q.open(QIODevice::ReadOnly)) {
-        if (++lesen >= 11 || (warten && !warten(lesen)))
-            return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Datei kann nicht gelesen werden:\r\n") + quelle);
+    while (!quelle.lesen(q, &nein)) {
+        if (!nein.isEmpty() || ++lesen >= 11 || (warten && !warten(lesen)))
+            return core::WriteResult::failed(nichtGelesen + quelle.pfad + (nein.isEmpty() ? QString() : QStringLiteral("\r\n") + nein));
     }
     const QByteArray inhalt = q.readAll();
     q.close();
-    // written in the target's folder as opened, under a temporary name renamed into place in one step:
-    // a link out of it is refused, none is written through, and the earlier list stays until the new one is whole
+    // written in the target's folder held open since the check, under a temporary name renamed into place
+    // in one step: a link out of it is refused, none is written through, and the earlier list stays until
+    // the new one is whole
     QString fehler;
-    if (!QDir::isAbsolutePath(ziel) || !platform::schreibeImOrdner(ziel, inhalt, &fehler))
-        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") + ziel +
-                                         QStringLiteral("\r\n") + fehler);
+    if (!ziel.schreiben(inhalt, &fehler))
+        return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDie Liste konnte nicht in den Berichtsordner kopiert werden:\r\n") +
+                                         ziel.pfad + QStringLiteral("\r\n") + fehler);
     return core::WriteResult::saved();
 }
 

@@ -83,11 +83,13 @@ private:
     std::map<QList<int>, BildVerzeichnis> bilder_;
 };
 
-// Takes over a file a PDF printer drops into its folder: waits for `quelle` for up to `versuche` tries,
-// `warten(try)` between them (the window keeps painting there and may stop: false), then copies it to
-// `ziel` through a temporary file renamed when complete. Fails with a German message when the file never
-// came, the wait was stopped, or it could not be written; an existing `ziel` is replaced only by a
-// complete copy.
-core::WriteResult dateiUebernehmen(const QString& quelle, const QString& ziel, int versuche, const std::function<bool(int)>& warten);
+// Takes over a file a PDF printer drops into its folder: waits for `quelle` (in the PDF folder held open)
+// for up to `versuche` tries, `warten(try)` between them (the window keeps painting there and may stop:
+// false), reads it through that folder (a link, anything no file and an open database refused naming it),
+// then copies it to `ziel` through a temporary file renamed when complete. Fails with a German message
+// when the file never came, the wait was stopped, or it could not be read or written; an existing `ziel`
+// is replaced only by a complete copy.
+core::WriteResult dateiUebernehmen(const platform::DateiImOrdner& quelle, const platform::DateiImOrdner& ziel, int versuche,
+                                   const std::function<bool(int)>& warten);
 
 } // namespace reports

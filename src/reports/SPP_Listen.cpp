@@ -1,5 +1,6 @@
 #include "reports/SPP_Listen.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/KundenDaten.h"
 #include "core/Lesefehler.h"
@@ -413,7 +414,7 @@ void TFrmSPP_Liste::nachschlagen() {
 }
 
 QImage TFrmSPP_Liste::bild(const QString& datei, const QSizeF& boxMm) {
-    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet);
+    return bildAusCache(decodiert_, datei, boxMm, hoheBildqualitaet, core::bildAblagen(dm_));
 }
 
 QString TFrmSPP_Liste::dateiName(const QDateTime& zeit) const {

@@ -1,6 +1,7 @@
 // The bands of the defect list, the citizen-report list, the care list and the special inspection list.
 #include "reports/SPP_Listen.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
 #include "platform/DateText.h"
@@ -81,7 +82,7 @@ void TFrmSPP_Liste::bilderVorladen() {
         merke(art_ == BerichtArt::Buergermeldung ? buergerBildName(z) : QStringLiteral("B020_") + listenBefundNr(z));
         merke(QStringLiteral("S010_") + z.str(QStringLiteral("LfdNr_VAKO010")));
     }
-    decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox, hoheBildqualitaet));
+    decodiert_.insert(bilderFuerBox(dateien, objekte ? kPflegeBild : kBildBox, hoheBildqualitaet, core::bildAblagen(dm_)));
 }
 
 void TFrmSPP_Liste::fussUndLegende(report::Report& r, bool legende) {

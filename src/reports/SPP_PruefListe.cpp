@@ -1,5 +1,6 @@
 #include "reports/SPP_PruefListe.h"
 
+#include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/KundenDaten.h"
 #include "core/Lesefehler.h"
@@ -247,7 +248,7 @@ db::Row TFrmSPP_PruefListe::stamm(const db::Row& r) const {
     return it == stamm_.constEnd() ? r : *it;
 }
 
-QImage TFrmSPP_PruefListe::bild(const QString& datei) { return bildAusCache(decodiert_, datei, kListenBildBox, hoheBildqualitaet); }
+QImage TFrmSPP_PruefListe::bild(const QString& datei) { return bildAusCache(decodiert_, datei, kListenBildBox, hoheBildqualitaet, core::bildAblagen(dm_)); }
 
 QString TFrmSPP_PruefListe::dateiName(const QDateTime& zeit) const {
     const Kennungen k = kennungen(vart_);

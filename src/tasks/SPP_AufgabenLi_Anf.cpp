@@ -225,10 +225,10 @@ QString listenOrdner(const core::TDataModule01& dm) {
     return platform::mapPath(o);
 }
 
-ListenLauf listeAbschliessen(TFrmSPP_Aufgaben_Liste& liste, const QString& ordner, bool ausgabe, bool buchen) {
+ListenLauf listeAbschliessen(TFrmSPP_Aufgaben_Liste& liste, bool ausgabe, bool buchen) {
     ListenLauf lauf;
     lauf.nummer = liste.i_lfdnr052;
-    if (ausgabe) lauf.dateien = liste.pdfSchreiben(ordner, &lauf.fehler);
+    if (ausgabe) lauf.dateien = liste.pdfSchreiben(&lauf.fehler);
     if (!lauf.fehler.isEmpty()) lauf.fehler = QStringLiteral("Fehler:\r\n\r\n") + lauf.fehler;
     liste.b_pdf = !lauf.dateien.isEmpty();
     if (!liste.b_pdf) {

@@ -87,7 +87,7 @@ struct ListenLauf {
 };
 // Ends one list: with `ausgabe` its PDFs are written into `ordner`; a list that got a file is made final and
 // (with `buchen`) books its tasks, one without file deletes its register row and books nothing.
-ListenLauf listeAbschliessen(TFrmSPP_Aufgaben_Liste& liste, const QString& ordner, bool ausgabe, bool buchen);
+ListenLauf listeAbschliessen(TFrmSPP_Aufgaben_Liste& liste, bool ausgabe, bool buchen);
 
 // Archive: register rows of task lists ("AL" and more, no order link), newest first; a search text (not
 // "Suchbegriff") limits them to titles or order-number texts that contain it.

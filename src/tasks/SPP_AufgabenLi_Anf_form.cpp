@@ -1,6 +1,7 @@
 #include "tasks/SPP_AufgabenLi_Anf_form.h"
 
 #include "core/APZTabelle.h"
+#include "core/BerichtsAblage.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
 #include "core/FormBits_form.h"
@@ -77,7 +78,7 @@ TFrm_SPP_AufgabenLi_Anf::TFrm_SPP_AufgabenLi_Anf(core::TDataModule01& dm, int SP
     lblgewerknr->setText(QString::number(gewerkNr_));
     lblgewerk->setText(gewerk_);
     ordner_ = listenOrdner(dm_);
-    QDir().mkpath(ordner_);
+    core::berichtsOrdnerOeffnen(dm_);   // made when missing, never through a link
     lbl_anzspp->setText(QString());
     Vorlauf();
 }
@@ -412,7 +413,7 @@ bool TFrm_SPP_AufgabenLi_Anf::Bericht_Druck(int gewerkNr, const QString& gewerk,
     bool ausgabe = true;
     if (!nurPdf) ausgabe = zeigeVorschau(liste.dokument()) || platform::MessageService::confirm(kPdfFrageListe);
     const bool buchen = !ausgabe || !liste.buchenFragen() || platform::MessageService::confirm(kBuchenFrage);
-    const ListenLauf lauf = listeAbschliessen(liste, ordner_, ausgabe, buchen);
+    const ListenLauf lauf = listeAbschliessen(liste, ausgabe, buchen);
     if (!lauf.fehler.isEmpty()) platform::MessageService::error(lauf.fehler);
     if (!lauf.dateien.isEmpty()) letzteDatei_ = lauf.dateien.first();
     if (lauf.ausgabe && CBAutoMail->isChecked()) {

@@ -1,6 +1,7 @@
 #include "tasks/SPP_Aufgaben_Liste.h"
 
 #include "core/AnzeigeText.h"
+#include "core/BerichtsAblage.h"
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
@@ -298,7 +299,7 @@ QImage TFrmSPP_Aufgaben_Liste::bild(const QString& name, int kunde) {
     const QStringList lokal = core::bildOrdnerSuche(dm_, dm_.paths.sTableDirPic_Lok, kunde);
     for (qsizetype i = 0; i < ordner.size() && img.isNull(); ++i) {
         const QString datei = core::Bild_Einlesen(ordner.at(i), lokal.value(i), name.trimmed(), false);
-        if (!datei.isEmpty()) img.load(datei);
+        if (!datei.isEmpty()) img = core::bildLaden(dm_, datei);
     }
     bilder_.insert(schluessel, img);
     return img;
@@ -412,10 +413,12 @@ report::Document TFrmSPP_Aufgaben_Liste::dokument() {
     return report::layout(ppReport1);
 }
 
-QStringList TFrmSPP_Aufgaben_Liste::pdfSchreiben(const QString& ordner, QString* fehler) {
+QStringList TFrmSPP_Aufgaben_Liste::pdfSchreiben(QString* fehler) {
     QStringList dateien;
-    if (!QDir().mkpath(ordner)) {
-        if (fehler) *fehler = ordner;
+    // every file of the list into the customer's report folder as opened here, made when missing
+    const auto ordner = core::berichtsOrdnerOeffnen(dm_);
+    if (!ordner->ok()) {
+        if (fehler) *fehler = ordner->fehler();
         return dateien;
     }
     // one file per trade, in the order of the rows
@@ -429,15 +432,15 @@ QStringList TFrmSPP_Aufgaben_Liste::pdfSchreiben(const QString& ordner, QString*
         const QString name = i == 0 ? namen.voll
                                     : listenNamen(dm_.GlMandant, i_lfdnr052, jetzt_, erste.str(QStringLiteral("Gewerk")),
                                                   erste.str(QStringLiteral("Name"))).voll;
-        const QString datei = QDir(ordner).filePath(name + QStringLiteral(".pdf"));
+        const platform::DateiImOrdner datei = platform::imOrdner(ordner, name + QStringLiteral(".pdf"));
         ppReport1.setRows(teile.at(i));
         ppReport1.setTitle(name);
         QString grund;
         if (!report::writePdf(ppReport1, datei, &grund)) {
-            if (fehler && fehler->isEmpty()) *fehler = datei + QStringLiteral("\r\n") + grund;
+            if (fehler && fehler->isEmpty()) *fehler = ordner->pfad(name + QStringLiteral(".pdf")) + QStringLiteral("\r\n") + grund;
             continue;
         }
-        dateien << datei;
+        dateien << datei.pfad;
     }
     ppReport1.setRows(rows_);
     ppReport1.setTitle(namen.voll);

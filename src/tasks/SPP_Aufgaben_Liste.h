@@ -58,9 +58,10 @@ public:
 
     // The whole list laid out (all trades), for the screen.
     report::Document dokument();
-    // One PDF per trade into `ordner` (created when missing): the first is "<full name>.pdf", the others carry
-    // their own trade. Returns the files written; `fehler` names the first that failed.
-    QStringList pdfSchreiben(const QString& ordner, QString* fehler = nullptr);
+    // One PDF per trade into the customer's report folder (made when missing, held open for every file):
+    // the first is "<full name>.pdf", the others carry their own trade. Returns the files written; `fehler`
+    // names the first that failed.
+    QStringList pdfSchreiben(QString* fehler = nullptr);
 
     // After a run with output: the register row becomes final and, with `buchen`, the list's tasks are
     // booked with today and the list number, all in one transaction.

@@ -54,7 +54,7 @@ ListenLauf TFrmSPP_Aufgaben_Liste_Druck::drucken(const QVariantList& args) {
     const bool nurPdf = vart == QLatin1Char('P');
     const bool ausgabe = nurPdf || zeigeVorschau(liste.dokument()) || MessageService::confirm(kPdfFrageListe);
     const bool buchen = !ausgabe || !liste.buchenFragen() || MessageService::confirm(kBuchenFrage);
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm_), ausgabe, buchen);
+    const ListenLauf lauf = listeAbschliessen(liste, ausgabe, buchen);
     if (!lauf.fehler.isEmpty()) MessageService::error(lauf.fehler);
     return lauf;
 }

@@ -134,7 +134,7 @@ bool schreibeXml(core::TDataModule01& dm, const core::GridQuery& q, const QStrin
     } catch (const db::DbError& e) {
         return fehlt(fehler, core::datenbankFehler(e));
     }
-    const bool ok = platform::schreibeImOrdner(ziel.pfad, [&](QFile& file) {
+    const bool ok = ziel.schreiben([&](QFile& file) {
         QXmlStreamWriter x(&file);
         x.setAutoFormatting(true);
         x.writeStartDocument();
@@ -147,7 +147,7 @@ bool schreibeXml(core::TDataModule01& dm, const core::GridQuery& q, const QStrin
         x.writeEndElement();
         x.writeEndDocument();
         return !x.hasError();
-    }, nullptr, ziel.ordner);
+    });
     return ok || fehlt(fehler, nichtGeschrieben);
 }
 } // namespace

@@ -5,7 +5,14 @@
 #include "mail/A_MailClient.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
+#include "core/BildAblage.h"
+#include "core/ITB_Func.h"
+#include "platform/DateiImOrdner.h"
+#include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
+#include "reports/SPP_Bericht.h"
+#include "reports/SPP_Bericht_Ablage.h"
+#include "reports/SPP_Bericht_Lauf.h"
 #include "report/Output.h"
 #include "report/Report.h"
 #include "report/Rtf.h"
@@ -292,6 +299,74 @@ TEST_F(DatenbankAlsQuelle, ANameSwappedForTheDatabaseMeanwhileIsNeverRead) {
         EXPECT_TRUE(gesperrt) << "locks lost in round " << runde;
         EXPECT_EQ(falsch, 0);
         EXPECT_TRUE(offen.unberuehrt());
+    }
+}
+
+// The files the program reads in folders of its own, each planted as a link (symbolic or hard) to the open
+// database, its -wal or its -shm: the list the PDF printer drops into its folder for the server copy, and a
+// picture of the store for the picture export. Refused naming the file, nothing copied, and the database
+// keeps its locks; a plain file is taken over as ever.
+TEST_F(DatenbankAlsQuelle, AProgramFolderReaderRefusesTheDatabaseAndKeepsItsLocks) {
+    const QString pdf = dir_.filePath(QStringLiteral("PDF")), export_ = dir_.filePath(QStringLiteral("Export"));
+    QDir().mkpath(pdf);
+    QDir().mkpath(export_);
+    QDir().mkpath(bilder_ + QStringLiteral("/M1"));
+    dm().paths.sReportDir = dir_.filePath(QStringLiteral("Berichte"));
+    dm().paths.sTableDirPic = bilder_;
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 1;
+    ASSERT_TRUE(core::WriteIniItem(dm().paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("Table_PicExp"), export_));
+    const QString m1 = dir_.filePath(QStringLiteral("Berichte/M1"));
+    struct Leser {
+        const char* name;
+        QString datei;                       // what it reads, in its program folder
+        std::function<QString()> lies;       // its refusal; empty when it took the file over
+        QString kopie;                       // where a file taken over lands
+    };
+    const Leser leser[] = {
+        {"server copy from the PDF printer's folder", QDir(pdf).filePath(QStringLiteral("L.pdf")),
+         [&] {
+             const core::WriteResult w = reports::dateiUebernehmen(platform::dateiImOrdner(pdf, QStringLiteral("L.pdf")),
+                                                                   reports::berichtsDatei(dm(), QStringLiteral("L.pdf")), 1, {});
+             return w.ok() ? QString() : w.message;
+         },
+         QDir(m1).filePath(QStringLiteral("L.pdf"))},
+        {"picture export from the picture store", bilder_ + QStringLiteral("/M1/B1.jpg"),
+         [&] {
+             msgs_.clear();
+             return playgrounds::exportiereBild(dm(), bilder_ + QStringLiteral("/M1/B1.jpg"), QStringLiteral("Nord"), QStringLiteral("Bank"))
+                        ? QString()
+                        : msgs_.texts().join(QLatin1Char('\n'));
+         },
+         QDir(export_).filePath(QStringLiteral("Nord_Bank.jpg"))},
+    };
+    for (const Leser& r : leser) {
+        for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+            SCOPED_TRACE(std::string(r.name) + ", " + l.name());
+            ASSERT_TRUE(testsupport::legeLinkAn(offen_->datei(), l, r.datei));
+            const QString nein = r.lies();
+            EXPECT_TRUE(nein.contains(QFileInfo(r.datei).fileName())) << nein.toStdString();
+            if (l.hart) EXPECT_TRUE(istAbweisung(nein)) << nein.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(r.kopie));
+            ASSERT_TRUE(offen_->unberuehrt());
+        }
+        SCOPED_TRACE(r.name);
+        QFile::remove(r.datei);
+        QFile harmlos(r.datei);
+        ASSERT_TRUE(harmlos.open(QIODevice::WriteOnly) && harmlos.write("Liste") == 5);
+        harmlos.close();
+        EXPECT_EQ(r.lies(), QString());
+        EXPECT_EQ(inhalt(r.kopie), QByteArray("Liste"));
+    }
+    // a picture of the store shown or printed in a report: not read, no picture
+    const QString bild = bilder_ + QStringLiteral("/M1/S010_1.jpg");
+    for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+        SCOPED_TRACE(l.name());
+        ASSERT_TRUE(testsupport::legeLinkAn(offen_->datei(), l, bild));
+        EXPECT_TRUE(core::bildLaden(dm(), bild).isNull());
+        ASSERT_TRUE(offen_->unberuehrt());
+        EXPECT_TRUE(reports::bildFuerBox(bild, reports::kBildBox, true, core::bildAblagen(dm())).isNull());
+        ASSERT_TRUE(offen_->unberuehrt());
     }
 }
 

@@ -259,7 +259,10 @@ TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) 
     const QString meldung = dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(), jetzt()).message;
     EXPECT_TRUE(meldung.startsWith(kUebertragFehler) && meldung.contains(QStringLiteral("S:\\Daten\\Dokumente"))) << meldung.toStdString();
     EXPECT_EQ(pruefeOrdner(dm(), true), OrdnerZustand::Fehlt);
-    EXPECT_TRUE(berichtsOrdner(dm()).isEmpty());
+    report::Report liste;
+    QString pfad, fehler;
+    EXPECT_FALSE(dokListeSchreiben(dm(), liste, &pfad, &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("S:\\Daten\\Berichte"))) << fehler.toStdString();
     // the file may well be there on the share: the row stays
     EXPECT_EQ(dokumentLoeschen(dm(), int(a.key), jetzt()), Loeschung::Fehlgeschlagen);
     EXPECT_TRUE(conn().first(QStringLiteral("SELECT LoeDat FROM VAKO091 WHERE LfdNr=?"), {a.key})->value("LoeDat").isNull());

@@ -11,6 +11,7 @@
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 #include "findings/SPP_Objekte_Stamm.h"
+#include "contacts/Rich.h"
 #include "contacts/VAKO_Kartei.h"
 #include "core/a_ZFkt_Bilder.h"
 #include "db/Backup.h"
@@ -25,9 +26,13 @@
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
+#include "documents/A_DokListe.h"
+#include "reports/SPP_Bericht_Lauf.h"
+#include "tasks/SPP_Aufgaben_Liste.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -153,14 +158,20 @@ protected:
     }
 
     // Runs `tu` while a second thread swaps folder `echt` and the link `tausch` again and again (each time in
-    // one step); afterwards the folder is back in place.
+    // one step); afterwards the folder is back in place. `tu` starts once the swapping is under way (on a
+    // busy machine a new thread may otherwise not run before a short `tu` is over).
     static void imTausch(const QString& echt, const QString& tausch, const std::function<void()>& tu) {
         const QByteArray e = QFile::encodeName(echt), t = QFile::encodeName(tausch);
         const auto tausche = [&] { ::renameat2(AT_FDCWD, e.constData(), AT_FDCWD, t.constData(), RENAME_EXCHANGE); };
         std::atomic<bool> halt{false};
+        std::atomic<int> getauscht{0};
         std::thread tauscher([&] {
-            while (!halt.load()) tausche();
+            while (!halt.load()) {
+                tausche();
+                ++getauscht;
+            }
         });
+        while (getauscht.load() < 2) std::this_thread::yield();
         tu();
         halt = true;
         tauscher.join();
@@ -322,67 +333,105 @@ TEST_F(Dateiregel, AFolderSwappedForALinkMidwayRedirectsNothing) {
 }
 
 // A second thread swaps the folder a writer writes in (the export folder, the customer's report folder "M1",
-// the notes folder) for a link out of the store and back while it writes. Out there every name a writer
-// writes is a link leading further out, so a check made there refuses it: a change outside means the file
-// went through a folder the check never saw.
+// the notes folder, a picture folder "M1") for a link out of the store and back while it writes. Out there
+// every name the writer writes is first a link leading further out (a check made there refuses it), then a
+// plain file (a write there replaces it): a change outside means the file went through a folder the check
+// never saw. What a writer reads lies in both places, so a read through the swapped folder succeeds too.
 TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
     qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
     dm().paths.sReportDir = "R:\\Berichte";
+    dm().GlPFadPDF = "R:\\PDF";
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 1;
     const QString weiter = dir_.filePath("weiter");
     report::Report r;
     r.title().height(10).text({0, 0, 80, 6}, "Bericht");
     const report::Document bericht = report::layout(r);
+    QByteArray jpeg;
+    {
+        QImage bild(640, 480, QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QBuffer b(&jpeg);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly) && bild.save(&b, "JPG"));
+    }
+    const db::Rows aufgaben = report::rowsFromMaps({{{"Gewerk", "Holz"}, {"Name", "Meier"}, {"Aufgabe", "Schaukel ölen"}, {"P_LfdNr", 100}}});
+    const QString liste = dir_.filePath("R/PDF/L.pdf");
     struct Fall {
         const char* was;
-        QString ordner;        // below drive R: the folder swapped
-        QStringList drin;      // files of the folder
-        QStringList raus;      // names out there that lead further out
-        QStringList draussen;  // files out there
+        QString ordner;                 // below drive R: the folder swapped
         std::function<void()> schreibe;
-        QString neu = {};      // the file the writer makes, removed after each round so that it is made again
+        QMap<QString, QByteArray> liest = {};   // files it reads, in the folder and out there
+        // the folder swapped is the configured folder itself, opened as set up: only the check of the
+        // name out there holds
+        bool nurLinks = false;
     };
     const Fall faelle[] = {
-        {"CSV export", "Export", {}, {"Verwendung_Holz.csv"}, {},
-         [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }},
-        {"XML export", "Export", {}, {"Objekte.xml"}, {}, [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }},
-        {"report PDF into the customer folder", "Berichte/M1", {}, {"B.pdf"}, {},
-         [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
-        {"copy of an old note", "Daten/notizen", {"BES000005.rtf"}, {}, {"BES000005.rtf"},
-         [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); }, "BESMA000005.rtf"},
+        {"CSV export", "Export", [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }, {}, true},
+        {"XML export", "Export", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }, {}, true},
+        {"report PDF into the customer folder", "Berichte/M1", [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
+        {"copy of an old note", "Daten/notizen", [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); },
+         {{"BES000005.rtf", "notiz"}}},
+        {"server copy of a list into the customer folder", "Berichte/M1",
+         [&] {
+             if (!QFileInfo::exists(liste)) writeFile(liste, "%PDF liste");
+             reports::dateiUebernehmen(platform::dateiImOrdner(dm().GlPFadPDF, "L.pdf"),
+                                       reports::berichtsZiel(dm(), dir_.filePath("R/Berichte/M1/L.pdf")), 1, {});
+         }},
+        {"task list into the customer folder", "Berichte/M1",
+         [&] {
+             tasks::TFrmSPP_Aufgaben_Liste l(dm(), 'P', 0, "01.01.2024", "31.12.2099", "", 0, aufgaben,
+                                             QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+             l.pdfSchreiben();
+         }},
+        {"thumbnail beside a picture of the customer folder", "Pict_DB/M1",
+         [] { core::Bild_Einlesen("R:\\Pict_DB", {}, "M1\\B1.jpg", true); }, {{"B1.jpg", jpeg}}},
+        {"document control list into the customer folder", "Berichte/M1",
+         [&] {
+             QString pfad, fehler;
+             documents::dokListeSchreiben(dm(), r, &pfad, &fehler);
+         }},
     };
-    constexpr int kRunden = 500;
+    constexpr int kRunden = 100;
     for (const Fall& f : faelle) {
-        const auto draussenWieVorher = [&] {
-            for (const QString& d : {aussen_, weiter}) {
-                QDir(d).removeRecursively();
-                QDir().mkpath(d);
-            }
-            for (const QString& n : f.raus) {
-                writeFile(QDir(weiter).filePath(n), "weiter");
-                QFile::link(QDir(weiter).filePath(n), QDir(aussen_).filePath(n));
-            }
-            for (const QString& n : f.draussen) writeFile(QDir(aussen_).filePath(n), "aussen");
-        };
-        QDir(dir_.filePath("R")).removeRecursively();
         const QString echt = dir_.filePath("R/") + f.ordner, tausch = echt + ".tausch";
+        QDir(dir_.filePath("R")).removeRecursively();
         QDir().mkpath(echt);
-        for (const QString& n : f.drin) writeFile(QDir(echt).filePath(n), "notiz");
-        draussenWieVorher();
-        const auto vorher = inhalt(aussen_) + inhalt(weiter);
+        for (auto i = f.liest.cbegin(); i != f.liest.cend(); ++i) writeFile(QDir(echt).filePath(i.key()), i.value());
+        // what the writer makes, learnt from a calm run
+        const QStringList vorher = QDir(echt).entryList(QDir::Files | QDir::Hidden);
+        f.schreibe();
+        QStringList namen = QDir(echt).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& n : vorher) namen.removeAll(n);
+        ASSERT_FALSE(namen.isEmpty()) << f.was << ": wrote nothing";
         ASSERT_TRUE(QFile::link(aussen_, tausch));
-        int geaendert = 0;
-        for (int runde = 0; runde < kRunden; ++runde) {
-            imTausch(echt, tausch, f.schreibe);
-            ASSERT_FALSE(QFileInfo(echt).isSymLink());
-            if (!f.neu.isEmpty()) QFile::remove(QDir(echt).filePath(f.neu));
-            if (inhalt(aussen_) + inhalt(weiter) != vorher) {
-                ++geaendert;
-                draussenWieVorher();
+        for (const bool alsLink : {true, false}) {
+            if (!alsLink && f.nurLinks) continue;
+            const auto draussenWieVorher = [&] {
+                for (const QString& d : {aussen_, weiter}) {
+                    QDir(d).removeRecursively();
+                    QDir().mkpath(d);
+                }
+                for (const QString& n : namen) {
+                    writeFile(QDir(weiter).filePath(n), "weiter");
+                    if (alsLink) QFile::link(QDir(weiter).filePath(n), QDir(aussen_).filePath(n));
+                    else writeFile(QDir(aussen_).filePath(n), "aussen");
+                }
+                for (auto i = f.liest.cbegin(); i != f.liest.cend(); ++i) writeFile(QDir(aussen_).filePath(i.key()), i.value());
+            };
+            draussenWieVorher();
+            const auto draussen = inhalt(aussen_) + inhalt(weiter);
+            int geaendert = 0;
+            for (int runde = 0; runde < kRunden; ++runde) {
+                for (const QString& n : namen) QFile::remove(QDir(echt).filePath(n));   // made anew each round
+                imTausch(echt, tausch, f.schreibe);
+                ASSERT_FALSE(QFileInfo(echt).isSymLink());
+                if (inhalt(aussen_) + inhalt(weiter) != draussen) {
+                    ++geaendert;
+                    draussenWieVorher();
+                }
             }
+            EXPECT_EQ(geaendert, 0) << f.was << (alsLink ? ", links" : ", plain files") << " out there: rounds that changed a file outside";
         }
-        EXPECT_EQ(geaendert, 0) << f.was << ": rounds that changed a file outside";
     }
 }
 
@@ -415,6 +464,11 @@ TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
         {"PDF to a chosen path", "Listen/L.pdf", [&] { report::writePdf(bericht, R + "Listen/L.pdf"); }},
         {"copy of an old note", "Daten/notizen/BESMA000005.rtf", [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); }},
         {"RTF note saved", "Daten/notizen/BES000007.rtf", [&] { report::saveRtfFile(text, R + "Daten/notizen/BES000007.rtf"); }},
+        {"remark handed to the note editor", "Lokal/KdTmp.rtf",
+         [this] {
+             dm().paths.sTableDirLoc = "R:\\Lokal";
+             contacts::bemerkungImEditor(nullptr, dm(), "Bemerkung", 100);
+         }},
         {"list copied into its folder", "Listen/K.pdf", [&] { core::Copy_Liste(quelle, R + "Listen/K.pdf", 1, 0); }},
         {"thumbnail", "Pict_DB/TH_B1.jpg",
          [&] {

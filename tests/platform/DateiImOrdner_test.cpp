@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -79,12 +80,14 @@ TEST_F(DateiImOrdnerTest, OnlyFilesInsideTheMappedFolderAreAllowed) {
     EXPECT_FALSE(dateiImOrdner("Q:\\Pict_DB", "a.jpg").ordnerFehlt);
 }
 
-// The one answer to "does this path lie in that folder", links followed, for paths the user chose.
+// The one answer to "does this path lie in that folder": a link that leads into the folder from outside is
+// followed, a subfolder below it that is a link is not, whether named by path or by name.
 TEST_F(DateiImOrdnerTest, APathLiesInAFolderAsItResolves) {
     d.mkpath("R/ReAus/2026");
     d.mkpath("aussen");
     QFile::link(d.filePath("R/ReAus"), d.filePath("aussen/zumArchiv"));
     QFile::link(d.filePath("aussen"), d.filePath("R/ReAus/raus"));
+    QFile::link(d.filePath("R/ReAus/2026"), d.filePath("R/ReAus/innen"));
     struct Fall {
         QString ordner, pfad;
         bool drin;
@@ -95,13 +98,45 @@ TEST_F(DateiImOrdnerTest, APathLiesInAFolderAsItResolves) {
         {"R:\\ReAus", d.filePath("R/ReAus/2027/neu/R1.pdf"), true},   // folders not made yet
         {"R:\\ReAus", d.filePath("aussen/zumArchiv/2026/R1.pdf"), true},   // a link into it
         {"R:\\ReAus", d.filePath("R/ReAus/raus/R1.pdf"), false},   // a link out of it
+        {"R:\\ReAus", d.filePath("R/ReAus/innen/R1.pdf"), false},   // a subfolder that is a link, even inside
         {"R:\\ReAus", d.filePath("R/ReAus/../ReAus2/R1.pdf"), false},
         {"R:\\ReAus", d.filePath("R/ReAusMehr.pdf"), false},
         {"Q:\\ReAus", d.filePath("R/ReAus/2026/R1.pdf"), false},   // drive missing
         {"ReAus", "ReAus/R1.pdf", false},   // a relative folder is the working folder's
         {"R:\\ReAus", "", false},
     };
-    for (const Fall& f : faelle) EXPECT_EQ(liegtImOrdner(f.ordner, f.pfad), f.drin) << f.ordner.toStdString() << " | " << f.pfad.toStdString();
+    for (const Fall& f : faelle)
+        EXPECT_EQ(!f.pfad.isEmpty() && dateiImOrdner(f.ordner, QFileInfo(f.pfad).absoluteFilePath()).ok(), f.drin)
+            << f.ordner.toStdString() << " | " << f.pfad.toStdString();
+    // the same answer for the name below the folder as for the path
+    EXPECT_FALSE(dateiImOrdner("R:\\ReAus", "innen/R1.pdf").ok());
+    EXPECT_TRUE(dateiImOrdner("R:\\ReAus", "2026/R1.pdf").ok());
+}
+
+// A read through the opened folder takes the entry itself: a link (even to a file of the folder), a pipe and
+// a folder are refused naming the entry; a missing file is just not there.
+TEST_F(DateiImOrdnerTest, AReadThroughTheFolderTakesNothingButAFileOfIt) {
+    d.mkpath("R/Pict_DB/sub");
+    QFile a(d.filePath("R/Pict_DB/a.jpg"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write("bild") == 4);
+    a.close();
+    QFile::link(d.filePath("R/Pict_DB/a.jpg"), d.filePath("R/Pict_DB/drin.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("R/Pict_DB/rohr")).constData(), 0600), 0);
+    const OffenerOrdner o = OffenerOrdner::oeffnen("R:\\Pict_DB");
+    ASSERT_TRUE(o.ok());
+    const struct {
+        const char* name;
+        bool gelesen;
+        bool genannt;   // refused naming it
+    } faelle[] = {{"a.jpg", true, false}, {"drin.jpg", false, true}, {"rohr", false, true}, {"sub", false, true}, {"fehlt.jpg", false, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile datei;
+        QString fehler;
+        EXPECT_EQ(o.lesen(f.name, datei, &fehler), f.gelesen);
+        EXPECT_EQ(datei.readAll(), f.gelesen ? QByteArray("bild") : QByteArray());
+        EXPECT_EQ(fehler.contains(f.name), f.genannt) << fehler.toStdString();
+    }
 }
 
 // A delete or move acts on the entry named: a link inside the folder goes itself, its target stays; a link

@@ -11,9 +11,12 @@
 #include "reports/BerichtDbTest.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,6 +46,11 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
     QDir().mkpath(dir.filePath("berichte"));
     int gewartet = 0;
     auto warten = [&gewartet](int) { ++gewartet; return true; };
+    // the PDF folder and the target's folder, each held open from the call on
+    const auto dateiUebernehmen = [&](const QString& q, const QString& z, int versuche, const std::function<bool(int)>& w) {
+        return reports::dateiUebernehmen(platform::dateiImOrdner(QFileInfo(q).path(), QFileInfo(q).fileName()), platform::gewaehlteDatei(z),
+                                         versuche, w);
+    };
 
     // never produced: every try waits without sleeping here, then it fails and nothing is there
     core::WriteResult w = dateiUebernehmen(quelle, ziel, 5, warten);

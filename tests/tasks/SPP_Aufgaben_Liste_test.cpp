@@ -214,7 +214,7 @@ TEST_F(AufgabenListe, ProducedListBooksItsTasksUnderItsOwnRegisterNumber) {
     EXPECT_TRUE(zeile052(nr).str("TreeTitle").endsWith(": vor Druck"));
     fremdeZeile();   // another workstation registers meanwhile: the list keeps its own number
 
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, true);
+    const ListenLauf lauf = listeAbschliessen(liste, true, true);
     ASSERT_TRUE(lauf.ausgabe) << lauf.fehler.toStdString();
     const QString voll = QString("AL_000001_%1_202403051407_GartenuLandschaftsbau").arg(nr);
     EXPECT_EQ(lauf.name, voll);
@@ -264,7 +264,7 @@ TEST_F(AufgabenListe, ATaskWithoutPlaygroundIsHeadedByItsObjectsPlaygroundAndMis
     TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(503)));
     EXPECT_EQ(msgs.texts().count(kObjektDatenFehler), 1);
     ASSERT_TRUE(liste.registrieren().ok());
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, true);
+    const ListenLauf lauf = listeAbschliessen(liste, true, true);
     ASSERT_EQ(lauf.dateien.size(), 1);
     const QString text = pdfText(lauf.dateien.first());
     for (const char* erwartet : {"Spielplatz Lindenhof (Anlage)", "Leuchte prüfen", "Objektdaten können nicht gelesen werden",
@@ -298,7 +298,7 @@ TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
 
         TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
         ASSERT_TRUE(liste.registrieren().ok());
-        const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
+        const ListenLauf lauf = listeAbschliessen(liste, true, false);
         ASSERT_FALSE(lauf.dateien.isEmpty());
         QProcess p;
         p.start("pdfimages", {"-list", lauf.dateien.first()});
@@ -314,7 +314,7 @@ TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
     ASSERT_TRUE(liste.registrieren().ok());
     fremdeZeile();
     ASSERT_EQ(anzahl052(), 3);
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), false, true);
+    const ListenLauf lauf = listeAbschliessen(liste, false, true);
     EXPECT_FALSE(lauf.ausgabe);
     EXPECT_TRUE(lauf.dateien.isEmpty());
     EXPECT_EQ(anzahl052(), 2);
@@ -326,7 +326,7 @@ TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
 TEST_F(AufgabenListe, AListWhoseBookingIsDeclinedIsFinalAndLeavesTheTasksOpen) {
     TFrmSPP_Aufgaben_Liste liste(dm(), 'A', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(502)));
     ASSERT_TRUE(liste.registrieren().ok());
-    const ListenLauf lauf = listeAbschliessen(liste, listenOrdner(dm()), true, false);
+    const ListenLauf lauf = listeAbschliessen(liste, true, false);
     ASSERT_TRUE(lauf.ausgabe);
     EXPECT_TRUE(lauf.name.endsWith("_MüllerSohn"));
     EXPECT_EQ(zeile052(liste.i_lfdnr052).str("TreeTitle"), lauf.name);
