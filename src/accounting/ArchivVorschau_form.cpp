@@ -24,7 +24,7 @@ void pdfNichtInsArchiv(report::PreviewDialog& d, const core::TDataModule01& dm, 
                        const QString& hinweis) {
     d.setPdfFileName(QDir(pdfOrdner(dm)).filePath(name + QStringLiteral(".pdf")));
     d.setPdfPathCheck([archiv, hinweis](const QString& pfad) {
-        return platform::liegtImOrdner(archiv, pfad) ? hinweis.arg(core::anzeigePfad(archiv)) : QString();
+        return platform::dateiImOrdner(archiv, QFileInfo(pfad).absoluteFilePath()).ok() ? hinweis.arg(core::anzeigePfad(archiv)) : QString();
     });
 }
 

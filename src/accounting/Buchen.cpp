@@ -759,8 +759,7 @@ WriteResult eigenbelegSpeichern(core::TDataModule01& dm, const QString& rechDir,
     // the year's folder made below the invoice folder as set up, none of its parts a link; the file written
     // through the folders held open
     const bool aus = aufForderung(z, forderungsKonto);
-    const platform::DateiImOrdner jahr = platform::unterordnerAnlegen(rechDir, jahrUnterordner(z, aus));
-    platform::DateiImOrdner ziel = jahr.ok() ? platform::dateiImOrdner(rechDir, jahrUnterordner(z, aus) + QLatin1Char('\\') + name) : jahr;
+    const platform::DateiImOrdner ziel = platform::dateiImOrdner(rechDir, jahrUnterordner(z, aus) + QLatin1Char('\\') + name, true);
     if (!ziel.ok())
         return WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDas Verzeichnis:\r\n> ") + core::anzeigePfad(jahrOrdnerText(rechDir, z, aus)) +
                                    QStringLiteral("< \r\nKann nicht angelegt werden!\r\nDer Beleg kann nicht erstellt werden.\r\n") + ziel.fehler);
