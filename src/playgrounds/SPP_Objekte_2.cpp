@@ -557,7 +557,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
                 if (!platz || k.platz <= 0) return core::WriteResult::refused(kPlatzFehlt);
                 dm.GlGruppe = k.platz;
                 dm.GloGruppe = platz->toInt(QStringLiteral("oGruppe"));
-                dm.GlLfdNr001 = platz->toInt(QStringLiteral("kunde"));
+                if (const int kunde = platz->toInt(QStringLiteral("kunde")); kunde > 0) dm.GlLfdNr001 = kunde;
                 rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
             } else {
                 dm.GlGruppe = dm.GloGruppe = 0;   // its own group, numbered with the row
