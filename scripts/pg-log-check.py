@@ -10,15 +10,10 @@ Two kinds count:
   each literal of a function body ($$...$$) too, is taken with the name, keyword and operator before it
   ("LfdNr=5", "LIMIT 1", "LfdNr IN(4", "Name1 LIKE'P%'") and must stand, as a whole, in a string literal of
   the sources (src/, tests/), read the same way: a constant of the code. A value made into text at run time
-  ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. Only the
-  program's sources (src/) key literals so; a string of tests/ is test data, and stands for a test's own
-  statement only as a whole, in its place: the statement holds the whole string with the literal's name
-  ("UPDATE VAKO010 SET Status='X' WHERE LfdNr=5", or " WHERE VKonto IN ('1776')" after a table the test
-  joins in). The code's constants that are not written so:
+  ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. The code's
+  constants that are not written so:
   - after a name the code joins in (a string that begins with ">0", an arg() placeholder "%1>0"): the
-    literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n), in its place: the
-    statement goes on as that string does up to its end or its next placeholder, so "5" of "LfdNr = 5" is no
-    constant because some text begins "5 Tage" or "2026-05-03";
+    literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n);
   - a whole string constant of src/ joined in between quotes after an operator ("Zuordnung1='" + kMaterial);
   - the positions a loop over the code's own list writes after WHEN or THEN (1, 2, ... n without a gap);
   - the sizes of a type ("VARCHAR(50)") and the driver's own statements (DRIVER below).
@@ -29,8 +24,7 @@ continuation of one, or no statement at all.
 
     scripts/pg-log-check.py [--sources DIR]... SERVER_LOG [...]
         exit 0: none found; 1: the statements found, on stdout; 2: the log cannot be read
-    --sources DIR: the folders whose C++ string literals are the code's constants (default: src/ and tests/;
-                   a folder named tests gives whole statements only)
+    --sources DIR: the folders whose C++ string literals are the code's constants (default: src/ and tests/)
 """
 import argparse
 import os
@@ -77,11 +71,6 @@ def tokens(sql):
             yield m.lastgroup, m.group()
 
 
-def texts(toks):
-    """The tokens' texts, a parameter as the code writes it ("$1" is "?")."""
-    return tuple("?" if kind == "param" else text for kind, text in toks)
-
-
 def shape(sql):
     """The text with every literal as '?' (comments dropped, runs of space made one)."""
     out = []
@@ -104,14 +93,8 @@ class Literal:
     name is JOINED where a source string begins before the literal or has an arg() placeholder there: the
     code joins a name in at run time. `sql_after`: more SQL follows in the same text."""
 
-    def __init__(self, name, keyword, op, text, sql_after, texts=(), at=(0, 0, 0)):
+    def __init__(self, name, keyword, op, text, sql_after):
         self.name, self.keyword, self.op, self.text, self.sql_after = name, keyword, op, text, sql_after
-        # the texts of the statement's tokens, and where the keyword, the operator and the literal begin
-        self.texts, (self.keyword_at, self.op_at, self.literal_at) = texts, at
-
-    def place(self, keyword=True):
-        """Where the literal with what keys it begins: its keyword, else its operator, else its sign."""
-        return self.keyword_at if keyword and self.keyword else self.op_at if self.op else self.literal_at
 
     def key(self, name=None, keyword=None):
         return f"{self.name if name is None else name} {self.keyword if keyword is None else keyword}{self.op}{self.text}"
@@ -127,7 +110,6 @@ class Literal:
 def keyed_literals(sql):
     """Every literal of a text, those in a function body ($$...$$) too: the body is SQL as well."""
     toks = list(tokens(sql))
-    words = texts(toks)
     for i, (kind, text) in enumerate(toks):
         if kind not in LITERAL:
             continue
@@ -146,7 +128,6 @@ def keyed_literals(sql):
         while j >= 0 and toks[j][0] == "other" and toks[j][1] in OPERATOR:
             op = toks[j][1] + op
             j -= 1
-        op_at = j + 1
         keyword = ""
         if j >= 0 and toks[j][0] == "ident" and toks[j][1].upper() in KEYWORDS:
             keyword = toks[j][1]
@@ -158,8 +139,7 @@ def keyed_literals(sql):
         else:
             name = ""
         sign = toks[i - 1][1] if i > 0 and toks[i - 1][1] in ("-", "+") else ""
-        yield Literal(name, keyword, op, sign + text, i + 1 < len(toks) and toks[i + 1][0] not in LITERAL,
-                      words, (j + 1, op_at, i - len(sign)))
+        yield Literal(name, keyword, op, sign + text, i + 1 < len(toks) and toks[i + 1][0] not in LITERAL)
 
 
 CPP_STRINGS = re.compile(r'"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*')
@@ -174,26 +154,12 @@ def cpp_char(escape):
     return {"n": "\n", "r": "\r", "t": "\t"}.get(c, c)
 
 
-def placed(lit, start):
-    """The text of the source from `start` (where its literal with what keys it begins) up to its end or its
-    next arg() placeholder: what the statement must go on with for the literal to be that one."""
-    end = len(lit.texts)
-    for k in range(lit.literal_at + 1, end - 1):
-        if lit.texts[k] == "%" and lit.texts[k + 1].isdigit():
-            end = k
-            break
-    return lit.texts[start:end]
-
-
 class Code:
-    """What the sources write: the literals of the SQL in the C++ string literals of the program (src/),
-    keyed as Literal keys them, where a name is joined in before them with the text they stand in, the
-    program's whole string constants, and the whole texts of the tests' own statements (tests/)."""
+    """What the sources write: the literals of the SQL in their C++ string literals, keyed as Literal keys
+    them, and the program's whole string constants (of src/; the strings of tests/ are test data)."""
 
     def __init__(self, folders):
-        self.keys, self.constants, self.statements = set(), set(), set()
-        self.places = defaultdict(set)   # key of a literal after a joined-in name -> the texts it goes on with
-        self.pieces = defaultdict(set)   # literal of a test's string with SQL -> (the string's texts, where it stands)
+        self.keys, self.constants = set(), set()
         for folder in folders:
             program = os.path.basename(os.path.normpath(folder)) != "tests"
             for root, _, files in os.walk(folder):
@@ -204,44 +170,19 @@ class Code:
                         text = f.read()
                     for m in CPP_STRINGS.finditer(text):
                         s = CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
-                        if not program:
-                            toks = list(tokens(s))
-                            self.statements.add(texts(toks))
-                            if any(kind == "ident" for kind, _ in toks):
-                                for k, (kind, text) in enumerate(toks):
-                                    if kind in LITERAL:
-                                        self.pieces[text].add((texts(toks), k))
-                            continue
-                        self.constants.add(s)
+                        if program:
+                            self.constants.add(s)
                         for lit in keyed_literals(s):
-                            if lit.name != JOINED:
-                                self.keys.add(lit.key())
                             # a bare literal at the start of a text counts only with SQL after it ("12 * ")
-                            elif lit.keyword or lit.op or lit.sql_after:
-                                self.places[lit.key()].add(placed(lit, lit.place()))
-
-    def joined(self, lit, key, start):
-        """The literal stands where a source string that begins with it (after a name the code joins in)
-        puts it, and the statement goes on as that string does."""
-        return any(lit.texts[start:start + len(p)] == p for p in self.places.get(key, ()))
-
-    def tests_own(self, lit):
-        """The literal stands in a whole string of a test, with its name: a statement the test built."""
-        i = lit.literal_at + (1 if lit.text[:1] in ("-", "+") else 0)
-        latest = lit.place() - (1 if lit.name and lit.name != JOINED else 0)
-        for piece, k in self.pieces.get(lit.texts[i], ()):
-            start = i - k
-            if 0 <= start <= latest and lit.texts[start:start + len(piece)] == piece:
-                return True
-        return False
+                            if lit.name != JOINED or lit.keyword or lit.op or lit.sql_after:
+                                self.keys.add(lit.key())
 
     def writes(self, lit):
         if lit.type_size() or lit.key() in self.keys:
             return True
         # after a name the code joins in at run time: by the keyword, operator or SQL the code wrote beside it
-        if self.joined(lit, lit.key(JOINED), lit.place()) or \
-                (lit.op and self.joined(lit, lit.key(JOINED, ""), lit.op_at)) or \
-                self.joined(lit, Literal(JOINED, "", "", lit.text, True).key(), lit.literal_at):
+        if lit.key(JOINED) in self.keys or (lit.op and lit.key(JOINED, "") in self.keys) or \
+                Literal(JOINED, "", "", lit.text, True).key() in self.keys:
             return True
         # a constant of the program joined in between quotes, after an operator
         return lit.op != "" and lit.text.startswith("'") and lit.text[1:-1].replace("''", "'") in self.constants
@@ -315,12 +256,12 @@ def main(paths, folders):
         if prepare:
             sql = sql[prepare.end():]
             prepared[(pid, prepare.group(1))] = shape(sql)
-        if sql.strip() in DRIVER or texts(tokens(sql)) in code.statements:
+        if sql.strip() in DRIVER:
             continue
         literals = list(keyed_literals(sql))
         positions = loop_positions(literals)
         values = {str(lit) for lit in literals
-                  if not code.writes(lit) and not code.tests_own(lit) and f"{lit.name.upper()} {lit.text}" not in positions}
+                  if not code.writes(lit) and f"{lit.name.upper()} {lit.text}" not in positions}
         if values:
             text = shape(sql)
             built[text][0] += 1

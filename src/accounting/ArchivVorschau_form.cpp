@@ -24,7 +24,12 @@ void pdfNichtInsArchiv(report::PreviewDialog& d, const core::TDataModule01& dm, 
                        const QString& hinweis) {
     d.setPdfFileName(QDir(pdfOrdner(dm)).filePath(name + QStringLiteral(".pdf")));
     d.setPdfPathCheck([archiv, hinweis](const QString& pfad) {
-        return platform::dateiImOrdner(archiv, QFileInfo(pfad).absoluteFilePath()).ok() ? hinweis.arg(core::anzeigePfad(archiv)) : QString();
+        const QString ziel = QFileInfo(pfad).absoluteFilePath();
+        // an archive not made yet holds nothing, but a path where it will be is refused all the same
+        const QString ordner = QDir::cleanPath(platform::mapPath(archiv));
+        const bool drin = platform::dateiImOrdner(archiv, ziel).ok() ||
+                          (!ordner.isEmpty() && QDir::cleanPath(ziel).startsWith(ordner + QLatin1Char('/')));
+        return drin ? hinweis.arg(core::anzeigePfad(archiv)) : QString();
     });
 }
 

@@ -350,12 +350,18 @@ bool OffenerOrdner::zwischendatei(const QString& name, const std::function<bool(
         ::close(fd);
         return weg(datei.errorString());
     }
+    struct stat vorher {};
+    const bool vorherBekannt = ::fstat(fd, &vorher) == 0;
     const bool gefuellt = fuellen(datei);
     datei.close();   // flushes: a full disk shows here
     const QString grund = datei.error() != QFileDevice::NoError ? datei.errorString() : QString();
-    // the mode it is to have, and its data on disk before a name points to it
+    // the mode it is to have (one the filler set itself stays: a copied program keeps its mode), and its data
+    // on disk before a name points to it
+    struct stat nachher {};
+    const bool selbstGesetzt = vorherBekannt && ::fstat(fd, &nachher) == 0 && (nachher.st_mode & 07777) != (vorher.st_mode & 07777);
     int fehlerNr = 0;
-    if (::fchmod(fd, neu ? zwischen::modus(fd_, QByteArray()) : zwischen::modus(fd_, ziel)) != 0 || ::fsync(fd) != 0) fehlerNr = errno;
+    if ((!selbstGesetzt && ::fchmod(fd, neu ? zwischen::modus(fd_, QByteArray()) : zwischen::modus(fd_, ziel)) != 0) || ::fsync(fd) != 0)
+        fehlerNr = errno;
     if (::close(fd) != 0 && fehlerNr == 0) fehlerNr = errno;
     if (!gefuellt || !grund.isEmpty())
         return weg(grund.isEmpty() ? QStringLiteral("sie wurde nicht vollständig geschrieben") : grund);

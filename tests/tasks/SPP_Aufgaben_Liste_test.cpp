@@ -440,7 +440,7 @@ TEST_F(AufgabenListe, ARunUnderWayOnAnotherWorkstationKeepsItsRow) {
 
     TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
     ASSERT_TRUE(liste.registrieren().ok());
-    ASSERT_TRUE(listeAbschliessen(liste, listenOrdner(dm()), true, true).ausgabe);
+    ASSERT_TRUE(listeAbschliessen(liste, true, true).ausgabe);
     EXPECT_TRUE(conn().first("SELECT LfdNr FROM VAKO052 WHERE LfdNr=?", {nr})) << "the other run goes on";
 
     ::kill(kind, SIGKILL);
@@ -455,10 +455,9 @@ TEST_F(AufgabenListe, ARunUnderWayOnAnotherWorkstationKeepsItsRow) {
 // each task, committing): the tasks are booked all together or not at all, and the next run settles the
 // stopped run's register row "vor Druck" and books them.
 TEST_F(AufgabenListe, ARunKilledBeforeAnyOfItsStatementsIsSettledByTheNextRun) {
-    const QString ordner = listenOrdner(dm());
     const auto lauf = [&](core::TDataModule01& ws) {
         TFrmSPP_Aufgaben_Liste liste(ws, 'P', 0, "", "", "", 0, SQL_Aufgaben(ws, fuer(501)));
-        return liste.registrieren().ok() && listeAbschliessen(liste, ordner, true, true).ausgabe;
+        return liste.registrieren().ok() && listeAbschliessen(liste, true, true).ausgabe;
     };
     const auto gebucht = [&] {
         return conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE LfdNr IN (1, 5) AND Druck_Datum IS NOT NULL").toInt();
@@ -468,6 +467,7 @@ TEST_F(AufgabenListe, ARunKilledBeforeAnyOfItsStatementsIsSettledByTheNextRun) {
         SCOPED_TRACE(mal);
         ASSERT_LT(mal, 20) << "the run never went through";
         const int status = testsupport::imKind(conn().params(), [&](core::TDataModule01& ws) {
+            ws.paths = dm().paths;   // the lists go into the same report folder
             testsupport::toetenBei("aufgabenliste.anweisung", mal);
             lauf(ws);
         });
