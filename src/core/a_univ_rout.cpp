@@ -187,6 +187,13 @@ QString emailPruefen(const QString& sValue, QByteArray* ace) {
     for (QChar c : QStringView(sValue).left(at))
         if (c.unicode() > 126) return QStringLiteral("vor dem \"@\" keine Umlaute oder Sonderzeichen");
     const QString domain = sValue.mid(at + 1);
+    // what the conversion below refuses without a word: too long as a whole, or a part between dots
+    constexpr qsizetype kTeilMax = 63;
+    if (sValue.size() > kAdresseMax)
+        return QStringLiteral("höchstens %1 Zeichen, %2 eingegeben").arg(kAdresseMax).arg(sValue.size());
+    for (QStringView teil : QStringView(domain).split(QLatin1Char('.')))
+        if (teil.size() > kTeilMax)
+            return QStringLiteral("höchstens %1 Zeichen zwischen zwei Punkten der Domain, %2 eingegeben").arg(kTeilMax).arg(teil.size());
     const QByteArray domainAce = QUrl::toAce(domain);
     bool gueltig = !domainAce.isEmpty() && !domainAce.endsWith('.');
     for (char c : domainAce)

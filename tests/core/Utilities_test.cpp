@@ -161,6 +161,9 @@ TEST(TextRoutines, EmailAceAndWhyAnAddressIsRefused) {
         {QString(64, QLatin1Char('a')) + QLatin1Char('@') + QString(63, QLatin1Char('b')) + QLatin1Char('.') + QString(63, QLatin1Char('c')) +
              QLatin1Char('.') + QString(50, QLatin1Char('d')) + QStringLiteral(".m\u00FCller.de"),
          "h\u00F6chstens 254 Zeichen, so wie die Adresse versandt wird: 260"},
+        {QStringLiteral("kunde@") + QString(64, QLatin1Char('b')) + QStringLiteral(".de"),
+         "h\u00F6chstens 63 Zeichen zwischen zwei Punkten der Domain, 64 eingegeben"},
+        {QStringLiteral("kunde@") + QString(251, QLatin1Char('b')) + QStringLiteral(".de"), "h\u00F6chstens 254 Zeichen, 260 eingegeben"},
         {QString::fromUtf8("k\u00FCnde@xy.de"), "vor dem \"@\" keine Umlaute"},
         {QStringLiteral("ich@firma.de\r\nBcc: du@firma.de"), "genau eine Adresse, ohne Zeilenumbruch"},
         {QStringLiteral("a@firma.de"), "genau eine Adresse, ohne Zeilenumbruch"},
