@@ -204,6 +204,9 @@ QString naechsterBildName(const QString& ordner, int befund);
 extern const QString kWeiteresBildFrage;
 // BildNummer of the finding := name.
 core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QString& name);
+// BildNummer of the finding := name, only while it names no picture: the first picture stays named when a
+// window that read the finding earlier adds another (its copy still without a name).
+core::WriteResult setzeErsteBildNummer(core::TDataModule01& dm, int befund, const QString& name);
 // Moves the picture into "geloescht" below the folder it lies in (a deleted picture there of that name
 // stays), deletes the local copy beside it, and then empties BildNummer when it named this picture.
 extern const QString kBildLoeschenFrage;

@@ -108,11 +108,24 @@ QString naechsterBildName(const QString& ordner, int befund) {
     return praefix + QLatin1Char('_') + QStringLiteral("%1").arg(hoechste + 1, 2, 10, QLatin1Char('0')) + endung;
 }
 
+static const QString kBildNummerFehler = QStringLiteral("FEHLER\r\n\r\nÄndern Bild-Nummer\r\nDer Auftrag konnte nicht ausgeführt werden!");
+
 core::WriteResult setzeBildNummer(core::TDataModule01& dm, int befund, const QString& name) {
     return core::guardWrite([&]() -> core::WriteResult {
         if (dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=? WHERE LfdNr=?").arg(db::Resolver(dm.db()).table(QStringLiteral("VAKO020"))),
                             {name, befund}) == 0)
-            return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\nÄndern Bild-Nummer\r\nDer Auftrag konnte nicht ausgeführt werden!"));
+            return core::WriteResult::failed(kBildNummerFehler);
+        return core::WriteResult::saved(befund);
+    });
+}
+
+core::WriteResult setzeErsteBildNummer(core::TDataModule01& dm, int befund, const QString& name) {
+    return core::guardWrite([&]() -> core::WriteResult {
+        const QString tabelle = db::Resolver(dm.db()).table(QStringLiteral("VAKO020"));
+        if (dm.db().execute(QStringLiteral("UPDATE %1 SET BildNummer=? WHERE LfdNr=? AND (BildNummer IS NULL OR BildNummer='')").arg(tabelle),
+                            {name, befund}) == 0 &&
+            dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LfdNr=?").arg(tabelle), {befund}).toInt() == 0)
+            return core::WriteResult::failed(kBildNummerFehler);
         return core::WriteResult::saved(befund);
     });
 }

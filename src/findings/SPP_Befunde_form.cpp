@@ -1186,9 +1186,10 @@ void TFrm_SPP_Befunde::bildNeu(bool kamera) {
                                        {ordner, lokal, name, wwDBEd_BKText->text(), QStringLiteral("VAKO020"), akt_lfdnr020,
                                         QString::number(k_.objekt), befundBildPraefix(akt_lfdnr020)});
     if (!neu.isEmpty()) {
+        // named only while the finding names none: another workstation may have added the first meanwhile
         const db::Row* z = aktuelleZeile();
         if (z && z->str(QStringLiteral("BildNummer")).isEmpty()) {
-            const core::WriteResult w = setzeBildNummer(dm_, akt_lfdnr020, neu);
+            const core::WriteResult w = setzeErsteBildNummer(dm_, akt_lfdnr020, neu);
             if (!w.ok()) MessageService::error(w.message);
             b_aend = true;
             model_->refresh(wwDBGrid020->currentIndex().row());

@@ -57,20 +57,20 @@ struct Art {
     QString tabelle, spalte;
     int satz;
     QString erstes, zweites;
+    bool erstesGenannt;   // the row keeps naming the first picture
 };
 
 TEST_F(BildZweiArbeitsplaetze, ASecondWorkstationsPictureNeverReplacesTheFirst) {
     const Art arten[] = {
         {"finding picture", [](const QString& o) { return findings::naechsterBildName(o, 12); }, "B020_12",
          [](core::TDataModule01& ws, const QString& neu) {
-             // as the finding window: the record names its first picture
-             if (ws.db().scalar("SELECT COALESCE(BildNummer, '') FROM VAKO020 WHERE LfdNr=12").toString().isEmpty())
-                 ASSERT_TRUE(findings::setzeBildNummer(ws, 12, neu).ok());
+             // as the finding window: both read the finding before either picture, without a name
+             ASSERT_TRUE(findings::setzeErsteBildNummer(ws, 12, neu).ok());
          },
-         "VAKO020", "BildNummer", 12, "B020_12.jpg", "B020_12_01.jpg"},
+         "VAKO020", "BildNummer", 12, "B020_12.jpg", "B020_12_01.jpg", true},
         {"object picture", [](const QString& o) { return playgrounds::naechsterBildName(o, 11); }, "S010_11",
          [](core::TDataModule01& ws, const QString& neu) { ASSERT_TRUE(playgrounds::setzeBildNr(ws, 11, neu).ok()); }, "VAKO010", "BildNr",
-         11, "S010_11.jpg", "S010_11_01.jpg"},
+         11, "S010_11.jpg", "S010_11_01.jpg", false},
     };
     const db::ConnectionParams params = testsupport::testParams(dir_.path(), dbName_);
     for (const Art& art : arten) {
@@ -95,7 +95,10 @@ TEST_F(BildZweiArbeitsplaetze, ASecondWorkstationsPictureNeverReplacesTheFirst) 
         EXPECT_EQ(inhalt(art.erstes), "Bild von Arbeitsplatz 1") << "the first picture stays";
         EXPECT_EQ(inhalt(art.zweites), "Bild von Arbeitsplatz 2");
         const QString genannt = conn().scalar("SELECT " + art.spalte + " FROM " + art.tabelle + " WHERE LfdNr=?", {art.satz}).toString();
-        EXPECT_TRUE(genannt == art.erstes || genannt == art.zweites) << genannt.toStdString();
+        if (art.erstesGenannt)
+            EXPECT_EQ(genannt, art.erstes);
+        else
+            EXPECT_TRUE(genannt == art.erstes || genannt == art.zweites) << genannt.toStdString();
         EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join('|').toStdString();
     }
 }
