@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -202,8 +203,12 @@ private:
             const QString atrNrS = QStringLiteral("%1-%2").arg(start.year()).arg(n, 5, 10, QLatin1Char('0'));
             a.add({1, n, atrNrS, start.year(), n, atrNrS, zahl(1, 6), QStringLiteral("Kontrolle %1").arg(n), bench::kKunde, start,
                    ende, tats, status});
+            // a playground drawn twice stands once in the order (one row per order and object); every draw is
+            // still made, so that the later tables stay as they were
+            std::set<int> drin;
             for (int k = 0; k < 20; ++k) {
                 const int platz = zahl(1, bench::kPlaetze);
+                if (!drin.insert(platz).second) continue;
                 for (int objekt : objekteVon_[platz])
                     inhalt.add({1, ++zeile, zeile, QStringLiteral("Objekt %1").arg(objekt), bench::kKunde, objekt, platz, n, 2,
                                 start.year(), n, atrNrS, prozent(5) ? 8 : 0});

@@ -57,14 +57,16 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 scale="${QUORVIK_BENCH_SCALE:-1}"
 name=bench
 [ "$scale" = 1 ] || name="bench_${scale//./_}"
+# the marker is set only once the data is whole: a generation that stopped is made again
 if [ -n "${QUORVIK_BENCH_PG:-}" ]; then
   marker="$QUORVIK_BENCH_DIR/generated-pg-$name"
 else
-  marker="$QUORVIK_BENCH_DIR/$name.sqlite"
+  marker="$QUORVIK_BENCH_DIR/generated-sqlite-$name"
 fi
 if [ "$generate" = 1 ] || [ ! -e "$marker" ]; then
+  rm -f "$marker"
   "$build/bench/quorvik_bench_generate"
-  [ -n "${QUORVIK_BENCH_PG:-}" ] && mkdir -p "$QUORVIK_BENCH_DIR" && touch "$marker"
+  mkdir -p "$QUORVIK_BENCH_DIR" && touch "$marker"
 fi
 # every program's figures into a JSON file of the run, then each beside its bare twin, with the load
 results="$QUORVIK_BENCH_DIR/results-$(date +%Y%m%d-%H%M%S)"
