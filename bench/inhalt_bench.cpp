@@ -4,6 +4,7 @@
 #include "Bare.h"
 #include "BenchDb.h"
 
+#include "core/Record.h"
 #include "db/Connection.h"
 #include "orders/SPP_AtrInhalt.h"
 
@@ -39,6 +40,12 @@ int main(int argc, char** argv) {
     if (!bench::openCustomer(dm, "VAKO051")) return 1;
     g_dm = &dm;
     g_auftrag = dm.db().scalar(QStringLiteral("SELECT AtrNrS FROM VAKO061 WHERE LfdNr=1")).toString();
+    // content is added only to an order that exists: the empty one is an order row of its own
+    if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=?"), {999999}).toInt() == 0)
+        core::insertRecord(dm.db(), QStringLiteral("VAKO061"),
+                           core::Record{{QStringLiteral("Mandant"), 1}, {QStringLiteral("LfdNr"), 999999}, {QStringLiteral("AtrJahr"), 2024},
+                                        {QStringLiteral("AtrNr"), 999999}, {QStringLiteral("AtrNrS"), kLeer},
+                                        {QStringLiteral("LfdNr_VAKO001"), bench::kKunde}, {QStringLiteral("Status"), QStringLiteral("1 Aktiv")}});
     {
         orders::AtrInhalt e = editor(kLeer, 3);
         const orders::InhaltBaum b = e.SQL_SPP_Quelle();
@@ -58,7 +65,10 @@ int main(int argc, char** argv) {
         orders::AtrInhalt e = editor(kLeer, 3);
         const orders::InhaltBaum b = e.SQL_SPP_Quelle();
         for (auto _ : st) {
-            if (!e.BtnAlleHinzu(b).ok()) st.SkipWithError("add-all failed");
+            if (const core::WriteResult w = e.BtnAlleHinzu(b); !w.ok()) {
+                st.SkipWithError(("add-all failed: " + w.message.toStdString()).c_str());
+                break;
+            }
             st.PauseTiming();
             e.BtnAlleZurueck();
             st.ResumeTiming();
