@@ -8,6 +8,10 @@
 #include "platform/DatenbankDatei.h"
 
 #include <QAtomicInt>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <limits>
 #include <QDir>
 #include <QRegularExpression>
@@ -257,8 +261,24 @@ bool Connection::open(QString* error) {
     return false;
 }
 
+namespace {
+// A result's buffers come and go with every list read. glibc gives the top of its heap back to the system as
+// soon as 128 KB lie free there, so each read grew the heap and shrank it again, and each shrink stopped every
+// processor to flush its address cache: most of the time of a short list went there. Keeping up to 64 MB ends it.
+void haldeBehalten() {
+#ifdef __GLIBC__
+    static std::once_flag einmal;
+    std::call_once(einmal, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);   // setting the first fixes this one: large buffers from the heap too
+    });
+#endif
+}
+} // namespace
+
 // Opens the driver and prepares the session; the error text, or "" on success.
 QString Connection::openDriver() {
+    haldeBehalten();
     if (!validIdentifier(params_.database)) return QStringLiteral("Ungültiger Datenbankname: ") + params_.database;
     if (params_.engine == Engine::SQLite) {
         {
