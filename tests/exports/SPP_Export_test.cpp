@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace exports;
 using core::Record;
@@ -121,7 +122,7 @@ TEST_F(Uebergabe, SecondExportReplacesTheTablesAndLogsTheExistingDatabaseInTheMe
     dm().GlWSNr = QStringLiteral("12");
     SPP_Export erst(dm(), {});
     ASSERT_TRUE(erst.BtnStartClick());
-    conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = 101"));
+    conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = ?"), {101});
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     QStringList memo;
     SPP_Export zweit(dm(), [&](const QString& z) { memo << z; });
@@ -141,11 +142,11 @@ TEST_F(Uebergabe, AFailedTableLeavesTheEarlierHandOverAsItWas) {
     SPP_Export erst(dm(), {});
     ASSERT_TRUE(erst.BtnStartClick());
     const QStringList vorher = text(uebergabe("VAKO010"));
-    conn().execute(QStringLiteral("UPDATE VAKO010 SET TreeTitle = 'neu' WHERE LfdNr = 101"));
+    conn().execute(QStringLiteral("UPDATE VAKO010 SET TreeTitle = 'neu' WHERE LfdNr = ?"), {101});
     // tasks whose numbers clash: the hand-over table's unique index refuses them
     conn().execute(QStringLiteral("DROP TABLE VAKO040"));
     conn().execute(QStringLiteral("CREATE TABLE VAKO040 (Mandant INTEGER, LfdNr INTEGER, LfdNr_VAKO001 INTEGER)"));
-    conn().execute(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)"));
+    conn().execute(testsupport::testaufbau(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)")));
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     SPP_Export zweit(dm(), {});
     EXPECT_FALSE(zweit.BtnStartClick());

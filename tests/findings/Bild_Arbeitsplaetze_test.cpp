@@ -64,7 +64,7 @@ TEST_F(BildZweiArbeitsplaetze, ASecondWorkstationsPictureNeverReplacesTheFirst) 
         {"finding picture", [](const QString& o) { return findings::naechsterBildName(o, 12); }, "B020_12",
          [](core::TDataModule01& ws, const QString& neu) {
              // as the finding window: the record names its first picture
-             if (ws.db().scalar("SELECT COALESCE(BildNummer, '') FROM VAKO020 WHERE LfdNr=12").toString().isEmpty())
+             if (ws.db().scalar("SELECT COALESCE(BildNummer, '') FROM VAKO020 WHERE LfdNr=?", {12}).toString().isEmpty())
                  ASSERT_TRUE(findings::setzeBildNummer(ws, 12, neu).ok());
          },
          "VAKO020", "BildNummer", 12, "B020_12.jpg", "B020_12_01.jpg"},
