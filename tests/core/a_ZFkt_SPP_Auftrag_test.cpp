@@ -127,7 +127,7 @@ TEST_F(OrderContent, FailureWritesNothing) {
         conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 WHEN NEW.LfdNr_VAKO010=16 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
         conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
-        conn().execute("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 FOR EACH ROW WHEN (NEW.LfdNr_VAKO010=?) EXECUTE FUNCTION nein()", {16});
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 FOR EACH ROW WHEN (NEW.LfdNr_VAKO010=16) EXECUTE FUNCTION nein()"));
     }
     dm().GlGruppe = 10;
     EXPECT_FALSE(lauf());

@@ -153,7 +153,7 @@ TEST_F(RollUpRuns, FailingUpdateChangesNothing) {
         conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 WHEN NEW.LfdNr=10 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
         conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
-        conn().execute("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 FOR EACH ROW WHEN (NEW.LfdNr=?) EXECUTE FUNCTION nein()", {10});
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 FOR EACH ROW WHEN (NEW.LfdNr=10) EXECUTE FUNCTION nein()"));
     }
     const ObjektStatusErgebnis erg = Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 11, false, kHeute);
     EXPECT_FALSE(erg.ok);

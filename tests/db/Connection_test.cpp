@@ -191,9 +191,10 @@ TEST_F(ConnectionTest, ColumnsAreFoundWithoutRegardToCase) {
 // by any spelling of its name: the engines hand back names in their own case.
 TEST_F(ConnectionTest, RowValuesAreFoundByAnyCaseOfTheirName) {
     insert(7, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QDate(2024, 3, 6));
-    const QString cols = testsupport::testaufbau(QString::fromUtf8("SELECT *, SuchName AS Länge, LfdNr*2 AS DoppelteNr, Mandant AS m1, "
-                                                                   "Mandant+1 AS M2, LfdNr+3 AS x_lfdnr FROM VAKO001"));
-    const QString perCall = QString("SELECT ") + kPlanPerCall + cols.mid(7);
+    const QString spalten = QString::fromUtf8("*, SuchName AS Länge, LfdNr*2 AS DoppelteNr, Mandant AS m1, Mandant+1 AS M2, "
+                                              "LfdNr+3 AS x_lfdnr FROM VAKO001");
+    const QString cols = testsupport::testaufbau("SELECT " + spalten);
+    const QString perCall = testsupport::testaufbau(QString("SELECT ") + kPlanPerCall + spalten);
     QList<std::pair<const char*, Row>> rows;
     for (int round = 0; round < 2; ++round) {   // the second time from the kept statement
         rows.append({"select", conn().select(cols + " WHERE LfdNr=?", {7}).value(0)});
@@ -579,6 +580,19 @@ TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->count(), 7);
     EXPECT_EQ(row->str("PLZ"), "12345");
+}
+
+// A comment before the first word changes nothing: the statement is kept and bound as any other, and a change
+// of the schema behind one drops the kept statements.
+TEST_F(ConnectionTest, AStatementAfterALeadingCommentIsKeptAndItsSchemaChangeDropsTheKeptOnes) {
+    insert(1, "a");
+    const int before = conn().cachedStatements();
+    EXPECT_EQ(conn().first("/* vorweg */ SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1})->str("SuchName"), "a");
+    EXPECT_EQ(conn().execute("/* vorweg */\n/* zweiter */ UPDATE VAKO001 SET SuchName=? WHERE LfdNr=?", {"b", 1}), 1);
+    EXPECT_EQ(conn().cachedStatements(), before + 2);
+    conn().exec("/* vorweg */ ALTER TABLE VAKO001 ADD COLUMN Ort VARCHAR(20)");
+    EXPECT_EQ(conn().cachedStatements(), 0);
+    EXPECT_EQ(conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {1})->str("SuchName"), "b");
 }
 
 TEST_F(ConnectionTest, QueryBeingReadKeepsItsRowsWhileTheSameTextRunsAgain) {
