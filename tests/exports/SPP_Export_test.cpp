@@ -98,12 +98,12 @@ TEST_F(Uebergabe, CopiesOnlyTheTenantsCustomerAndLogsEachStep) {
     e.Vorlauf();
     ASSERT_TRUE(e.BtnStartClick());
     EXPECT_EQ(uebergabeDatenbank(dm()), QStringLiteral("VAKO_5_Z3"));
-    const QString kunde = QStringLiteral("Mandant = 1 AND LfdNr_VAKO001 = 5");
-    EXPECT_EQ(text(uebergabe("VAKO010")), text(zeilen("VAKO010", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO011")), text(zeilen("VAKO011", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO020")), text(zeilen("VAKO020", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO040")), text(zeilen("VAKO040", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO012")), text(zeilen("VAKO012", "LfdNr = 100")));
+    const QString kunde = QStringLiteral("Mandant = ? AND LfdNr_VAKO001 = ?");
+    EXPECT_EQ(text(uebergabe("VAKO010")), text(zeilen("VAKO010", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO011")), text(zeilen("VAKO011", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO020")), text(zeilen("VAKO020", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO040")), text(zeilen("VAKO040", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO012")), text(zeilen("VAKO012", "LfdNr = ?", {100})));
     EXPECT_EQ(uebergabe("VAKO010").size(), 2);
 
     EXPECT_EQ(protokoll(), (QStringList{"ok|Start Datenexport: 5|EXP-I->E|0", "ok| Datenbank VAKO_5_Z3 wurde angelegt|EXP-I->E|0",
@@ -177,8 +177,8 @@ TEST_F(Uebergabe, WithoutClientModeEveryRowOfTheTenantGoes) {
     ASSERT_TRUE(e.BtnStartClick());
     db::Resolver r(conn());
     r.attach(QStringLiteral("VAKO_0_Z3"));
-    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = 1")));
-    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = 1")));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = ?", {1})));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = ?", {1})));
 }
 
 namespace {
