@@ -9,11 +9,15 @@ Two kinds count:
 - Literals that are values: every quoted or numeric literal of every statement, each element of a list and
   each literal of a function body ($$...$$) too, is taken with the name, keyword and operator before it
   ("LfdNr=5", "LIMIT 1", "LfdNr IN(4", "Name1 LIKE'P%'") and must stand, as a whole, in a string literal of
-  the sources (src/, tests/), read the same way: a constant of the code. A value made into text at run time
-  ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. The code's
-  constants that are not written so:
+  the program's sources (src/), read the same way: a constant of the code. A value made into text at run
+  time ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. The
+  strings of tests/ key nothing: a test binds its values, and a statement a test must write with literals
+  (a trigger body that raises 'scheitert') begins with MARKER, which the program's sources must not hold
+  anywhere. The code's constants that are not written so:
   - after a name the code joins in (a string that begins with ">0", an arg() placeholder "%1>0"): the
-    literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n);
+    literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n), in its place: the
+    statement goes on as that string does up to its end or its next placeholder, so "5" of "LfdNr = 5" is no
+    constant because some text begins "5 Tage" or "2026-05-03";
   - a whole string constant of src/ joined in between quotes after an operator ("Zuordnung1='" + kMaterial);
   - the positions a loop over the code's own list writes after WHEN or THEN (1, 2, ... n without a gap);
   - the sizes of a type ("VARCHAR(50)") and the driver's own statements (DRIVER below).
@@ -24,7 +28,8 @@ continuation of one, or no statement at all.
 
     scripts/pg-log-check.py [--sources DIR]... SERVER_LOG [...]
         exit 0: none found; 1: the statements found, on stdout; 2: the log cannot be read
-    --sources DIR: the folders whose C++ string literals are the code's constants (default: src/ and tests/)
+    --sources DIR: the folders whose C++ string literals are the code's constants (default: src/); one that
+                   holds MARKER fails the check
 """
 import argparse
 import os
@@ -57,6 +62,8 @@ JOINED = "\x00"
 # the sizes of a type are no values: "VARCHAR(50)", "NUMERIC(15,2)"
 TYPES = {"VARCHAR", "CHAR", "CHARACTER", "VARYING", "NUMERIC", "DECIMAL", "TIMESTAMP", "TIME", "INTERVAL", "BIT",
          "FLOAT"}
+# what begins a statement the tests write themselves (tests/support: testsupport::testaufbau)
+MARKER = "/* Testaufbau */"
 # statements Qt's PostgreSQL driver sends of its own accord when it opens a connection, literals and all
 DRIVER = {
     "SET DATESTYLE TO 'ISO'",
@@ -69,6 +76,11 @@ def tokens(sql):
     for m in TOKEN.finditer(sql):
         if m.lastgroup not in ("comment", "space"):
             yield m.lastgroup, m.group()
+
+
+def texts(toks):
+    """The tokens' texts, a parameter as the code writes it ("$1" is "?")."""
+    return tuple("?" if kind == "param" else text for kind, text in toks)
 
 
 def shape(sql):
@@ -93,8 +105,14 @@ class Literal:
     name is JOINED where a source string begins before the literal or has an arg() placeholder there: the
     code joins a name in at run time. `sql_after`: more SQL follows in the same text."""
 
-    def __init__(self, name, keyword, op, text, sql_after):
+    def __init__(self, name, keyword, op, text, sql_after, texts=(), at=(0, 0, 0)):
         self.name, self.keyword, self.op, self.text, self.sql_after = name, keyword, op, text, sql_after
+        # the texts of the statement's tokens, and where the keyword, the operator and the literal begin
+        self.texts, (self.keyword_at, self.op_at, self.literal_at) = texts, at
+
+    def place(self, keyword=True):
+        """Where the literal with what keys it begins: its keyword, else its operator, else its sign."""
+        return self.keyword_at if keyword and self.keyword else self.op_at if self.op else self.literal_at
 
     def key(self, name=None, keyword=None):
         return f"{self.name if name is None else name} {self.keyword if keyword is None else keyword}{self.op}{self.text}"
@@ -110,6 +128,7 @@ class Literal:
 def keyed_literals(sql):
     """Every literal of a text, those in a function body ($$...$$) too: the body is SQL as well."""
     toks = list(tokens(sql))
+    words = texts(toks)
     for i, (kind, text) in enumerate(toks):
         if kind not in LITERAL:
             continue
@@ -128,6 +147,7 @@ def keyed_literals(sql):
         while j >= 0 and toks[j][0] == "other" and toks[j][1] in OPERATOR:
             op = toks[j][1] + op
             j -= 1
+        op_at = j + 1
         keyword = ""
         if j >= 0 and toks[j][0] == "ident" and toks[j][1].upper() in KEYWORDS:
             keyword = toks[j][1]
@@ -139,7 +159,8 @@ def keyed_literals(sql):
         else:
             name = ""
         sign = toks[i - 1][1] if i > 0 and toks[i - 1][1] in ("-", "+") else ""
-        yield Literal(name, keyword, op, sign + text, i + 1 < len(toks) and toks[i + 1][0] not in LITERAL)
+        yield Literal(name, keyword, op, sign + text, i + 1 < len(toks) and toks[i + 1][0] not in LITERAL,
+                      words, (j + 1, op_at, i - len(sign)))
 
 
 CPP_STRINGS = re.compile(r'"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*')
@@ -154,35 +175,58 @@ def cpp_char(escape):
     return {"n": "\n", "r": "\r", "t": "\t"}.get(c, c)
 
 
+def placed(lit, start):
+    """The text of the source from `start` (where its literal with what keys it begins) up to its end or its
+    next arg() placeholder: what the statement must go on with for the literal to be that one."""
+    end = len(lit.texts)
+    for k in range(lit.literal_at + 1, end - 1):
+        if lit.texts[k] == "%" and lit.texts[k + 1].isdigit():
+            end = k
+            break
+    return lit.texts[start:end]
+
+
 class Code:
-    """What the sources write: the literals of the SQL in their C++ string literals, keyed as Literal keys
-    them, and the program's whole string constants (of src/; the strings of tests/ are test data)."""
+    """What the program's sources write: the literals of the SQL in their C++ string literals, keyed as
+    Literal keys them, where a name is joined in before them with the text they stand in, and the program's
+    whole string constants. `marked`: the files that hold MARKER."""
 
     def __init__(self, folders):
-        self.keys, self.constants = set(), set()
+        self.keys, self.constants, self.marked = set(), set(), []
+        self.places = defaultdict(set)   # key of a literal after a joined-in name -> the texts it goes on with
         for folder in folders:
-            program = os.path.basename(os.path.normpath(folder)) != "tests"
             for root, _, files in os.walk(folder):
-                for name in files:
+                for name in sorted(files):
                     if not name.endswith((".cpp", ".h")):
                         continue
-                    with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                    path = os.path.join(root, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
                         text = f.read()
-                    for m in CPP_STRINGS.finditer(text):
-                        s = CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
-                        if program:
-                            self.constants.add(s)
+                    strings = [CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
+                               for m in CPP_STRINGS.finditer(text)]
+                    if MARKER in text or any(MARKER in s for s in strings):
+                        self.marked.append(path)
+                    for s in strings:
+                        self.constants.add(s)
                         for lit in keyed_literals(s):
-                            # a bare literal at the start of a text counts only with SQL after it ("12 * ")
-                            if lit.name != JOINED or lit.keyword or lit.op or lit.sql_after:
+                            if lit.name != JOINED:
                                 self.keys.add(lit.key())
+                            # a bare literal at the start of a text counts only with SQL after it ("12 * ")
+                            elif lit.keyword or lit.op or lit.sql_after:
+                                self.places[lit.key()].add(placed(lit, lit.place()))
+
+    def joined(self, lit, key, start):
+        """The literal stands where a source string that begins with it (after a name the code joins in)
+        puts it, and the statement goes on as that string does."""
+        return any(lit.texts[start:start + len(p)] == p for p in self.places.get(key, ()))
 
     def writes(self, lit):
         if lit.type_size() or lit.key() in self.keys:
             return True
         # after a name the code joins in at run time: by the keyword, operator or SQL the code wrote beside it
-        if lit.key(JOINED) in self.keys or (lit.op and lit.key(JOINED, "") in self.keys) or \
-                Literal(JOINED, "", "", lit.text, True).key() in self.keys:
+        if self.joined(lit, lit.key(JOINED), lit.place()) or \
+                (lit.op and self.joined(lit, lit.key(JOINED, ""), lit.op_at)) or \
+                self.joined(lit, Literal(JOINED, "", "", lit.text, True).key(), lit.literal_at):
             return True
         # a constant of the program joined in between quotes, after an operator
         return lit.op != "" and lit.text.startswith("'") and lit.text[1:-1].replace("''", "'") in self.constants
@@ -256,7 +300,8 @@ def main(paths, folders):
         if prepare:
             sql = sql[prepare.end():]
             prepared[(pid, prepare.group(1))] = shape(sql)
-        if sql.strip() in DRIVER:
+        # a test's own statement, marked as one (the program's sources cannot hold the mark)
+        if sql.strip() in DRIVER or sql.startswith(MARKER):
             continue
         literals = list(keyed_literals(sql))
         positions = loop_positions(literals)
@@ -267,6 +312,8 @@ def main(paths, folders):
             built[text][0] += 1
             built[text][1] |= values
     found = 0
+    for path in code.marked:
+        print(f"the mark of the tests' own statements, {MARKER}, in the program's source {path}")
     for text, n in sorted(driver.items(), key=lambda kv: -kv[1]):
         found += n
         print(f"{n:7d}  values written by the driver into EXECUTE of: {text[:300]}")
@@ -274,7 +321,7 @@ def main(paths, folders):
         found += n
         print(f"{n:7d}  values made into the text (e.g. {' | '.join(sorted(values)[:4])[:160]}): {text[:300]}")
     print(f"{total} statements read, {found} with values in their text", file=sys.stderr)
-    return 1 if found else 0
+    return 1 if found or code.marked else 0
 
 
 if __name__ == "__main__":
@@ -284,7 +331,7 @@ if __name__ == "__main__":
     parser.add_argument("logs", nargs="+")
     args = parser.parse_args()
     try:
-        sys.exit(main(args.logs, args.sources or [root + "/src", root + "/tests"]))
+        sys.exit(main(args.logs, args.sources or [root + "/src"]))
     except (Unreadable, OSError) as e:
         print(f"pg-log-check: cannot read the log: {e}", file=sys.stderr)
         sys.exit(2)

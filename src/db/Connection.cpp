@@ -403,9 +403,15 @@ void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
 }
 
 namespace {
-// Read on every statement: a view, compared without regard to case, so nothing is allocated.
+// Read on every statement: a view, compared without regard to case, so nothing is allocated. Block comments
+// before it are passed over: a statement that begins with one is kept, bound and sent the same way.
 QStringView firstWord(const QString& sql) {
-    const QStringView t = QStringView(sql).trimmed();
+    QStringView t = QStringView(sql).trimmed();
+    while (t.startsWith(QLatin1StringView("/*"))) {
+        const qsizetype end = t.indexOf(QLatin1StringView("*/"), 2);
+        if (end < 0) return {};
+        t = t.mid(end + 2).trimmed();
+    }
     qsizetype n = 0;
     while (n < t.size() && t[n].isLetter()) ++n;
     return t.left(n);

@@ -18,6 +18,7 @@
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/Testaufbau.h"
 
 using namespace accounting;
 using platform::Decimal;
@@ -206,7 +207,7 @@ TEST_F(AbbruchAmHaltepunkt, PeriodClosingKilledAfterStampingLeavesNothingClosedA
     });
     if (HasFatalFailure()) return;
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NOT NULL"), 0);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO057"), anzahl("SELECT COUNT(*) FROM VAKO057 WHERE Einstellung NOT LIKE '%;VAKO065'"));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO057"), anzahl(testsupport::testaufbau("SELECT COUNT(*) FROM VAKO057 WHERE Einstellung NOT LIKE '%;VAKO065'")));
     Journal j(dm(), "VAKO065");
     ASSERT_TRUE(j.periodeAbschliessen(heute.addDays(-1), heute.addDays(1)).ok());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL"), 0);
@@ -338,7 +339,7 @@ TEST_P(ZweiterBrief, TheDaysCopyIsTheLetterWhoseRaisesAreRecorded) {
         const core::WriteResult w = zweiter(dm());
         ASSERT_TRUE(w.ok()) << w.message.toStdString();
     }
-    EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=2").toString().trimmed(), fall.gebucht ? "2" : "1");
+    EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=?", {2}).toString().trimmed(), fall.gebucht ? "2" : "1");
     MahnBrief naechster;
     ASSERT_TRUE(ladeMahnung(dm(), 2, heute, false, naechster).ok());
     ASSERT_TRUE(Mahnlauf(dm()).buchen(naechster).ok());

@@ -98,7 +98,7 @@ TEST_F(ArtikelFenster, ANewArticleIsSavedWhenTakenOver) {
     EXPECT_TRUE(boxes_.contains("abweichenden MWSt-Satz von 7 %"));
     ASSERT_TRUE(r.accepted());
     EXPECT_EQ(r.field("Erg_ArtNr").toString(), "WIP-3");
-    EXPECT_EQ(conn().first("SELECT USTKz FROM VAKO046 WHERE ArtNr='WIP-3'")->str("USTKz"), "2");
+    EXPECT_EQ(conn().first("SELECT USTKz FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("WIP-3")})->str("USTKz"), "2");
 }
 
 TEST_F(ArtikelFenster, TypedInputIsAskedForAndAUsedArticleCannotBeDeleted) {
@@ -149,7 +149,7 @@ TEST_F(ArtikelFenster, TheGroupSearchSetsGroupTextAndNumber) {
     core::WindowRegistry::setRecorder({});
     ASSERT_EQ(aufrufe.size(), 1);
     EXPECT_EQ(aufrufe[0].className, "TFrmOKlasse_Auswahl");
-    const auto r = conn().first("SELECT Gruppe, ArtGruppe FROM VAKO046 WHERE ArtNr='SCH-2'");
+    const auto r = conn().first("SELECT Gruppe, ArtGruppe FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("SCH-2")});
     EXPECT_EQ(r->toInt("Gruppe"), 33);
     EXPECT_EQ(r->str("ArtGruppe"), "NESTSCHAUKEL");
     EXPECT_EQ(f.zustand(), 'B');
@@ -205,16 +205,16 @@ TEST_F(ArtikelFenster, APriceIsStoredAsTypedOrRefusedNamingTheField) {
     TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
     f.show();
     kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "SCH-1"));
-    const QString vorher = conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'").toString();
+    const QString vorher = conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("SCH-1")}).toString();
     kind<QPushButton>(f, "BtnAendern")->click();
     auto* vk = kind<QLineEdit>(f, "EdVK");
     vk->setText("12,345");
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_TRUE(boxes_.contains(">12,345< im Feld \"VK netto\" hat mehr als 2 Stellen nach dem Komma")) << boxes_.texts().join(" | ").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'").toString(), vorher);
+    EXPECT_EQ(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("SCH-1")}).toString(), vorher);
     vk->setText("1.234,50");
     kind<QPushButton>(f, "BtnSpeichern")->click();
-    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr='SCH-1'"), 2).toString(), "1234.50");
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT VK FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("SCH-1")}), 2).toString(), "1234.50");
 }
 
 TEST_F(ArtikelFenster, ASearchTypedWhileEditingKeepsTheInput) {
@@ -233,7 +233,7 @@ TEST_F(ArtikelFenster, ASearchTypedWhileEditingKeepsTheInput) {
     EXPECT_EQ(f.zustand(), 'E');
     EXPECT_EQ(kind<QLineEdit>(f, "EdText")->text(), "Schaukel neu");
     kind<QPushButton>(f, "BtnSpeichern")->click();
-    EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO046 WHERE ArtNr='SCH-1'").toString(), "Schaukel neu");
+    EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("SCH-1")}).toString(), "Schaukel neu");
 }
 
 TEST_F(ArtikelFenster, ANewArticleHiddenByTheSearchIsShownAndTakenOver) {
@@ -273,8 +273,7 @@ TEST_F(ArtikelFenster, ANumberCorrectedWithinStaysAsTyped) {
 
 // The stock of an article is shown, changed and saved with the rest of it.
 TEST_F(ArtikelFenster, StockFieldsAreShownAndSaved) {
-    conn().execute("UPDATE VAKO046 SET LagerBest=12.5, ResBest=2, GrenzBest=5, Bestmenge=20, Bestdat=? WHERE ArtNr='BANK-1'",
-                   {QDate(2026, 3, 1)});
+    conn().execute("UPDATE VAKO046 SET LagerBest=?, ResBest=?, GrenzBest=?, Bestmenge=?, Bestdat=? WHERE ArtNr=?",{12.5, 2, 5, 20, QDate(2026, 3, 1), QStringLiteral("BANK-1")});
     TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
     f.show();
     kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
@@ -289,7 +288,7 @@ TEST_F(ArtikelFenster, StockFieldsAreShownAndSaved) {
     }
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_EQ(f.zustand(), 'B');
-    const db::Row r = *conn().first("SELECT * FROM VAKO046 WHERE ArtNr='BANK-1'");
+    const db::Row r = *conn().first("SELECT * FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("BANK-1")});
     EXPECT_EQ(r.str("TreeTitle"), "Parkbank");
     const QList<std::pair<const char*, double>> nachher{{"LagerBest", 7.25}, {"ResBest", 1}, {"GrenzBest", 3}, {"Bestmenge", 40}};
     for (const auto& [spalte, wert] : nachher) EXPECT_DOUBLE_EQ(r.value(spalte).toDouble(), wert) << spalte;

@@ -366,7 +366,7 @@ TEST_F(ListenAnforderung, CashListNeedsItsAccountAndEndsWithTheBalance) {
 }
 
 TEST_F(ListenAnforderung, OpenItemsNeedOneMonth) {
-    conn().exec("UPDATE VAKO065 SET BuchKZ='P' WHERE VKonto='1400'");
+    conn().execute("UPDATE VAKO065 SET BuchKZ='P' WHERE VKonto=?", {QStringLiteral("1400")});
     TFrmVAKO_BuchLi_Anf f(dm(), nullptr, QDate(2024, 3, 28));
     f.show();
     f.RBArt[TFrmVAKO_BuchLi_Anf::OffenePosten]->click();
@@ -436,7 +436,7 @@ TEST_F(ListenAnforderung, BusinessUnitIsAskedForAndSelectsItsRows) {
 // journal by account: "NUR" lists the bank alone, "OHNE" everything but the bank.
 TEST_F(ListenAnforderung, FinanceAccountBoxesLimitEveryListKind) {
     // the invoice of 5 March paid to the bank on 20 March
-    const qint64 rechnung = conn().scalar("SELECT ReferenzNr FROM VAKO065 WHERE VKonto='8400'").toLongLong();
+    const qint64 rechnung = conn().scalar("SELECT ReferenzNr FROM VAKO065 WHERE VKonto=?", {QStringLiteral("8400")}).toLongLong();
     core::insertRecord(conn(), "VAKO062", core::Record{{"Mandant", 1}, {"ReJahr", 2024}, {"ReNr", 1}, {"ReDat", QDate(2024, 3, 5)},
                                                        {"ReferenzNr", rechnung}});
     Buchung zahlung;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace accounting;
 using platform::Decimal;
@@ -123,7 +124,7 @@ TEST_F(BuchListen, PeriodBoundsAreWholeDaysAndAccountRangeLimits) {
 }
 
 TEST_F(BuchListen, UnknownAccountIsNamedNotFailed) {
-    dm().db().exec("DELETE FROM VAKO022 WHERE Konto='4000'");
+    dm().db().execute("DELETE FROM VAKO022 WHERE Konto=?", {QStringLiteral("4000")});
     const SummenListe l = summenSalden(dm(), journal_, {QDate(2024, 3, 15), QDate(2024, 3, 15), {}, {}});
     ASSERT_EQ(l.konten.size(), 3);
     EXPECT_EQ(l.konten[2].konto, "4000");
@@ -382,7 +383,7 @@ TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
 
 TEST_F(BuchListen, OpenItemsAtTheMonthsEnd) {
     // the primary rows of the invoices and the purchase; the payment of T1 is no primary row
-    dm().db().exec("UPDATE " + journal_ + " SET BuchKZ='P' WHERE VKonto IN ('1400','1600') AND GKonto<>'1200' AND GKonto NOT LIKE '%A'");
+    dm().db().exec(testsupport::testaufbau("UPDATE " + journal_ + " SET BuchKZ='P' WHERE VKonto IN ('1400','1600') AND GKonto<>'1200' AND GKonto NOT LIKE '%A'"));
     const QList<Kontenblatt> o = offenePosten(dm(), journal_, 2024, 3);
     ASSERT_EQ(o.size(), 2);
     EXPECT_EQ(o[0].konto, "1400");
@@ -404,7 +405,7 @@ TEST_F(BuchListen, OpenItemsAtTheMonthsEnd) {
 }
 
 TEST_F(BuchListen, RunningCostStatementSplitsTheRunningCosts) {
-    dm().db().exec("UPDATE VAKO022 SET NK=1 WHERE Konto='4000'");
+    dm().db().execute("UPDATE VAKO022 SET NK=? WHERE Konto=?", {1, QStringLiteral("4000")});
     const SummenListe l = summenSalden(dm(), journal_, maerz());
     EXPECT_EQ(l.nebenkosten(), dz("-500.00"));
     const UStVoranmeldung u = ustVoranmeldung(l, konten_);

@@ -239,8 +239,7 @@ TEST_F(ParameterFenster, SwitchingPageOrDunningLevelAsksBeforeTypedInputIsDroppe
 // is typed next lands in the field the user looks at.
 TEST_F(ParameterFenster, ALongAccountNameMovesNoField) {
     testkonten::legeAn(dm());
-    conn().execute("UPDATE VAKO022 SET KontoBez=? WHERE Konto='1400'",
-                   {QString::fromUtf8("Forderungen aus Lieferungen und Leistungen gegen Kunden im In- und Ausland")});
+    conn().execute("UPDATE VAKO022 SET KontoBez=? WHERE Konto=?",{QString::fromUtf8("Forderungen aus Lieferungen und Leistungen gegen Kunden im In- und Ausland"), QStringLiteral("1400")});
     TFrmBuchPar f(dm());
     f.show();
     kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(TFrmBuchPar::Konten);

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using accounting::TFrm_VAKO_Buchen;
 using platform::MsgAnswer;
@@ -144,7 +145,7 @@ TEST_F(BuchenFenster, ABookingIsTypedInTabOrderWithTheTaxProposalAndSaved) {
     EXPECT_EQ(platform::Decimal::fromDb(p->value("Betrag"), 2).toString(), "119.00");
     EXPECT_EQ(p->str("Vorgang"), "Holz für Schaukel");
     EXPECT_EQ(p->str("ErstKenn"), "TS");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1576' AND Betrag=-19").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE VKonto=? AND Betrag=?", {QStringLiteral("1576"), -19}).toInt(), 1);
     EXPECT_TRUE(dm().GlModify);
 }
 
@@ -290,8 +291,8 @@ TEST_F(BuchenFenster, AChangeTypedInTheGridBooksAsCancellationAndNewPosting) {
     klick(f, "BtnAendBuchen");
     EXPECT_EQ(f.modus(), 'I');
     EXPECT_EQ(anzahl(), 9);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000001 AND ErlKz='S'").toInt(), 6);
-    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=2024000002 AND BuchKZ='P'"), 2).toString(),
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND ErlKz='S'", {2024000001}).toInt(), 6);
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {2024000002}), 2).toString(),
               "238.00");
 }
 
@@ -302,12 +303,12 @@ TEST_F(BuchenFenster, TheJournalOpensOnTheLastRowOfTheVoucherDateAmongItsNeighbo
     {
         db::Transaction t(conn());
         for (int i = 0; i < 450; ++i)
-            conn().execute("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ, ErlKz) "
-                           "VALUES (?, ?, ?, ?, 'Vorgang', '4000', '1200', 10, 'P', 'J')",
+            conn().execute(testsupport::testaufbau("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ, ErlKz) "
+                           "VALUES (?, ?, ?, ?, 'Vorgang', '4000', '1200', 10, 'P', 'J')"),
                            {2024000001LL + (i * 7) % 450, 2024000001LL + i, QDate(2024, 1, 1).addDays(i / 5), QString::number(i)});
         for (const char* konto : {"1200", "1000", "4000"})
-            conn().execute("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ) "
-                           "VALUES (2024000000, 2024000000, ?, 'EB', 'Anfangsbestand', ?, ?, 5, 'PA')",
+            conn().execute(testsupport::testaufbau("INSERT INTO VAKO065 (ReferenzNr, JournalNr, BDat, BelegNr, Vorgang, VKonto, GKonto, Betrag, BuchKZ) "
+                           "VALUES (2024000000, 2024000000, ?, 'EB', 'Anfangsbestand', ?, ?, 5, 'PA')"),
                            {QDate(2024, 1, 1).addDays(60), konto, QString(konto) + "A"});
         t.commit();
     }
@@ -765,7 +766,7 @@ TEST_F(BuchenFenster, APaymentWithinTheDueDateProposesTheDiscountAndAsksBeforeBo
     EXPECT_EQ(anzahl(), 8);
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
     EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(QDate::currentDate().addDays(-3).year() * accounting::kJahrBand + 1, "1600").isZero());
-    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='3736'"), 2).toString(), "7.56");
+    EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto=?", {QStringLiteral("3736")}), 2).toString(), "7.56");
 }
 
 } // namespace
@@ -1394,7 +1395,7 @@ TEST_F(BuchenFenster, TextTooLongForItsColumnInTheChangeGridIsRefused) {
         EXPECT_EQ(grid->item(0, spalte)->text(), text);
         grid->item(0, spalte)->setText(vorher);
     }
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BelegNr='ER-77'").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BelegNr=?", {QStringLiteral("ER-77")}).toInt(), 3);
     EXPECT_EQ(conn().scalar("SELECT MAX(LENGTH(Vorgang)) FROM VAKO065").toInt(), 24);
 }
 
@@ -1504,7 +1505,7 @@ TEST_F(BuchenFenster, ADirectPostingProposesTheDiscountUntilItsDueDate) {
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {ref}).toInt(), fall.zeilen);
         EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString(), "J");
         EXPECT_TRUE(accounting::Journal(dm()).saldoReferenz(ref, "1600").isZero());
-        EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1200'", {ref}), 2).toString(),
+        EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {ref, QStringLiteral("1200")}), 2).toString(),
                   fall.bank);
         EXPECT_TRUE(platform::Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref}), 2).isZero());
     }
@@ -1580,7 +1581,7 @@ TEST_F(BuchenFenster, TheDebtorButtonTakesWhatTheContactFormHandsBack) {
     EXPECT_EQ(feld(f, "EdDebKredKto")->text(), "12");
     msgs_.answerNext(MsgAnswer::No);
     klick(f, "BtnSpeichern");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto='12' AND DebKredName='HOLZ-MEIER'").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto='12' AND DebKredName=?", {QStringLiteral("HOLZ-MEIER")}).toInt(), 3);
 }
 
 } // namespace

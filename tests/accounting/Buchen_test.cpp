@@ -120,7 +120,7 @@ TEST_F(Buchen, ManualBookingsWriteTheirRowsSignsAndTaxRows) {
             EXPECT_TRUE(Journal(dm()).summeReferenz(g.referenzNr).isZero());
         }
     }
-    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065 WHERE ReferenzNr>=2024000001").toInt(), 4);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT ReferenzNr) FROM VAKO065 WHERE ReferenzNr>=?", {2024000001}).toInt(), 4);
 }
 
 // Whatever kinds the chart gives the account typed and the finance account, every booking kind writes the
@@ -226,7 +226,7 @@ TEST_F(Buchen, TaxKeysFollowTheRateAndTheVoucherDate) {
 }
 
 TEST_F(Buchen, InputIsRefusedWithTheFieldAndNothingIsWritten) {
-    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto='8000'", {});
+    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto=?", {QStringLiteral("8000")});
     Journal(dm()).periodeAbschliessen(QDate(2023, 1, 1), QDate(2023, 12, 31));
     struct Fall {
         const char* name;
@@ -357,7 +357,7 @@ TEST_F(Buchen, AClosedPeriodRefusesChangeCancellationAndDeletion) {
     EXPECT_EQ(j.stornieren(g.referenzNr, QDate(2024, 4, 2)).message, kPeriodeAbgeschlossen);
     EXPECT_EQ(j.loeschen(g.referenzNr).message, kPeriodeAbgeschlossen);
     EXPECT_EQ(anzahl(), 3);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL OR Vorgang='anders'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ErlKz='S' OR LoeDat IS NOT NULL OR Vorgang=?", {QStringLiteral("anders")}).toInt(), 0);
 }
 
 TEST_F(Buchen, ACounterBookingWithDiscountSettlesTheItemAndCorrectsTheTax) {
@@ -603,7 +603,7 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
     core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000007}, {"JournalNr", 2024000020}, {"VKonto", "1400"},
                                                        {"BelegNr", "RE-5"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
                                                        {"Betrag", "-10.00"}});
-    const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=2024000007");
+    const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=?", {2024000007});
     EXPECT_EQ(QDir::cleanPath(belegDatei(dm(), dir.path(), *rechnung, "1400")), dir.path() + "/ReAus/2024/RRE-5_000123.pdf");
 }
 
@@ -621,7 +621,7 @@ TEST_F(Buchen, AVoucherNameThatLeavesItsFolderIsRefusedNamingTheField) {
                                                        {"BelegNr", "/../../../x"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
                                                        {"Betrag", "-10.00"}});
     const std::string vorher = testsupport::ordnerInhalt(wurzel.path());
-    for (const db::Row& z : conn().select("SELECT * FROM VAKO065 WHERE JournalNr>=2024000030 ORDER BY JournalNr")) {
+    for (const db::Row& z : conn().select("SELECT * FROM VAKO065 WHERE JournalNr>=? ORDER BY JournalNr", {2024000030})) {
         const bool rechnung = z.str("VKonto") == "1400";
         const char* feld = rechnung ? "Beleg-Nummer" : "Vorg-Kto";
         SCOPED_TRACE(z.str("VKonto").toStdString());
@@ -670,7 +670,7 @@ TEST_F(Buchen, TheInvoiceRunsArchivedPdfIsTheVoucherOfItsReceivablesRow) {
 namespace {
 
 TEST_F(Buchen, TheJournalItselfRefusesCollectiveAccountsAndAmountsBeyondItsColumn) {
-    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto='8000'", {});
+    core::updateWhere(conn(), "VAKO022", core::Record{{"SammelKZ", "S"}}, " WHERE Konto=?", {QStringLiteral("8000")});
     Journal j(dm());
     auto buchung = [](const char* konto, const char* b) {
         Buchung x;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+#include "support/Testaufbau.h"
 
 using namespace accounting;
 using platform::Decimal;
@@ -77,15 +78,15 @@ protected:
         v.stKz = 1;
         return v;
     }
-    QList<Zeile> zeilen(const QString& where = {}) {
+    QList<Zeile> zeilen(const QString& where = {}, const QVariantList& werte = {}) {
         QList<Zeile> out;
-        for (const db::Row& r : conn().select("SELECT * FROM VAKO065 " + where + " ORDER BY JournalNr, SLfdNr"))
+        for (const db::Row& r : conn().select("SELECT * FROM VAKO065 " + where + " ORDER BY JournalNr, SLfdNr", werte))
             out << Zeile{r.toLongLong("ReferenzNr"), r.toLongLong("JournalNr"), r.str("VKonto"), r.str("GKonto"),
                          Decimal::fromDb(r.value("Betrag"), 2).toString(), r.str("BuchKZ"), r.str("ErlKz"), r.toInt("StKz"),
                          r.toInt("KontoArt")};
         return out;
     }
-    int anzahl(const char* sql, const QVariantList& werte = {}) { return conn().scalar(sql, werte).toInt(); }
+    int anzahl(const QString& sql, const QVariantList& werte = {}) { return conn().scalar(sql, werte).toInt(); }
 
     Posten posten(const QDate& tag) {
         Buchung b;
@@ -179,7 +180,7 @@ TEST_F(Buchhaltung, TransactionsWriteTheirRowsWithSignsKindsAndNumbers) {
     EXPECT_EQ(j.summeReferenz(2024000000), d("-5150.00"));
     EXPECT_EQ(j.saldoReferenz(2024000003, "1600"), Decimal(0, 2));
 
-    const auto inv = conn().first("SELECT * FROM VAKO062 WHERE ReNr=1");
+    const auto inv = conn().first("SELECT * FROM VAKO062 WHERE ReNr=?", {1});
     ASSERT_TRUE(inv);
     EXPECT_EQ(inv->toInt("ReJahr"), 2024);
     EXPECT_EQ(inv->str("TreeTitle"), "20241");
@@ -204,7 +205,7 @@ TEST_F(Buchhaltung, NumbersStartAgainEachYearAndOnlyTaxFreeWritesTwoRows) {
     EXPECT_EQ(r.nr, 1);
     EXPECT_EQ(r.referenzNr, 2025000001);
     EXPECT_EQ(r.journalNr, 2025000002) << "year000001 is kept for the opening balances";
-    EXPECT_EQ(zeilen("WHERE ReferenzNr=2025000001").size(), 2);
+    EXPECT_EQ(zeilen("WHERE ReferenzNr=?", {qlonglong(2025000001)}).size(), 2);
     EXPECT_EQ(rechnungsName("QVX", 2025, "1", 123), "RA_20251_123");
 }
 
@@ -215,15 +216,15 @@ TEST_F(Buchhaltung, BookingMarksThePrintedPositionsAndAnOfferItsRecordCard) {
     Rechnungen re(dm());
     ASSERT_TRUE(re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_).ok());
     EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr=1").toString(), "L");
-    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr=2").toString(), "T") << "another invoice's position";
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr=?", {2}).toString(), "T") << "another invoice's position";
 
     Beleg ohne = beleg({pos("200.00", 19)});
     ohne.mitSumme = false;
     const RechnungGebucht a = re.angebotBuchen(ohne);
     ASSERT_TRUE(a.ok()) << a.message.toStdString();
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT AngBetrag FROM VAKO066"), 2), Decimal(0, 2));
-    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=3").toInt(), 0);
-    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=4").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=?", {3}).toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr=?", {4}).toInt(), 1);
     const auto kk = conn().first("SELECT * FROM VAKO011 WHERE SA='ANGEBOT'");
     ASSERT_TRUE(kk);
     EXPECT_EQ(kk->str("Text"), "A2403151_000123.pdf  ohne Angebotssumme");
@@ -368,7 +369,7 @@ TEST_F(Buchhaltung, StandardAccountsComeFromTheParameters) {
     ASSERT_TRUE(p.speichern(par::KtoPar, {{"KontoUSt19", "1775"}}).ok());
     Rechnungen re(dm());
     ASSERT_TRUE(re.rechnungBuchen(beleg({pos("100.00", 19)}), p.konten()).ok());
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE VKonto='1775'"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE VKonto=?", {QStringLiteral("1775")}), 1);
     // a missing account stops only the invoices of its rate, named as the parameter window labels it
     ASSERT_TRUE(p.speichern(par::KtoPar, {{"KontoVorg5", ""}}).ok());
     EXPECT_TRUE(re.rechnungBuchen(beleg({pos("100.00", 19)}), p.konten()).ok());
@@ -431,7 +432,7 @@ TEST_F(Buchhaltung, AClosedPeriodRefusesEveryChangeButTheSettlingOfItsOpenItems)
     EXPECT_EQ(zahlung.zeilen, 2);
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO065 WHERE BuchKZ='P'").toString(), "J");
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NOT NULL"), 3);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL AND BDat>='2024-04-02' AND BDat<'2024-04-03'"), 2);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE Periodenabschl IS NULL AND BDat>=? AND BDat<?", {QStringLiteral("2024-04-02"), QStringLiteral("2024-04-03")}), 2);
     EXPECT_EQ(conn().first("SELECT Periodenabschl FROM VAKO065 WHERE BuchKZ='P'")->dateTime("Periodenabschl"), stempel);
     EXPECT_TRUE(j.saldoReferenz(g.referenzNr, "1600").isZero());
     EXPECT_TRUE(j.summeReferenz(g.referenzNr).isZero());
@@ -483,7 +484,7 @@ TEST_F(Buchhaltung, ABusinessUnitBooksAndNumbersInItsOwnJournal) {
     const RechnungGebucht r = re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.referenzNr, 2024000002);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=2024000002"), 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {2024000002}), 3);
 }
 
 // An invoice shown before midnight and booked after it: every posting carries the invoice date printed on
@@ -759,12 +760,12 @@ TEST_P(SperrFolge, TheSecondWaitsAndIsToldWhy) {
         }
         EXPECT_EQ(lebend(p.ref, "1600"), 0) << "the open item is settled, cancelled or deleted whole";
         EXPECT_EQ((Journal(dm()).saldo("1200", {}, {}) - bankVorher).toString().toStdString(), fall.bank);
-        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 WHERE LoeDat IS NULL GROUP BY ReferenzNr "
-                         "HAVING SUM(CAST(ROUND(Betrag*100) AS INTEGER)) <> 0) t"),
+        EXPECT_EQ(anzahl(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 WHERE LoeDat IS NULL GROUP BY ReferenzNr "
+                         "HAVING SUM(CAST(ROUND(Betrag*100) AS INTEGER)) <> 0) t")),
                   0)
             << "every transaction balances";
-        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr "
-                         "HAVING COUNT(LoeDat) > 0 AND COUNT(LoeDat) < COUNT(*)) t"),
+        EXPECT_EQ(anzahl(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr "
+                         "HAVING COUNT(LoeDat) > 0 AND COUNT(LoeDat) < COUNT(*)) t")),
                   0)
             << "no transaction is deleted in part";
         if (fall.erster == Handlung::Loeschen) {
@@ -847,8 +848,7 @@ TEST_P(AbschlussGegenEingriff, TheClosingAndTheChangeTakeTurns) {
                                 {von, bis.addDays(1)}).toInt(),
                   0);
         if (fall.abgelehnt)
-            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz='S' OR LoeDat IS NOT NULL OR BelegNr='ER-78')",
-                                    {p.ref}).toInt(),
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz='S' OR LoeDat IS NOT NULL OR BelegNr=?)",{p.ref, QStringLiteral("ER-78")}).toInt(),
                       0)
                 << "the closed item is as it was";
     }

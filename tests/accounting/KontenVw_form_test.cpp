@@ -61,7 +61,7 @@ TEST_F(KontenFenster, ANewAccountIsTypedSavedAndShown) {
     kind<QComboBox>(f, "CbKtoArt")->setCurrentIndex(3);
     kind<QCheckBox>(f, "CbVerwendbar")->click();
     klick(f, "BtnSpeichern");
-    const auto row = conn().first("SELECT * FROM VAKO022 WHERE Konto='4800'");
+    const auto row = conn().first("SELECT * FROM VAKO022 WHERE Konto=?", {QStringLiteral("4800")});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->toInt("KtoArt"), 3);
     EXPECT_EQ(row->toInt("Verwendung"), 1);
@@ -137,7 +137,7 @@ TEST_F(KontenFenster, AnAccountInUseShowsItAndNoWayDeletesIt) {
     EXPECT_EQ(bez("4000"), "Material");
     msgs_.answerNext(MsgAnswer::Yes);
     klick(f, "BtnLoeschen");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto='4000'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto=?", {QStringLiteral("4000")}).toInt(), 0);
 }
 
 TEST_F(KontenFenster, WithoutRightsTheChartIsOnlyShown) {
@@ -201,7 +201,7 @@ TEST_F(KontenFenster, ANewAccountTheFilterWouldHideIsShownAfterSaving) {
     bearbeite(kind<QLineEdit>(f, "EdKontoBez"), "Sonstiges");
     kind<QComboBox>(f, "CbKtoArt")->setCurrentIndex(3);
     klick(f, "BtnSpeichern");   // not marked usable
-    ASSERT_TRUE(conn().first("SELECT * FROM VAKO022 WHERE Konto='4900'"));
+    ASSERT_TRUE(conn().first("SELECT * FROM VAKO022 WHERE Konto=?", {QStringLiteral("4900")}));
     EXPECT_EQ(kind<QLineEdit>(f, "EdKonto")->text(), "4900");
     EXPECT_EQ(kind<QLineEdit>(f, "EdKontoBez")->text(), "Sonstiges");
     ASSERT_NE(kind<QTreeWidget>(f, "TreeKonten")->currentItem(), nullptr);
@@ -218,7 +218,7 @@ TEST_F(KontenFenster, DeletingConcernsTheAccountInTheFormWhenTheFilterHidesIt) {
     msgs_.answerNext(MsgAnswer::Yes);
     klick(f, "BtnLoeschen");
     EXPECT_TRUE(msgs_.contains(">>   9999: Gesperrt"));
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto='9999'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto=?", {QStringLiteral("9999")}).toInt(), 0);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), 31);
 }
 

@@ -8,6 +8,7 @@
 #include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace accounting;
 
@@ -79,7 +80,7 @@ TEST_F(Kontenrahmen, AccountNumbersAreDigitsOnly) {
     EXPECT_TRUE(r.message.contains("Feld \"Automatik-Konto\": \"1576A\" ist keine Kontonummer"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), vorher) << "nothing stored";
 
-    conn().execute("UPDATE VAKO022 SET Konto='12S' WHERE Konto='1200'");
+    conn().execute("UPDATE VAKO022 SET Konto=? WHERE Konto=?", {QStringLiteral("12S"), QStringLiteral("1200")});
     KontoEingabe alt = neu("12S", "Bank Sammelkonto");
     alt.lfdNr = lfdNr("12S");
     r = konten_.speichern(alt);
@@ -198,10 +199,10 @@ class KontoUnterBuchung : public Kontenrahmen, public ::testing::WithParamInterf
 protected:
     // every transaction balances, every row names an account of the chart with a kind
     void pruefeJournal() {
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x").toInt(), 0);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x")).toInt(), 0);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 j WHERE NOT EXISTS (SELECT 1 FROM VAKO022 k WHERE k.Konto=j.VKonto)").toInt(), 0)
             << "a journal row names an account that is gone";
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE KontoArt IS NULL OR KontoArt<1 OR KontoArt>4").toInt(), 0)
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE KontoArt IS NULL OR KontoArt<? OR KontoArt>?", {1, 4}).toInt(), 0)
             << "a journal row without its account's kind";
     }
 };

@@ -188,7 +188,7 @@ TEST_F(Mahnlauf_, FirstLetterGetsLevelOneAndItsDeadline) {
 
 // The business database names its managing director on the line above the register entry; others do not.
 TEST_F(Mahnlauf_, BusinessLetterNamesTheManagingDirectorAboveTheRegister) {
-    conn().exec("UPDATE VAKO013 SET Name4='Dipl.-Ing. Hanna Kortmann'");
+    conn().execute("UPDATE VAKO013 SET Name4=?", {QStringLiteral("Dipl.-Ing. Hanna Kortmann")});
     rechnung(1, 1, 1, 0, QDate());
     rechnung(2, 2, 2, 0, QDate());
     const QString tag = heute_.toString("yyyyMMdd");

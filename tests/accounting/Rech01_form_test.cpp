@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using accounting::TFrmVAKO_Rech01;
 using platform::MsgAnswer;
@@ -106,7 +107,7 @@ TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsSt
     ASSERT_EQ(f.GridOben->model()->rowCount(), 3);
     // the user blocks the second customer with a double-click
     f.kundeSperrenUmschalten(1);
-    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = 2").toString(), "NEIN");
+    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = ?", {2}).toString(), "NEIN");
     EXPECT_EQ(f.aktuellerKunde(), 2) << "the blocked customer stays current";
     f.CBAlle->setChecked(true);
     f.CBVorschau->setChecked(false);
@@ -118,7 +119,7 @@ TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsSt
     EXPECT_EQ(f.aktuellerKunde(), 2);
 
     // customer 2's position offered, the user answers "Nein" to the totals question
-    conn().exec("UPDATE VAKO060 SET Status = 'A', LfdNrX = 1 WHERE LfdNr = 2");
+    conn().execute("UPDATE VAKO060 SET Status = 'A', LfdNrX = 1 WHERE LfdNr = ?", {2});
     f.CBAlle->setChecked(false);
     f.CBAngebot->setChecked(true);
     EXPECT_FALSE(f.CBProbe->isVisible());
@@ -126,7 +127,7 @@ TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsSt
     msgs_.answerNext(MsgAnswer::No);
     f.BtnDrucken->click();
     EXPECT_TRUE(msgs_.contains("Soll das Angebot MIT Gesamtsumme erstellt werden?"));
-    EXPECT_EQ(conn().scalar("SELECT AngBetrag FROM VAKO066 WHERE LfdNr_VAKO001 = 2").toDouble(), 0.0);
+    EXPECT_EQ(conn().scalar("SELECT AngBetrag FROM VAKO066 WHERE LfdNr_VAKO001 = ?", {2}).toDouble(), 0.0);
     EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  ohne Angebotssumme"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
 }
@@ -168,7 +169,7 @@ TEST_F(RechnungsFenster, AnAdministratorWhoAnswersNoBooksNothingAndAForeignRateI
     f.BtnDrucken->click();
     EXPECT_TRUE(msgs_.contains("Steuersatz 10 %")) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(ausgaben_.isEmpty()) << "a refused document is not printed";
-    conn().exec("DELETE FROM VAKO060 WHERE LfdNr = 4");
+    conn().execute("DELETE FROM VAKO060 WHERE LfdNr = ?", {4});
     msgs_.clear();
 
     msgs_.answerNext(MsgAnswer::No);
@@ -231,8 +232,8 @@ TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
     EXPECT_EQ(rechnungen(), 1) << "a blocked position is never invoiced";
 
     // offer positions ('A'): the user selects what the offer takes; the context menu's entry flips it
-    conn().exec("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr IN (1, 4)");
-    conn().exec("UPDATE VAKO060 SET Status = 'A', ReNr = NULL, AngNr = NULL WHERE LfdNr = 4");
+    conn().execute("UPDATE VAKO060 SET Status = 'A' WHERE LfdNr IN (?, ?)", {1, 4});
+    conn().execute("UPDATE VAKO060 SET Status = 'A', ReNr = NULL, AngNr = NULL WHERE LfdNr = ?", {4});
     f.CBAngebot->setChecked(true);
     ASSERT_EQ(f.GridPos->model()->rowCount(), 2);
     klickeZeile(f.GridPos, 0);
@@ -252,7 +253,7 @@ TEST_F(RechnungsFenster, ABlockedPositionStaysAndMarkedPositionsMakeTheOffer) {
     f.BtnDrucken->click();
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO066").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
-    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 4").isNull()) << "not selected, not offered";
+    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = ?", {4}).isNull()) << "not selected, not offered";
     EXPECT_EQ(f.GridOben->model()->rowCount(), 1) << "the offer list shows it";
 }
 
@@ -270,7 +271,7 @@ TEST_F(RechnungsFenster, TheMarkedSumIsTheSumOfTheMarkedPositions) {
     f.markerSetzen();
     EXPECT_EQ(f.LblSummeMarkiert->text(), "5,00");
     f.positionSperrenUmschalten(1);   // the marked one blocked: out of both sums
-    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 4").toString(), "X");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = ?", {4}).toString(), "X");
     EXPECT_EQ(f.LblSummeAlle->text(), "27,00");
     EXPECT_EQ(f.LblSummeMarkiert->text(), "0,00");
 }
@@ -282,7 +283,7 @@ TEST_F(RechnungsFenster, APositionChangedWhileThePreviewIsOpenIsNotBookedAndTheP
     druckeAuf(f);
     const auto drucke = f.ausgeben;
     f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
-        if (ausgaben_.isEmpty()) conn().exec("UPDATE VAKO060 SET Betrag = 250 WHERE LfdNr = 1");
+        if (ausgaben_.isEmpty()) conn().exec(testsupport::testaufbau("UPDATE VAKO060 SET Betrag = 250 WHERE LfdNr = 1"));
         return drucke(d, s, vorschau);
     };
     ASSERT_TRUE(f.CBVorschau->isChecked());
@@ -316,7 +317,7 @@ TEST_F(RechnungsFenster, ANumberTakenMeanwhileIsToldAndTheOriginalIsPrintedAgain
     EXPECT_EQ(ausgaben_, (QStringList{erst + "|Drucker|" + erst, gebucht + "|Drucker|" + gebucht, gebucht + "_K|Drucker|" + gebucht + "_K"}));
     EXPECT_TRUE(msgs_.contains(">" + j + ".1<") && msgs_.contains(">" + j + ".2<")) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(msgs_.contains("BITTE VERNICHTEN SIE DEN AUSDRUCK!"));
-    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = 1").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {1}).toInt(), 2);
 }
 
 // On a desk without a printer: printing straight away says what to do; the PDF saved from the preview and
@@ -415,7 +416,7 @@ TEST_F(RechnungsFenster, ThePreviewSavesIntoThePdfFolderAndTheArchiveHoldsOnlyBo
 
 // An invoice for a customer without billing conditions says so, and is written with key 2.
 TEST_F(RechnungsFenster, ACustomerWithoutBillingConditionsIsToldAndInvoicedWithKeyTwo) {
-    conn().exec("DELETE FROM VAKO003 WHERE LfdNr_VAKO001 = 1");
+    conn().execute("DELETE FROM VAKO003 WHERE LfdNr_VAKO001 = ?", {1});
     TFrmVAKO_Rech01 f(dm(), nullptr, 1);
     druckeAuf(f);
     f.CBVorschau->setChecked(false);

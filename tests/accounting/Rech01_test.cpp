@@ -79,7 +79,7 @@ TEST_F(Rechnungslauf_, PositionsDatedOutsideTheRangeAreNotBilled) {
         EXPECT_TRUE(e.status.message.contains(QString("LfdNr %1").arg(20 + kunde))) << e.status.message.toStdString();
         EXPECT_TRUE(e.status.message.contains(core::datumFehler("Datum", datum))) << e.status.message.toStdString();
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062"), 0);
-        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL AND ReNr <> 0"), 0);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NOT NULL AND ReNr <> ?", {0}), 0);
     }
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065"), 0);
 }
@@ -100,7 +100,7 @@ TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
     for (const KundenErgebnis& e : erg) ASSERT_TRUE(e.status.ok() && e.gebucht) << e.status.message.toStdString();
 
     // customer 1: 40.00 at 19 %, 100.00 at 7 %, 1234.50 tax-free
-    const db::Row r1 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = 1");
+    const db::Row r1 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {1});
     EXPECT_EQ(r1.toInt("ReNr"), 1);
     EXPECT_EQ(r1.str("TreeTitle"), QString::number(jahr_) + "1");
     EXPECT_EQ(Decimal::fromDb(r1.value("ReBetrag"), 2).toString(), "1389.10");
@@ -109,7 +109,7 @@ TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
     EXPECT_EQ(r1.str("ZahlBed"), "2");
     EXPECT_EQ(r1.value("ErstFaellig").toDate(), QDate::currentDate().addDays(30));
     // customer 2: key 3, slot 3 takes its VAT from the slot's net
-    const db::Row r2 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = 2");
+    const db::Row r2 = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {2});
     EXPECT_EQ(r2.toInt("ReNr"), 2);
     EXPECT_EQ(Decimal::fromDb(r2.value("MWStBetrag3"), 2).toString(), "8.00");
     EXPECT_EQ(r2.value("ErstFaellig").toDate(), QDate::currentDate().addDays(10));
@@ -125,7 +125,7 @@ TEST_F(Rechnungslauf_, InvoicesBookRowSlotsPostingsPositionsAndArchive) {
 
     const qint64 reNr1 = (QString::number(jahr_) + "1").toLongLong();
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE Status = 'L' AND ReNr = ?", {reNr1}), 4);
-    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 5").toString(), "X");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = ?", {5}).toString(), "X");
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE ReNr IS NULL"), 1);
 
     // the archive: two files, nothing half-written, amounts in German form
@@ -165,7 +165,7 @@ TEST_F(Rechnungslauf_, AnOfferWritesItsRowAndCardEntryButNoPostingsAndNoFile) {
     EXPECT_EQ(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 0);
     EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 1").toString(), "A");
-    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = 2").isNull());
+    EXPECT_TRUE(conn().scalar("SELECT AngNr FROM VAKO060 WHERE LfdNr = ?", {2}).isNull());
     EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  Angebotssumme: 238.00"));
     EXPECT_TRUE(dateien().isEmpty());
 }
@@ -196,13 +196,13 @@ TEST_F(Rechnungslauf_, TrialCreditNoteAndForeignRate) {
     ASSERT_EQ(erg.size(), 2);
     EXPECT_EQ(erg[0].art, QLatin1Char('G'));
     EXPECT_TRUE(erg[0].gebucht);
-    EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001 = 1"), "-14.28");
+    EXPECT_EQ(betrag("SELECT ReBetrag FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {1}), "-14.28");
     EXPECT_EQ(betrag("SELECT Betrag FROM VAKO065 WHERE BuchKZ = 'P'"), "14.28");
     EXPECT_FALSE(erg[1].gebucht);
     EXPECT_EQ(erg[1].status.status, core::WriteResult::Status::Refused);
     EXPECT_TRUE(erg[1].status.message.contains("Steuersatz 10 %")) << erg[1].status.message.toStdString();
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 2"), 0);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 = 2 AND ReNr IS NOT NULL"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {2}), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 = ? AND ReNr IS NOT NULL", {2}), 0);
 }
 
 // Amounts the invoice cannot mean: nothing (+10 and -10), a position or a total beyond what the invoice
@@ -216,7 +216,7 @@ TEST_F(Rechnungslauf_, ZeroAndOversizedInvoicesAreRefusedByNameAndTakeNoNumber) 
     testrech::position(dm(), 4, 3, "6000000000000.00", "0");
     testrech::position(dm(), 5, 3, "6000000000000.00", "0");
     testrech::position(dm(), 6, 4, "2074904017.01", "19", "3.33");
-    conn().execute("UPDATE VAKO060 SET Faktor='1.01', BruttoBetrag='2469135780.24' WHERE LfdNr=6");
+    conn().execute("UPDATE VAKO060 SET Faktor=?, BruttoBetrag=? WHERE LfdNr=?", {QStringLiteral("1.01"), QStringLiteral("2469135780.24"), 6});
 
     Rechnungslauf lauf(dm());
     const QList<KundenErgebnis> erg = lauf.laufen({1, 2, 3, 4});
@@ -269,10 +269,10 @@ TEST_F(Rechnungslauf_, AFailureBetweenCustomersLeavesEachWholeOrUntouchedAndTheN
         return k;
     };
     EXPECT_EQ(gebuchteKunden(), (QList<int>{1, 3}));
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto IN ('2', '4')"), 0);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 IN (2, 4) AND (ReNr IS NOT NULL OR Status <> ' ')"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto IN ('2', ?)", {QStringLiteral("4")}), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001 IN (?, ?) AND (ReNr IS NOT NULL OR Status <> ' ')", {2, 4}), 0);
     // the failed customer's number went to the next one; every file has its row
-    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = 3").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT ReNr FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {3}).toInt(), 2);
     const QString j = QString::number(jahr_);
     EXPECT_EQ(dateien(), (QStringList{"R" + j + "1_000001.pdf", "R" + j + "2_000003.pdf"}));
 
@@ -390,16 +390,17 @@ TEST_F(Rechnungslauf_, APositionChangedAfterPrintingIsNotBookedAndTheNextPrintBo
     struct Fall {
         const char* name;
         const char* sql;
+        QVariant wert;
         const char* brutto;   // booked by the next run
     };
     const Fall faelle[] = {
-        {"amount", "UPDATE VAKO060 SET Betrag = 250 WHERE LfdNr = ?", "309.40"},
-        {"quantity", "UPDATE VAKO060 SET Anzahl = 3 WHERE LfdNr = ?", "368.90"},
-        {"rate", "UPDATE VAKO060 SET Steuer = 7 WHERE LfdNr = ?", "118.90"},
-        {"article text", "UPDATE VAKO060 SET ArtText = 'Sonderprüfung' WHERE LfdNr = ?", "130.90"},
+        {"amount", "UPDATE VAKO060 SET Betrag = ? WHERE LfdNr = ?", 250, "309.40"},
+        {"quantity", "UPDATE VAKO060 SET Anzahl = ? WHERE LfdNr = ?", 3, "368.90"},
+        {"rate", "UPDATE VAKO060 SET Steuer = ? WHERE LfdNr = ?", 7, "118.90"},
+        {"article text", "UPDATE VAKO060 SET ArtText = ? WHERE LfdNr = ?", QStringLiteral("Sonderprüfung"), "130.90"},
         {"text line", "INSERT INTO VAKO063 (Mandant, LfdNr_VAKO060, LfdNr_VAKO001, LfdNr_Zeile, Text) SELECT 1, LfdNr, LfdNr_VAKO001, 1, "
-                      "'Zusatz' FROM VAKO060 WHERE LfdNr = ?",
-         "130.90"},
+                      "CAST(? AS VARCHAR(20)) FROM VAKO060 WHERE LfdNr = ?",
+         QStringLiteral("Zusatz"), "130.90"},
     };
     int k = 0;
     for (const Fall& f : faelle) {
@@ -411,7 +412,7 @@ TEST_F(Rechnungslauf_, APositionChangedAfterPrintingIsNotBookedAndTheNextPrintBo
         const int dateienVorher = int(dateien().size());
         Rechnungslauf lauf(dm());
         lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
-            conn().execute(f.sql, {10 * k});
+            conn().execute(f.sql, {f.wert, 10 * k});
             return true;
         };
         const KundenErgebnis e = lauf.einKunde(k);
@@ -475,22 +476,22 @@ TEST_F(Rechnungslauf_, ANumberTakenMeanwhileGivesTheDocumentTheDrawnOne) {
     const KundenErgebnis doppelt = erste.einKunde(3);
     EXPECT_FALSE(doppelt.gebucht);
     EXPECT_TRUE(doppelt.status.message.contains("an einem anderen Arbeitsplatz")) << doppelt.status.message.toStdString();
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 3"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {3}), 1);
     EXPECT_EQ(dateien().size(), 3) << "no file of the refused one";
 }
 
 // A run reads company and article texts once for all its customers; what comes after it reads them again.
 TEST_F(Rechnungslauf_, EachRunPrintsTheCompanyAndArticleTextsAsTheyAreWhenItStarts) {
-    conn().execute("INSERT INTO VAKO046 (ArtNr, Text, LangText) VALUES ('JHU-1', 'Prüfung alt', '')");
+    conn().execute("INSERT INTO VAKO046 (ArtNr, Text, LangText) VALUES (?, ?, '')", {QStringLiteral("JHU-1"), QStringLiteral("Prüfung alt")});
     for (int k = 1; k <= 3; ++k) {
         testrech::kunde(dm(), k, QStringList{"Ahrensburg", "Bargteheide", "Christes"}[k - 1]);
         testrech::position(dm(), k, k, "10.00", "19");
     }
-    conn().execute("UPDATE VAKO060 SET ArtNr = 'JHU-1'");
+    conn().execute("UPDATE VAKO060 SET ArtNr = ?", {QStringLiteral("JHU-1")});
     Rechnungslauf lauf(dm());
     ASSERT_TRUE(lauf.laufen({1}).value(0).gebucht);
-    conn().execute("UPDATE VAKO046 SET Text = 'Prüfung neu'");
-    conn().execute("UPDATE VAKO013 SET Name1 = 'Prüfdienst Nord GmbH'");
+    conn().execute("UPDATE VAKO046 SET Text = ?", {QStringLiteral("Prüfung neu")});
+    conn().execute("UPDATE VAKO013 SET Name1 = ?", {QStringLiteral("Prüfdienst Nord GmbH")});
     ASSERT_TRUE(lauf.einKunde(2).gebucht);
     ASSERT_TRUE(lauf.laufen({3}).value(0).gebucht);
     const QString j = QString::number(jahr_);
@@ -554,7 +555,7 @@ TEST_F(Rechnungslauf_, OnlyTheAccountsOfTheRatesUsedAreRequiredAndEachMissingOne
     const QString m = erg[1].status.message;
     EXPECT_TRUE(m.contains("Erlöse 16% MWSt:") && m.contains("Umsatzsteuer 16% MWSt:")) << m.toStdString();
     EXPECT_FALSE(m.contains("5% MWSt") || m.contains("7% MWSt")) << "rates the document does not use";
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = 2"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001 = ?", {2}), 0);
 }
 
 // The PDF prints the rates that occur, no label without its value, unit prices with cents and the
@@ -652,7 +653,7 @@ TEST_F(Rechnungslauf_, TheArchiveFolderIsMadeOrNothingIsBookedAndALeftoverFileIs
     conn().exec("DELETE FROM VAKO065");
     conn().exec("DELETE FROM VAKO062");
     conn().exec("UPDATE VAKO060 SET Status = ' ', ReNr = NULL");
-    conn().exec("UPDATE VAKO013 SET Name1 = 'Neuer Briefkopf GmbH'");
+    conn().execute("UPDATE VAKO013 SET Name1 = ?", {QStringLiteral("Neuer Briefkopf GmbH")});
     const KundenErgebnis wieder = Rechnungslauf(dm()).einKunde(1);
     ASSERT_TRUE(wieder.gebucht) << wieder.status.message.toStdString();
     EXPECT_EQ(wieder.archiv, datei);
@@ -749,7 +750,7 @@ TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     ASSERT_TRUE(positionSperren(dm(), 1).ok());
     EXPECT_EQ(druckPositionen(conn(), 1, false).size(), 1);
     ASSERT_TRUE(kundeSperren(dm(), 2).ok());
-    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = 2").toString(), "NEIN");
+    EXPECT_EQ(conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = ?", {2}).toString(), "NEIN");
     ASSERT_TRUE(markeSetzen(dm(), {1}, 1).ok());
     EXPECT_EQ(conn().scalar("SELECT LfdNrX FROM VAKO060 WHERE LfdNr = 1").toInt(), 1);
     EXPECT_EQ(nettoSumme(conn(), 2, false).toString(), "5.00");

@@ -101,7 +101,7 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             // a failed check still ends the window
             const testsupport::SchliesseAmEnde schluss(f);
             // the customer's invoices only, the newest chosen
-            ASSERT_EQ(f.GridRe->model()->rowCount(), conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001=1").toInt());
+            ASSERT_EQ(f.GridRe->model()->rowCount(), conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE LfdNr_VAKO001=?", {1}).toInt());
             EXPECT_FALSE(f.BtnSpeichern->isEnabled());
             EXPECT_FALSE(f.speichern());
             EXPECT_TRUE(msgs_.contains("Bitte wählen Sie zuerst eine Rechnung aus!"));
@@ -310,7 +310,7 @@ TEST_F(ZahlungsFenster, TheDateIsCheckedOnLeavingTheField) {
     core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
                                                {true, 1, 0, QString()}});
     ASSERT_TRUE(gelaufen);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>?", {0}).toInt(), 0);
 }
 
 // Typed input, the amount or a dunning date alike, goes only when the user drops it: every way back to the
@@ -356,7 +356,7 @@ TEST_F(ZahlungsFenster, TypedInputIsDroppedOnlyWhenTheUserSaysSo) {
                 oeffne(weg.fuerKunde, weg.fuerKunde ? 1 : 0);
                 ASSERT_TRUE(gelaufen);
             }
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>0 OR MahnDat1 IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO062 WHERE GesEingang<>? OR MahnDat1 IS NOT NULL", {0}).toInt(), 0);
 }
 
 // Cancelling an invoice is done on "Ja" only: Enter on the question keeps it open.
@@ -551,7 +551,7 @@ TEST_F(ZahlungsFenster, ACreditNoteIsRefundedWithTheAmountTyped) {
     EXPECT_EQ(r.str("ErlKz"), "J");
     EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString(), "-95.20");
     EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT Betrag FROM VAKO065 WHERE VKonto='1210' AND ReferenzNr=?", {ref}), 2).toString(), "95.20");
-    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto='1400' AND ReferenzNr=?", {ref}), 2).toString(), "0.00");
+    EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE VKonto=? AND ReferenzNr=?", {QStringLiteral("1400"), ref}), 2).toString(), "0.00");
 }
 
 // The loaded invoice shows its customer's address, its own data and its dunning state; the OK sign shows once

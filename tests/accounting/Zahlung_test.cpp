@@ -497,7 +497,7 @@ TEST_F(Zahlung_, DiscountsAndCancellationsOfLargeInvoicesBalance) {
             }
             EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {ref}), 2).toString(), "0.00");
             // the receivable is gone: paid 0,01, the rest discounted or cancelled
-            EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1400'", {ref}), 2).toString(),
+            EXPECT_EQ(Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {ref, QStringLiteral("1400")}), 2).toString(),
                       "0.00");
         }
     }

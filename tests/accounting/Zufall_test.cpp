@@ -410,9 +410,8 @@ void Zufall_::lauf(unsigned seed, int schritte) {
                     }
                 }
                 // the payment and refund rows name the customer
-                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_ + " WHERE ReferenzNr=? AND JournalNr>? AND (KdKto<>'1001' OR "
-                                        "DebKredKto<>'1001' OR KdKto IS NULL OR DebKredKto IS NULL)",
-                                        {r.ref, vorJnr})
+                EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tabelle_ + " WHERE ReferenzNr=? AND JournalNr>? AND (KdKto<>? OR "
+                                        "DebKredKto<>? OR KdKto IS NULL OR DebKredKto IS NULL)",{r.ref, vorJnr, QStringLiteral("1001"), QStringLiteral("1001")})
                               .toInt(),
                           0)
                     << "payment rows without the customer";

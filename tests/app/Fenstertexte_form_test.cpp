@@ -140,7 +140,7 @@ TEST_F(Fenstertexte, WindowsOpenedWithTheirContextShowNoLeftoversEither) {
     core::insertRecord(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 5},
                                                        {"Kurztext", "Kette tauschen"}});
     // red, so that the site map (which opens on the red ones) shows them
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5, TreeTitle=ObjektBezeichnung");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=?, TreeTitle=ObjektBezeichnung", {5});
     const QList<core::WindowCall> aufrufe{
         {"TFrm_SPP_Objekte_2", {}, {}, {1, 2, "S", "M", "V", false, false}},
         {"TFrm_SPP_Befund_Erl", {}, {}, {2, 3, 2, 1, 5, 0, "Spielplatz Nord", "Nestschaukel", "Kette verschlissen", "", "", "", "", "", false}},

@@ -204,9 +204,9 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
     const QVariant referenz = re.value("ReferenzNr");
     EXPECT_GT(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=?", {referenz}), 0);
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {referenz}), "0.00") << "the postings balance";
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1400'", {referenz}), "-238.00");
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='8400'", {referenz}), "200.00");
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1776'", {referenz}), "38.00");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("1400")}), "-238.00");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("8400")}), "200.00");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("1776")}), "38.00");
     const QString archiv = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(jahr);
     EXPECT_EQ(QDir(archiv).entryList(QDir::Files | QDir::Hidden), QStringList{name + ".pdf"}) << "the archive file, no leftover";
     const QString text = testrech::pdfText(archiv + "/" + name + ".pdf");
@@ -257,10 +257,10 @@ TEST_F(StrasseRechnungFenster, FromTheRecordCardThroughTheInvoiceRunToThePayment
     EXPECT_EQ(Decimal::fromDb(nach.value("GesEingang"), 2).toString(), "230.00");
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {referenz}), "0.00") << "the postings still balance";
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1210'", {referenz}), "-230.00") << "the bank";
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1400'", {referenz}), "0.00") << "nothing left owed";
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("1400")}), "0.00") << "nothing left owed";
     // the 8,00 off: 6,72 discount at 19 % and its 1,28 tax back
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='8736'", {referenz}), "-6.72");
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto='1776'", {referenz}), "36.72");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("8736")}), "-6.72");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=?", {referenz, QStringLiteral("1776")}), "36.72");
 
     // ---- the dunning window: nothing is due, nothing is written
     {

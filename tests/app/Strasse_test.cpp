@@ -324,7 +324,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         bild.fill(QColor(200, 120, 40));
         ASSERT_TRUE(bild.save(QDir(ordner).filePath(name), "JPG"));
         ASSERT_TRUE(findings::setzeBildNummer(dm(), 2, name).ok());
-        EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=2").toString(), name);
+        EXPECT_EQ(conn().scalar("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {2}).toString(), name);
         EXPECT_EQ(findings::naechsterBildName(ordner, 2), "B020_2_01.jpg");
     }
 
@@ -374,7 +374,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
         e.zeitNetto = "__:__";
         const findings::ErlErgebnis r = findings::Speichern_Meldung(dm(), k, e, 0, QDateTime(heute, QTime(9, 45)));
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
-        EXPECT_EQ(anzahl("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=2"), 1);
+        EXPECT_EQ(anzahl("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=?", {2}), 1);
         EXPECT_EQ(anzahl("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=?", {aufgabe}), 1);
         EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kSchaukel}), 1);
         EXPECT_EQ(anzahl("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {kPlatz}), 5) << "the slide's class 5 is the playground's";
@@ -539,7 +539,7 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     EXPECT_EQ(ust.satz(7).umsatz, geld("50.00"));
     EXPECT_EQ(ust.satz(7).skonti, geld("1.97"));
     EXPECT_EQ(ust.satz(7).steuer, geld("3.36"));
-    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM " + journal + " WHERE VKonto IN ('1776','1771')"), "58.86");
+    EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM " + journal + " WHERE VKonto IN (?,?)", {QStringLiteral("1776"), QStringLiteral("1771")}), "58.86");
     EXPECT_EQ(ust.anmeldebetrag(), geld("58.86"));
     {
         const accounting::ListenKopf kopf{"Spielplatz-Prüfdienst", "Summen und Salden - Liste", "Sortierung: Konto", "", monat.von, monat.bis,

@@ -2,6 +2,7 @@
 // Makes inserts (or updates) of `table` whose `column` holds `value` fail, as a broken row or a lost server would,
 // on either engine; the trigger goes with the test's database.
 #include "db/Connection.h"
+#include "support/Testaufbau.h"
 
 namespace testsupport {
 
@@ -12,14 +13,14 @@ inline void schreibenScheitert(db::Connection& c, const QString& wann, const QSt
     c.exec(QStringLiteral("CREATE TABLE %1_wert (wert INTEGER)").arg(name));
     c.execute(QStringLiteral("INSERT INTO %1_wert (wert) VALUES (?)").arg(name), {value});
     if (c.engine() == db::Engine::SQLite) {
-        c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %4 ON %2 WHEN NEW.%3 IN (SELECT wert FROM %1_wert) "
+        c.exec(testsupport::testaufbau(QStringLiteral("CREATE TRIGGER %1 BEFORE %4 ON %2 WHEN NEW.%3 IN (SELECT wert FROM %1_wert) "
                               "BEGIN SELECT RAISE(ABORT, 'scheitert'); END")
-                   .arg(name, table, column, wann));
+                   .arg(name, table, column, wann)));
         return;
     }
-    c.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF NEW.%2 IN (SELECT wert FROM %1_wert) THEN "
+    c.exec(testsupport::testaufbau(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF NEW.%2 IN (SELECT wert FROM %1_wert) THEN "
                           "RAISE EXCEPTION 'scheitert'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-               .arg(name, column.toLower()));
+               .arg(name, column.toLower())));
     c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table, wann));
 }
 

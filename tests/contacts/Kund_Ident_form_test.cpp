@@ -40,8 +40,7 @@ protected:
         };
         for (const auto& r : rows)
             conn().execute(QStringLiteral("INSERT INTO VAKO001 (Mandant, LfdNr, TreeTitle, AdrArt, SuchName, Name1, Telefon) "
-                                          "VALUES (1, ?, ?, ?, ?, ?, ?)"),
-                           {QString::fromUtf8(r[0]).toInt(), orNull(r[1]), orNull(r[2]), orNull(r[3]), orNull(r[4]), orNull(r[5])});
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),{1, QString::fromUtf8(r[0]).toInt(), orNull(r[1]), orNull(r[2]), orNull(r[3]), orNull(r[4]), orNull(r[5])});
     }
     static QVariant orNull(const char* s) { return *s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
 

@@ -47,11 +47,7 @@ protected:
     void add(const Contact& c) {
         conn().execute(QStringLiteral("INSERT INTO VAKO001 (Mandant, LfdNr, Gruppe, TreeTitle, KdNr, AdrArt, SuchName, "
                                       "Name1, Name2, Name3, Name4, Strasse, PLZS, Ort, Telefon, Status) "
-                                      "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {c.lfdnr, c.gruppe ? QVariant(c.gruppe) : QVariant(), orNull(c.treeTitle), orNull(c.kdnr),
-                        orNull(c.adrArt), orNull(c.suchName), orNull(c.name1), orNull(c.name2), orNull(c.name3),
-                        orNull(c.name4), orNull(c.strasse), orNull(c.plzs), orNull(c.ort), orNull(c.telefon),
-                        orNull(c.status)});
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),{1, c.lfdnr, c.gruppe ? QVariant(c.gruppe) : QVariant(), orNull(c.treeTitle), orNull(c.kdnr), orNull(c.adrArt), orNull(c.suchName), orNull(c.name1), orNull(c.name2), orNull(c.name3), orNull(c.name4), orNull(c.strasse), orNull(c.plzs), orNull(c.ort), orNull(c.telefon), orNull(c.status)});
     }
 
     // Running numbers the search lists, in its order; the total must match.
@@ -231,14 +227,14 @@ TEST_F(ContactSearch, PickFillsEveryResultField) {
     EXPECT_EQ(dm().GlMandSysKund, 1);
 
     // client system flag off sets 0; a short kind text leaves it alone
-    pickRow(*conn().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr = 2")), dm());
+    pickRow(*conn().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr = ?"), {2}), dm());
     EXPECT_EQ(dm().GlMandSysKund, 0);
     dm().GlMandSysKund = 7;
-    pickRow(*conn().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr = 5")), dm());
+    pickRow(*conn().first(QStringLiteral("SELECT * FROM VAKO001 WHERE LfdNr = ?"), {5}), dm());
     EXPECT_EQ(dm().GlMandSysKund, 7);
 
     // a row without coordinates or database numbers gives empty texts
-    const KundIdentErg bare = pickRow(*conn().first(QStringLiteral("SELECT LfdNr, Name1 FROM VAKO001 WHERE LfdNr = 2")), dm());
+    const KundIdentErg bare = pickRow(*conn().first(QStringLiteral("SELECT LfdNr, Name1 FROM VAKO001 WHERE LfdNr = ?"), {2}), dm());
     EXPECT_EQ(bare.Erg_LfdNr, 2);
     EXPECT_TRUE(bare.Erg_KoordN.isEmpty() && bare.Erg_KoordO.isEmpty() && bare.Erg_DLDBNr.isEmpty());
 }

@@ -141,7 +141,7 @@ TEST_F(FaktPanel, AnUnknownArticleSaysWhySavingWaits) {
 // field and leaving it again keeps what the user typed over them since.
 TEST_F(FaktPanel, RevisitingTheArticleKeepsTheTypedPriceAndTexts) {
     platform::ScriptedMessages msgs;
-    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    conn().execute("UPDATE VAKO046 SET LangText2=? WHERE ArtNr=?", {QStringLiteral("Laut Vertrag"), QStringLiteral("WART")});
     w<QLineEdit>("EdLDat")->setText("05.03.2024");
     auto* artikel = w<QLineEdit>("EdArtikel");
     testsupport::bearbeite(artikel, "WART");
@@ -209,7 +209,7 @@ TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
 
 // Text lines the program fills in (an article's, an opened position's) are no input; typed ones are.
 TEST_F(FaktPanel, OnlyTypedTextLinesCountAsInput) {
-    conn().execute("UPDATE VAKO046 SET LangText2='Laut Vertrag' WHERE ArtNr='WART'");
+    conn().execute("UPDATE VAKO046 SET LangText2=? WHERE ArtNr=?", {QStringLiteral("Laut Vertrag"), QStringLiteral("WART")});
     int getippt = 0;
     QObject::connect(panel.get(), &KarteiFaktPanel::getippt, [&] { ++getippt; });
     auto* text = panel->findChild<QPlainTextEdit*>("MVarText");

@@ -502,7 +502,7 @@ TEST_F(KarteiFakt, TextLinesAreRewrittenWithThePosition) {
     const int nr = speichern(e);
     EXPECT_EQ(pos(nr).str("ZText"), "T");
     EXPECT_EQ(zeilen(nr), e.textZeilen);
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO063 WHERE LfdNr_VAKO060=? AND LfdNr_Zeile=2", {nr}).toInt(), 7);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO063 WHERE LfdNr_VAKO060=? AND LfdNr_Zeile=?", {nr, 2}).toInt(), 7);
 
     auto offen = *positionOeffnen(dm(), nr);
     EXPECT_TRUE(offen.zText);
@@ -603,8 +603,8 @@ TEST_F(KarteiFakt, ReBillingFromAnOldInvoice) {
     FaktEingabe b = eingabe("FAHRT", "0,80");
     b.status = "S";
     const int altB = speichern(b);
-    conn().execute("UPDATE VAKO060 SET ReNr=202417, LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2024, 4, 1), QTime()), altB});
-    conn().execute("UPDATE VAKO060 SET ReNr=202417 WHERE LfdNr=?", {altA});
+    conn().execute("UPDATE VAKO060 SET ReNr=?, LoeDat=? WHERE LfdNr=?", {202417, QDateTime(QDate(2024, 4, 1), QTime()), altB});
+    conn().execute("UPDATE VAKO060 SET ReNr=? WHERE LfdNr=?", {202417, altA});
 
     const db::Rows alt = altPositionen(dm(), 7, "202417");
     ASSERT_EQ(alt.size(), 2);   // deleted and cancelled ones too

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using contacts::TFrmVAKO_Kartei;
 using core::Record;
@@ -246,7 +247,7 @@ TEST_F(KarteiFenster, ProposedTicketTakenMeanwhileIsSavedUnderTheNextNumber) {
 
 TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     eintrag(4, 7, "Nachfrage");
-    conn().execute("UPDATE VAKO011 SET Ticket_1=4 WHERE LfdNr_VAKO001 IN (7, 8)");
+    conn().execute("UPDATE VAKO011 SET Ticket_1=? WHERE LfdNr_VAKO001 IN (?, ?)", {4, 7, 8});
     wennKarte([&](TFrmVAKO_Kartei& k) {
         auto* grid = kind<QTableView>(k, "wwDBG011");
         const QModelIndex erste = grid->model()->index(0, 0);
@@ -262,9 +263,9 @@ TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     // the other open entries of the ticket were closed with it, after the question; not those of contact 8
     EXPECT_TRUE(msgs_.contains("Sollen alle Einträge mit der Ticket-Nummer 4"));
     EXPECT_EQ(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=1")->date("Erledigt"), QDate(2026, 4, 5));
-    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=3")->isNull("Erledigt"));
-    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=4")->isNull("Erledigt"));
-    EXPECT_TRUE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=2")->isNull("Erledigt"));
+    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {3})->isNull("Erledigt"));
+    EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {4})->isNull("Erledigt"));
+    EXPECT_TRUE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {2})->isNull("Erledigt"));
 }
 
 TEST_F(KarteiFenster, MissingKindIsRefusedWithItsMessage) {
@@ -406,7 +407,7 @@ TEST_F(KarteiFenster, BillingInputPicksStaffAndChecksTheOrder) {
     EXPECT_EQ(atrF, "2026-00001");
     EXPECT_EQ(atrK, "2026-00001");
     EXPECT_EQ(atrBez, "Spielplatz Nord");
-    const auto pos = conn().first("SELECT * FROM VAKO060 WHERE LfdNr_VAKO001=7");
+    const auto pos = conn().first("SELECT * FROM VAKO060 WHERE LfdNr_VAKO001=?", {7});
     ASSERT_TRUE(pos);
     EXPECT_EQ(pos->toInt("LfdNr_VAKO005"), 9);
     EXPECT_EQ(pos->str("AtrNr"), "2026-00001");
@@ -938,8 +939,8 @@ TEST_F(KarteiFenster, TypedBillingInputDoesNotGoOverToAnotherContact) {
             EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
             EXPECT_EQ(kontakt, antwort.ja() ? 8 : weg == Weg::Gesamt ? 0 : 7);
             EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
-            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
-            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001<>7").toInt(), 0);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=?", {7}).toInt(), antwort.ja() ? 0 : 1);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001<>?", {7}).toInt(), 0);
         }
 }
 
@@ -968,7 +969,7 @@ TEST_F(KarteiFenster, AContactSearchedForAnEntryLeavesTheCardOfAllContacts) {
     });
     oeffneVomKontakt(0);
     core::WindowRegistry::remove(core::kKundIdentWindow);
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO011 WHERE Text='Kita angerufen'").toInt(), 8);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO011 WHERE Text=?", {QStringLiteral("Kita angerufen")}).toInt(), 8);
     EXPECT_EQ(nachher, vorher + 1);
     EXPECT_TRUE(suchbar);
     EXPECT_EQ(kontakt, "");
@@ -1177,7 +1178,7 @@ TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
         });
         oeffneVomKontakt(7);
         EXPECT_EQ(kontakt, 0);
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7")).toInt(), 0);
         if (!doppelt) EXPECT_EQ(anzahl, "2");   // opening the entry asked before the input went
     }
 }
@@ -1191,7 +1192,7 @@ TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInpu
     dm().GlMWSt2 = 7;
     core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
                                   "LfdNr");
-    conn().execute("UPDATE VAKO011 SET LfdNr_VAKO010=5 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO011 SET LfdNr_VAKO010=? WHERE LfdNr=?", {5, 2});
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);
         msgs_.clear();
@@ -1228,7 +1229,7 @@ TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInpu
         EXPECT_EQ(kontakt, 8);
         EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
         EXPECT_EQ(artikel, antwort.ja() ? "" : "WART");
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=7").toInt(), antwort.ja() ? 0 : 1);
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7").toInt(), 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=?", {7}).toInt(), antwort.ja() ? 0 : 1);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7")).toInt(), 0);
     }
 }

@@ -79,7 +79,7 @@ TEST_F(Kommunikation, WithoutTheLegacyTableOnlyItsHeadingShows) {
         conn().execute("UPDATE VAKO001 SET Telefax=? WHERE LfdNr=?", {"0228 5", 5});
         t.commit();
     }
-    EXPECT_EQ(conn().first("SELECT Telefax FROM VAKO001 WHERE LfdNr=5")->str("Telefax"), "0228 5");
+    EXPECT_EQ(conn().first("SELECT Telefax FROM VAKO001 WHERE LfdNr=?", {5})->str("Telefax"), "0228 5");
     EXPECT_TRUE(msgs_.texts().isEmpty());
 }
 

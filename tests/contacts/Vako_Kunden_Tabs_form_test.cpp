@@ -106,7 +106,7 @@ TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
     EXPECT_EQ(abr->str("ErstKenn"), "1");
     EXPECT_EQ(abr->toInt("ZKond"), 4);
     EXPECT_EQ(abr->str("MandReferenz"), "XYZEE000010");
-    EXPECT_EQ(conn().scalar("SELECT Name1 FROM VAKO002 WHERE LfdNr_VAKO001=10 AND TreeTitle='REAnschr'").toString(),
+    EXPECT_EQ(conn().scalar("SELECT Name1 FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle='REAnschr'", {10}).toString(),
               QString::fromUtf8("Kämmerei"));
     // the delivery column was not typed in: its row is untouched
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE TreeTitle='LSAnschr' AND AendDat IS NULL").toInt(), 1);
@@ -114,7 +114,7 @@ TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
 
 TEST_F(KundenReiterFenster, OrderTabOpensTheOrderWindowAndReturnsToTheAddress) {
     dm().GlServiceLogin = true;
-    conn().execute("UPDATE VAKO001 SET LfdNr_VAKO005=5, PLZS='53111', Ort='Bonn' WHERE LfdNr=10");
+    conn().execute("UPDATE VAKO001 SET LfdNr_VAKO005=?, PLZS=?, Ort=? WHERE LfdNr=?", {5, QStringLiteral("53111"), QStringLiteral("Bonn"), 10});
     QList<core::WindowCall> geoeffnet;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
         core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
@@ -146,7 +146,7 @@ TEST_F(KundenReiterFenster, AFailedAddressWriteIsReportedAndTheContactStaysSaved
     });
     oeffne();
     EXPECT_TRUE(msgs_.texts().contains(contacts::abwFehler(contacts::AbwArt::Rechnung))) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT Name2 FROM VAKO001 WHERE LfdNr=10").toString(), "Rathaus");
+    EXPECT_EQ(conn().scalar("SELECT Name2 FROM VAKO001 WHERE LfdNr=?", {10}).toString(), "Rathaus");
 }
 
 TEST_F(KundenReiterFenster, ConditionsThatCannotBeStoredKeepTheUserOnTheirTab) {
@@ -323,7 +323,7 @@ TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.was);
         conn().execute("DELETE FROM VAKO003");
-        conn().execute("DELETE FROM VAKO002 WHERE SuchName='SCHULZ'");
+        conn().execute("DELETE FROM VAKO002 WHERE SuchName=?", {QStringLiteral("SCHULZ")});
         msgs_.clear();
         int gezeigt = 0;
         QString text;
@@ -343,8 +343,8 @@ TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
         if (fall.feld) {
             EXPECT_EQ(text, QString(fall.text));
         }
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=10").toInt(), fall.bedingungen);
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ' AND LfdNr_VAKO001=10").toInt(), fall.personen);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?", {10}).toInt(), fall.bedingungen);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName=? AND LfdNr_VAKO001=?", {QStringLiteral("SCHULZ"), 10}).toInt(), fall.personen);
         EXPECT_EQ(msgs_.contains("Das Feld \"Stundensatz\""), QString(fall.feld) == "StdSatz1");
     }
     core::WindowRegistry::setRecorder({});
@@ -396,7 +396,7 @@ TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsThe
             EXPECT_EQ(text, QString(fall.getippt));
             EXPECT_EQ(modus, contacts::Modus::Aendern);
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003").toInt(), 0);
-            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+            EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName=?", {QStringLiteral("SCHULZ")}).toInt(), 0);
         }
     }
 }
@@ -404,7 +404,7 @@ TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsThe
 // The contact's remark shows beside every page and can be typed there; leaving a page whose conditions are
 // refused then keeps both inputs and the user on that page, with the message once.
 TEST_F(KundenReiterFenster, ARemarkTypedBesideRefusedConditionsStaysWithThemOnTheirPage) {
-    conn().execute("UPDATE VAKO001 SET Bemerkung='alt' WHERE LfdNr=10");
+    conn().execute("UPDATE VAKO001 SET Bemerkung='alt' WHERE LfdNr=?", {10});
     QString seite, satz, bemerkung;
     contacts::Modus modus = contacts::Modus::Info;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
@@ -428,7 +428,7 @@ TEST_F(KundenReiterFenster, ARemarkTypedBesideRefusedConditionsStaysWithThemOnTh
     EXPECT_EQ(bemerkung, "alt neu");
     EXPECT_EQ(modus, contacts::Modus::Aendern);
     EXPECT_EQ(msgs_.texts().size(), 1) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT Bemerkung FROM VAKO001 WHERE LfdNr=10").toString(), "alt");
+    EXPECT_EQ(conn().scalar("SELECT Bemerkung FROM VAKO001 WHERE LfdNr=?", {10}).toString(), "alt");
 }
 
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
@@ -524,7 +524,7 @@ TEST_F(KundenReiterFenster, ClosingWithInputOnAPageAsksFirst) {
         });
         oeffne();
         EXPECT_EQ(offenGeblieben, !fall.antwort->ja());
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName='SCHULZ'").toInt(), 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO002 WHERE SuchName=?", {QStringLiteral("SCHULZ")}).toInt(), 0);
     }
 }
 

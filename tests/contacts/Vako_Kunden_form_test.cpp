@@ -84,7 +84,7 @@ TEST_F(KundenFenster, MainMenuOpensTheSearchAndANewContactIsTypedAndSaved) {
     oeffne(QStringLiteral("0"));
     EXPECT_TRUE(gespeichert);
     EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
-    const auto row = conn().first("SELECT * FROM VAKO001 WHERE LfdNr=42");
+    const auto row = conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {42});
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->str("KdNr"), "00042");
     EXPECT_EQ(row->str("SuchName"), "SANDKASTEN");
@@ -125,7 +125,7 @@ TEST_F(KundenFenster, FailedCheckKeepsWhatWasTyped) {
     });
     oeffne(QStringLiteral("5"));
     EXPECT_TRUE(geprueft);
-    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=5")->str("Name1"), QString::fromUtf8("Fünf GmbH"));
+    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=?", {5})->str("Name1"), QString::fromUtf8("Fünf GmbH"));
 }
 
 // The mail form sends to the stored address: a contact keeps only one valid address.
@@ -160,7 +160,7 @@ TEST_F(KundenFenster, AnEMailThatIsNotOneAddressIsRefusedAndNamed) {
     });
     oeffne(QStringLiteral("5"));
     EXPECT_TRUE(geprueft);
-    EXPECT_EQ(conn().first("SELECT EMail FROM VAKO001 WHERE LfdNr=5")->str("EMail"), "kunde@firma.de");
+    EXPECT_EQ(conn().first("SELECT EMail FROM VAKO001 WHERE LfdNr=?", {5})->str("EMail"), "kunde@firma.de");
 }
 
 TEST_F(KundenFenster, NothingChosenAtOpeningIsNotShown) {
@@ -194,7 +194,7 @@ TEST_F(KundenFenster, LeavingATakenCustomerNumberWarnsAndMarksTheField) {
         kind<QPushButton>(w, "BtnSchliessen")->click();
     });
     oeffne(QStringLiteral("5"));
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='00006'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("00006")}).toInt(), 2);
 }
 
 // A contact typed in is saved when the user changes the tab and stays in edit state on the chosen tab;
@@ -209,13 +209,13 @@ TEST_F(KundenFenster, ChangingTheTabSavesTheTypedContactAndKeepsEditing) {
         auto* detail = kind<QWidget>(w, "TabDetail");
         kind<QPushButton>(w, "BtnAendern")->click();
         tabs->setCurrentWidget(detail);   // nothing typed: nothing saved
-        EXPECT_EQ(conn().first("SELECT AendDat FROM VAKO001 WHERE LfdNr=5")->str("AendDat"), "");
+        EXPECT_EQ(conn().first("SELECT AendDat FROM VAKO001 WHERE LfdNr=?", {5})->str("AendDat"), "");
         tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
 
         tippe(kind<QLineEdit>(w, "Name2"), "Zweigstelle");
         tabs->setCurrentWidget(detail);
         EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
-        EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=5")->str("Name2"), "Zweigstelle");
+        EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=?", {5})->str("Name2"), "Zweigstelle");
         EXPECT_EQ(form.modus(), Modus::Aendern);
         EXPECT_EQ(tabs->currentWidget(), detail);
         EXPECT_EQ(dm().GlSchluessel, 5);
@@ -232,7 +232,7 @@ TEST_F(KundenFenster, ChangingTheTabSavesTheTypedContactAndKeepsEditing) {
     });
     oeffne(QStringLiteral("5"));
     ASSERT_TRUE(durchlaufen);
-    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=5")->str("Name1"), QString::fromUtf8("Fünf GmbH"));
+    EXPECT_EQ(conn().first("SELECT Name1 FROM VAKO001 WHERE LfdNr=?", {5})->str("Name1"), QString::fromUtf8("Fünf GmbH"));
 }
 
 TEST_F(KundenFenster, ANewContactIsSavedByTheTabChangeOnlyWhenTypedIn) {
@@ -296,7 +296,7 @@ TEST_F(KundenFenster, FieldsLookEditableExactlyWhileTheyTakeInputAndNotesAfterAS
     });
     oeffne(QStringLiteral("5"));
     EXPECT_TRUE(geprueft);
-    EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=5")->str("Name2"), "Zweigstelle");
+    EXPECT_EQ(conn().first("SELECT Name2 FROM VAKO001 WHERE LfdNr=?", {5})->str("Name2"), "Zweigstelle");
 }
 
 // The booking form takes its debtor or creditor from this form: the contact shown and taken over, or one
@@ -332,7 +332,7 @@ TEST_F(KundenFenster, TheContactTakenOverOrMadeNewIsHandedBack) {
     EXPECT_TRUE(r.accepted()) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(r.field("ueb_lfdnr").toInt(), 6);
     EXPECT_EQ(r.field("ueb_names").toString(), "HOLZ-MEIER");
-    const auto neu = conn().first("SELECT SuchName, AdrArt FROM VAKO001 WHERE LfdNr=6");
+    const auto neu = conn().first("SELECT SuchName, AdrArt FROM VAKO001 WHERE LfdNr=?", {6});
     ASSERT_TRUE(neu.has_value());
     EXPECT_EQ(neu->str("AdrArt").mid(2, 1), "1");   // a supplier
 }

@@ -74,7 +74,7 @@ TEST(ListenEintrag, PaddedNumberAndTheNumberBackWhole) {
 TEST_F(PersonalWeb, WebAccountTradesBecomeEntriesAndBothWebIds) {
     webUser(5, "12,7,999");
     conn().execute("INSERT INTO " + db::Resolver(conn()).inDatabase(web_.konten, "AspNetUsers") +
-                       " (Mandant, IntId, UserName, VAKO_ID) VALUES (1, 88, 'hans', 5)");
+                       " (Mandant, IntId, UserName, VAKO_ID) VALUES (?, ?, ?, ?)", {1, 88, QStringLiteral("hans"), 5});
     const WebKonto k = Gewerke_Vw(dm(), 5, web_);
     EXPECT_TRUE(k.vorhanden);
     EXPECT_EQ(k.fehler, "");

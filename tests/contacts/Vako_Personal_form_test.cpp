@@ -89,7 +89,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
     });
     oeffne();
     ASSERT_TRUE(durchlaufen);
-    const auto row = conn().first("SELECT * FROM VAKO005 WHERE LfdNr=3");
+    const auto row = conn().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {3});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->str("TreeTitle"), "Neumann");
     EXPECT_EQ(row->str("PersonalNr"), "003");
@@ -97,7 +97,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
     EXPECT_EQ(row->toInt("Zugriff"), 1);
     EXPECT_EQ(row->str("Menu"), "0100000000000000000000000");
     EXPECT_EQ(core::verifyPassword("rutsche42", row->str("Kennwort")), core::PasswordMatch::Yes);
-    EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1").toInt(), 0);
+    EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=? AND Lesen=1", {3}).toInt(), 0);
 }
 
 TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
@@ -141,7 +141,7 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
 }
 
 TEST_F(PersonalFenster, StaffListShowsEachRowInItsColour) {
-    conn().execute("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=2", {QDate(2020, 1, 1)});
+    conn().execute("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate(2020, 1, 1), 2});
     core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
                                                         {"Name1", "Alt"}, {"Status", "S"}});
     bool durchlaufen = false;
@@ -295,7 +295,7 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
 // A level the choice list does not offer (the developer's 99) shows no entry; changing the address must not
 // write the user down to guest.
 TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
-    conn().execute("UPDATE VAKO005 SET Zugriff=99, Name2='Eva', Name4='Entwicklerin', PersonalNr='001' WHERE LfdNr=1");
+    conn().execute("UPDATE VAKO005 SET Zugriff=?, Name2=?, Name4=?, PersonalNr=? WHERE LfdNr=1", {99, QStringLiteral("Eva"), QStringLiteral("Entwicklerin"), QStringLiteral("001")});
     bool durchlaufen = false;
     wennModal("TFrm_Personal", [&](QWidget& w) {
         kind<QPushButton>(w, "BtnVor")->click();
@@ -319,7 +319,7 @@ TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
 TEST_F(PersonalFenster, AGivenUpClientListIsNotWrittenToTheNextUser) {
     dm_.GlMandSys = 1;
     const auto kunde = [this](int lfdNr005, int lfdNr001) {
-        conn().execute("INSERT INTO VAKO027 (Mandant, LfdNr_VAKO005, LfdNr_VAKO001) VALUES (1, ?, ?)", {lfdNr005, lfdNr001});
+        conn().execute("INSERT INTO VAKO027 (Mandant, LfdNr_VAKO005, LfdNr_VAKO001) VALUES (?, ?, ?)", {1, lfdNr005, lfdNr001});
     };
     kunde(1, 11);
     kunde(1, 12);
@@ -419,8 +419,7 @@ TEST_F(ErsterTag, ALongPasswordIsStoredAsTyped) {
 // Passing through "Gültig ab" or "Gültig bis" without changing it leaves the status the user chose; only a
 // date typed there sets the status it implies.
 TEST_F(PersonalFenster, PassingThroughTheValidityDatesKeepsTheChosenStatus) {
-    conn().execute("UPDATE VAKO005 SET Name2='Eva', Name4='Prüferin', PersonalNr='001', Status='A', TaetigAb=? WHERE LfdNr=1",
-                   {QDate::currentDate().addDays(30)});
+    conn().execute("UPDATE VAKO005 SET Name2=?, Name4=?, PersonalNr=?, Status='A', TaetigAb=? WHERE LfdNr=1",{QStringLiteral("Eva"), QStringLiteral("Prüferin"), QStringLiteral("001"), QDate::currentDate().addDays(30)});
     bool durchlaufen = false;
     wennModal("TFrm_Personal", [&](QWidget& w) {
         kind<QPushButton>(w, "BtnVor")->click();

@@ -174,8 +174,8 @@ TEST_F(Personal, NewUserGetsNumberDigestAndDefaultRightsAndCanLogIn) {
 
     // level 2: every function of the list but the restricted ones
     const QStringList liste = core::funktionsListe();
-    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7"), liste.size());
-    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=7 AND Lesen=1 AND Aendern=1 AND Schreiben=1"),
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=?", {7}), liste.size());
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=? AND Lesen=1 AND Aendern=1 AND Schreiben=1", {7}),
               std::count_if(liste.begin(), liste.end(), [](const QString& f) { return !core::isRestricted(f); }));
 
     ASSERT_EQ(login("meier2", "sandkasten").status, core::LoginOutcome::Status::Accepted)
@@ -232,7 +232,7 @@ TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrato
         tun();
         EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
         EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
-        if (count("VAKO005 WHERE LfdNr=" + QString::number(k)) == 1) speichern(8, "A");   // an administrator with rights again
+        if (count("VAKO005 WHERE LfdNr=?", {k}) == 1) speichern(8, "A");   // an administrator with rights again
     }
     ini("Anwendung", "ServiceKennwort", core::Kennwort_Digest("Wartung-2025"));
     ASSERT_EQ(login("qor", "Wartung-2025").status, core::LoginOutcome::Status::Accepted) << msgs_.texts().join("|").toStdString();
@@ -322,9 +322,9 @@ TEST_F(Personal, ChangedUserWithoutRightsGetsTheDefaultsOfHisLevel) {
     e.zugriff = 0;
     e.kennwort.clear();
     ASSERT_TRUE(speicherePersonal(dm_, e, 3).rechteAngelegt);
-    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1 AND Vollzugriff=0 AND Aendern=0 AND Schreiben=0"),
-              count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1"));
-    EXPECT_GT(count("VAKO028 WHERE LfdNr_VAKO005=3 AND Lesen=1"), 0);
+    EXPECT_EQ(count("VAKO028 WHERE LfdNr_VAKO005=? AND Lesen=1 AND Vollzugriff=? AND Aendern=? AND Schreiben=?", {3, 0, 0, 0}),
+              count("VAKO028 WHERE LfdNr_VAKO005=? AND Lesen=1", {3}));
+    EXPECT_GT(count("VAKO028 WHERE LfdNr_VAKO005=? AND Lesen=1", {3}), 0);
 }
 
 TEST_F(Personal, StatusWithoutChoiceFollowsTheEndOfValidity) {
@@ -354,7 +354,7 @@ TEST_F(Personal, SearchFindsWithoutRegardToCaseInTheTriggeringFieldsOrder) {
     addUser({.lfdNr = 1, .name = "Zander"});
     addUser({.lfdNr = 2, .name = "Müller"});
     addUser({.lfdNr = 3, .name = "Amsel"});
-    conn().execute("UPDATE VAKO005 SET Ort='Bonn', PLZS='53111' WHERE LfdNr IN (1,3)");
+    conn().execute("UPDATE VAKO005 SET Ort=?, PLZS=? WHERE LfdNr IN (?,?)", {QStringLiteral("Bonn"), QStringLiteral("53111"), 1, 3});
     auto namen = [](const db::Rows& rows) {
         QStringList out;
         for (const db::Row& r : rows) out << r.str("SuchName");

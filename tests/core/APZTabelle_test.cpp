@@ -52,8 +52,8 @@ TEST_F(LoginRows, StaleRowsOfACrashedRunAreClosedWithAWarning) {
     APZTabelle(dm_, 1, kApzLogin, t0);
     EXPECT_EQ(msgs_.texts(), QStringList{kNichtKorrektAbgemeldet});
     EXPECT_EQ(conn().first("SELECT AUS FROM VAKO029 WHERE LfdNr=1")->dateTime("AUS"), t0);
-    EXPECT_EQ(count("VAKO029 WHERE LfdNr=2"), 0);
-    EXPECT_EQ(count("VAKO029 WHERE ApzCode='FFFF0000' AND AUS IS NULL"), 2) << "other workstations untouched";
+    EXPECT_EQ(count("VAKO029 WHERE LfdNr=?", {2}), 0);
+    EXPECT_EQ(count("VAKO029 WHERE ApzCode=? AND AUS IS NULL", {QStringLiteral("FFFF0000")}), 2) << "other workstations untouched";
     EXPECT_EQ(open("LOGIN"), 1);
     EXPECT_EQ(conn().first("SELECT * FROM VAKO029 WHERE ApzCode=? AND AUS IS NULL", {dm_.GlHDNr})->str("Benutzer"), "Meier");
 }

@@ -76,7 +76,7 @@ TEST_F(CreateMandant, NewDatabaseHoldsItsTablesAndTheCopiesCarryTheNewTenant) {
         EXPECT_EQ(count(in(mandant, "VAKO001")), 0);
         for (const char* t : kKopien) {
             EXPECT_EQ(count(in(mandant, t), "Mandant=?", {mandant}), 2) << t;
-            EXPECT_EQ(count(in(tmpl, t), "Mandant=98"), 2) << t;   // the template stays as it was
+            EXPECT_EQ(count(in(tmpl, t), "Mandant=?", {98}), 2) << t;   // the template stays as it was
         }
         EXPECT_EQ(zeilen_.last(), " Datenbankerstellung " + name(mandant) + " ohne Fehler!");
         EXPECT_EQ(msgs_.texts().last(), "Vollzugsmeldung:\r\n\r\nDie Basis-Datenbank wurde korrekt erstellt");
@@ -214,7 +214,7 @@ TEST_F(CreateMandant, ExistingDatabaseIsNeitherOverwrittenNorRemoved) {
     EXPECT_TRUE(msgs_.texts().first().startsWith("CREATE-Fehler:\r\n\r\nFehler bei der Erstellung der Datenbank >" + name(tmpl)));
     EXPECT_EQ(msgs_.texts().last(), kErstellFehler);
     EXPECT_TRUE(exists(tmpl));
-    EXPECT_EQ(count(in(tmpl, "VAKO022"), "Mandant=98"), 2);
+    EXPECT_EQ(count(in(tmpl, "VAKO022"), "Mandant=?", {98}), 2);
 }
 
 TEST_F(CreateMandant, AdjustmentAloneSetsTheTenantOfTheCurrentDatabase) {
@@ -223,7 +223,7 @@ TEST_F(CreateMandant, AdjustmentAloneSetsTheTenantOfTheCurrentDatabase) {
         conn().execute(sql, {QVariant(QMetaType(QMetaType::Int))});
     }
     EXPECT_TRUE(rules().MandantNrAnpassen("12"));
-    for (const char* t : {"VAKO022", "VAKO030", "VAKO052", "VAKO058"}) EXPECT_EQ(count(t, "Mandant=12"), 1) << t;
+    for (const char* t : {"VAKO022", "VAKO030", "VAKO052", "VAKO058"}) EXPECT_EQ(count(t, "Mandant=?", {12}), 1) << t;
     EXPECT_EQ(zeilen_.last(), " DB " + dbName_ + ": Ende Mandant ok!");
 }
 

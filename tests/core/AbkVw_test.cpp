@@ -541,7 +541,7 @@ TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
     kind<QLineEdit>(f, "edBezeichnung")->setText("Zeta");
     kind<QPushButton>(f, "btnSpeichern")->click();
     EXPECT_EQ(f.modus(), AbkModus::Info);
-    const auto saved = conn().first("SELECT * FROM VAKO058 WHERE Abk='ZZ'");
+    const auto saved = conn().first("SELECT * FROM VAKO058 WHERE Abk=?", {QStringLiteral("ZZ")});
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->str("Bezeichnung"), "Zeta");
     EXPECT_EQ(saved->toInt("Gruppe"), saved->toInt("LfdNr")) << "a general abbreviation starts a group of its own";
@@ -551,7 +551,7 @@ TEST_F(CodeList, WindowCreatesChangesAndDeletesThroughItsButtons) {
     EXPECT_EQ(f.modus(), AbkModus::Aendern);
     kind<QLineEdit>(f, "edKurztext")->setText("letzter Buchstabe");
     kind<QPushButton>(f, "btnSpeichern")->click();
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE Abk='ZZ'").toString(), "letzter Buchstabe");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE Abk=?", {QStringLiteral("ZZ")}).toString(), "letzter Buchstabe");
 
     kind<QPushButton>(f, "btnAendern")->click();
     msgs_.answerNext(platform::MsgAnswer::Yes);
@@ -691,7 +691,7 @@ TEST_F(CodeList, WindowAsksBeforeTypedInputIsLost) {
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.wie);
         conn().execute("DELETE FROM VAKO058 WHERE LfdNr>?", {art3});
-        conn().execute("UPDATE VAKO058 SET Kurztext='Kurz 3' WHERE LfdNr=?", {art3});
+        conn().execute("UPDATE VAKO058 SET Kurztext=? WHERE LfdNr=?", {QStringLiteral("Kurz 3"), art3});
         TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
         f.show();
         auto* tree = kind<QTreeWidget>(f, "TreeView");
@@ -722,7 +722,7 @@ TEST_F(CodeList, WindowAsksBeforeTypedInputIsLost) {
         EXPECT_EQ(msgs_.texts(), fall.texte);
         EXPECT_EQ(f.isVisible(), fall.offen);
         EXPECT_EQ(count058(), fall.db == Db::NeuGespeichert ? 5 : 4) << "nothing half-written";
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Bezeichnung='Sonderprüfung' AND ArtNr='SOND'").toInt(),
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Bezeichnung=? AND ArtNr=?", {QStringLiteral("Sonderprüfung"), QStringLiteral("SOND")}).toInt(),
                   fall.db == Db::NeuGespeichert ? 1 : 0);
         EXPECT_EQ(row(art3)->str("Kurztext"), fall.db == Db::AenderungGespeichert ? "Kurz 3 neu" : "Kurz 3");
         if (!fall.offen) continue;
@@ -768,7 +768,7 @@ TEST_F(CodeList, OrderKindKeyedWithoutSAsksFirst) {
     const int vorher = count058();
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);
-        conn().execute("DELETE FROM VAKO058 WHERE Bezeichnung='Jahreshauptinspektion'");
+        conn().execute("DELETE FROM VAKO058 WHERE Bezeichnung=?", {QStringLiteral("Jahreshauptinspektion")});
         msgs_.clear();
         TFrm_AbkVw f(dm(), "FI", "AUFTRAGSART");
         f.show();

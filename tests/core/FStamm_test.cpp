@@ -213,7 +213,7 @@ TEST_F(OwnCompany, ClosingWithAnEditAsksToSaveIt) {
     insertFirm(1, 1, "Firma");
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);
-        conn().execute("UPDATE VAKO013 SET Ort='Bremen'");
+        conn().execute("UPDATE VAKO013 SET Ort=?", {QStringLiteral("Bremen")});
         TFrm_FStamm f(dm(), "");
         f.show();
         EXPECT_EQ(f.zustand(), TFrm_FStamm::Zustand::Info);

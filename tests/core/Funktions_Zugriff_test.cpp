@@ -194,7 +194,7 @@ TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelInBothApplications) {
         EXPECT_EQ(granted, c.granted) << c.anwNr << "/" << c.level;
         EXPECT_TRUE(dm_.GlModify);
     }
-    const auto stamped = conn().first("SELECT * FROM VAKO028 WHERE LfdNr_VAKO005=11 ORDER BY LfdNr");
+    const auto stamped = conn().first("SELECT * FROM VAKO028 WHERE LfdNr_VAKO005=? ORDER BY LfdNr", {11});
     EXPECT_EQ(stamped->str("Funktion"), "Adress-Verwaltung") << "rows are created in list order";
     EXPECT_EQ(stamped->str("TreeTitle"), "Adress-Verwaltung");
     EXPECT_EQ(stamped->str("PersonalNr"), "011");
@@ -217,7 +217,7 @@ TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
 
     // changed by hand, then the editor opens again
     RechteZeile z;
-    z.lfdNr = conn().scalar("SELECT LfdNr FROM VAKO028 WHERE LfdNr_VAKO005=21 AND Funktion='Karteikarte'").toLongLong();
+    z.lfdNr = conn().scalar("SELECT LfdNr FROM VAKO028 WHERE LfdNr_VAKO005=? AND Funktion='Karteikarte'", {21}).toLongLong();
     z.bemerkung = "gesperrt";
     ASSERT_TRUE(speichereRecht(dm_, z).ok());
     EXPECT_EQ(rows(21).value("Karteikarte"), (Rechte{0, 0, 0, 0}));
@@ -244,7 +244,7 @@ TEST_F(Rights, TheListOpenedOnTwoWorkstationsAtOnceIsMadeOnce) {
     ASSERT_TRUE(b.gestartet());
     EXPECT_TRUE(erste);
     EXPECT_TRUE(zweite.ok());
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=31").toInt(), funktionsListe().size());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=?", {31}).toInt(), funktionsListe().size());
     a->connection->close();
 }
 

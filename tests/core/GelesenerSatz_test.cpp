@@ -31,7 +31,7 @@ protected:
                                                {"AtrBemerkung", "alt"}, {"StartDatum", QDate(2024, 3, 1)}, {"BruttoStd", "12.50"},
                                                {"AtrWHAnz", 4}, {"ANAG_Name1", "0042"}});
     }
-    GelesenerSatz lies() { return {Record::fromRow(*conn().first("SELECT * FROM VAKO061 WHERE LfdNr=61")), kName}; }
+    GelesenerSatz lies() { return {Record::fromRow(*conn().first("SELECT * FROM VAKO061 WHERE LfdNr=?", {61})), kName}; }
     // Every field of the window as it shows what it read, typed values as a form hands them.
     static Record fenster() {
         return {{"LfdNr", 61},         {"Status", "1 Aktiv"}, {"AtrBemerkung", "alt"},    {"StartDatum", QDate(2024, 3, 1)},
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(ws);
         updateRows(*ws, "VAKO061", set, db::Conditions(ws->db().dialect()).equals("LfdNr", 61));
     }
-    db::Row zeile() { return *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=61"); }
+    db::Row zeile() { return *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=?", {61}); }
 };
 
 // Each case: what the window changed, what the other workstation wrote after the window read the row,
@@ -71,9 +71,8 @@ TEST_F(GelesenerSatzTest, OnlyTheWindowsChangesAreWrittenAndAClashIsRefused) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        conn().execute("UPDATE VAKO061 SET Status='1 Aktiv', AtrBemerkung='alt', StartDatum=?, BruttoStd=12.5, AtrWHAnz=4, "
-                       "ANAG_Name1='0042', AendKenn=NULL WHERE LfdNr=61",
-                       {QDate(2024, 3, 1)});
+        conn().execute("UPDATE VAKO061 SET Status='1 Aktiv', AtrBemerkung='alt', StartDatum=?, BruttoStd=?, AtrWHAnz=?, "
+                       "ANAG_Name1='0042', AendKenn=NULL WHERE LfdNr=?",{QDate(2024, 3, 1), 12.5, 4, 61});
         GelesenerSatz gelesen = lies();
         anderer(f.andererSchreibt);
         Record rec = fenster();
@@ -111,7 +110,7 @@ TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowFails) 
     ASSERT_TRUE(w.ok()) << w.message.toStdString();
     EXPECT_EQ(zeile().str("AtrBemerkung").toStdString(), "zweite");
 
-    conn().execute("DELETE FROM VAKO061 WHERE LfdNr=61");
+    conn().execute("DELETE FROM VAKO061 WHERE LfdNr=?", {61});
     rec.set("AtrBemerkung", "dritte");
     EXPECT_TRUE(postEdit(dm(), "VAKO061", rec, gelesen).isFailed());
 }
@@ -126,7 +125,7 @@ TEST_F(GelesenerSatzTest, TheWindowDecidesUnderTheRowLockInBothOrders) {
     for (int runde = 0; runde < kRunden; ++runde) {
         for (const bool fensterZuerst : {true, false}) {
             SCOPED_TRACE(testing::Message() << "round " << runde << (fensterZuerst ? " window first" : " run first"));
-            conn().execute("UPDATE VAKO061 SET Status='1 Aktiv' WHERE LfdNr=61");
+            conn().execute("UPDATE VAKO061 SET Status='1 Aktiv' WHERE LfdNr=?", {61});
             GelesenerSatz gelesen = lies();
             Record rec = fenster();
             rec.set("Status", "2 Beendet");

@@ -183,7 +183,7 @@ TEST_F(Grid, SortsInTheDatabaseFromTheStart) {
 // engines, also when the rows are read page by page from the end.
 TEST_F(Grid, ColumnSortPutsEmptyValuesFirstOnEveryEngine) {
     manyRows(90);
-    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (5, 50, 85)");
+    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (?, ?, ?)", {5, 50, 85});
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random);
         GridModel m(conn());
@@ -216,10 +216,10 @@ TEST_F(Grid, RefreshKeepsTheRowByItsKey) {
     ASSERT_TRUE(m.setQuery(all()));
     m.fetchAll();
     ASSERT_EQ(m.row(20).toInt("LfdNr"), 21);
-    conn().execute("DELETE FROM GT WHERE LfdNr IN (2, 3)");
+    conn().execute("DELETE FROM GT WHERE LfdNr IN (?, ?)", {2, 3});
     EXPECT_EQ(m.refresh(20), 18);   // read on past the first chunk to find it
     EXPECT_EQ(m.row(18).toInt("LfdNr"), 21);
-    conn().execute("DELETE FROM GT WHERE LfdNr=21");
+    conn().execute("DELETE FROM GT WHERE LfdNr=?", {21});
     EXPECT_EQ(m.refresh(18), 18);   // gone: the row now in its place
     conn().execute("DELETE FROM GT");
     EXPECT_EQ(m.refresh(0), -1);
@@ -325,7 +325,7 @@ TEST_F(Grid, ClearEmptiesTheList) {
 // A long list opened at its end reads only the pages shown, with the bands it would have read in full.
 TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
     manyRows(250);   // three rows a day
-    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr<=4");
+    conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr<=?", {4});
     GridQuery q = all();
     q.orderBy = "Datum";
     GridModel voll(conn()), seiten(conn());
@@ -350,7 +350,7 @@ TEST_F(Grid, RandomAccessReadsOnlyThePagesShown) {
         ASSERT_EQ(seiten.bandStart(r), voll.bandStart(r));
     }
     EXPECT_EQ(seiten.allRows().size(), 250);
-    conn().execute("DELETE FROM GT WHERE LfdNr>200");
+    conn().execute("DELETE FROM GT WHERE LfdNr>?", {200});
     EXPECT_EQ(seiten.refresh(240), 199);
     EXPECT_EQ(seiten.rowCount(), 200);
 }
@@ -364,7 +364,7 @@ TEST_F(Grid, AnchoredPagesShowTheRowsOfTheWholeList) {
     GridQuery q = all();
     q.orderBy = "Datum";
     for (const bool leere : {false, true}) {
-        if (leere) conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (5, 6, 7)");
+        if (leere) conn().execute("UPDATE GT SET Datum=NULL WHERE LfdNr IN (?, ?, ?)", {5, 6, 7});
         GridModel voll(conn());
         voll.setColumns(fixtureColumns());
         ASSERT_TRUE(voll.setQuery(q));

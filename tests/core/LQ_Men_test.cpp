@@ -335,7 +335,7 @@ TEST_F(LqMenu, CopyIntoTheTestDatabaseReportsItsResult) {
     db::Resolver r(conn());
     ASSERT_TRUE(Create_Table(dm(), r.inDatabase(source, "VAKO033")));
     conn().execute("INSERT INTO " + db::QualifiedName::parse(r.inDatabase(source, "VAKO033")).sql(conn().engine()) +
-                   " (Mandant, LfdNr, Klasse) VALUES (1, 1, 'Rutsche')");
+                   " (Mandant, LfdNr, Klasse) VALUES (?, ?, ?)", {1, 1, QStringLiteral("Rutsche")});
     msgs_.clear();
     EXPECT_TRUE(Mandant_EinzelDB(dm(), source, target));
     EXPECT_EQ(msgs_.texts(), QStringList{"QVX-Datenbank:\r\n\r\nTestDatenbank mit Tabelle erweitert!"});

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "support/Testaufbau.h"
 
 using namespace core;
 
@@ -124,7 +125,7 @@ TEST_F(MainMenu, LevelAndTenantReleaseMenus) {
     EXPECT_FALSE(Menu_Freigabe(dm(), a, b).interessentenVisible);
 
     // tenant mode with exactly one permitted customer: that customer becomes active
-    conn().execute("INSERT INTO VAKO001 (Mandant, LfdNr, KdNr, SuchName, Name1, Ort) VALUES (1, 42, '00042', 'STADT', 'Stadt Beispiel', 'Ulm')");
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO001 (Mandant, LfdNr, KdNr, SuchName, Name1, Ort) VALUES (?, ?, '00042', ?, ?, ?)"), {1, 42, QStringLiteral("STADT"), QStringLiteral("Stadt Beispiel"), QStringLiteral("Ulm")});
     dm().GlMandSys = 1;
     dm().GlLiZugriff001 = QStringList{"42"};
     r = Menu_Freigabe(dm(), a, b);
@@ -137,11 +138,10 @@ TEST_F(MainMenu, LevelAndTenantReleaseMenus) {
 TEST_F(MainMenu, OverdueInspectionCounts) {
     const QDate today(2026, 12, 12);
     auto playground = [&](int nr) {
-        conn().execute("INSERT INTO VAKO010 (Mandant, LfdNr, Gruppe, ObjektArt) VALUES (1, ?, ?, 1)", {nr, nr});
+        conn().execute("INSERT INTO VAKO010 (Mandant, LfdNr, Gruppe, ObjektArt) VALUES (?, ?, ?, 1)", {1, nr, nr});
     };
     auto interval = [&](int nr, int obj, const char* kind, const QVariant& next, const QVariant& last) {
-        conn().execute("INSERT INTO VAKO017 (Mandant, LfdNr, Gruppe, LfdNr_VAKO010, PruefArtKZ, NextPrf, LetztPrf) VALUES (1, ?, ?, ?, ?, ?, ?)",
-                       {nr, obj, obj, kind, next, last});
+        conn().execute("INSERT INTO VAKO017 (Mandant, LfdNr, Gruppe, LfdNr_VAKO010, PruefArtKZ, NextPrf, LetztPrf) VALUES (?, ?, ?, ?, ?, ?, ?)",{1, nr, obj, obj, kind, next, last});
     };
     for (int p = 1; p <= 3; ++p) playground(p);
     interval(1, 1, "HU", QDateTime(today.addDays(-1), QTime(0, 0)), QVariant());
@@ -151,7 +151,7 @@ TEST_F(MainMenu, OverdueInspectionCounts) {
     interval(5, 3, "QU", QVariant(), QDateTime(today.addDays(-200), QTime(0, 0)));
     EXPECT_EQ(overdueInspections(dm(), "HU", today), 1);
     EXPECT_EQ(overdueInspections(dm(), "QU", today), 2);
-    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9 WHERE LfdNr=3");   // removed for good
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9 WHERE LfdNr=?", {3});   // removed for good
     EXPECT_EQ(overdueInspections(dm(), "QU", today), 1);
     EXPECT_EQ(overdueLabel("HU", 1), QString::fromUtf8("überfällige HU bei 1 Platz"));
     EXPECT_EQ(overdueLabel("QU", 2), QString::fromUtf8("überfällige QU bei 2 Plätzen"));
@@ -160,7 +160,7 @@ TEST_F(MainMenu, OverdueInspectionCounts) {
 
 TEST_F(MainMenu, BackupFileHasThePatternName) {
     qputenv("QUORVIK_DRIVE_C", dir_.path().toLocal8Bit());
-    conn().execute("INSERT INTO VAKO001 (Mandant, LfdNr, SuchName) VALUES (1, 1, 'X')");
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO001 (Mandant, LfdNr, SuchName) VALUES (?, ?, 'X')"), {1, 1});
     dm().DBName = conn().databaseName();
     dm().GlJJJJMMTT = "20261212";
     dm().paths.sBackupDir = "C:\\JYMGmbH\\Daten\\BACKUPS";

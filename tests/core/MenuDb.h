@@ -40,8 +40,7 @@ protected:
     // A read right of user 5 for `funktion`.
     void grant(const QString& funktion) {
         conn().execute(QStringLiteral("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
-                                      "VALUES (1, ?, 5, ?, 0, 1, 0, 0)"),
-                       {++rightNr_, funktion});
+                                      "VALUES (?, ?, 5, ?, 0, 1, 0, 0)"),{1, ++rightNr_, funktion});
     }
     // Runs command `id` of the table; false when it is missing or a step ended it.
     bool runCommand(const std::vector<core::MenuCommand>& cmds, const QString& id) {

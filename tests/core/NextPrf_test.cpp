@@ -126,7 +126,7 @@ TEST_F(NextPrfTest, BasicKindWithoutStandardIntervalIsNamedAndLeftAlone) {
 }
 
 TEST_F(NextPrfTest, MainMenuCountsWhatTheCompletionComputed) {
-    conn().execute("INSERT INTO VAKO010 (Mandant, LfdNr, Gruppe, ObjektArt) VALUES (1, 1, 1, 1)");
+    conn().execute("INSERT INTO VAKO010 (Mandant, LfdNr, Gruppe, ObjektArt) VALUES (?, ?, ?, ?)", {1, 1, 1, 1});
     eintrag(1, 2, 12, "Monat", am(2024, 3, 15));
     EXPECT_EQ(core::overdueInspections(dm(), "HU", QDate(2025, 3, 16)), 0);   // no date yet
     ASSERT_TRUE(core::NextPrf(dm()).write.ok());

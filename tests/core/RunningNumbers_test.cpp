@@ -335,7 +335,7 @@ TEST_F(RunningNumbers, ParallelDrawsFromAYearSeriesGiveNoDuplicateAndLoseNoRow) 
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(writes, kAll) << "every number drawn once";
     EXPECT_EQ(count("VAKO061"), kAll);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT AtrNr) FROM VAKO061 WHERE AtrJahr=2024").toInt(), kAll);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT AtrNr) FROM VAKO061 WHERE AtrJahr=?", {2024}).toInt(), kAll);
     EXPECT_EQ(conn().scalar("SELECT MAX(AtrNr) FROM VAKO061").toInt(), kAll);
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO061").toInt(), kAll);
 }

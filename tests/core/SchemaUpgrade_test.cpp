@@ -200,7 +200,7 @@ TEST_F(OlderDatabase, TablesMadeOnDemand) {
     // VAKO017 is filled from the objects' intervals as soon as it is made
     conn().execute("UPDATE VAKO010 SET PrfAbstand_HU=?, PrfEinheit_HU=? WHERE LfdNr=?", {12, "Monat", 2});
     EXPECT_TRUE(Check_Tab_Exisitenz(dm_, "VAKO017", true, true));
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=2").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=?", {2}).toInt(), 1);
 
     // tenant mode: the active customer's table is the one looked for and made
     dm_.GlMandSys = 1;

@@ -65,7 +65,7 @@ TEST_P(ImpCSVKunden, CustomersInsertedAndOverwrittenByExactNumberOfTheTenant) {
     insertAs("1", "VAKO001", {{"KdNr", "10001"}, {"SuchName", "ALT"}, {"Bemerkung", "bleibt"}});
     insertAs("1", "VAKO001", {{"KdNr", "100"}, {"SuchName", "HUNDERT"}});
     insertAs("2", "VAKO001", {{"KdNr", "10002"}, {"SuchName", "FREMD"}});
-    const int altNr = conn().scalar("SELECT LfdNr FROM VAKO001 WHERE KdNr='10001'").toInt();
+    const int altNr = conn().scalar("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("10001")}).toInt();
 
     const ImportErgebnis erg = Import_CSV_File(dm(), fixture(GetParam()), ImportArt::Kunden, false);
 
@@ -188,9 +188,9 @@ TEST_F(ImpCSV, CatalogueReplacedForTheImportingTenantOnly) {
     EXPECT_EQ(erg.zaehler.lfdnrd, 1);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle='Alt'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle='Fremd' AND Mandant=2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle=? AND Mandant=?", {QStringLiteral("Fremd"), 2}), 1);
 
-    const db::Row schaukel = only("SELECT * FROM VAKO030 WHERE TreeTitle=? AND Mandant=1", {"Schaukel"});
+    const db::Row schaukel = only("SELECT * FROM VAKO030 WHERE TreeTitle=? AND Mandant=?", {"Schaukel", 1});
     const int klasse = schaukel.toInt("LfdNr");
     EXPECT_EQ(schaukel.toInt("Gruppe"), klasse);
     EXPECT_EQ(schaukel.toInt("TreeImageIndex"), 1);
@@ -208,13 +208,13 @@ TEST_F(ImpCSV, CatalogueReplacedForTheImportingTenantOnly) {
     const db::Row rutsche = only("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {"Rutsche"});
     const db::Row kante = only("SELECT Gruppe, ObjektKlasse FROM VAKO030 WHERE TreeTitle=?", {"Kante scharf"});
     EXPECT_EQ(kante.toInt("Gruppe"), rutsche.toInt("LfdNr"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1"), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=?", {1}), 7);
 
     // again without emptying: classes and devices are found, findings added anew
     const ImportErgebnis again = Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, false);
     EXPECT_EQ(again.zaehler.lfdnrd, 5);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1 AND Befund=0"), 4);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=1 AND Befund=1"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=? AND Befund=0", {1}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=? AND Befund=1", {1}), 6);
 }
 
 TEST_F(ImpCSV, BrokenLineRefusesTheWholeFileAndSaysWhere) {
@@ -247,8 +247,8 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     EXPECT_EQ(erg.zaehler.lfdnrF, 1);
     ASSERT_EQ(erg.stellen.size(), 1);
     EXPECT_EQ(erg.stellen[0].zeile, 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IN ('A1','A3')"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='A2'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IN (?,?)", {QStringLiteral("A1"), QStringLiteral("A3")}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A2")}), 0);
 }
 
 TEST_F(ImpCSV, AbortKeepsNothingNotEvenTheEmptying) {

@@ -190,7 +190,7 @@ TEST_F(LoginWindows, RightsEditorAsksBeforeAChangedRowIsLost) {
         else testsupport::taste(dlg.EdBemerkung, Qt::Key_Escape);
         EXPECT_EQ(msgs_.texts(), fall.antwort ? QStringList{kZugriffSpeichernFrage} : QStringList{});
         EXPECT_FALSE(dlg.isVisible());
-        EXPECT_EQ(count("VAKO028 WHERE Lesen=0 AND Bemerkung='gesperrt'"), fall.gespeichert ? 1 : 0);
+        EXPECT_EQ(count("VAKO028 WHERE Lesen=? AND Bemerkung='gesperrt'", {0}), fall.gespeichert ? 1 : 0);
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(InspectionKinds, NumbersFollowTheRowsAlreadyThere) {
     insertRecord(conn(), "VAKO017", Record{{"LfdNr", 40}, {"Mandant", 1}});
     object(1, {{"PrfAbstand_RK", 1}});
     EXPECT_EQ(Versorg_VAKO017(dm()), 1);
-    EXPECT_EQ(conn().scalar("SELECT LfdNr FROM VAKO017 WHERE LfdNr_VAKO010=1").toInt(), 41);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr FROM VAKO017 WHERE LfdNr_VAKO010=?", {1}).toInt(), 41);
 }
 
 TEST_F(InspectionKinds, AFailingWriteShowsTheErrorAndWritesNothing) {
@@ -103,7 +103,7 @@ TEST_F(InspectionKinds, TenantModeFillsTheCustomersOwnTable) {
     object(1, {{"PrfAbstand_HU", 12}});   // another customer's objects stay out
     insertRecord(conn(), "VAKO010_17", Record{{"LfdNr", 2}, {"ObjektArt", 2}, {"PrfAbstand_QU", 3}});
     EXPECT_EQ(Versorg_VAKO017(dm()), 1);
-    EXPECT_EQ(conn().scalar("SELECT PruefArtKZ FROM VAKO017_17 WHERE LfdNr_VAKO010=2").toString(), "QU");
+    EXPECT_EQ(conn().scalar("SELECT PruefArtKZ FROM VAKO017_17 WHERE LfdNr_VAKO010=?", {2}).toString(), "QU");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017_17").toInt(), 1);
     EXPECT_TRUE(rows().isEmpty());
 }

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <thread>
+#include "support/Testaufbau.h"
 
 using namespace core;
 
@@ -120,7 +121,7 @@ TEST_F(Workstations, ALongImportLeavesTheNumbersToOtherWorkstations) {
     }
     const int rows = 1 + kZeilen + (mitten.ok() ? 1 : 0);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001"), rows);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr BETWEEN 2 AND ?", {1 + kZeilen}), kZeilen) << "the import's own numbers";
+    EXPECT_EQ(count(testsupport::testaufbau("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr BETWEEN 2 AND ?"), {1 + kZeilen}), kZeilen) << "the import's own numbers";
     EXPECT_EQ(count("SELECT COUNT(*) FROM number_block"), 0) << "the block goes with the import";
     // after it the numbering goes on from the highest row
     const WriteResult danach = insertCustomer(*zweiter, "Danach");
@@ -165,7 +166,7 @@ TEST_F(Workstations, ABlockOfNumbersIsSkippedByOthersAndUsedUpByItsOwner) {
     EXPECT_EQ(insertCustomer(*zweiter, "Nach dem Abbruch").key, 101);
     const NumberBlock neu(conn(), series::lfdNr, 2, {}, "VAKO001");
     EXPECT_EQ(neu.first(), 102);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM number_block WHERE session_pid=-1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM number_block WHERE session_pid=?", {-1}), 0);
 }
 
 // Statements that fail inside a transaction (a refused insert, a missing table) are freed on the
@@ -177,7 +178,7 @@ TEST_F(Workstations, FailedStatementsAreNotLeftOnTheServer) {
         EXPECT_THROW(conn().execute("INSERT INTO VAKO001 (LfdNr, SuchName) VALUES (?, ?)", {1, QString::number(i)}), db::DbError);
         EXPECT_THROW(conn().first("SELECT X FROM VAKO001 WHERE Nichtda=?", {i}), db::DbError);
         EXPECT_THROW(conn().exec("INSERT INTO VAKO001 (LfdNr, SuchName) SELECT LfdNr, SuchName FROM VAKO001"), db::DbError);
-        EXPECT_THROW(conn().scalar(QString("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr=? AND Nichtda%1=1").arg(i), {i}), db::DbError);
+        EXPECT_THROW(conn().scalar(testsupport::testaufbau(QString("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr=? AND Nichtda%1=1").arg(i)), {i}), db::DbError);
     }
     EXPECT_EQ(conn().parkedStatements(), 0);
     EXPECT_EQ(strayStatements(conn()), 0);

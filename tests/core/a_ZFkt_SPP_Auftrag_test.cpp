@@ -2,6 +2,7 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 
 #include "SppDb.h"
+#include "support/Testaufbau.h"
 
 using namespace core;
 
@@ -36,7 +37,7 @@ protected:
     // object -> OrdnungsNr of the current order's rows
     QMap<int, int> marken() {
         QMap<int, int> out;
-        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO010, OrdnungsNr FROM VAKO051 WHERE AtrNrS='2024-00001'"))
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO010, OrdnungsNr FROM VAKO051 WHERE AtrNrS=?", {QStringLiteral("2024-00001")}))
             out.insert(r.toInt("LfdNr_VAKO010"), r.toInt("OrdnungsNr"));
         return out;
     }
@@ -71,7 +72,7 @@ TEST_F(OrderContent, RowsAreWrittenMarkedAndRemoved) {
     EXPECT_EQ(marken(), (QMap<int, int>{{11, 0}, {12, 0}, {14, 9}, {15, 8}, {16, 8}, {17, 3}}));
     EXPECT_EQ(dm().GlGruppe, 0);
     EXPECT_TRUE(dm().GlModify);
-    const auto neu = conn().first("SELECT * FROM VAKO051 WHERE LfdNr_VAKO010=11 AND AtrNrS='2024-00001'");
+    const auto neu = conn().first("SELECT * FROM VAKO051 WHERE LfdNr_VAKO010=? AND AtrNrS=?", {11, QStringLiteral("2024-00001")});
     ASSERT_TRUE(neu);
     EXPECT_EQ(neu->str("TreeTitle"), "Objekt 11");
     EXPECT_EQ(neu->toInt("Gruppe_VAKO010"), 10);
@@ -84,7 +85,7 @@ TEST_F(OrderContent, RowsAreWrittenMarkedAndRemoved) {
     EXPECT_EQ(neu->toInt("Mandant"), 1);
     EXPECT_EQ(neu->toInt("APZ_Nr"), 4);
     EXPECT_TRUE(neu->isNull("PrfDatum"));
-    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO051 WHERE LfdNr=3").toString(), QString(32, 'L'));
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO051 WHERE LfdNr=?", {3}).toString(), QString(32, 'L'));
 
     // a second run changes nothing
     const QStringList vorher = alleZeilen();
@@ -123,10 +124,10 @@ TEST_F(OrderContent, FailureWritesNothing) {
     obj(16);
     inhalt(2, 13);
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 WHEN NEW.LfdNr_VAKO010=16 BEGIN SELECT RAISE(ABORT,'nein'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 WHEN NEW.LfdNr_VAKO010=16 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
-        conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
-        conn().exec("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 FOR EACH ROW WHEN (NEW.LfdNr_VAKO010=16) EXECUTE FUNCTION nein()");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 FOR EACH ROW WHEN (NEW.LfdNr_VAKO010=16) EXECUTE FUNCTION nein()"));
     }
     dm().GlGruppe = 10;
     EXPECT_FALSE(lauf());
@@ -194,9 +195,8 @@ TEST_F(SppDb, FindingQueries) {
     EXPECT_EQ(art + " " + dat, "RK 01.03.2024");
     EXPECT_EQ(Befund_Exists(dm(), 10, "HU", "", art, dat), 0);
 
-    conn().execute("INSERT INTO VAKO021 (LfdNr_VAKO010, LfdNr_VAKO020, Kurztext, Langtext, LoeDat) VALUES (11, 1, 'alt', 'x', ?)",
-                   {QDate(2024, 1, 1)});
-    conn().execute("INSERT INTO VAKO021 (LfdNr_VAKO010, LfdNr_VAKO020, Kurztext, Langtext) VALUES (11, 1, 'Kette', 'Kette tauschen')");
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO021 (LfdNr_VAKO010, LfdNr_VAKO020, Kurztext, Langtext, LoeDat) VALUES (?, ?, 'alt', ?, ?)"),{11, 1, QStringLiteral("x"), QDate(2024, 1, 1)});
+    conn().execute("INSERT INTO VAKO021 (LfdNr_VAKO010, LfdNr_VAKO020, Kurztext, Langtext) VALUES (?, ?, ?, ?)", {11, 1, QStringLiteral("Kette"), QStringLiteral("Kette tauschen")});
     QString k, l;
     EXPECT_GT(Befund_Empfehlung(dm(), "VAKO021", 11, 1, k, l), 0);
     EXPECT_EQ(k + "/" + l, "Kette/Kette tauschen");
@@ -204,7 +204,7 @@ TEST_F(SppDb, FindingQueries) {
     QStringList li{"bleibt"};
     EXPECT_EQ(SQL_VAKO042(dm(), li, 1, 0), 0);
     EXPECT_EQ(li, QStringList{"bleibt"});
-    conn().execute("INSERT INTO VAKO042 (LfdNr_VAKO020, LfdNr_VAKO040) VALUES (1, 30), (1, 31), (2, 31)");
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO042 (LfdNr_VAKO020, LfdNr_VAKO040) VALUES (1, 30), (1, 31), (2, 31)"));
     EXPECT_EQ(SQL_VAKO042(dm(), li, 1, 0), 2);
     EXPECT_EQ(li, QStringList({"30", "31"}));
     EXPECT_EQ(SQL_VAKO042(dm(), li, 0, 31), 2);

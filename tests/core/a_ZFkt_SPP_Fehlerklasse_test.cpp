@@ -1,6 +1,7 @@
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 
 #include "SppDb.h"
+#include "support/Testaufbau.h"
 
 using namespace core;
 
@@ -149,10 +150,10 @@ TEST_F(RollUpRuns, FailingQueryLeavesStoredClassesAndIsReported) {
 TEST_F(RollUpRuns, FailingUpdateChangesNothing) {
     // the playground's update fails after the objects' updates ran
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 WHEN NEW.LfdNr=10 BEGIN SELECT RAISE(ABORT,'nein'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 WHEN NEW.LfdNr=10 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
-        conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
-        conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 FOR EACH ROW WHEN (NEW.LfdNr=10) EXECUTE FUNCTION nein()");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE UPDATE ON VAKO010 FOR EACH ROW WHEN (NEW.LfdNr=10) EXECUTE FUNCTION nein()"));
     }
     const ObjektStatusErgebnis erg = Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 11, false, kHeute);
     EXPECT_FALSE(erg.ok);
@@ -172,7 +173,7 @@ TEST_F(RollUpRuns, MissingRowDoesNothing) {
 }
 
 TEST_F(RollUpRuns, WholeCustomerInOneRun) {
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
     platz(20, {{"LfdNr_VAKO001", 7}, {"Fehlerklasse", 0}});
     objekt(21, 20, {{"LfdNr_VAKO001", 7}});
     befund(21, 6, tageZurueck(1));
@@ -207,7 +208,7 @@ TEST_F(RollUpRuns, MaxAndMinQueries) {
     EXPECT_EQ(SQL_MaxFK_010(dm(), "VAKO010", MinMax::Max, {}, 10), 8);
     EXPECT_EQ(SQL_MaxFK_010(dm(), "VAKO010", MinMax::Min, {}, 10), 0);
 
-    conn().execute("INSERT INTO VAKO040 (LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, ErgOrdNr) VALUES (1,11,1,3),(2,11,2,5),(3,12,2,9)");
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO040 (LfdNr, LfdNr_VAKO010, LfdNr_VAKO020, ErgOrdNr) VALUES (1,11,1,3),(2,11,2,5),(3,12,2,9)"));
     EXPECT_EQ(SQL_MaxFK_040(dm(), "VAKO040", MinMax::Max, "ErgOrdNr", 11, 0), 5);
     EXPECT_EQ(SQL_MaxFK_040(dm(), "VAKO040", MinMax::Max, "ErgOrdNr", 11, 1), 3);
     EXPECT_EQ(SQL_MaxFK_040(dm(), "VAKO040", MinMax::Max, "ErgOrdNr", 0, 0), 9);   // the whole table

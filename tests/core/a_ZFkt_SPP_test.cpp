@@ -88,7 +88,7 @@ TEST_F(Tree, ObjectCountsAndNames) {
 }
 
 TEST_F(Tree, ObjectListsByStatus) {
-    conn().execute("UPDATE VAKO010 SET SperrDatum=? WHERE LfdNr=14", {QDate(2024, 1, 1)});
+    conn().execute("UPDATE VAKO010 SET SperrDatum=? WHERE LfdNr=?", {QDate(2024, 1, 1), 14});
     objekt(16, 10, {{"Dauer_Entf", 0}});
     auto nummern = [](const db::Rows& rows) {
         QStringList out;
@@ -296,8 +296,8 @@ TEST_F(SppDb, HintDialogSavesAndDeletes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO011"), 0);
     EXPECT_TRUE(loeschen.loeschen());
     EXPECT_EQ(msgs_.texts().last(), HinweisVw::frageLoeschen());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO011 WHERE SA='XXX' AND Text='Hinweis zu Objekt gelöscht' AND LfdNr_VAKO010=12"
-                    " AND LfdNr_VAKO001=7"),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO011 WHERE SA='XXX' AND Text='Hinweis zu Objekt gelöscht' AND LfdNr_VAKO010=?"
+                    " AND LfdNr_VAKO001=?", {12, 7}),
               1);
     ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 13, "weg"));
     HinweisVw vorhanden(dm(), 13, "");

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include "support/Testaufbau.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         conn().exec("CREATE TABLE Zeilen (id INTEGER PRIMARY KEY, wert TEXT)");
         // some 16 MB: far more pages than one engine step of the old way copied
         db::Transaction t(conn());
-        for (int i = 0; i < 64; ++i) conn().execute("INSERT INTO Stapel (daten) VALUES (randomblob(262144))");
+        for (int i = 0; i < 64; ++i) conn().execute(testsupport::testaufbau("INSERT INTO Stapel (daten) VALUES (randomblob(262144))"));
         t.commit();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 #include <optional>
+#include "support/Testaufbau.h"
 
 using namespace db;
 
@@ -66,8 +67,8 @@ TEST_F(ConnectionTest, DatesAndDateTimesRoundTripAndCompare) {
     EXPECT_EQ(rows[0].toInt("LfdNr"), 2);
     EXPECT_EQ(rows[1].dateTime("ErstDat"), t1);
     EXPECT_EQ(rows[1].date("GebDat"), QDate(1970, 1, 2));
-    EXPECT_EQ(conn().first("SELECT ErstDat, GebDat FROM VAKO001 WHERE LfdNr=3")->dateTime("erstdat"), t3);
-    EXPECT_TRUE(conn().first("SELECT GebDat FROM VAKO001 WHERE LfdNr=3")->isNull("GebDat"));
+    EXPECT_EQ(conn().first("SELECT ErstDat, GebDat FROM VAKO001 WHERE LfdNr=?", {3})->dateTime("erstdat"), t3);
+    EXPECT_TRUE(conn().first("SELECT GebDat FROM VAKO001 WHERE LfdNr=?", {3})->isNull("GebDat"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE GebDat BETWEEN ? AND ?", {QDate(2024, 1, 1), QDate(2024, 12, 31)}).toInt(), 1);
 }
 
@@ -190,9 +191,10 @@ TEST_F(ConnectionTest, ColumnsAreFoundWithoutRegardToCase) {
 // by any spelling of its name: the engines hand back names in their own case.
 TEST_F(ConnectionTest, RowValuesAreFoundByAnyCaseOfTheirName) {
     insert(7, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), QDate(2024, 3, 6));
-    const QString cols = QString::fromUtf8("SELECT *, SuchName AS Länge, LfdNr*2 AS DoppelteNr, Mandant AS m1, Mandant+1 AS M2, "
-                                           "LfdNr+3 AS x_lfdnr FROM VAKO001");
-    const QString perCall = QString("SELECT ") + kPlanPerCall + cols.mid(7);
+    const QString spalten = QString::fromUtf8("*, SuchName AS Länge, LfdNr*2 AS DoppelteNr, Mandant AS m1, Mandant+1 AS M2, "
+                                              "LfdNr+3 AS x_lfdnr FROM VAKO001");
+    const QString cols = testsupport::testaufbau("SELECT " + spalten);
+    const QString perCall = testsupport::testaufbau(QString("SELECT ") + kPlanPerCall + spalten);
     QList<std::pair<const char*, Row>> rows;
     for (int round = 0; round < 2; ++round) {   // the second time from the kept statement
         rows.append({"select", conn().select(cols + " WHERE LfdNr=?", {7}).value(0)});
@@ -260,7 +262,7 @@ TEST_F(ConnectionTest, ValuesReadInPlaceEqualThoseReadThroughTheirVariant) {
         const double d = v.toString().trimmed().toDouble(&ok);
         return ok ? int(d) : -99;
     };
-    const QString sql = "SELECT Nr, Gross, Txt, Betrag, Anteil, Tag, Zeit, ZahlText FROM Werte ORDER BY COALESCE(Nr, -100)";
+    const QString sql = testsupport::testaufbau("SELECT Nr, Gross, Txt, Betrag, Anteil, Tag, Zeit, ZahlText FROM Werte ORDER BY COALESCE(Nr, -100)");
     QList<Row> rows = conn().select(sql);
     conn().eachRow(sql, {}, [&](const Row& r) {
         rows << r;
@@ -303,11 +305,11 @@ TEST_F(ConnectionTest, ValuesReadInPlaceEqualThoseReadThroughTheirVariant) {
 // text built anew for each call may lie where another text of the same length lay before, and must still
 // run its own statement.
 TEST_F(ConnectionTest, ATextBuiltForEachCallRunsItsOwnStatement) {
-    static const QString literal = QStringLiteral("SELECT 7 AS x");
+    static const QString literal = testsupport::testaufbau(QStringLiteral("SELECT 7 AS x"));
     for (int i = 0; i < 200; ++i) {
         const int want = i % 3;
         {
-            const QString sql = QStringLiteral("SELECT %1 AS x").arg(want);   // same length every time
+            const QString sql = testsupport::testaufbau(QStringLiteral("SELECT %1 AS x").arg(want));   // same length every time
             ASSERT_EQ(conn().first(sql)->toInt(0), want) << i;
         }
         ASSERT_EQ(conn().first(literal)->toInt(0), 7) << i;
@@ -331,7 +333,7 @@ TEST_F(ConnectionTest, KeptStatementsDoNotRelyOnTheCallersCharacters) {
 
     // Other texts after the literal, as many as are kept give or take a few: in one round the last of them
     // drops the literal's statement, just before the literal runs again.
-    static const QString literal = QStringLiteral("SELECT 7 AS x");
+    static const QString literal = testsupport::testaufbau(QStringLiteral("SELECT 7 AS x"));
     int name = 0;
     const auto others = [&](int n) {
         for (int i = 0; i < n; ++i, ++name) ASSERT_EQ(conn().first(QString("SELECT CAST(? AS INTEGER) AS y%1").arg(name), {name})->toInt(0), name);
@@ -366,7 +368,7 @@ TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) 
     EXPECT_EQ(n, 300);
     EXPECT_THROW(conn().eachRow("SELECT Nichtda FROM VAKO001 WHERE LfdNr=?", {1}, [](const Row&) { return true; }), DbError);
     if (conn().engine() == Engine::PostgreSQL)   // fails after the first rows went out
-        EXPECT_THROW(conn().eachRow("SELECT LfdNr FROM VAKO001 WHERE LfdNr>=? AND 1/(LfdNr-250) > -10 ORDER BY LfdNr", {1},
+        EXPECT_THROW(conn().eachRow(testsupport::testaufbau("SELECT LfdNr FROM VAKO001 WHERE LfdNr>=? AND 1/(LfdNr-250) > -10 ORDER BY LfdNr"), {1},
                                     [](const Row&) { return true; }),
                      DbError);
     EXPECT_THROW(conn().eachRow(sql, {1}, [](const Row&) -> bool { throw std::runtime_error("stop"); }), std::runtime_error);
@@ -429,8 +431,8 @@ TEST_F(ConnectionTest, RowsMatchTheDriverValueForValue) {
     insert(2, "b", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 500)), QVariant());
     insert(3, QString::fromUtf8("Jürgen"), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 123)), QDate(2099, 12, 31));
     insert(4, QString(), QVariant(), QVariant());
-    const QString sql = "SELECT LfdNr, SuchName AS Name, ErstDat, GebDat, Mandant*2 AS Doppelt, Mandant*1.5 AS Anteil, "
-                        "(SELECT COUNT(*) FROM VAKO001) AS Anzahl FROM VAKO001 ORDER BY LfdNr";
+    const QString sql = testsupport::testaufbau("SELECT LfdNr, SuchName AS Name, ErstDat, GebDat, Mandant*2 AS Doppelt, Mandant*1.5 AS Anteil, "
+                                                "(SELECT COUNT(*) FROM VAKO001) AS Anzahl FROM VAKO001 ORDER BY LfdNr");
     const Rows rows = conn().select(sql);
     QSqlQuery q = conn().exec(sql);
     ASSERT_EQ(rows.size(), 4);
@@ -578,6 +580,19 @@ TEST_F(ConnectionTest, KeptStatementFollowsTheTableThroughSchemaChanges) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->count(), 7);
     EXPECT_EQ(row->str("PLZ"), "12345");
+}
+
+// A comment before the first word changes nothing: the statement is kept and bound as any other, and a change
+// of the schema behind one drops the kept statements.
+TEST_F(ConnectionTest, AStatementAfterALeadingCommentIsKeptAndItsSchemaChangeDropsTheKeptOnes) {
+    insert(1, "a");
+    const int before = conn().cachedStatements();
+    EXPECT_EQ(conn().first("/* vorweg */ SELECT SuchName FROM VAKO001 WHERE LfdNr=?", {1})->str("SuchName"), "a");
+    EXPECT_EQ(conn().execute("/* vorweg */\n/* zweiter */ UPDATE VAKO001 SET SuchName=? WHERE LfdNr=?", {"b", 1}), 1);
+    EXPECT_EQ(conn().cachedStatements(), before + 2);
+    conn().exec("/* vorweg */ ALTER TABLE VAKO001 ADD COLUMN Ort VARCHAR(20)");
+    EXPECT_EQ(conn().cachedStatements(), 0);
+    EXPECT_EQ(conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {1})->str("SuchName"), "b");
 }
 
 TEST_F(ConnectionTest, QueryBeingReadKeepsItsRowsWhileTheSameTextRunsAgain) {

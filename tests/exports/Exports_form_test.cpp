@@ -141,7 +141,7 @@ TEST_F(ExportFenster, XmlNamesTheFolderTheFileIsIn) {
 // A control character in a finding's text: the file is not written, and the message names the finding
 // and the field instead of reporting success over a changed text.
 TEST_F(ExportFenster, XmlRefusesAControlCharacterNamingTheField) {
-    ASSERT_EQ(conn().execute("UPDATE VAKO020 SET Kurztext = ? WHERE LfdNr = 11", {QStringLiteral("Kette\x01rostig")}), 1);
+    ASSERT_EQ(conn().execute("UPDATE VAKO020 SET Kurztext = ? WHERE LfdNr = ?", {QStringLiteral("Kette\x01rostig"), 11}), 1);
     TFrm_SPP_XMLOut f(dm(), 0);
     f.show();
     waehleUndAlle(f);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace exports;
 using core::Record;
@@ -97,12 +98,12 @@ TEST_F(Uebergabe, CopiesOnlyTheTenantsCustomerAndLogsEachStep) {
     e.Vorlauf();
     ASSERT_TRUE(e.BtnStartClick());
     EXPECT_EQ(uebergabeDatenbank(dm()), QStringLiteral("VAKO_5_Z3"));
-    const QString kunde = QStringLiteral("Mandant = 1 AND LfdNr_VAKO001 = 5");
-    EXPECT_EQ(text(uebergabe("VAKO010")), text(zeilen("VAKO010", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO011")), text(zeilen("VAKO011", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO020")), text(zeilen("VAKO020", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO040")), text(zeilen("VAKO040", kunde)));
-    EXPECT_EQ(text(uebergabe("VAKO012")), text(zeilen("VAKO012", "LfdNr = 100")));
+    const QString kunde = QStringLiteral("Mandant = ? AND LfdNr_VAKO001 = ?");
+    EXPECT_EQ(text(uebergabe("VAKO010")), text(zeilen("VAKO010", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO011")), text(zeilen("VAKO011", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO020")), text(zeilen("VAKO020", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO040")), text(zeilen("VAKO040", kunde, {1, 5})));
+    EXPECT_EQ(text(uebergabe("VAKO012")), text(zeilen("VAKO012", "LfdNr = ?", {100})));
     EXPECT_EQ(uebergabe("VAKO010").size(), 2);
 
     EXPECT_EQ(protokoll(), (QStringList{"ok|Start Datenexport: 5|EXP-I->E|0", "ok| Datenbank VAKO_5_Z3 wurde angelegt|EXP-I->E|0",
@@ -121,7 +122,7 @@ TEST_F(Uebergabe, SecondExportReplacesTheTablesAndLogsTheExistingDatabaseInTheMe
     dm().GlWSNr = QStringLiteral("12");
     SPP_Export erst(dm(), {});
     ASSERT_TRUE(erst.BtnStartClick());
-    conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = 101"));
+    conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = ?"), {101});
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     QStringList memo;
     SPP_Export zweit(dm(), [&](const QString& z) { memo << z; });
@@ -141,11 +142,11 @@ TEST_F(Uebergabe, AFailedTableLeavesTheEarlierHandOverAsItWas) {
     SPP_Export erst(dm(), {});
     ASSERT_TRUE(erst.BtnStartClick());
     const QStringList vorher = text(uebergabe("VAKO010"));
-    conn().execute(QStringLiteral("UPDATE VAKO010 SET TreeTitle = 'neu' WHERE LfdNr = 101"));
+    conn().execute(QStringLiteral("UPDATE VAKO010 SET TreeTitle = 'neu' WHERE LfdNr = ?"), {101});
     // tasks whose numbers clash: the hand-over table's unique index refuses them
     conn().execute(QStringLiteral("DROP TABLE VAKO040"));
     conn().execute(QStringLiteral("CREATE TABLE VAKO040 (Mandant INTEGER, LfdNr INTEGER, LfdNr_VAKO001 INTEGER)"));
-    conn().execute(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)"));
+    conn().execute(testsupport::testaufbau(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)")));
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     SPP_Export zweit(dm(), {});
     EXPECT_FALSE(zweit.BtnStartClick());
@@ -176,8 +177,8 @@ TEST_F(Uebergabe, WithoutClientModeEveryRowOfTheTenantGoes) {
     ASSERT_TRUE(e.BtnStartClick());
     db::Resolver r(conn());
     r.attach(QStringLiteral("VAKO_0_Z3"));
-    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = 1")));
-    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = 1")));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO010"))), text(zeilen("VAKO010", "Mandant = ?", {1})));
+    EXPECT_EQ(text(zeilen(r.inDatabase(QStringLiteral("VAKO_0_Z3"), "VAKO012"))), text(zeilen("VAKO012", "Mandant = ?", {1})));
 }
 
 namespace {

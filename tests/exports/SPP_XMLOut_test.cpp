@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace exports;
 using core::Record;
@@ -118,10 +119,10 @@ TEST_F(XmlExport, TheEnginesBytesWriteWhatTheTextsWrite) {
         SCOPED_TRACE(f.name);
         if (f.roh) {
             if (conn().engine() != db::Engine::SQLite) continue;
-            conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = CAST(X'%1' AS TEXT), Befund1 = CAST(X'%1' AS TEXT) WHERE LfdNr IN (2, 6)")
-                               .arg(QLatin1String(f.roh)));
+            conn().execute(testsupport::testaufbau(QStringLiteral("UPDATE VAKO020 SET Kurztext = CAST(X'%1' AS TEXT), Befund1 = CAST(X'%1' AS TEXT) WHERE LfdNr IN (2, 6)")
+                               .arg(QLatin1String(f.roh))));
         } else {
-            conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = ?, Befund1 = ? WHERE LfdNr IN (2, 6)"), {f.text, f.text});
+            conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = ?, Befund1 = ? WHERE LfdNr IN (?, ?)"), {f.text, f.text, 2, 6});
         }
         const db::Rows vomServer = xmlObjekte(dm(), plaetze, tag, tag);
         ASSERT_EQ(vomServer.size(), 4);

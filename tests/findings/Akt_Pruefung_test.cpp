@@ -117,7 +117,7 @@ TEST_F(AktPruefung, HeaderOfAnotherOrderTakesTheAlwaysWrittenValues) {
     const AktStart s = aktStarten(dm(), kHeute);
     ASSERT_TRUE(s.ok());
     EXPECT_TRUE(s.geschrieben);
-    const db::Row k = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    const db::Row k = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {5});
     EXPECT_EQ(k.str("Befund_Art"), "H");
     EXPECT_EQ(k.str("Kurztext"), "");
     EXPECT_EQ(k.str("AtrNrS"), "2025-00001") << "only the always-written values change";

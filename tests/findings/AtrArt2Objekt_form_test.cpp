@@ -91,8 +91,8 @@ TEST_F(ZuordnungFenster, ThreeMarkedObjectsOfAClassGetTheKindAndMoveToTheRight) 
     setzen->click();
     EXPECT_TRUE(msgs_.contains("Sind Sie sich sicher, ALLEN 5 von Ihnen MARKIERTEN Objekten die Auftragsart:\r\n>Hygiene-Kontrolle<"));
     EXPECT_EQ(msgs_.texts().last(), "Verarbeitungs-Meldung:\r\n\r\nbei 3 Objekten Auftrags-Arten hinzugefügt.\r\n");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=7 AND PruefAbstand=12 AND Einheit='Monat'").toInt(), 3);
-    EXPECT_EQ(conn().scalar("SELECT NextPrf FROM VAKO017 WHERE LfdNr=90").toDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=? AND PruefAbstand=? AND Einheit='Monat'", {7, 12}).toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT NextPrf FROM VAKO017 WHERE LfdNr=?", {90}).toDate(), QDate(2025, 1, 15));
     EXPECT_TRUE(objekte(links).isEmpty());
     EXPECT_EQ(objekte(rechts).size(), 3);
     EXPECT_EQ(kind<QLabel>(f, "PTitelZ")->text(), " Insgesamt 3 Objekte der Prüfart zugeordnet");
@@ -120,7 +120,7 @@ TEST_F(ZuordnungFenster, AMissingIntervalIsAskedForAndANonNumberRefused) {
 // The kind's standard interval is offered while the fields hold nothing the user typed; a code list
 // without kinds says where to make one.
 TEST_F(ZuordnungFenster, TheKindsIntervalIsOfferedAndAnEmptyListExplainsItself) {
-    conn().execute("UPDATE VAKO058 SET Anzahl1=?, Einheit=? WHERE LfdNr=51", {6, "Monat"});
+    conn().execute("UPDATE VAKO058 SET Anzahl1=?, Einheit=? WHERE LfdNr=?", {6, "Monat", 51});
     core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 52}, {"Gruppe", 50}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                        {"Bezeichnung", "Hauptuntersuchung"}, {"ArtNr", "SPP-HU"}, {"ArtLfdNr", 8},
                                                        {"Anzahl1", 1}, {"Einheit", "Jahre"}});
@@ -171,7 +171,7 @@ TEST_F(ZuordnungFenster, ACancelledClassChoiceKeepsTheClassBefore) {
     msgs_.clear();
     kind<QPushButton>(f, "BtnSetzen")->click();
     EXPECT_FALSE(msgs_.contains("Es ist keine Geräteklasse selektiert!"));
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=7").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=?", {7}).toInt(), 3);
     EXPECT_EQ(objekte(kind<QTreeWidget>(f, "OTreeViewZ")).size(), 3);
 }
 

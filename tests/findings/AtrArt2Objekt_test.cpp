@@ -89,7 +89,7 @@ TEST_F(Zuordnen, MarkedPlayObjectsGetOneEntryEachWithBoundValues) {
     EXPECT_EQ(e.geschrieben, 3);
     EXPECT_EQ(e.vorhanden, 1);
     EXPECT_EQ(e.nichtGelesen, QList<int>{999});
-    const db::Rows rows = conn().select("SELECT * FROM VAKO017 WHERE LfdNr>2 ORDER BY LfdNr");
+    const db::Rows rows = conn().select("SELECT * FROM VAKO017 WHERE LfdNr>? ORDER BY LfdNr", {2});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(nummern(rows), (QList<int>{3, 4, 5}));
     const db::Row& o = rows.at(2);
@@ -110,7 +110,7 @@ TEST_F(Zuordnen, MarkedPlayObjectsGetOneEntryEachWithBoundValues) {
 
 TEST_F(Zuordnen, AnEmptyIntervalIsZeroAndTheUnitIsWrittenAsTyped) {
     ASSERT_TRUE(rules_.zuordnen({{101}, kHygiene, "", "Quartal"}, kJetzt).write.ok());
-    const db::Row r = *conn().first("SELECT PruefAbstand, Einheit FROM VAKO017 WHERE LfdNr_VAKO010=101");
+    const db::Row r = *conn().first("SELECT PruefAbstand, Einheit FROM VAKO017 WHERE LfdNr_VAKO010=?", {101});
     EXPECT_EQ(r.toInt("PruefAbstand"), 0);
     EXPECT_FALSE(r.value("PruefAbstand").isNull());
     EXPECT_EQ(r.str("Einheit"), "Quartal");
@@ -124,7 +124,7 @@ TEST_F(Zuordnen, AnObjectThatGotTheKindMeanwhileIsCountedNotWrittenTwice) {
     const ZuordnungsErgebnis e = rules_.zuordnen({{101, 106}, kHygiene, "12", "Monat"}, kJetzt);
     EXPECT_EQ(e.geschrieben, 1);
     EXPECT_EQ(e.vorhanden, 1);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=101").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=?", {101}).toInt(), 1);
 }
 
 TEST_F(Zuordnen, AFailingEntryLeavesNoneOfTheRun) {

@@ -59,8 +59,8 @@ TEST_F(BefundeForm, FindingOfTheCurrentInspectionIsSavedWithItsKind) {
     testsupport::bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), "Kette lose");
     kind<QRadioButton>(f, "RGBewertung_3")->click();
     kind<QPushButton>(f, "wwNav_Post")->click();
-    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='H' AND Fehlerklasse=3").toInt(), 1) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT LetztStatusHU FROM VAKO010 WHERE LfdNr=11").toInt(), 3);
+    ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='H' AND Fehlerklasse=?", {3}).toInt(), 1) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusHU FROM VAKO010 WHERE LfdNr=?", {11}).toInt(), 3);
     EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO020").toString(), "Schaukel");
     EXPECT_TRUE(f.b_Befund);
     EXPECT_EQ(f.befund_fehlerklasse, 3);
@@ -105,9 +105,9 @@ TEST_F(BefundeForm, AFindingTakenOverIsEditedAsChangeAndSavedAsANewOne) {
 
     kind<QPushButton>(f, "wwNav_Post")->click();
     ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 2) << msgs_.texts().join("|").toStdString();
-    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {5});
     EXPECT_EQ(alt.dateTime("Prf_Datum"), gestern);
-    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>5");
+    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>?", {5});
     EXPECT_EQ(neu.str("Kurztext"), "Kette lose");
     EXPECT_EQ(neu.toInt("Fehlerklasse"), 4);
     EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
@@ -159,7 +159,7 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
         EXPECT_TRUE(msgs_.contains("SPEICHERN?"));
         EXPECT_FALSE(f.isVisible());
     }
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext LIKE '%Meier%'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext LIKE ?", {QStringLiteral("%Meier%")}).toInt(), 0);
 }
 
 // Opened for routine checks, an internal report of the object is changed: it stays an internal report, and
@@ -170,7 +170,7 @@ TEST_F(BefundeForm, AChangedFindingKeepsItsOwnKind) {
     core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                            {"Befund_Art", "I"}, {"Kurztext", "Netz lose"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
                                            {"Prf_Datum", heute}, {"ErstDat", heute}});
-    const QVariant routineVorher = conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=11");
+    const QVariant routineVorher = conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=?", {11});
     TFrm_Befunde f(dm(), kontext("R"));
     f.show();
     auto* grid = kind<QTableView>(f, "wwDBGrid020");
@@ -182,10 +182,10 @@ TEST_F(BefundeForm, AChangedFindingKeepsItsOwnKind) {
     testsupport::tippe(kind<QLineEdit>(f, "wwDBEd_BKText"), " und gerissen");
     testsupport::bearbeite(kind<QLineEdit>(f, "ed_mname"), "Meier");
     kind<QPushButton>(f, "wwNav_Post")->click();
-    const db::Row r = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    const db::Row r = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {5});
     EXPECT_EQ(r.str("Kurztext"), "Netz lose und gerissen") << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(r.str("Befund_Art"), "I");
-    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=11"), routineVorher);
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=?", {11}), routineVorher);
 }
 
 // Changes typed into an earlier finding, then a double-click on it (with or without a current inspection

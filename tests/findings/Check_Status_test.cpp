@@ -157,7 +157,7 @@ TEST_F(CheckStatusTest, RunOverAllPlaygroundsCorrectsFindingsObjectsAndPlaygroun
 TEST_F(CheckStatusTest, SinglePlaygroundAndClientMode) {
     fixture();
     objekt(40, 40, 1, 0);
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=6 WHERE LfdNr=40");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {6, 40});
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 6;
     CheckStatus check(dm(), kHeute);

@@ -507,7 +507,7 @@ TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
 TEST_F(Dateiregel, AnUnreachablePictureFolderKeepsTheStoredName) {
     richteEin({"drive R missing", false, true, "B020_12.jpg", false, false});
     EXPECT_FALSE(findings::bildNummerAbgleichen(dm(), 12));
-    EXPECT_EQ(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=12")->str("BildNummer"), "B020_12.jpg");
+    EXPECT_EQ(conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {12})->str("BildNummer"), "B020_12.jpg");
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <functional>
 #include <iostream>
 #include <vector>
+#include "support/Testaufbau.h"
 
 using core::Modus;
 using core::Record;
@@ -78,7 +79,7 @@ public:
                               "VAKO020", "VAKO031", "VAKO032", "VAKO033", "VAKO034", "VAKO040", "VAKO041", "VAKO042", "VAKO058",
                               "VAKO061"}) {
             out += QLatin1String(t) + QLatin1Char(':');
-            for (const db::Row& r : conn().select(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)))) {
+            for (const db::Row& r : conn().select(testsupport::testaufbau(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t))))) {
                 for (int i = 0; i < r.count(); ++i) out += r.value(i).toString() + QLatin1Char('|');
                 out += QLatin1Char('\n');
             }

@@ -33,12 +33,12 @@ protected:
                                                {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(9, 0))}});
     }
     int zuNiedrig() {
-        const int objekte = conn().scalar("SELECT COUNT(*) FROM VAKO010 o WHERE o.ObjektArt>=2 AND COALESCE(o.Fehlerklasse,0) <"
-                                          " (SELECT MAX(f.Letzt_FK) FROM VAKO020 f WHERE f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<7)")
+        const int objekte = conn().scalar("SELECT COUNT(*) FROM VAKO010 o WHERE o.ObjektArt>=? AND COALESCE(o.Fehlerklasse,0) <"
+                                          " (SELECT MAX(f.Letzt_FK) FROM VAKO020 f WHERE f.LfdNr_VAKO010=o.LfdNr AND f.Letzt_FK<?)", {2, 7})
                                 .toInt();
         const int plaetze = conn().scalar("SELECT COUNT(*) FROM VAKO010 p WHERE p.ObjektArt=1 AND COALESCE(p.Fehlerklasse,0) <"
                                           " (SELECT MAX(f.Letzt_FK) FROM VAKO020 f JOIN VAKO010 o ON o.LfdNr=f.LfdNr_VAKO010"
-                                          " WHERE o.Gruppe=p.LfdNr AND f.Letzt_FK<7)")
+                                          " WHERE o.Gruppe=p.LfdNr AND f.Letzt_FK<?)", {7})
                                 .toInt();
         return objekte + plaetze;
     }
@@ -119,7 +119,7 @@ TEST_F(KlassenZweierArbeitsplaetze, ACompletionDuringAFindingSaveLeavesNoObjectB
     }
     EXPECT_EQ(fehler, 0);
     EXPECT_EQ(zuNiedrig(), 0) << "objects or playgrounds below their highest open finding";
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE Fehlerklasse=6").toInt(), 2 * kRunden);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE Fehlerklasse=?", {6}).toInt(), 2 * kRunden);
 }
 
 // A roll-up of a playground whose object carries a stale class, while a finding is saved on it: the

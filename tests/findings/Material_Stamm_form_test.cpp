@@ -63,7 +63,7 @@ TEST_F(MaterialFenster, ASavedChangeKeepsTheClassAndAFailedOneKeepsTheInput) {
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "ÄNDERN") << "the input stays in its mode";
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Zeder's Holz");
     klick(f, "wwDBNav1Post");
-    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=10").toString(), "Zeder's Holz");
+    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=?", {10}).toString(), "Zeder's Holz");
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
     EXPECT_TRUE(kurz->isReadOnly());
     EXPECT_EQ(kurz->styleSheet(), "background: #F2F9FF;");
@@ -79,7 +79,7 @@ TEST_F(MaterialFenster, NewClassesOnBothLevelsAndDeletingAMainClass) {
     EXPECT_TRUE(msgs_.contains("Soll eine NEUE MATERIAL-KLASSE erstellt werden?"));
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Beton");
     klick(f, "wwDBNav1Post");
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Beton'").toInt(), 21);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung=?", {QStringLiteral("Beton")}).toInt(), 21);
 
     auto* liste = kind<QListWidget>(f, "DBCtrlGrid1");
     liste->setCurrentRow(2);   // Holz
@@ -91,7 +91,7 @@ TEST_F(MaterialFenster, NewClassesOnBothLevelsAndDeletingAMainClass) {
     EXPECT_TRUE(msgs_.texts().isEmpty()) << "a sub-class is not asked for";
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Buche");
     klick(f, "wwDBNav1Post");
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Buche'").toInt(), 10);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung=?", {QStringLiteral("Buche")}).toInt(), 10);
     klick(f, "wwDBNav1Hoeher");
     EXPECT_EQ(liste->currentItem()->text().left(4), "Holz") << "back on the main class descended from";
     EXPECT_EQ(kind<QLabel>(f, "lblanzverwendung")->text(), "(Hauptklasse nicht verwendet, incl. 3 Unterklassen)");
@@ -99,7 +99,7 @@ TEST_F(MaterialFenster, NewClassesOnBothLevelsAndDeletingAMainClass) {
     klick(f, "wwDBNav1Edit");
     klick(f, "wwDBNav1Delete");
     EXPECT_TRUE(msgs_.contains("Die Klasse besitzt 3 Unterklassen\r\nund insgesamt 0 Stamm-Befunde")) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Gruppe=10").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Gruppe=?", {10}).toInt(), 0);
     EXPECT_EQ(liste->count(), 2);
 }
 
@@ -126,7 +126,7 @@ TEST_F(MaterialFenster, TypedInputIsGivenUpOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Aluminium");
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
     EXPECT_EQ(msgs_.shown().size(), 3u);
-    EXPECT_TRUE(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE LfdNr=10").toString().isEmpty());
+    EXPECT_TRUE(conn().scalar("SELECT Kurztext FROM VAKO058 WHERE LfdNr=?", {10}).toString().isEmpty());
 
     klick(f, "wwDBNav1Edit");
     bearbeite(kurz, "leicht");
@@ -200,7 +200,7 @@ TEST_F(MaterialFenster, ANewClassHiddenByTheSearchIsShownAfterItsSave) {
     klick(f, "wwDBNav1Insert");
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Beton");
     klick(f, "wwDBNav1Post");
-    const int nr = conn().scalar("SELECT LfdNr FROM VAKO058 WHERE Bezeichnung='Beton'").toInt();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO058 WHERE Bezeichnung=?", {QStringLiteral("Beton")}).toInt();
     ASSERT_GT(nr, 0);
     EXPECT_EQ(kind<QLineEdit>(f, "EdObjektKlasse")->text(), "Beton") << "the window shows the class saved";
     EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), QString::number(nr));
@@ -229,7 +229,7 @@ TEST_F(MaterialFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
     klick(f, "wwDBNav1Insert");
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Buche");
     klick(f, "wwDBNav1Post");
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung='Buche'").toInt(), 10);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE Bezeichnung=?", {QStringLiteral("Buche")}).toInt(), 10);
     ASSERT_NE(unter->currentItem(), nullptr);
     EXPECT_TRUE(unter->currentItem()->text().startsWith("Buche"));
 
@@ -243,7 +243,7 @@ TEST_F(MaterialFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
 // A change given up by "Abbruch": the fields show the stored class again, so a following rename keeps its
 // short and long texts.
 TEST_F(MaterialFenster, AbbruchShowsTheStoredClassAgain) {
-    conn().execute("UPDATE VAKO058 SET Kurztext='Nadelholz', Langtext='druckimprägniert' WHERE LfdNr=10");
+    conn().execute("UPDATE VAKO058 SET Kurztext=?, Langtext=? WHERE LfdNr=?", {QStringLiteral("Nadelholz"), QStringLiteral("druckimprägniert"), 10});
     TFrm_Material_Stamm f(dm());
     f.show();
     kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(1);   // Holz
@@ -257,7 +257,7 @@ TEST_F(MaterialFenster, AbbruchShowsTheStoredClassAgain) {
     klick(f, "wwDBNav1Edit");
     bearbeite(kind<QLineEdit>(f, "EdObjektKlasse"), "Holz (Lärche, Eiche)");
     klick(f, "wwDBNav1Post");
-    const db::Row r = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=10");
+    const db::Row r = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=?", {10});
     EXPECT_EQ(r.str("Bezeichnung"), "Holz (Lärche, Eiche)") << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(r.str("Kurztext"), "Nadelholz");
     EXPECT_EQ(r.str("Langtext"), "druckimprägniert");

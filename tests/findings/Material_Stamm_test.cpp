@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace findings;
 using core::Record;
@@ -70,10 +71,10 @@ TEST_F(Material, ASubClassGoesAloneAndAFailedDeletionLeavesEveryRow) {
 
     // the sub-class's row refuses its deletion after the main class's row went
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER nein BEFORE DELETE ON VAKO058 WHEN OLD.LfdNr=11 BEGIN SELECT RAISE(ABORT,'nein'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE DELETE ON VAKO058 WHEN OLD.LfdNr=11 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
-        conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN IF OLD.lfdnr=11 THEN RAISE EXCEPTION 'nein'; END IF; "
-                    "RETURN OLD; END $$ LANGUAGE plpgsql");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN IF OLD.lfdnr=11 THEN RAISE EXCEPTION 'nein'; END IF; "
+                    "RETURN OLD; END $$ LANGUAGE plpgsql"));
         conn().exec("CREATE TRIGGER nein BEFORE DELETE ON VAKO058 FOR EACH ROW EXECUTE FUNCTION nein()");
     }
     const core::WriteResult r = stamm_.loeschen(stamm_.loeschung(10, true, "Holz"), true);
@@ -88,7 +89,7 @@ TEST_F(Material, NewAndChangedClassesKeepQuotesAndTheirGroup) {
     EXPECT_EQ(h.key, 21) << "the highest number of the whole code list plus one";
     const core::WriteResult u = stamm_.neueKlasse(10, "Buche", "", "", kJetzt);
     ASSERT_TRUE(u.ok());
-    const db::Row n = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=21");
+    const db::Row n = *conn().first("SELECT * FROM VAKO058 WHERE LfdNr=?", {21});
     EXPECT_EQ(n.toInt("Gruppe"), 21);
     EXPECT_EQ(n.str("Bezeichnung"), "Kunststoff d'Or");
     EXPECT_EQ(n.str("SA") + n.str("Abk"), "MMATERIAL");
@@ -96,7 +97,7 @@ TEST_F(Material, NewAndChangedClassesKeepQuotesAndTheirGroup) {
     EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO058 WHERE LfdNr=?", {u.key}).toInt(), 10);
 
     ASSERT_TRUE(stamm_.klasseAendern(11, "Lärche's", "k", "l", kJetzt).ok());
-    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=11").toString(), "Lärche's");
+    EXPECT_EQ(conn().scalar("SELECT Bezeichnung FROM VAKO058 WHERE LfdNr=?", {11}).toString(), "Lärche's");
     EXPECT_TRUE(stamm_.neueKlasse(0, "  ", "", "", kJetzt).isRefused());
     EXPECT_EQ(stamm_.klasseAendern(11, "", "", "", kJetzt).message,
               "Eingabe-FEHLER:\r\n\r\nEs ist keine Klassenbezeichnung eingegeben!");

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using findings::TFrm_Objekt_Befund_Stamm;
 using testsupport::bearbeite;
@@ -59,7 +60,7 @@ TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "NEU");
     bearbeite(kind<QLineEdit>(f, "EdKlasse"), "Rutsche");
     knopf(f, "wwDBNav1Post")->click();
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Rutsche'").toInt(), 21);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse=?", {QStringLiteral("Rutsche")}).toInt(), 21);
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
     ASSERT_EQ(haupt->count(), 3) << "the new class is listed at once";
     EXPECT_TRUE(haupt->currentItem()->text().startsWith("Rutsche"));
@@ -76,7 +77,7 @@ TEST_F(StammFenster, ANewMainClassASubClassFindingAndTheRecordCard) {
     EXPECT_TRUE(msgs_.contains("Eingabe-FEHLER:\r\n\r\nEs ist kein Befund eingegeben!"));
     bearbeite(kind<QLineEdit>(f, "EdKurztext"), "Nest eingerissen");
     knopf(f, "wwDBNav1Post")->click();
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE Kurztext='Nest eingerissen'").toInt(), 11);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE Kurztext=?", {QStringLiteral("Nest eingerissen")}).toInt(), 11);
     EXPECT_EQ(kind<QTableWidget>(f, "wwDBG_BefundeAkt")->rowCount(), 1);
 
     seiten->setCurrentIndex(TFrm_Objekt_Befund_Stamm::Karteikarte);
@@ -127,7 +128,7 @@ TEST_F(StammFenster, ClickingAnotherClassWhileTypingAsksAndNeinOrEnterKeepTheInp
     emit haupt->itemClicked(haupt->item(1));
     EXPECT_EQ(klasse->text(), "Wippe");
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO");
-    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {10}).toString(), "Schaukel");
 }
 
 // A finding being typed, then a search typed: the search waits until the input is saved or given up, so the
@@ -149,7 +150,7 @@ TEST_F(StammFenster, TheSearchWaitsWhileAFindingIsTyped) {
     EXPECT_EQ(haupt->currentRow(), 0);
     EXPECT_EQ(befund->text(), "Kette gerissen");
     knopf(f, "wwDBNav1Post")->click();
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette gerissen");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {5}).toString(), "Kette gerissen");
     EXPECT_TRUE(suche->isEnabled()) << "browsing again: the search is back";
 }
 
@@ -181,8 +182,8 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
             EXPECT_EQ(f.isVisible(), !antwort.ja());
             if (!antwort.ja()) EXPECT_EQ(feld->text(), getippt);
         }
-    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {10}).toString(), "Schaukel");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {5}).toString(), "Kette");
 }
 
 // A class saved while a search is typed that does not match it (a new one, or one renamed): the window shows
@@ -194,9 +195,9 @@ TEST_F(StammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
     };
     for (const Fall& fall : {Fall{"neu", true}, Fall{"umbenannt", false}}) {
         SCOPED_TRACE(fall.wie);
-        conn().execute("DELETE FROM VAKO033 WHERE LfdNr>20");
-        conn().execute("UPDATE VAKO033 SET Klasse='Wippe' WHERE LfdNr=20");
-        conn().execute("UPDATE VAKO033 SET Klasse='Schaukel' WHERE LfdNr=10");
+        conn().execute("DELETE FROM VAKO033 WHERE LfdNr>?", {20});
+        conn().execute("UPDATE VAKO033 SET Klasse=? WHERE LfdNr=?", {QStringLiteral("Wippe"), 20});
+        conn().execute("UPDATE VAKO033 SET Klasse=? WHERE LfdNr=?", {QStringLiteral("Schaukel"), 10});
         TFrm_Objekt_Befund_Stamm f(dm());
         f.show();
         f.activateWindow();
@@ -217,7 +218,7 @@ TEST_F(StammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
         bearbeite(klasse, "Rutsch");
         knopf(f, "wwDBNav1Post")->click();
         ASSERT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
-        const int nr = conn().scalar("SELECT LfdNr FROM VAKO033 WHERE Klasse='Rutsch'").toInt();
+        const int nr = conn().scalar("SELECT LfdNr FROM VAKO033 WHERE Klasse=?", {QStringLiteral("Rutsch")}).toInt();
         ASSERT_GT(nr, 0);
         EXPECT_EQ(klasse->text(), "Rutsch");
         EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr_K")->text(), QString::number(nr));
@@ -228,7 +229,7 @@ TEST_F(StammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
         bearbeite(klasse, "Rutsche");
         knopf(f, "wwDBNav1Post")->click();
         EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {nr}).toString(), "Rutsche");
-        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=10").toString(), "Schaukel");
+        EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {10}).toString(), "Schaukel");
     }
 }
 
@@ -251,7 +252,7 @@ TEST_F(StammFenster, TheSearchBelowAMainClassKeepsThatMainClass) {
     knopf(f, "wwDBNav1Insert")->click();
     bearbeite(kind<QLineEdit>(f, "EdKlasse"), "Doppelsitz");
     knopf(f, "wwDBNav1Post")->click();
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse='Doppelsitz'").toInt(), 10);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO033 WHERE Klasse=?", {QStringLiteral("Doppelsitz")}).toInt(), 10);
     ASSERT_NE(unter->currentItem(), nullptr);
     EXPECT_TRUE(unter->currentItem()->text().startsWith("Doppelsitz"));
 
@@ -271,7 +272,7 @@ TEST_F(StammFenster, AClassNameIsStoredAsTheFieldShowsIt) {
     testsupport::tippe(klasse, QString("Rutsche ").repeated(8));
     knopf(f, "wwDBNav1Post")->click();
     EXPECT_EQ(kind<QLabel>(f, "StatusK")->text(), "INFO") << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=21").toString(), klasse->text());
+    EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {21}).toString(), klasse->text());
     EXPECT_LE(klasse->text().size(), 50);
 }
 
@@ -321,15 +322,15 @@ TEST_F(StammFenster, TypedTextStaysWithItsRowInTheFindingAndRecommendationLists)
         EXPECT_EQ(text(), getippt) << "every page shown and back: the input stays";
         EXPECT_EQ(liste->currentRow(), 0);
         knopf(f, "wwDBNav1Post")->click();
-        EXPECT_EQ(conn().scalar(fall.sql).toString(), getippt);
-        EXPECT_EQ(conn().scalar(fall.anderesSql).toString(), fall.anderes);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau(fall.sql)).toString(), getippt);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau(fall.anderesSql)).toString(), fall.anderes);
     }
 }
 
 // A finding saved while the inspector filter (web id) would hide it: the page shows the saved finding, and
 // a following "Ändern" changes that one, not the first one the filter leaves.
 TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext) {
-    conn().execute("UPDATE VAKO034 SET webId=5 WHERE LfdNr=5");
+    conn().execute("UPDATE VAKO034 SET webId=? WHERE LfdNr=?", {5, 5});
     TFrm_Objekt_Befund_Stamm f(dm());
     f.show();
     kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);   // Schaukel
@@ -341,7 +342,7 @@ TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext
     auto* kurz = kind<QLineEdit>(f, "EdKurztext");
     bearbeite(kurz, "Seil gerissen");
     knopf(f, "wwDBNav1Post")->click();
-    const int nr = conn().scalar("SELECT LfdNr FROM VAKO034 WHERE Kurztext='Seil gerissen'").toInt();
+    const int nr = conn().scalar("SELECT LfdNr FROM VAKO034 WHERE Kurztext=?", {QStringLiteral("Seil gerissen")}).toInt();
     ASSERT_GT(nr, 0) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(kurz->text(), "Seil gerissen");
     EXPECT_EQ(kind<QLineEdit>(f, "EdBefundNr")->text(), QString::number(nr));
@@ -349,7 +350,7 @@ TEST_F(StammFenster, AFindingSavedOutsideTheInspectorFilterIsShownAndChangedNext
     bearbeite(kurz, "Seil gerissen, Knoten lose");
     knopf(f, "wwDBNav1Post")->click();
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {nr}).toString(), "Seil gerissen, Knoten lose");
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=5").toString(), "Kette");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {5}).toString(), "Kette");
 }
 
 // A change given up by "Abbruch" (a class name, a finding): the fields show what is stored again, so a
@@ -374,7 +375,7 @@ TEST_F(StammFenster, AbbruchShowsTheStoredTextAgain) {
         EXPECT_EQ(feld->text(), fall.gespeichert);
         knopf(f, "wwDBNav1Edit")->click();
         knopf(f, "wwDBNav1Post")->click();
-        EXPECT_EQ(conn().scalar(fall.sql).toString(), fall.gespeichert);
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau(fall.sql)).toString(), fall.gespeichert);
         msgs_.clear();
     }
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace findings;
 using core::Record;
@@ -52,7 +53,7 @@ protected:
                                                      {"ObjektBezeichnung", name}, {"ObjektIdNr", "SP-" + QString::number(nr)},
                                                      {"ObjektKlassenId", klasse}, {"Dauer_Entf", dauerEntf}, {"LoeDat", loeDat}});
     }
-    int anzahl(const QString& sql) { return conn().scalar(sql).toInt(); }
+    int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     ObjektBefundStamm stamm_{dm()};
     KatalogSchreiber schreiber_{dm()};
 };
@@ -120,9 +121,9 @@ TEST_F(Katalog, DeletingASubClassWarnsOfItsUseAndFindings) {
     ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
     EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 3);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034 WHERE LfdNr IN (102, 103)"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034 WHERE LfdNr IN (?, ?)", {102, 103}), 0);
     // the object keeps the class name it copied, not a number the next new class would take
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr=2 AND ObjektKlassenId IS NULL"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr=? AND ObjektKlassenId IS NULL", {2}), 1);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO037"), 0) << "the mapping of the class goes with it";
 }
 
@@ -134,10 +135,10 @@ TEST_F(Katalog, FindingsRecommendationsAndMoves) {
     EXPECT_EQ(vorher - anzahl("SELECT COUNT(*) FROM VAKO034"), 4);
     EXPECT_TRUE(schreiber_.befundLoeschen(100).isFailed()) << "nothing left to delete is reported";
 
-    const auto zeile = [&] { return conn().first("SELECT * FROM VAKO034 WHERE LfdNr=101")->record(); };
+    const auto zeile = [&] { return conn().first("SELECT * FROM VAKO034 WHERE LfdNr=?", {101})->record(); };
     const QSqlRecord alt = zeile();
     ASSERT_TRUE(schreiber_.verschieben(101, 11).ok());
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE LfdNr=101").toInt(), 11);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO033 FROM VAKO034 WHERE LfdNr=?", {101}).toInt(), 11);
     ASSERT_TRUE(schreiber_.verschieben(101, 10).ok());
     EXPECT_EQ(zeile(), alt) << "moved there and back: the row as before";
 
@@ -150,7 +151,7 @@ TEST_F(Katalog, FindingsRecommendationsAndMoves) {
     const db::Rows e = stamm_.empfehlungen(201);
     ASSERT_EQ(e.size(), 1);
     EXPECT_EQ(e.at(0).str("Langtext"), "ersetzen");
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=202").toString(), "Empfehlung");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {202}).toString(), "Empfehlung");
 }
 
 TEST_F(Katalog, FindingsAreListedWithoutTheWebAccounts) {
@@ -215,8 +216,8 @@ TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
     res.createDatabase(name);
     for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
     const QString t034 = res.inDatabase(name, "VAKO034");
-    conn().execute("INSERT INTO " + t034 + " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext, webId) VALUES "
-                   "(1, 5, NULL, 'Riss', 'Riss im Holm', 9), (2, 5, 1, 'Empfehlung', 'Holm tauschen', NULL), (3, 6, NULL, 'Anders', '', NULL)");
+    conn().execute(testsupport::testaufbau("INSERT INTO " + t034 + " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext, webId) VALUES "
+                   "(1, 5, NULL, 'Riss', 'Riss im Holm', 9), (2, 5, 1, 'Empfehlung', 'Holm tauschen', NULL), (3, 6, NULL, 'Anders', '', NULL)"));
     KatalogImport imp(dm());
     EXPECT_EQ(imp.quellKlassen(name.mid(5)).size(), 0);
     const core::WriteResult r = imp.befundeUebernehmen(name.mid(5), 5, 12, kJetzt);

@@ -109,7 +109,7 @@ TEST_F(ErledigungFenster, FindingWithoutCompletionOpensNewAndSavingTurnsItGreen)
     auto* liste = kind<QTableView>(f, "wwDBGrid020");
     ASSERT_EQ(liste->model()->rowCount(), 1);
     EXPECT_EQ(liste->model()->data(liste->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x77, 0x00));
-    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=11").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {11}).toInt(), 1);
 }
 
 // Typed, then "Ende": "Ja" to the save question stores the completion and closes; "Nein" closes without it.
@@ -228,7 +228,7 @@ TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDelete
     qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     const QDir store(laufwerk.filePath("Pict_DB"));
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
     dm().GlLfdNr001 = 5;
     {
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
@@ -292,7 +292,7 @@ TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
                                                {"Meld_Dat", QDate::currentDate().addDays(-2)}, {"Erl_Dat", QDate::currentDate()},
                                                {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1},
                                                {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}, {"Bemerkung", "Kette getauscht"}});
-        const db::Row vorher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        const db::Row vorher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=?", {7});
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
         f.show();
         ASSERT_EQ(f.modus(), 'B');
@@ -307,7 +307,7 @@ TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
         kind<QPushButton>(f, "wwDBNav1Close")->click();
         EXPECT_TRUE(boxes.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?")) << boxes.texts().join("|").toStdString();
         EXPECT_FALSE(f.isVisible());
-        const db::Row nachher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+        const db::Row nachher = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=?", {7});
         EXPECT_NE(nachher.str(fall.spalte), vorher.str(fall.spalte));
         f.close();
     }
@@ -410,11 +410,11 @@ TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
         kind<QPushButton>(f, "wwDBNav1Post")->click();
         EXPECT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
     }
-    const db::Row e = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=7");
+    const db::Row e = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=?", {7});
     EXPECT_EQ(e.toInt("LfdNr_VAKO020"), 102);
     EXPECT_EQ(e.toInt("LfdNr_VAKO040"), 2);
-    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 4);
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO041 FROM VAKO020 WHERE LfdNr=101").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=?", {101}).toInt(), 4);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO041 FROM VAKO020 WHERE LfdNr=?", {101}).toInt(), 0);
 }
 
 // A change of a stored completion given up by "Abbruch": the fields show the stored completion again, so

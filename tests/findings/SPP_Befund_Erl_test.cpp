@@ -6,6 +6,7 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace findings;
 
@@ -26,8 +27,7 @@ protected:
         objekt(10, 1);
         objekt(11, 2);
         objekt(12, 2, 3);
-        conn().execute("UPDATE VAKO010 SET Fehlerklasse=9, Dauer_Entf='9', EntFerntDat=?, SperrDatum=? WHERE LfdNr=11",
-                       {heute.addDays(-20), heute.addDays(-20)});
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=9, Dauer_Entf='9', EntFerntDat=?, SperrDatum=? WHERE LfdNr=?",{heute.addDays(-20), heute.addDays(-20), 11});
         befund(101, 11, 4);
         befund(102, 11, 5);
         befund(103, 12, 3);
@@ -75,9 +75,9 @@ protected:
     int anzahl(const QString& tabelle) { return conn().scalar("SELECT COUNT(*) FROM " + tabelle).toInt(); }
     void aktualisierenScheitert(const QString& tabelle) {
         if (conn().engine() == db::Engine::SQLite) {
-            conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON " + tabelle + " BEGIN SELECT RAISE(ABORT,'nein'); END");
+            conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE UPDATE ON " + tabelle + " BEGIN SELECT RAISE(ABORT,'nein'); END"));
         } else {
-            conn().exec("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
+            conn().exec(testsupport::testaufbau("CREATE FUNCTION nein() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
             conn().exec("CREATE TRIGGER nein BEFORE UPDATE ON " + tabelle + " FOR EACH ROW EXECUTE FUNCTION nein()");
         }
     }
@@ -161,7 +161,7 @@ TEST_F(Erledigung, TaskWithoutFindingIsClosed) {
 }
 
 TEST_F(Erledigung, RemovalWritesClassNineToTheObject) {
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=0, Dauer_Entf=NULL, EntFerntDat=NULL, SperrDatum=NULL WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=?, Dauer_Entf=NULL, EntFerntDat=NULL, SperrDatum=NULL WHERE LfdNr=?", {0, 11});
     ErlEingabe e = eingabe(0);
     e.entfernt = true;
     const ErlErgebnis r = Speichern_Meldung(dm(), kontext(101), e, 0, jetzt);
@@ -225,9 +225,9 @@ TEST_F(Erledigung, InvalidInputIsRefusedWithOneLinePerCheck) {
 
 TEST_F(Erledigung, ClosingTakesTheResultClassOfDoneTasksOnly) {
     aufgabe(201, 101, 3, heute);              // done: class 3, group 2
-    conn().execute("UPDATE VAKO040 SET ErgOrdNr=2 WHERE LfdNr=201");
+    conn().execute("UPDATE VAKO040 SET ErgOrdNr=? WHERE LfdNr=?", {2, 201});
     aufgabe(202, 101, 5, heute);              // deleted
-    conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=202", {jetzt});
+    conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {jetzt, 202});
     aufgabe(203, 101, 6);                     // not done
     const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 0, heute, jetzt);
     ASSERT_TRUE(w.ok());

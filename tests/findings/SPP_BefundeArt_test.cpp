@@ -98,7 +98,7 @@ TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
         EXPECT_EQ(b.str("AtrNrS"), "2026-00007");
         EXPECT_EQ(b.toInt("LfdNr_VAKO005"), 1) << "stamped with the user";
     }
-    EXPECT_EQ(conn().scalar("SELECT Letzt_DatumIM FROM VAKO010 WHERE LfdNr=24").toDate(), kHeute.addDays(-1));
+    EXPECT_EQ(conn().scalar("SELECT Letzt_DatumIM FROM VAKO010 WHERE LfdNr=?", {24}).toDate(), kHeute.addDays(-1));
 }
 
 TEST_F(BefundeArt, TicksDateTheObjectOnceAndSetItsOrderNumber) {
@@ -128,11 +128,11 @@ TEST_F(BefundeArt, TicksDateTheObjectOnceAndSetItsOrderNumber) {
     }
     // an earlier lock date stays
     const QDate frueher = kHeute.addDays(-40);
-    conn().execute("UPDATE VAKO010 SET Status0Datum=? WHERE LfdNr=31", {QDateTime(frueher, QTime(0, 0))});
+    conn().execute("UPDATE VAKO010 SET Status0Datum=? WHERE LfdNr=?", {QDateTime(frueher, QTime(0, 0)), 31});
     ArtEingabe e = eingabe(0);
     e.gesperrt = true;
     ASSERT_TRUE(speichereArtBefund(dm(), kontext(31), 0, "H", e).ok());
-    EXPECT_EQ(conn().first("SELECT Status0Datum FROM VAKO010 WHERE LfdNr=31")->date("Status0Datum"), frueher);
+    EXPECT_EQ(conn().first("SELECT Status0Datum FROM VAKO010 WHERE LfdNr=?", {31})->date("Status0Datum"), frueher);
 }
 
 TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
@@ -142,7 +142,7 @@ TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
     ASSERT_TRUE(zweiter.ok());
     EXPECT_EQ(zweiter.fehlerklasse, 2);
     EXPECT_EQ(zweiter.ordnr, 1);
-    const db::Row o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=11", {});
+    const db::Row o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=?", {11});
     EXPECT_EQ(o.toInt("LetztStatusHU"), 2);
     EXPECT_EQ(o.toInt("OrdnungsNr"), 1);
 
@@ -152,7 +152,7 @@ TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
     const ArtErgebnis aenderung = speichereArtBefund(dm(), kontext(11), zweiter.befund, "H", e);
     ASSERT_TRUE(aenderung.ok());
     EXPECT_EQ(aenderung.befund, zweiter.befund);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr_VAKO010=11").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr_VAKO010=?", {11}).toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO020 WHERE LfdNr=?", {zweiter.befund}).toString(), "Kette getauscht");
 }
 
@@ -168,7 +168,7 @@ TEST_F(BefundeArt, TenantModeListsAndWritesTheSameCustomerTable) {
     const db::Rows rows = conn().select(q.sql, q.binds);
     ASSERT_EQ(rows.size(), 1) << "the list shows what was written";
     EXPECT_EQ(rows.first().toInt("LfdNr"), r.befund);
-    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=12").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=?", {12}).toInt(), 3);
     EXPECT_FALSE(conn().tableExists("VAKO020_17"));
 }
 
@@ -199,7 +199,7 @@ TEST_F(BefundeArt, SaveChecksRefuseBeforeAnythingIsWritten) {
         if (!f.fehler.isEmpty()) EXPECT_TRUE(speichereArtBefund(dm(), kontext(13), 0, f.art, f.e).isRefused()) << f.was;
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 0);
-    EXPECT_TRUE(conn().first("SELECT * FROM VAKO010 WHERE LfdNr=13")->isNull("LetztDatumHU"));
+    EXPECT_TRUE(conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {13})->isNull("LetztDatumHU"));
     EXPECT_EQ(artPlausi(ArtEingabe{}), "Eingabe-Fehler:\r\n\r\nSie haben KEINEN Befundtext erfasst.\r\nSie haben noch keinen Befundstatus "
                                        "angegeben.\r\nSie haben kein Befund-Datum angegeben.");
 }
@@ -258,7 +258,7 @@ TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
 }
 
 TEST_F(BefundeArt, ANewFindingCarriesItsObjectsCustomer) {
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=5 WHERE LfdNr=10");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {5, 10});
     const ArtErgebnis neu = speichereArtBefund(dm(), kontext(10), 0, "I", eingabe());
     ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
     EXPECT_EQ(zeile("SELECT LfdNr_VAKO001 FROM VAKO020 WHERE LfdNr=?", {neu.befund}).toInt("LfdNr_VAKO001"), 5);
@@ -304,7 +304,7 @@ TEST_F(BefundeArt, PictureIsRemovedOnlyWhenItsFileIs) {
 // Another tenant's catalogue neither hides a template nor lends its class head.
 TEST_F(BefundeArt, LearningModeLooksOnlyAtTheTenantsCatalogue) {
     objekt(11, 2, 10);
-    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCHAUKEL' WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCHAUKEL"), 11});
     auto katalog = [&](int mandant, int nr, int gruppe, const QString& text) {
         core::insertRecord(conn(), "VAKO030", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe},
                                                      {"ObjektKlasse", "SCHAUKEL"}, {"ObjektBezeichnung", text}});

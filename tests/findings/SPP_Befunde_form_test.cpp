@@ -104,7 +104,7 @@ TEST_F(BefundEditor, NewFindingWithAPickedTemplateAndAClass) {
     EXPECT_EQ(r.str("Kurztext"), "Kette verschlissen");
     EXPECT_EQ(r.str("Befund1"), "Glied 3 dünn");
     EXPECT_EQ(r.toInt("Letzt_FK"), 5);
-    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=10").toInt(), 5);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {10}).toInt(), 5);
 }
 
 TEST_F(BefundEditor, InfoFlagKeepsChangingOffBelowLevel99) {
@@ -143,8 +143,8 @@ TEST_F(BefundEditor, RecommendationPageFollowsTheSelectedFinding) {
     kind<QPushButton>(f, "wwNav_Edit")->click();
     text->setPlainText("Sitz prüfen");
     kind<QPushButton>(f, "wwNav_Post")->click();
-    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=2").toString(), "Kette tauschen");
-    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=1").toString(), "Sitz prüfen");
+    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=?", {2}).toString(), "Kette tauschen");
+    EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr_VAKO020=?", {1}).toString(), "Sitz prüfen");
 }
 
 TEST_F(BefundEditor, DeleteAndRestoreAFinding) {
@@ -172,7 +172,7 @@ TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.ueb_lfdnr_befund, 2);
     EXPECT_EQ(f.objekt_fehlerklasse, 3);   // finding 2 (3); finding 1 is settled to 1
-    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=10").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {10}).toInt(), 3);
 
     // an object without findings: the missing date is shown and nothing is recomputed
     core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
@@ -182,7 +182,7 @@ TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
     kind<QPushButton>(leer, "wwNav_Close")->click();
     EXPECT_TRUE(msgs_.contains("Das Datum der Überprüfung muß angegeben werden!"));
     EXPECT_EQ(leer.objekt_fehlerklasse, -1);
-    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=12").toInt(), 4);
+    EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {12}).toInt(), 4);
 }
 
 // A user below level 99 enters a new finding: "Speichern" can be pressed, and "Ende" asks to save and saves.
@@ -196,7 +196,7 @@ TEST_F(BefundEditor, ANewFindingIsSavedByItsButtonAndByYesOnClosing) {
     for (const Fall& fall : {Fall{"Speichern", platform::MsgAnswer::Ok, true}, Fall{"Ende Ja", platform::MsgAnswer::Yes, true},
                              Fall{"Ende Nein", platform::MsgAnswer::No, false}}) {
         SCOPED_TRACE(fall.wie);
-        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>2");
+        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>?", {2});
         TFrm_SPP_Befunde f(dm(), kontext(true));
         f.show();
         kind<QPushButton>(f, "wwNav_Insert")->click();
@@ -214,7 +214,7 @@ TEST_F(BefundEditor, ANewFindingIsSavedByItsButtonAndByYesOnClosing) {
             EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
             EXPECT_FALSE(f.isVisible());
         }
-        const auto neu = conn().first("SELECT Kurztext, Letzt_FK FROM VAKO020 WHERE LfdNr=3");
+        const auto neu = conn().first("SELECT Kurztext, Letzt_FK FROM VAKO020 WHERE LfdNr=?", {3});
         ASSERT_EQ(neu.has_value(), fall.gespeichert);
         if (neu) {
             EXPECT_EQ(neu->str("Kurztext"), "Seil ausgefranst");
@@ -285,7 +285,7 @@ TEST_F(BefundEditor, AFindingsPictureLiesWithItsObjectsCustomer) {
     } const faelle[] = {{0, 7, "M7"}, {3, 7, "M7"}, {3, QVariant(), "."}};
     for (const Fall& fall : faelle) {
         store.removeRecursively();
-        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=11", {fall.kunde});
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {fall.kunde, 11});
         conn().execute("UPDATE VAKO020 SET BildNummer=NULL");
         dm().GlLfdNr001 = fall.aktiv;
         {
@@ -312,8 +312,8 @@ TEST_F(BefundEditor, APictureStoredUnderTheActiveCustomerBeforeIsShownAndDeleted
     qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     const QDir store(laufwerk.filePath("Pict_DB"));
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7 WHERE LfdNr=11");
-    conn().execute("UPDATE VAKO020 SET BildNummer='B020_2.jpg' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {7, 11});
+    conn().execute("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?", {QStringLiteral("B020_2.jpg"), 2});
     dm().GlLfdNr001 = 3;
     QImage alt(8, 8, QImage::Format_RGB32);
     alt.fill(Qt::red);
@@ -410,7 +410,7 @@ TEST_F(BefundEditor, ASavedFindingIsShownAndChangedWhereverTheListPutsIt) {
 // Typed into each page of a reported finding (kind "M"): switching the pages keeps the input, another row
 // asks to discard it ("Nein" keeps it) and closing asks to save it.
 TEST_F(BefundEditor, InputOfEveryPageSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
-    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=?", {2});
     struct Fall {
         const char *seite, *feld;
     };
@@ -498,8 +498,8 @@ TEST_F(BefundEditor, SavingStoresTheTypedFindingAndItsRecommendationTogether) {
                              Fall{"Neu, Empfehlungsseite", true, "TSEmpfehlung"}}) {
         SCOPED_TRACE(fall.wie);
         conn().execute("DELETE FROM VAKO021");
-        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>2");
-        conn().execute("UPDATE VAKO020 SET Kurztext='Befund 2' WHERE LfdNr=2");
+        conn().execute("DELETE FROM VAKO020 WHERE LfdNr>?", {2});
+        conn().execute("UPDATE VAKO020 SET Kurztext=? WHERE LfdNr=?", {QStringLiteral("Befund 2"), 2});
         TFrm_SPP_Befunde f(dm(), kontext());
         f.show();
         kind<QPushButton>(f, fall.neu ? "wwNav_Insert" : "wwNav_Edit")->click();   // finding 2 is shown
@@ -566,7 +566,7 @@ TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
 
         kind<QPushButton>(f, "wwNav_Edit")->click();
         kind<QPushButton>(f, "wwNav_Post")->click();
-        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr=5").toString(), "Sitz prüfen");
+        EXPECT_EQ(conn().scalar("SELECT Langtext FROM VAKO021 WHERE LfdNr=?", {5}).toString(), "Sitz prüfen");
         f.close();
     }
 }
@@ -631,7 +631,7 @@ TEST_F(BefundEditor, ARecommendationThatFailsToSaveStaysOpen) {
 // A reporter's phone and postcode typed longer than their columns: the fields take no more than the columns
 // hold, so the reporter is stored as the fields show it, beside the finding.
 TEST_F(BefundEditor, TheReporterIsStoredAsTheFieldsShowIt) {
-    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO020 SET Befund_Art='M' WHERE LfdNr=?", {2});
     TFrm_SPP_Befunde f(dm(), kontext());
     f.show();
     kind<QTabWidget>(f, "PageControl1")->setCurrentWidget(kind<QWidget>(f, "TSDetail"));
@@ -644,7 +644,7 @@ TEST_F(BefundEditor, TheReporterIsStoredAsTheFieldsShowIt) {
     msgs_.clear();
     kind<QPushButton>(f, "wwNav_Post")->click();
     EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
-    const auto m = conn().first("SELECT * FROM VAKO006 WHERE LfdNr_Tab=2");
+    const auto m = conn().first("SELECT * FROM VAKO006 WHERE LfdNr_Tab=?", {2});
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->str("Name1"), "Meier");
     EXPECT_EQ(m->str("Telefon1"), tel->text());
@@ -671,7 +671,7 @@ TEST_F(BefundEditor, EnterOnTheDiscardQuestionKeepsTheInput) {
 // "Ende" locks the object only for a lock saved in this window ("Ja" to saving): not for "gesperrt" ticked
 // and then given up ("Nein", which is asked), nor for an older finding of a lock merely looked at.
 TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
-    conn().execute("UPDATE VAKO020 SET Fehlerklasse=8, Letzt_FK=8 WHERE LfdNr=1");
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=8, Letzt_FK=? WHERE LfdNr=1", {8});
     enum Weg { Gespeichert, Verworfen, Angesehen };
     for (const Weg weg : {Verworfen, Angesehen, Gespeichert}) {
         SCOPED_TRACE(int(weg));
@@ -691,14 +691,14 @@ TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
         kind<QPushButton>(f, "wwNav_Close")->click();
         EXPECT_FALSE(f.isVisible());
         if (weg != Angesehen) EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
-        EXPECT_EQ(conn().scalar("SELECT SperrDatum FROM VAKO010 WHERE LfdNr=11").isNull(), weg != Gespeichert);
+        EXPECT_EQ(conn().scalar("SELECT SperrDatum FROM VAKO010 WHERE LfdNr=?", {11}).isNull(), weg != Gespeichert);
         EXPECT_EQ(zeile(2).str("Kurztext"), weg == Gespeichert ? "Das Objekt wurde GESPERRT" : "Befund 2");
     }
 }
 
 // The removal of an object cannot be taken back here: unticking "entfernt" says so, and the tick stays.
 TEST_F(BefundEditor, UntickingRemovedSaysWhereAndKeepsTheTick) {
-    conn().execute("UPDATE VAKO010 SET EntferntDat=? WHERE LfdNr=11", {QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0))});
+    conn().execute("UPDATE VAKO010 SET EntferntDat=? WHERE LfdNr=?", {QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)), 11});
     TFrm_SPP_Befunde f(dm(), kontext());
     f.show();
     auto* entfernt = kind<QCheckBox>(f, "CBEntfernt");

@@ -141,7 +141,7 @@ TEST_F(Befunde, SaveRollsUpObjectAndPlayground) {
     befund(4, 12, 6, 6, heute);
     core::Record entfernt{{"LfdNr", 12}, {"Dauer_Entf", "9"}};
     core::updateRecord(conn(), "VAKO010", entfernt, "LfdNr");
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=6 WHERE LfdNr=12");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr=?", {6, 12});
 
     const SpeicherErgebnis s = speichereBefund(dm(), kontext(), 0, eingabe("2"), heute);
     ASSERT_TRUE(s.ok());
@@ -232,7 +232,7 @@ TEST_F(Befunde, DeleteWithinAWeekAndNotAfterARecentReport) {
     befund(1, 11, 3, 3, heute.addDays(-7));
     befund(2, 11, 3, 3, heute.addDays(-8));
     befund(3, 11, 3, 3, heute);
-    conn().execute("UPDATE VAKO020 SET Bericht=? WHERE LfdNr=3", {jetzt.addDays(-1)});
+    conn().execute("UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", {jetzt.addDays(-1), 3});
     EXPECT_TRUE(loeschenPruefung(zeile("VAKO020", 1), jetzt).ok());
     const core::WriteResult alt = loeschenPruefung(zeile("VAKO020", 2), jetzt);
     EXPECT_TRUE(alt.isRefused());
@@ -335,7 +335,7 @@ TEST_F(Befunde, ReporterRowOfAFinding) {
 }
 
 TEST_F(Befunde, LearningModeOffersANewTemplateOnce) {
-    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCHAUKEL' WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCHAUKEL"), 11});
     core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"ObjektKlasse", "SCHAUKEL"},
                                            {"ObjektBezeichnung", "Schaukeln"}});
     EXPECT_FALSE(lernVorschlag(dm(), 11, "ohne Befund"));
@@ -344,7 +344,7 @@ TEST_F(Befunde, LearningModeOffersANewTemplateOnce) {
     EXPECT_EQ(v->kopf, 50);
     EXPECT_EQ(v->text, "Kette verschlissen");
     ASSERT_TRUE(schreibeStandardBefund(dm(), *v, " Kette verschlissen ").ok());
-    const db::Row r = *conn().first("SELECT * FROM VAKO030 WHERE LfdNr<>50");
+    const db::Row r = *conn().first("SELECT * FROM VAKO030 WHERE LfdNr<>?", {50});
     EXPECT_EQ(r.toInt("Gruppe"), 50);
     EXPECT_EQ(r.str("ObjektKlasse"), "SCHAUKEL");
     EXPECT_FALSE(lernVorschlag(dm(), 11, "Kette verschlissen"));   // now a template

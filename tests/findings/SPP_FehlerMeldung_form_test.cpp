@@ -45,7 +45,7 @@ protected:
         VakoDbTest::TearDown();
     }
     MeldungKontext kontext() { return meldungKontext({"M", "M", "11", "10", "0", "Platz", "Schaukel", "SP-1", 2, false}); }
-    int anzahl(const char* sql) { return conn().scalar(sql).toInt(); }
+    int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
 
     QList<core::WindowCall> aufrufe_;
     QVariantMap ergebnis_;
@@ -66,7 +66,7 @@ TEST_F(MeldungForm, NewReportWithTypedReporterThenCompletionThroughTheRegistry) 
 
     testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
     kind<QPushButton>(f, "wwNav_Post")->click();
-    ASSERT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM' AND Fehlerklasse=5"), 1);
+    ASSERT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM' AND Fehlerklasse=?", {5}), 1);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM'"), 1);
     EXPECT_TRUE(f.b_Befund);
     EXPECT_EQ(f.befund_ordnr, 3);
@@ -95,7 +95,7 @@ TEST_F(MeldungForm, TypedReporterSurvivesThePageSwitch) {
     EXPECT_EQ(kind<QLineEdit>(f, "ed_mvname")->text(), "Anna");
     kind<QPushButton>(f, "wwNav_Post")->click();
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Befund_Art='BM'"), 1) << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM' AND Text LIKE 'Meier%'"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM' AND Text LIKE ?", {QStringLiteral("Meier%")}), 1);
 }
 
 // Typed into a new report, then the close box: "Ja" saves it; a report the check refuses keeps the window.
@@ -164,18 +164,18 @@ TEST_F(MeldungForm, OlderReportTakenOverAsTodaysOnDoubleClick) {
     testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
     kind<QPushButton>(f, "wwNav_Post")->click();
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020"), 2) << "a new report, the older one kept";
-    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>5");
+    const db::Row neu = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr<>?", {5});
     EXPECT_EQ(neu.date("Prf_Datum"), QDate::currentDate());
     EXPECT_EQ(neu.str("Kurztext"), "Sitz locker");
     EXPECT_EQ(neu.str("Befund1"), "rechts");
     EXPECT_EQ(neu.toInt("Fehlerklasse"), 5);
-    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=5");
+    const db::Row alt = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {5});
     EXPECT_EQ(alt.toInt("Fehlerklasse"), 3);
     EXPECT_EQ(alt.date("Prf_Datum"), vor3);
 }
 
 TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
-    conn().execute("UPDATE VAKO010 SET ObjektKlasse='SCH' WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCH"), 11});
     core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
     dm().GlLern = 1;
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
@@ -187,7 +187,7 @@ TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
     msgs_.answerNext(platform::MsgAnswer::Yes);
     kind<QPushButton>(f, "wwNav_Post")->click();
     EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Wollen Sie den Befund \"Sitz fehlt\"\r\nfür die Objektklasse \"SCH\"")));
-    const auto t = conn().first("SELECT * FROM VAKO030 WHERE ObjektBezeichnung='Sitz fehlt'");
+    const auto t = conn().first("SELECT * FROM VAKO030 WHERE ObjektBezeichnung=?", {QStringLiteral("Sitz fehlt")});
     ASSERT_TRUE(t);
     EXPECT_EQ(t->toInt("Gruppe"), 40);
     EXPECT_EQ(t->toInt("TreeImageIndex"), 3);
@@ -229,7 +229,7 @@ TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
     QTemporaryDir pic;
     dm().paths.sTableDirPic = pic.path();
     testsupport::writeFile(pic.path() + "/O_11.jpg", "jpg");
-    conn().execute("UPDATE VAKO010 SET BildNr='O_11.jpg' WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET BildNr=? WHERE LfdNr=?", {QStringLiteral("O_11.jpg"), 11});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
     QStringList geoeffnet;
     f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
@@ -302,7 +302,7 @@ TEST_F(MeldungForm, ClickingAnotherRowWhileTypingKeepsTheEditedReportOnNeinAndEn
     grid->setCurrentIndex(grid->model()->index(1, 0));
     EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "Info") << "Ja discards the input";
     EXPECT_NE(text->text(), "verworfen");
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext='verworfen'"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext=?", {QStringLiteral("verworfen")}), 0);
 }
 
 TEST_F(MeldungForm, JaToTheSaveQuestionOnClosingSavesOrSaysWhyNot) {
@@ -320,7 +320,7 @@ TEST_F(MeldungForm, JaToTheSaveQuestionOnClosingSavesOrSaysWhyNot) {
     testsupport::bearbeite(kind<QLineEdit>(f, "ed_mnname"), "Meier");
     msgs_.answerNext(platform::MsgAnswer::Yes);
     kind<QPushButton>(f, "wwNav_Close")->click();
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext='Netz gerissen'"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE Kurztext=?", {QStringLiteral("Netz gerissen")}), 1);
     EXPECT_FALSE(f.isVisible());
 }
 

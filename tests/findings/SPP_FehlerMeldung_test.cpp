@@ -47,7 +47,7 @@ protected:
         return e;
     }
     db::Row meldung(int nr) { return *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {nr}); }
-    int anzahl(const QString& sql) { return conn().scalar(sql).toInt(); }
+    int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     int eintraege() { return anzahl("SELECT COUNT(*) FROM VAKO011 WHERE SA='BM'"); }
 
     MeldungKontext k_;
@@ -184,7 +184,7 @@ TEST_F(FehlerMeldung, ChangeAndDeleteByAge) {
     Melder m{"Meier"};
     ASSERT_TRUE(speichereMelder(dm(), 100, m).ok());
     ASSERT_TRUE(loescheMeldung(dm(), 100, true).ok());
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr=100"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO020 WHERE LfdNr=?", {100}), 0);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 0) << "the reporter row goes with its report";
     ASSERT_TRUE(loescheMeldung(dm(), 120, false).ok());
     EXPECT_FALSE(meldung(120).isNull("LoeDat"));
@@ -215,7 +215,7 @@ TEST_F(FehlerMeldung, AReportDeletedForGoodLeavesNothingPointingAtItsNumber) {
     EXPECT_EQ(waisen.newOrphans(), QStringList());
     for (const char* t : {"VAKO006", "VAKO021", "VAKO042"}) EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
     for (const char* t : {"VAKO040", "VAKO041", "VAKO015"})
-        EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=12 AND LfdNr_VAKO020 IS NULL").arg(t)), 1) << t;
+        EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr_VAKO020 IS NULL").arg(t), {12}), 1) << t;
     EXPECT_EQ(QDir(pic.path()).entryList(QDir::Files), QStringList{"B020_1000.jpg"});
     EXPECT_EQ(QDir(pic.path() + "/geloescht").entryList(QDir::Files).size(), 3);
 }
@@ -234,7 +234,7 @@ TEST_F(FehlerMeldung, OnePicturePerReportDeletedWithItsCopy) {
     core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 70}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"}});
     EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
     for (const QString& d : {pic.path(), lok.path()}) testsupport::writeFile(d + "/B020_70.jpg", "jpg");
-    conn().execute("UPDATE VAKO020 SET BildNummer='B020_70.jpg' WHERE LfdNr=70");
+    conn().execute("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?", {QStringLiteral("B020_70.jpg"), 70});
     EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
 
     ASSERT_TRUE(loescheMeldungBild(dm(), 70, "B020_70.jpg").ok());

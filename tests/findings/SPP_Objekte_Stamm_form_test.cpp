@@ -90,7 +90,7 @@ TEST_F(ObjekteStammFenster, NewHeadRowThenACopiedSubRow) {
     bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Wippe");
     knopf(f, "wwDBNav1Post")->click();
     EXPECT_EQ(status(f), "INFO");
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO030 WHERE TreeTitle='Wippe'").toInt(), 21);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("Wippe")}).toInt(), 21);
     EXPECT_EQ(liste->model()->rowCount(), 3);
     EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), "21") << "the saved row stays shown";
 
@@ -107,7 +107,7 @@ TEST_F(ObjekteStammFenster, NewHeadRowThenACopiedSubRow) {
     EXPECT_EQ(kind<QLineEdit>(f, "EdSuchname")->text(), "Nestschaukel-");
     EXPECT_FALSE(kind<QComboBox>(f, "OBJEKTKLASSE")->isEnabled());
     knopf(f, "wwDBNav1Post")->click();
-    const auto neu = conn().first("SELECT * FROM VAKO030 WHERE TreeTitle='Nestschaukel-'");
+    const auto neu = conn().first("SELECT * FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("Nestschaukel-")});
     ASSERT_TRUE(neu.has_value());
     EXPECT_EQ(neu->toInt("Gruppe"), 5);
     EXPECT_EQ(neu->toInt("TreeImageIndex"), 2);
@@ -204,14 +204,14 @@ TEST_F(ObjekteStammFenster, PictureOfANewRowSavesTheRowFirstAndGoesWithItsFile) 
     EXPECT_EQ(status(f), "ÄNDERN") << "saved, then changed";
     ASSERT_FALSE(calls_.isEmpty());
     EXPECT_EQ(calls_.last().className, "TFrm_A_Picture_Import");
-    EXPECT_EQ(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=21").toString(), "OS030_21.jpg");
+    EXPECT_EQ(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=?", {21}).toString(), "OS030_21.jpg");
     EXPECT_EQ(kind<QLineEdit>(f, "EdBildNr")->text(), "OS030_21.jpg");
     EXPECT_FALSE(kind<QLabel>(f, "ImgBild")->pixmap().isNull());
 
     knopf(f, "BtnBildWeg")->click();   // Yes
     EXPECT_TRUE(msgs_.contains("Sie sind dabei das Bild zum Objekt zu LÖSCHEN!"));
     EXPECT_FALSE(QFile::exists(QDir(bilder_.path()).filePath("OS030_21.jpg")));
-    EXPECT_TRUE(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=21").toString().isEmpty()) << "no row points at a deleted file";
+    EXPECT_TRUE(conn().scalar("SELECT BildNr FROM VAKO030 WHERE LfdNr=?", {21}).toString().isEmpty()) << "no row points at a deleted file";
 }
 
 // Typed into a class, then every page shown: the input stays, the list cannot move away from it, and
@@ -240,7 +240,7 @@ TEST_F(ObjekteStammFenster, TypedInputSurvivesThePagesAndEscapeAsks) {
         EXPECT_EQ(f.isVisible(), !fall.schliesst);
         if (!fall.schliesst) EXPECT_EQ(bez->text(), "Schaukel rot");
     }
-    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=5").toString(), "Schaukel");
+    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=?", {5}).toString(), "Schaukel");
 }
 
 // A class saved while a search is typed that does not match it (a new one, or one renamed): the window shows
@@ -248,9 +248,9 @@ TEST_F(ObjekteStammFenster, TypedInputSurvivesThePagesAndEscapeAsks) {
 TEST_F(ObjekteStammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
     for (const bool neu : {true, false}) {
         SCOPED_TRACE(neu ? "neu" : "umbenannt");
-        conn().execute("DELETE FROM VAKO030 WHERE LfdNr>20");
-        conn().execute("UPDATE VAKO030 SET TreeTitle='Rutsche', ObjektBezeichnung='Rutsche' WHERE LfdNr=20");
-        conn().execute("UPDATE VAKO030 SET TreeTitle='Schaukel', ObjektBezeichnung='Schaukel' WHERE LfdNr=5");
+        conn().execute("DELETE FROM VAKO030 WHERE LfdNr>?", {20});
+        conn().execute("UPDATE VAKO030 SET TreeTitle=?, ObjektBezeichnung=? WHERE LfdNr=?", {QStringLiteral("Rutsche"), QStringLiteral("Rutsche"), 20});
+        conn().execute("UPDATE VAKO030 SET TreeTitle=?, ObjektBezeichnung=? WHERE LfdNr=?", {QStringLiteral("Schaukel"), QStringLiteral("Schaukel"), 5});
         TFrm_SPP_Objekte_Stamm f(dm());
         f.show();
         f.activateWindow();
@@ -273,7 +273,7 @@ TEST_F(ObjekteStammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
         bearbeite(bez, "Wippe");
         knopf(f, "wwDBNav1Post")->click();
         ASSERT_EQ(status(f), "INFO") << msgs_.texts().join("|").toStdString();
-        const int nr = conn().scalar("SELECT LfdNr FROM VAKO030 WHERE TreeTitle='Wippe'").toInt();
+        const int nr = conn().scalar("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("Wippe")}).toInt();
         ASSERT_GT(nr, 0);
         EXPECT_EQ(kind<QLineEdit>(f, "DBLfdNr")->text(), QString::number(nr));
         EXPECT_EQ(name->text(), "Wippe");
@@ -282,7 +282,7 @@ TEST_F(ObjekteStammFenster, AClassSavedOutsideTheSearchIsShownAndChangedNext) {
         bearbeite(bez, "Wippe groß");
         knopf(f, "wwDBNav1Post")->click();
         EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=?", {nr}).toString(), "Wippe groß");
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030 WHERE ObjektBezeichnung='Wippe groß'").toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030 WHERE ObjektBezeichnung=?", {QStringLiteral("Wippe groß")}).toInt(), 1);
     }
 }
 

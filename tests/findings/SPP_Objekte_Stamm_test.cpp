@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace findings;
 using core::Record;
@@ -209,8 +210,8 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO030 IS NULL").toInt(), 1) << "the entry stays";
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO011 WHERE LfdNr=2").toInt(), 6);
-    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO091 WHERE LfdNr=3").toInt(), 6);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO011 WHERE LfdNr=?", {2}).toInt(), 6);
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO030 FROM VAKO091 WHERE LfdNr=?", {3}).toInt(), 6);
     EXPECT_EQ(QDir(lager.path()).entryList(QDir::Files), QStringList{"OS030_20.jpg"});
     EXPECT_TRUE(QFile::exists(QDir(lager.path()).filePath("geloescht/OS030_6.jpg")));
     EXPECT_EQ(r.key, 6);
@@ -225,10 +226,10 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
 TEST_F(Katalog030, DeletionThatFailsLeavesEveryRow) {
     // a row below that the delete cannot remove: the whole deletion rolls back
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER bleibt BEFORE DELETE ON VAKO030 WHEN OLD.LfdNr=30 BEGIN SELECT RAISE(ABORT,'bleibt'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER bleibt BEFORE DELETE ON VAKO030 WHEN OLD.LfdNr=30 BEGIN SELECT RAISE(ABORT,'bleibt'); END"));
     } else {
-        conn().exec("CREATE FUNCTION bleibt() RETURNS trigger AS $$ BEGIN IF OLD.lfdnr=30 THEN RAISE EXCEPTION 'bleibt'; END IF; "
-                    "RETURN OLD; END $$ LANGUAGE plpgsql");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION bleibt() RETURNS trigger AS $$ BEGIN IF OLD.lfdnr=30 THEN RAISE EXCEPTION 'bleibt'; END IF; "
+                    "RETURN OLD; END $$ LANGUAGE plpgsql"));
         conn().exec("CREATE TRIGGER bleibt BEFORE DELETE ON VAKO030 FOR EACH ROW EXECUTE FUNCTION bleibt()");
     }
     EXPECT_FALSE(stamm_.loeschen(5).ok());

@@ -91,7 +91,7 @@ TEST_F(KalenderFenster, AnOrderMovedInTheOrderWindowShowsOnItsNewDays) {
     auto* liste = kind<QFrame>(f, "PAtrTag");
     ASSERT_TRUE(liste->isVisibleTo(&f));
     core::WindowRegistry::setRecorder([&](const core::WindowCall&) {
-        conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=? WHERE LfdNr=17", {QDate(2024, 3, 11), QDate(2024, 3, 12)});
+        conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=? WHERE LfdNr=?", {QDate(2024, 3, 11), QDate(2024, 3, 12), 17});
         return core::WindowResult{core::WindowResult::Rejected, {}};
     });
     aktion(kind<QMenu>(f, "Popup_Atr"), "Auftrag bearbeiten")->trigger();

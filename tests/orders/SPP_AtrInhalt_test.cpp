@@ -124,8 +124,8 @@ TEST_F(Inhalt, AddingAnExistingRowUpdatesIt) {
     ASSERT_FALSE(q.plaetze.isEmpty());
     ASSERT_TRUE(e.Quelle2Auftrag(q.plaetze[0]).ok());
     EXPECT_EQ(objekte(), (QList<int>{1, 2, 3, 4}));
-    conn().execute("UPDATE VAKO051 SET AtrStatus=2, OrdnungsNr=3 WHERE LfdNr_VAKO010=1");
-    conn().execute("UPDATE VAKO010 SET ObjektBezeichnung='Stadtpark Nord' WHERE LfdNr=1");
+    conn().execute("UPDATE VAKO051 SET AtrStatus=?, OrdnungsNr=? WHERE LfdNr_VAKO010=?", {2, 3, 1});
+    conn().execute("UPDATE VAKO010 SET ObjektBezeichnung=? WHERE LfdNr=1", {QStringLiteral("Stadtpark Nord")});
 
     ASSERT_TRUE(e.Quelle2Auftrag(q.plaetze[0]).ok());
     const db::Rows rows = inhalt();
@@ -144,7 +144,7 @@ TEST_F(Inhalt, InTenantModeOnlyTheOrdersCustomerRowIsUpdated) {
     InhaltKnoten platz;
     platz.platzNr = 10;
     ASSERT_TRUE(e.Quelle2Auftrag(platz).ok());
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE LfdNr_VAKO010=10").toInt(), 2)
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE LfdNr_VAKO010=?", {10}).toInt(), 2)
         << "the row of customer 2 is not the order's customer's";
 }
 
@@ -199,7 +199,7 @@ TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
     ASSERT_TRUE(e.BtnAlleHinzu(e.SQL_SPP_Quelle()).ok());
     AtrInhalt andere = editor(3, "2024-00002");
     ASSERT_TRUE(andere.Quelle2Auftrag(objekt(10, 11)).ok());
-    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO001=2 WHERE AtrNrS=? AND LfdNr_VAKO010=2", {kAuftrag});
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO001=? WHERE AtrNrS=? AND LfdNr_VAKO010=?", {2, kAuftrag, 2});
 
     ASSERT_TRUE(e.BtnAlleZurueck().ok());
     EXPECT_TRUE(objekte().isEmpty()) << "whichever customer the rows belong to";
@@ -243,7 +243,7 @@ TEST_P(InhaltWettlauf, TheOrderAndItsContentTakeTurns) {
     for (int runde = 0; runde < kRunden; ++runde) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO051");
-        if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=7")) auftrag(7, kAuftrag);
+        if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {7})) auftrag(7, kAuftrag);
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return tue(ws, fall.zweite); });
         core::haltepunkt = [&](const char* schritt) {
             if (qstrcmp(schritt, fall.halt) == 0) b.starte();
@@ -253,7 +253,7 @@ TEST_P(InhaltWettlauf, TheOrderAndItsContentTakeTurns) {
         core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
-        const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=7");
+        const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {7});
         if (fall.erste == Handlung::Loeschen) {
             EXPECT_TRUE(geloescht);
             EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
@@ -290,8 +290,8 @@ TEST_F(Inhalt, SourceListByKind) {
     // objects, a storage place neither
     EXPECT_EQ(bild(editor(3).SQL_SPP_Quelle()), (QStringList{"1:2,3,4", "10:11", "50:51"}));
 
-    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9 WHERE LfdNr=3");
-    conn().execute("UPDATE VAKO010 SET Dauer_Entf=8 WHERE LfdNr=4");
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9 WHERE LfdNr=?", {3});
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=? WHERE LfdNr=?", {8, 4});
     AtrInhalt e = editor(4);
     ASSERT_TRUE(e.Quelle2Auftrag(objekt(1, 2)).ok());
     const InhaltBaum q = e.SQL_SPP_Quelle();
@@ -307,9 +307,9 @@ TEST_F(Inhalt, SourceListByKind) {
 }
 
 TEST_F(Inhalt, FiltersNarrowTheSource) {
-    conn().execute("UPDATE VAKO010 SET Ort_OT='Nord' WHERE LfdNr IN (1, 50)");
-    conn().execute("UPDATE VAKO010 SET Ort_OT='-' WHERE LfdNr=10");
-    conn().execute("UPDATE VAKO010 SET ObjektKlasse='Bank' WHERE LfdNr=11");
+    conn().execute("UPDATE VAKO010 SET Ort_OT=? WHERE LfdNr IN (?, ?)", {QStringLiteral("Nord"), 1, 50});
+    conn().execute("UPDATE VAKO010 SET Ort_OT='-' WHERE LfdNr=?", {10});
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("Bank"), 11});
     AtrInhalt e = editor(3);
     EXPECT_EQ(e.ortsteile(), QStringList{"Nord"});
     EXPECT_EQ(e.objektKlassen(), (QStringList{"Bank", "Spielgerät"}));
@@ -323,7 +323,7 @@ TEST_F(Inhalt, FiltersNarrowTheSource) {
 
 TEST_F(Inhalt, MarkedKindListsOnlyObjectsWithALiveIntervalOfThatKind) {
     core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 5}, {"Schutz", 1}});
-    conn().execute("UPDATE VAKO061 SET AtrArtKz=5 WHERE LfdNr=7");
+    conn().execute("UPDATE VAKO061 SET AtrArtKz=? WHERE LfdNr=?", {5, 7});
     auto intervall = [&](int lfdnr, int objekt, int art, const QVariant& loeDat = {}) {
         core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art}, {"LoeDat", loeDat}});
     };
@@ -348,7 +348,7 @@ TEST_F(Inhalt, FollowUpCopiesThePredecessorsContentIntoAnEmptyOrderOnly) {
     AtrInhalt alt = editor(3);
     ASSERT_TRUE(alt.Quelle2Auftrag(objekt(1, 2)).ok());
     ASSERT_TRUE(alt.Quelle2Auftrag(objekt(10, 11)).ok());
-    conn().execute("UPDATE VAKO051 SET OrdnungsNr=4, AtrStatus=3 WHERE AtrNrS=?", {kAuftrag});
+    conn().execute("UPDATE VAKO051 SET OrdnungsNr=?, AtrStatus=3 WHERE AtrNrS=?", {4, kAuftrag});
 
     AtrInhalt neu(dm(), InhaltKontext{"2024-00002", 8, 2, 2024, 1, 3, {}});
     neu.setzeAuftrag('0', 3, false);

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace orders;
 using core::Record;
@@ -118,8 +119,8 @@ TEST_F(InhaltsListe, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheCo
     const QString name = uniqueName("VAKO");
     res.createDatabase(name);
     for (const char* t : {"VAKO010", "VAKO012"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
-    conn().execute("INSERT INTO " + res.inDatabase(name, "VAKO010") + " (Mandant, LfdNr, Gruppe, ObjektArt, ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf)"
-                   " SELECT Mandant, LfdNr, Gruppe, ObjektArt, 'Fern ' || ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf FROM VAKO010");
+    conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO010") + " (Mandant, LfdNr, Gruppe, ObjektArt, ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf)"
+                   " SELECT Mandant, LfdNr, Gruppe, ObjektArt, 'Fern ' || ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf FROM VAKO010"));
     auftrag(1, QVariant());
     inhalt({100, 200});
     dm().GlExtDBNr = name.mid(5);

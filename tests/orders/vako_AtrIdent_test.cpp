@@ -123,7 +123,7 @@ TEST_F(AtrIdent, TakingAnOrderHandsBackItsFields) {
     EXPECT_EQ(uebernehmen(zeile(6)).Erg_AtrStatus, 8);
     EXPECT_EQ(e.felder().value("Erg_PrfArt").toString(), "Q");
 
-    conn().execute("UPDATE VAKO061 SET Status=NULL, AtrArtKz=7 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO061 SET Status=NULL, AtrArtKz=? WHERE LfdNr=?", {7, 2});
     const Ergebnis ohne = uebernehmen(zeile(2));
     EXPECT_EQ(ohne.Erg_AtrStatus, 0);
     EXPECT_EQ(ohne.Erg_PrfArt, QLatin1Char(' '));
@@ -137,7 +137,7 @@ TEST_F(AtrIdent, RowsAreColouredByExecutorStartAndState) {
     EXPECT_TRUE(stil(2, 3).kursiv);
     EXPECT_EQ(stil(2, 0).farbe, QColor(128, 0, 0)) << "not started, planned start long past";
     EXPECT_EQ(stil(6, 0).farbe, QColor(128, 0, 128));
-    conn().execute("UPDATE VAKO061 SET EndDatumTats=? WHERE LfdNr=2", {QDate(2024, 3, 1)});
+    conn().execute("UPDATE VAKO061 SET EndDatumTats=? WHERE LfdNr=?", {QDate(2024, 3, 1), 2});
     EXPECT_EQ(stil(2, 0).farbe, QColor(0, 128, 0));
 }
 

@@ -45,8 +45,7 @@ protected:
     void kundenAuftrag(int lfdNr, const QString& nr, const QString& status, const QString& dldb, const QDate& start, int kz) {
         conn().execute("INSERT INTO " + fremd +
                            " (Mandant,LfdNr,AtrNrS,Status,DLDBNr,StartDatum,EndDatumPlan,AtrArt,AtrBezeichnung,AtrKat,AtrArtKz,Ausf_Name1)"
-                           " VALUES (3,?,?,?,?,?,?,?,?,?,?,?)",
-                       {lfdNr, nr, status, dldb, start, start.addDays(2), "Hauptuntersuchung", "Auftrag " + nr, "SPP-HU", kz, "Kunde"});
+                           " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",{3, lfdNr, nr, status, dldb, start, start.addDays(2), "Hauptuntersuchung", "Auftrag " + nr, "SPP-HU", kz, "Kunde"});
     }
     void eigen(int lfdNr, const QString& nr, const QString& extDb, const QString& extNr) {
         core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"ExtDBNr", extDb}, {"ExtAtrNrS", extNr},
@@ -143,7 +142,7 @@ TEST_F(KundenAuftraege, VoucherDataIsNormalisedStoredAndRefusedWhenNoDate) {
     Beleg b{"RE-2024-1", "05.03.24", "IB-7", "", "010424"};
     const core::WriteResult r = Schreib_BelegDaten(dm(), 100, b);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    const db::Row z = *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=100");
+    const db::Row z = *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=?", {100});
     EXPECT_EQ(z.str("EBelegNr"), "RE-2024-1");
     EXPECT_EQ(z.date("EBelegDat"), QDate(2024, 3, 5));
     EXPECT_EQ(z.str("EIBelegNr"), "IB-7");
@@ -165,7 +164,7 @@ TEST_F(KundenAuftraege, VoucherDataIsNormalisedStoredAndRefusedWhenNoDate) {
     b.belegDat = "1.2.24";
     EXPECT_TRUE(Schreib_BelegDaten(dm(), 100, b).isRefused());
     EXPECT_TRUE(msgs.shown().back().text.endsWith("hat kein korrektes Format!"));
-    EXPECT_TRUE(conn().first("SELECT EIBelegDat FROM VAKO061 WHERE LfdNr=100")->isNull("EIBelegDat")) << "nothing written";
+    EXPECT_TRUE(conn().first("SELECT EIBelegDat FROM VAKO061 WHERE LfdNr=?", {100})->isNull("EIBelegDat")) << "nothing written";
 
     b.belegDat.clear();
     b.reNr = QString(40, 'X');   // longer than the column

@@ -28,7 +28,7 @@ protected:
         core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
     }
     db::Rows zeilen() {
-        return conn().select("SELECT * FROM VAKO064 WHERE LfdNr_VAKO061=500 ORDER BY TextNr, LfdNr_Zeile");
+        return conn().select("SELECT * FROM VAKO064 WHERE LfdNr_VAKO061=? ORDER BY TextNr, LfdNr_Zeile", {500});
     }
     Auftrag a;
 };

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using orders::TFrm_AtrVw;
 using testsupport::kind;
@@ -209,7 +210,7 @@ TEST_F(AtrFenster, EditingWarnsAboutTheStatusAndAnOrderWithContentStays) {
 TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
     const QString vorg = QString("%1-00077").arg(jahr_);
     auftrag(2, vorg, "1 Aktiv");
-    conn().execute("UPDATE VAKO061 SET EndDatumPlan=?, AtrArtKz=1 WHERE LfdNr=2", {QDate(jahr_, 1, 9)});
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=?, AtrArtKz=? WHERE LfdNr=?", {QDate(jahr_, 1, 9), 1, 2});
     for (const auto& [nr, gr, art] : {std::tuple{100, 100, 1}, {101, 100, 2}}) {
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", "Platz"}});
         core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", vorg}, {"LfdNr_VAKO010", nr}});
@@ -226,7 +227,7 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
 
     kind<QPushButton>(f, "BtnSpeichern")->click();
     EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
-    const auto neu = conn().first("SELECT LfdNr, AtrNrS, AtrOrgS, AtrOrglfdNr FROM VAKO061 WHERE LfdNr<>2");
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS, AtrOrgS, AtrOrglfdNr FROM VAKO061 WHERE LfdNr<>?", {2});
     ASSERT_TRUE(neu.has_value());
     EXPECT_EQ(neu->str("AtrOrgS"), vorg);
     EXPECT_EQ(neu->toInt("AtrOrglfdNr"), 2);
@@ -242,7 +243,7 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
 
 TEST_F(AtrFenster, InvoiceTextsAreShownAndWrittenWithTheOrder) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=42, EndDatumPlan=? WHERE LfdNr=1", {QDate(jahr_, 1, 3)});   // a single firm's client
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=?, EndDatumPlan=? WHERE LfdNr=1", {42, QDate(jahr_, 1, 3)});   // a single firm's client
     {
         TFrm_AtrVw f(dm(), 1, 0, 0);
         f.show();
@@ -259,8 +260,8 @@ TEST_F(AtrFenster, InvoiceTextsAreShownAndWrittenWithTheOrder) {
         EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
         EXPECT_FALSE(kind<QWidget>(f, "PFreitext")->isVisibleTo(&f));
     }
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO061=1").toInt(), 3);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO001=42").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO061=?", {1}).toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064 WHERE LfdNr_VAKO001=?", {42}).toInt(), 3);
 
     dm().GlLfdNr001 = 0;
     TFrm_AtrVw g(dm(), 1, 0, 0);
@@ -276,12 +277,12 @@ TEST_F(AtrFenster, ACustomersOrderIsTakenOverAndSavedAsTheLink) {
     res.createDatabase(name);
     const QString fremd = res.inDatabase(name, "VAKO061");
     db::createTable(conn(), *core::vakoTable("VAKO061"), fremd);
-    conn().execute("INSERT INTO " + fremd +
+    conn().execute(testsupport::testaufbau("INSERT INTO " + fremd +
                        " (Mandant,LfdNr,AtrNrS,Status,DLDBNr,StartDatum,EndDatumPlan,AtrArt,AtrBezeichnung,AtrKat,AtrArtKz)"
                        " VALUES (3,1,'K-1','1 Aktiv','1',?,?,'Hauptuntersuchung','Spielplätze Nord','SPP-HU',2),"
-                       " (3,2,'K-2','2 Beendet','1',?,?,'Hauptuntersuchung','alt','SPP-HU',2)",
+                       " (3,2,'K-2','2 Beendet','1',?,?,'Hauptuntersuchung','alt','SPP-HU',2)"),
                    {QDate(jahr_, 3, 1), QDate(jahr_, 3, 5), QDate(jahr_, 2, 1), QDate(jahr_, 2, 5)});
-    conn().execute("UPDATE VAKO001 SET ExtDBNr=? WHERE LfdNr=7", {name.mid(5)});
+    conn().execute("UPDATE VAKO001 SET ExtDBNr=? WHERE LfdNr=?", {name.mid(5), 7});
     dm().GlMandSys = 1;
     TFrm_AtrVw f(dm(), 0, 0, 0);
     f.show();
@@ -314,7 +315,7 @@ TEST_F(AtrFenster, ACustomersOrderIsTakenOverAndSavedAsTheLink) {
 TEST_F(AtrFenster, ListRequestNeedsAYearAndListsTheExecutorsOrders) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET Ausf_LfdNr=8 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO061 SET Ausf_LfdNr=? WHERE LfdNr=?", {8, 2});
     conn().execute("UPDATE VAKO061 SET AtrJahr=?", {jahr_});
     dm().GlZugriff = 5;
     TFrm_AtrVw f(dm(), 1, 0, 0);
@@ -366,7 +367,7 @@ TEST_F(AtrFenster, AnOrderIsDeletedWhenTheQuestionIsAnsweredYes) {
     EXPECT_EQ(msgs_.shown().back().kind, platform::MsgKind::Question) << "a box with Yes and No";
     kind<QPushButton>(f, "BtnBearb")->click();
     kind<QPushButton>(f, "BtnLoeschen")->click();
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=?", {2}).toInt(), 0);
 }
 
 // ---- the saved order is the order shown -------------------------------------------------------------
@@ -382,7 +383,7 @@ TEST_F(AtrFenster, ANewOrderHiddenByTheStatusFilterIsShownAndGetsTheContentEdito
     emit kind<core::DatumFeld>(f, "DTP_Beginn")->editingFinished();
     kind<QPushButton>(f, "BtnSpeichern")->click();   // "0 Inaktiv": the "Aktiv" filter would hide it
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
-    const auto neu = conn().first("SELECT LfdNr, AtrNrS FROM VAKO061 WHERE LfdNr<>1");
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS FROM VAKO061 WHERE LfdNr<>?", {1});
     ASSERT_TRUE(neu);
     EXPECT_EQ(f.auftrag().lfdNr, neu->toLongLong("LfdNr"));
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBEdTreeTitle")->text(), neu->str("AtrNrS"));
@@ -397,7 +398,7 @@ TEST_F(AtrFenster, AFollowUpAcrossTheYearEndIsShownWithItsShiftedEnd) {
     const QString vorg = QString("%1-00077").arg(jahr_);
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");   // the order the list would fall back on
     auftrag(2, vorg, "1 Aktiv");
-    conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=?, AtrArtKz=1 WHERE LfdNr=2", {QDate(jahr_, 12, 20), QDate(jahr_, 12, 22)});
+    conn().execute("UPDATE VAKO061 SET StartDatum=?, EndDatumPlan=?, AtrArtKz=? WHERE LfdNr=?", {QDate(jahr_, 12, 20), QDate(jahr_, 12, 22), 1, 2});
     TFrm_AtrVw f(dm(), 2, 0, 0);
     aktiv(f);
     ASSERT_EQ(f.auftrag().lfdNr, 2);
@@ -406,7 +407,7 @@ TEST_F(AtrFenster, AFollowUpAcrossTheYearEndIsShownWithItsShiftedEnd) {
     ASSERT_TRUE(kind<QWidget>(f, "DTP_Beginn")->hasFocus()) << "the start picker has the focus";
     mausKlick(kind<QPushButton>(f, "BtnSpeichern"));   // leaves the start picker
     ASSERT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
-    const auto neu = conn().first("SELECT LfdNr, AtrNrS, StartDatum, EndDatumPlan FROM VAKO061 WHERE LfdNr>2");
+    const auto neu = conn().first("SELECT LfdNr, AtrNrS, StartDatum, EndDatumPlan FROM VAKO061 WHERE LfdNr>?", {2});
     ASSERT_TRUE(neu);
     EXPECT_EQ(neu->date("StartDatum"), QDate(jahr_, 12, 20).addDays(90));
     EXPECT_EQ(neu->date("EndDatumPlan"), QDate(jahr_, 12, 22).addDays(90)) << "the predecessor's end plus the shift, not the start";
@@ -445,7 +446,7 @@ TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
 TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClient) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6");   // clients 7 and 8
+    conn().execute(testsupport::testaufbau("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6"));   // clients 7 and 8
     dm().GlLfdNr001 = 7;
     TFrm_AtrVw f(dm(), 0, 0, 0);
     f.show();
@@ -495,7 +496,7 @@ TEST_F(AtrFenster, TheCustomerPickedBeforeAnlegenIsTheNewOrdersClient) {
         conn().execute("DELETE FROM VAKO061");
         auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
         auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-        conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6, LfdNr_VAKO001=LfdNr+6");   // clients 7 and 8
+        conn().execute(testsupport::testaufbau("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6, LfdNr_VAKO001=LfdNr+6"));   // clients 7 and 8
         dm().GlMandSys = fall.mandSys;
         dm().GlLfdNr001 = 0;
         TFrm_AtrVw f(dm(), 2, 0, 0);
@@ -571,7 +572,7 @@ TEST_F(AtrFenster, EditingAnOrderMovesNoField) {
 
 TEST_F(AtrFenster, AChangedKindStoresItsKindNumber) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET AtrArtKz=2, AtrKat='SPP-HU', EndDatumPlan=StartDatum");
+    conn().execute("UPDATE VAKO061 SET AtrArtKz=?, AtrKat='SPP-HU', EndDatumPlan=StartDatum", {2});
     TFrm_AtrVw f(dm(), 1, 0, 0);
     f.show();
     kind<QPushButton>(f, "BtnBearb")->click();
@@ -592,7 +593,7 @@ TEST_F(AtrFenster, TheListMovesToTheOrderChosenInTheCalendar) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
     auftrag(3, QString("%1-00009").arg(jahr_ - 1), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=3", {QDate(jahr_ - 1, 6, 1)});
+    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=?", {QDate(jahr_ - 1, 6, 1), 3});
     TFrm_AtrVw f(dm(), 1, 0, 0);
     f.show();
     ASSERT_EQ(f.auftrag().lfdNr, 1);
@@ -632,7 +633,7 @@ TEST_F(AtrFenster, TypedInputSurvivesAClickOnAnotherRowAndClosingAsksFirst) {
     EXPECT_EQ(bez->text(), "Spielplatz Nord");
     f.close();   // Yes
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE AtrBezeichnung='Park'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE AtrBezeichnung=?", {QStringLiteral("Park")}).toInt(), 2);
 }
 
 // An executor's number typed in shows and stores that staff member's name, as a pick from the list does;
@@ -641,7 +642,7 @@ TEST_F(AtrFenster, ATypedExecutorNumberBringsThatStaffMembersName) {
     core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Schmidt"}, {"Name2", "Karl"}});
     core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Name1", "Weber"}, {"Name2", "Anna"}});
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
-    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum, LfdNr_VAKO005=3, Ausf_Name1='Schmidt, Karl'");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum, LfdNr_VAKO005=?, Ausf_Name1=?", {3, QStringLiteral("Schmidt, Karl")});
     for (const bool verlassen : {true, false}) {
         SCOPED_TRACE(verlassen ? "Feld verlassen" : "gleich gespeichert");
         const QString neu = verlassen ? "5" : "3";
@@ -699,7 +700,7 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotReplacedByAnotherOrdersUnasked) {
         conn().execute("DELETE FROM VAKO061");
         auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
         auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-        conn().execute("UPDATE VAKO061 SET EndDatumTats=StartDatum, EBelegNr='RE-2' WHERE LfdNr=2");
+        conn().execute("UPDATE VAKO061 SET EndDatumTats=StartDatum, EBelegNr=? WHERE LfdNr=?", {QStringLiteral("RE-2"), 2});
         TFrm_AtrVw f(dm(), 1, 0, 0);
         aktiv(f);
         QTableView* liste = kind<QTableView>(f, "AdvSGAtr");
@@ -728,7 +729,7 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotReplacedByAnotherOrdersUnasked) {
         EXPECT_EQ(nr->text().toStdString(), verwerfen ? "RE-2" : "RE-4711");
         kind<QPushButton>(f, "BtnPostExtBeleg")->click();
         EXPECT_EQ(conn().scalar("SELECT EBelegNr FROM VAKO061 WHERE LfdNr=1").toString().toStdString(), verwerfen ? "" : "RE-4711");
-        EXPECT_EQ(conn().scalar("SELECT EBelegNr FROM VAKO061 WHERE LfdNr=2").toString().toStdString(), "RE-2");
+        EXPECT_EQ(conn().scalar("SELECT EBelegNr FROM VAKO061 WHERE LfdNr=?", {2}).toString().toStdString(), "RE-2");
     }
 }
 
@@ -763,7 +764,7 @@ TEST_F(AtrFenster, EnterOnEveryQuestionDoesWhatTheDefaultButtonSays) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
     conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum");
-    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=9 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=? WHERE LfdNr=?", {9, 2});
     EnterAufJedeFrage enter;
     const auto frage = [&](const char* teil) {
         ASSERT_FALSE(enter.boxen.isEmpty()) << teil;
@@ -798,7 +799,7 @@ TEST_F(AtrFenster, EnterOnEveryQuestionDoesWhatTheDefaultButtonSays) {
         // deleting
         kind<QPushButton>(f, "BtnLoeschen")->click();
         frage("LÖSCHEN wollen?");
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=2").toInt(), enter.ja() ? 0 : 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE LfdNr=?", {2}).toInt(), enter.ja() ? 0 : 1);
         EXPECT_EQ(f.modus(), 'B');
     }
     EXPECT_EQ(conn().first("SELECT AtrBezeichnung FROM VAKO061 WHERE LfdNr=1")->str("AtrBezeichnung"), "Park") << "nothing else written";

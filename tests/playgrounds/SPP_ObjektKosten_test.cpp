@@ -68,7 +68,7 @@ TEST_F(ObjektKosten, ListsTheJoinedRecordsDeletedAndOrphanedOnesLeftOutByCustome
     kosten({2, 4, 3, QDate(2021, 4, 1), "20", "Kauf"}, "Bank");
     kosten({3, 2, 1, QDate(2021, 5, 1), "30", "Kauf"});
     kosten({4, 99, 1, QDate(2021, 5, 1), "40", "Kauf"});   // its object is gone
-    conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=3", {QDateTime(QDate(2021, 6, 1), QTime(9, 0))});
+    conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2021, 6, 1), QTime(9, 0)), 3});
 
     EXPECT_EQ(liste(jahr2021()), (QList<int>{2, 1}));
     const UebersichtSummen su = kostenUebersichtSummen(dm(), jahr2021());
@@ -195,10 +195,9 @@ TEST_F(ObjektKosten, TheExportFileMatchesTheFixtureByteForByte) {
     kosten({1, 2, 1, QDate(2021, 1, 10), "1234.5", "Kauf", 1}, "Nestschaukel", QDateTime(QDate(2021, 1, 11), QTime(8, 30)));
     kosten({2, 1, 1, QDate(2021, 6, 15), "80", "Prüfkosten", 0, 2020}, "Spielplatz Nord", QDateTime(QDate(2021, 6, 15), QTime(9, 0)));
     kosten({3, 2, 1, QDate(2021, 2, 1), "5", "Kauf"});
-    conn().execute("UPDATE VAKO015 SET Vorgang=?, BelegNr='R-1' WHERE LfdNr=1", {"Lieferung; Montage"});
-    conn().execute("UPDATE VAKO015 SET Vorgang=?, BelegNr='R-2', AendDat=? WHERE LfdNr=2",
-                   {"Prüfung \"Haupt\"", QDateTime(QDate(2021, 6, 16), QTime(10, 15, 30))});
-    conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=3", {QDateTime(QDate(2021, 6, 1), QTime(9, 0))});
+    conn().execute("UPDATE VAKO015 SET Vorgang=?, BelegNr=? WHERE LfdNr=1", {"Lieferung; Montage", QStringLiteral("R-1")});
+    conn().execute("UPDATE VAKO015 SET Vorgang=?, BelegNr=?, AendDat=? WHERE LfdNr=?",{"Prüfung \"Haupt\"", QStringLiteral("R-2"), QDateTime(QDate(2021, 6, 16), QTime(10, 15, 30)), 2});
+    conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2021, 6, 1), QTime(9, 0)), 3});
 
     KostenAuswahl a;
     a.von = QDate(2021, 1, 1);

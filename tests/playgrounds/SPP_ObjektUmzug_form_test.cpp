@@ -72,14 +72,14 @@ TEST_F(ObjektUmzugFenster, PickingATargetAndExecutingMovesTheObject) {
     kind<QPushButton>(f, "BtnUmzug")->click();
     EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::umzugErfolg("SP-15-7")});
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE LfdNr=500").toInt(), 345);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE LfdNr=?", {500}).toInt(), 345);
 }
 
 // The remark the move proposes (or the user's own) is stored with the move on the object.
 TEST_F(ObjektUmzugFenster, TheRemarkIsStoredWithTheMove) {
     for (const bool eigene : {false, true}) {
         SCOPED_TRACE(eigene ? "typed remark" : "proposed remark");
-        conn().execute("UPDATE VAKO010 SET Gruppe=120, oGruppe=12, ObjektIdNr='SP-12-7', Status0Info='alte Notiz' WHERE LfdNr=500");
+        conn().execute("UPDATE VAKO010 SET Gruppe=?, oGruppe=?, ObjektIdNr=?, Status0Info=? WHERE LfdNr=?", {120, 12, QStringLiteral("SP-12-7"), QStringLiteral("alte Notiz"), 500});
         TFrm_SPP_ObjektUmzug f(dm(), "VAKO010", "VAKO020", "VAKO017", "Schaukel", 500, 7, 120, 12);
         f.show();
         msgs_.answerNext(platform::MsgAnswer::Yes);   // replace the old remark
@@ -88,13 +88,13 @@ TEST_F(ObjektUmzugFenster, TheRemarkIsStoredWithTheMove) {
         if (eigene) bearbeite(kind<QLineEdit>(f, "EdBemerkung"), "wegen Baustelle umgesetzt");
         kind<QPushButton>(f, "BtnUmzug")->click();
         ASSERT_EQ(f.result(), QDialog::Accepted);
-        EXPECT_EQ(conn().scalar("SELECT Status0Info FROM VAKO010 WHERE LfdNr=500").toString(),
+        EXPECT_EQ(conn().scalar("SELECT Status0Info FROM VAKO010 WHERE LfdNr=?", {500}).toString(),
                   eigene ? "wegen Baustelle umgesetzt" : "Umzug auf >Spielplatz Süd<");
     }
 }
 
 TEST_F(ObjektUmzugFenster, CancellingAfterAPickWritesNothingButHandsBackTheTarget) {
-    conn().execute("UPDATE VAKO010 SET Status0Info=NULL WHERE LfdNr=500");
+    conn().execute("UPDATE VAKO010 SET Status0Info=NULL WHERE LfdNr=?", {500});
     TFrm_SPP_ObjektUmzug::registerWindow();
     QString bemerkung;
     testsupport::wennModal("TFrm_SPP_ObjektUmzug", [&](QWidget& w) {
@@ -111,7 +111,7 @@ TEST_F(ObjektUmzugFenster, CancellingAfterAPickWritesNothingButHandsBackTheTarge
     EXPECT_EQ(r.field("Erg_LfdNr").toInt(), 345);
     EXPECT_EQ(bemerkung, "Umzug auf >Spielplatz Süd<") << "an empty remark is replaced without asking";
     EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kUmzugKeinDatum});
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE LfdNr=500").toInt(), 120);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE LfdNr=?", {500}).toInt(), 120);
     core::WindowRegistry::remove(playgrounds::kObjektUmzugWindow);
 }
 

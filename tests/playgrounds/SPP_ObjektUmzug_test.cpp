@@ -88,7 +88,7 @@ TEST_F(ObjektUmzug, GeneratedIdentsFollowTheNewPlaceAndTypedOnesStay) {
     } faelle[] = {{"SP-12-7", "SP-15-7"}, {"BANK-3", "BANK-3"}, {"", "SP-15-7"}, {"SP", "SP"}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.ident);
-        conn().execute("UPDATE VAKO010 SET ObjektIdNr=?, Gruppe=120, oGruppe=12 WHERE LfdNr=500", {QString(f.ident)});
+        conn().execute("UPDATE VAKO010 SET ObjektIdNr=?, Gruppe=?, oGruppe=? WHERE LfdNr=?", {QString(f.ident), 120, 12, 500});
         const UmzugEingabe e = nach(345, f.ident, 7);
         EXPECT_EQ(e.identNr, f.erwartet);
         const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), e);

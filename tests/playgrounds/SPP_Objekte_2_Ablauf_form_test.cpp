@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using playgrounds::TFrm_SPP_Objekte_2;
 using platform::MsgAnswer;
@@ -102,7 +103,7 @@ protected:
 struct SeitenFall {
     const char* tab;
     std::function<void(TFrm_SPP_Objekte_2&)> tippe;
-    const char* zaehle;   // rows of an object: one bound value, the object
+    const char* zaehle;   // rows of an object: one bound value, the object (a test's own statement)
     const char* frage;    // the start of the question before the input is lost
 };
 
@@ -168,7 +169,7 @@ TEST_F(ObjekteAblauf, InputOnAPageIsAskedForBeforeARowClickAListSwitchOrClosingT
         ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
         EXPECT_TRUE(msgs_.texts().at(0).startsWith(fall.frage)) << msgs_.texts().at(0).toStdString();
         EXPECT_TRUE(msgs_.texts().at(0).endsWith("Sollen diese Eingaben GESPEICHERT werden?"));
-        EXPECT_EQ(anzahl(fall.zaehle, {2}), 1);
+        EXPECT_EQ(anzahl(testsupport::testaufbau(fall.zaehle), {2}), 1);
         EXPECT_EQ(name(f), "Rutsche");
 
         // the list switch: "Nein" drops the input and switches
@@ -178,7 +179,7 @@ TEST_F(ObjekteAblauf, InputOnAPageIsAskedForBeforeARowClickAListSwitchOrClosingT
         klick(f, "wwDBNav1Auswahl");
         ASSERT_EQ(msgs_.shown().size(), 1u);
         EXPECT_TRUE(msgs_.texts().at(0).startsWith(fall.frage));
-        EXPECT_EQ(anzahl(fall.zaehle, {3}), 0);
+        EXPECT_EQ(anzahl(testsupport::testaufbau(fall.zaehle), {3}), 0);
         EXPECT_EQ(kind<QPushButton>(f, "wwDBNav1Auswahl")->text(), "Objekte") << "on the playgrounds";
 
         // closing with input asks; "Nein" keeps the window, "Ja" closes it without saving
@@ -190,7 +191,7 @@ TEST_F(ObjekteAblauf, InputOnAPageIsAskedForBeforeARowClickAListSwitchOrClosingT
         EXPECT_TRUE(f.isVisible());
         klick(f, "BtnSchliessen");
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(anzahl(fall.zaehle, {1}), 0);
+        EXPECT_EQ(anzahl(testsupport::testaufbau(fall.zaehle), {1}), 0);
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
         klick(f, "BtnAnlegen");
         bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Wippe");
         klick(f, "BtnSpeichern");
-        const int neu = anzahl("SELECT LfdNr FROM VAKO010 WHERE ObjektBezeichnung='Wippe'");
+        const int neu = anzahl("SELECT LfdNr FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Wippe")});
         ASSERT_GT(neu, 0) << msgs_.texts().join("|").toStdString();
         EXPECT_EQ(name(f), "Wippe");
         EXPECT_EQ(f.Erg_LfdNr, neu);
@@ -226,7 +227,7 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
         EXPECT_EQ(status(f), core::modusAnzeige(core::Modus::Info).text);
     }
     {   // a district filter that the new playground is not in
-        conn().execute("UPDATE VAKO010 SET Ort_OT='Ehrenfeld' WHERE LfdNr=1");
+        conn().execute("UPDATE VAKO010 SET Ort_OT=? WHERE LfdNr=1", {QStringLiteral("Ehrenfeld")});
         TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
         klick(f, "wwDBNav1OT");
         kind<QListWidget>(f, "CLB_OT")->item(1)->setCheckState(Qt::Checked);
@@ -246,7 +247,7 @@ TEST_F(ObjekteAblauf, ANewRecordSavedWhileTheListsFilterWouldHideItIsTheOneShown
 // "Kartei" while a new record is started: there is no record card yet, and the new record stays empty
 // instead of taking the fields of the record shown before.
 TEST_F(ObjekteAblauf, TheRecordCardTabDuringNeuKeepsTheNewRecordEmpty) {
-    conn().execute("UPDATE VAKO010 SET ObjektStandort='am Teich' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET ObjektStandort=? WHERE LfdNr=?", {QStringLiteral("am Teich"), 2});
     QList<core::WindowCall> gerufen;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
         gerufen << c;
@@ -264,7 +265,7 @@ TEST_F(ObjekteAblauf, TheRecordCardTabDuringNeuKeepsTheNewRecordEmpty) {
     bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Wippe");
     klick(f, "BtnSpeichern");
     core::WindowRegistry::setRecorder({});
-    EXPECT_EQ(conn().scalar("SELECT COALESCE(ObjektStandort, '') FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toString(), "");
+    EXPECT_EQ(conn().scalar("SELECT COALESCE(ObjektStandort, '') FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Wippe")}).toString(), "");
     EXPECT_EQ(spalte("ObjektBezeichnung", 2), "Schaukel");
 }
 
@@ -308,7 +309,7 @@ TEST_F(ObjekteAblauf, ATypedCategoryIsStoredAsTyped) {
     EXPECT_EQ(kategorie->currentText(), "Kinderspielplatz");
     bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), "Spielplatz Süd");
     klick(f, "BtnSpeichern");
-    EXPECT_EQ(conn().scalar("SELECT ObjektKlasse FROM VAKO010 WHERE ObjektBezeichnung='Spielplatz Süd'").toString(),
+    EXPECT_EQ(conn().scalar("SELECT ObjektKlasse FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Spielplatz Süd")}).toString(),
               "Kinderspielplatz");
 }
 
@@ -359,10 +360,10 @@ TEST_F(ObjekteAblauf, UndoingADeletionShowsThePresentRowsByNameOnTheRestoredReco
         EXPECT_EQ(liste(f).rowCount(), 4) << "the playground and its three objects";
         EXPECT_TRUE(kind<QLabel>(f, "PHinweis")->isHidden());
     }
-    conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='AB' WHERE LfdNr=4", {QDate(2024, 2, 1)});
+    conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='AB' WHERE LfdNr=?", {QDate(2024, 2, 1), 4});
     dm().GlServiceLogin = false;   // write right only: no change
-    conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
-                   "VALUES (?, 1, 3, 'Objekte-Vw', 0, 1, 0, 1)",
+    conn().execute(testsupport::testaufbau("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
+                   "VALUES (?, 1, 3, 'Objekte-Vw', 0, 1, 0, 1)"),
                    {dm().GlMandant.toInt()});
     TFrm_SPP_Objekte_2 f(dm(), 1, 4, 'S', 'M', 'V', false, false);
     klick(f, "wwDBNav1Ausgabe");
@@ -377,7 +378,7 @@ TEST_F(ObjekteAblauf, UndoingADeletionShowsThePresentRowsByNameOnTheRestoredReco
 }
 
 TEST_F(ObjekteAblauf, NeuOnTheDocumentsPageOpensTheDocumentManagementForTheRecord) {
-    conn().execute("UPDATE VAKO010 SET LfdNr_Hersteller=9, HArtNr='A-77' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET LfdNr_Hersteller=?, HArtNr=? WHERE LfdNr=?", {9, QStringLiteral("A-77"), 2});
     QList<core::WindowCall> gerufen;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
         gerufen << c;
@@ -444,7 +445,7 @@ TEST_F(ObjekteBilder, KameraOnANewRecordSavesItFirstAndTheFormBrowsesAfterwards)
     msgs_.clear();
     klick(f, "BtnKamera");
     EXPECT_FALSE(msgs_.contains("Bearbeitungsmodus")) << msgs_.texts().join("|").toStdString();
-    const int neu = anzahl("SELECT LfdNr FROM VAKO010 WHERE ObjektBezeichnung='Wippe'");
+    const int neu = anzahl("SELECT LfdNr FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Wippe")});
     ASSERT_GT(neu, 0) << "saved first";
     ASSERT_EQ(aufrufe.size(), 1);
     EXPECT_EQ(aufrufe[0].args.value(6).toString(), QString("S010_%1").arg(neu));
@@ -457,7 +458,7 @@ TEST_F(ObjekteBilder, KameraOnANewRecordSavesItFirstAndTheFormBrowsesAfterwards)
 TEST_F(ObjekteBilder, DeletingThePictureBildNrNamesLeavesItOnTheOtherAndTheFormBrowses) {
     bild("S010_2.jpg");
     bild("S010_2_01.jpg");
-    conn().execute("UPDATE VAKO010 SET BildNr='S010_2.jpg' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET BildNr=? WHERE LfdNr=?", {QStringLiteral("S010_2.jpg"), 2});
     TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
     klick(f, "BtnAendern");
     bearbeite(kind<QLineEdit>(f, "EdStandort"), "am Teich");   // typed before: saved, not lost
@@ -542,7 +543,7 @@ TEST_F(ObjekteEnter, EveryQuestionOfTheseFlowsHasJaAndNeinAndEnterTakesItsDefaul
     liste->setCurrentIndex(liste->model()->index(1, 0));   // "Rutsche"
     ASSERT_EQ(texte.size(), 1);
     EXPECT_TRUE(texte[0].contains("Sollen diese Eingaben GESPEICHERT werden?"));
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015 WHERE LfdNr_VAKO010=2").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015 WHERE LfdNr_VAKO010=?", {2}).toInt(), 1);
     EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Rutsche");
 
     // "NEU" in the playground's objects: Enter creates the new object
@@ -562,6 +563,6 @@ TEST_F(ObjekteEnter, EveryQuestionOfTheseFlowsHasJaAndNeinAndEnterTakesItsDefaul
     // whatever the default, the answer it stands for happened: dropped, or kept as typed
     const bool verworfen = kind<QLabel>(f, "PStatus")->text() == core::modusAnzeige(core::Modus::Info).text;
     EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), verworfen ? "Rutsche" : "Wippe");
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE ObjektBezeichnung='Wippe'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Wippe")}).toInt(), 0);
 }
 

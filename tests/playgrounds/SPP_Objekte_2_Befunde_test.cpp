@@ -8,6 +8,7 @@
 #include "platform/MessageService.h"
 
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace playgrounds;
 
@@ -100,8 +101,8 @@ TEST_F(Befunde, FindingsOfTheCustomersOwnDatabase) {
     res.createDatabase(name);
     for (const char* t : {"VAKO010", "VAKO020"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
     const QString t010 = res.inDatabase(name, "VAKO010"), t020 = res.inDatabase(name, "VAKO020");
-    conn().execute("INSERT INTO " + t010 + " (LfdNr,Gruppe,ObjektArt,ObjektBezeichnung) VALUES (10,10,1,'Fremder Platz'),"
-                   "(11,10,2,'Fremdes Gerät'),(15,10,2,'Bank')");
+    conn().execute(testsupport::testaufbau("INSERT INTO " + t010 + " (LfdNr,Gruppe,ObjektArt,ObjektBezeichnung) VALUES (10,10,1,'Fremder Platz'),"
+                   "(11,10,2,'Fremdes Gerät'),(15,10,2,'Bank')"));
     befund(conn(), 500, 10, 1, "HU", 2, 2, "2024-01-01", t020);
     befund(conn(), 501, 15, 1, "HU", 3, 3, "2024-02-01", t020);
     befund(conn(), 502, 11, 2, "HU", 3, 3, "2024-02-01", t020);
@@ -126,7 +127,7 @@ TEST_F(Befunde, FindingsOfTheCustomersOwnDatabase) {
 // ---- pop-ups and hint ------------------------------------------------------------------------------
 
 TEST_F(Befunde, RowHintNamesTheTaskOfAnUnchangedFinding) {
-    conn().execute("UPDATE VAKO020 SET Befund1=? WHERE LfdNr=102", {"  Kette lose  "});
+    conn().execute("UPDATE VAKO020 SET Befund1=? WHERE LfdNr=?", {"  Kette lose  ", 102});
     core::insertRecord(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 7}});
     core::insertRecord(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 9}});
     EXPECT_EQ(befundHinweis(dm(), befundZeile(102), false), "Befund 102\r\n\r\nKette lose") << "class changed: no task line";

@@ -57,7 +57,7 @@ protected:
         return ok;
     }
     int zeilen(const char* sa) {
-        return conn().scalar("SELECT COUNT(*) FROM VAKO018 WHERE LfdNr_VAKO010=2 AND SA=?", {sa}).toInt();
+        return conn().scalar("SELECT COUNT(*) FROM VAKO018 WHERE LfdNr_VAKO010=? AND SA=?", {2, sa}).toInt();
     }
 
     ObjektBezug platz, schaukel;
@@ -87,7 +87,7 @@ TEST_F(BeschreibungFenster, APlaygroundsSignDetailsAndMarkAreSavedWithTheRecord)
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO016").toInt(), 0);
     ASSERT_TRUE(speichere(p, 1));
     EXPECT_FALSE(p.geaendert());
-    const db::Row r = *conn().first("SELECT * FROM VAKO016 WHERE LfdNr_VAKO010=1");
+    const db::Row r = *conn().first("SELECT * FROM VAKO016 WHERE LfdNr_VAKO010=?", {1});
     EXPECT_EQ(r.str("SchildAngaben"), "1" + QString(19, '0'));
     EXPECT_EQ(r.toInt("Schild"), 1);
     EXPECT_EQ(r.toInt("Bewertung"), 0);
@@ -128,8 +128,8 @@ TEST_F(BeschreibungFenster, AnObjectsLinesMaintenanceBoxesAndMeasures) {
         ASSERT_TRUE(speichere(p, 2));
     }
     EXPECT_EQ(zeilen("OB"), 3);
-    EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO018 WHERE LfdNr_VAKO010=2 AND SA='OMassKG'").toString(), "3.50");
-    EXPECT_EQ(conn().scalar("SELECT HWartEmpf FROM VAKO010 WHERE LfdNr=2").toString(), "01000000100000000000")
+    EXPECT_EQ(conn().scalar("SELECT Text FROM VAKO018 WHERE LfdNr_VAKO010=? AND SA='OMassKG'", {2}).toString(), "3.50");
+    EXPECT_EQ(conn().scalar("SELECT HWartEmpf FROM VAKO010 WHERE LfdNr=?", {2}).toString(), "01000000100000000000")
         << "nine boxes; the tenth flag is dropped";
 
     p.zeige(schaukel);

@@ -47,7 +47,7 @@ protected:
             l << r.str("Text");
         return l;
     }
-    db::Row platz016() { return *conn().first("SELECT * FROM VAKO016 WHERE LfdNr_VAKO010=1"); }
+    db::Row platz016() { return *conn().first("SELECT * FROM VAKO016 WHERE LfdNr_VAKO010=?", {1}); }
     int anzahl(const char* tabelle) { return conn().scalar(QString("SELECT COUNT(*) FROM ") + tabelle).toInt(); }
 };
 
@@ -136,7 +136,7 @@ TEST_F(Beschreibung, ObjectLinesAreReplacedAsAWholeOnEverySave) {
     EXPECT_EQ(zeilen(2, "OFlaeche"), QStringList{"12.25"});
     EXPECT_EQ(zeilen(2, "ORMasch"), QStringList{"maschinell"});
     EXPECT_EQ(zeilen(2, "OMass"), QStringList{"2 x 1 x 2,5"}) << "the dimensions are text";
-    const db::Row r = *conn().first("SELECT * FROM VAKO018 WHERE LfdNr_VAKO010=2 AND SA='OB' ORDER BY LfdNr");
+    const db::Row r = *conn().first("SELECT * FROM VAKO018 WHERE LfdNr_VAKO010=? AND SA='OB' ORDER BY LfdNr", {2});
     EXPECT_EQ(r.str("TreeTitle"), "Nestschaukel");
     EXPECT_EQ(r.toInt("LfdNr_VAKO001"), 5);
     EXPECT_EQ(r.toInt("Gruppe"), r.toInt("LfdNr"));
@@ -197,6 +197,6 @@ TEST_F(Beschreibung, AnAreaWithTwoRowsShowsNoneAndTheMaintenanceBoxesComeFromThe
     EXPECT_EQ(ladeObjektBeschreibung(dm(), 2).mass2, "");
     EXPECT_EQ(ladeObjektBeschreibung(dm(), 2).mass3, "1.00");
 
-    conn().execute("UPDATE VAKO010 SET HWartEmpf=? WHERE LfdNr=2", {"00100000100000000000"});
+    conn().execute("UPDATE VAKO010 SET HWartEmpf=? WHERE LfdNr=?", {"00100000100000000000", 2});
     EXPECT_EQ(wartungText(ladeWartung(dm(), 2)), "001000001");
 }

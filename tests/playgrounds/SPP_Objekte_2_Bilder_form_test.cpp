@@ -160,7 +160,7 @@ TEST_F(BilderFenster, TheFirstPictureNamesBildNrAndAFurtherOneIsAskedForAndShown
 TEST_F(BilderFenster, DeletingTheShownPictureReadsTheListAgain) {
     bild("S010_17.jpg");
     bild("S010_17_01.jpg");
-    conn().execute("UPDATE VAKO010 SET BildNr='S010_17.jpg' WHERE LfdNr=17");
+    conn().execute("UPDATE VAKO010 SET BildNr=? WHERE LfdNr=?", {QStringLiteral("S010_17.jpg"), 17});
     panel.zeige(objekt(17));
     hoch();
     EXPECT_FALSE(kind<QPushButton>(panel, "BtnBildLoe")->isEnabled());

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace playgrounds;
 using core::Record;
@@ -139,7 +140,7 @@ TEST_F(Bilder, PicturesOfAnObjectLieWithItsOwnCustomerWhicheverIsActive) {
                         {QVariant(), 0, 1, store + "\\M0", dir_.filePath("lokal") + "\\M0"},
                         {5, 9, 1, store + "\\M5", dir_.filePath("lokal") + "\\M5"}};
     for (const Fall& f : faelle) {
-        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=17", {f.kunde});
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {f.kunde, 17});
         dm().GlLfdNr001 = f.aktiv;
         dm().GlMandSys = f.mandSys;
         const BildImportAufruf a = bildImportFuer(dm(), bezug, QLatin1Char('D'), "S010_17");
@@ -147,7 +148,7 @@ TEST_F(Bilder, PicturesOfAnObjectLieWithItsOwnCustomerWhicheverIsActive) {
         EXPECT_EQ(a.u_ZielPFad2, f.lokal) << f.aktiv;
     }
     // stored before the rule, with no customer active: shown and added to where they are
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=5 WHERE LfdNr=17");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {5, 17});
     dm().GlLfdNr001 = 0;
     dm().GlMandSys = 0;
     bild(QDir(platform::mapPath(store)).filePath("S010_17.jpg"));
@@ -191,7 +192,7 @@ TEST_F(Bilder, BildNrMovesToAPictureThatIsLeftWhenItsOwnIsDeleted) {
     EXPECT_EQ(bildNr(17), "S010_17_01.jpg");
     ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_02.jpg", 17, wann).ok());
     EXPECT_EQ(bildNr(17), "S010_17_01.jpg") << "another picture's deletion leaves it";
-    conn().execute("UPDATE VAKO010 SET BildNr='' WHERE LfdNr=17");
+    conn().execute("UPDATE VAKO010 SET BildNr='' WHERE LfdNr=?", {17});
     bild(pfad("S010_17_03.jpg"));
     ASSERT_TRUE(loescheBild(dm(), ordner, "S010_17_03.jpg", 17, wann).ok());
     EXPECT_EQ(bildNr(17), "S010_17_01.jpg") << "an empty BildNr names a picture that is there";
@@ -258,9 +259,9 @@ TEST_F(Bilder, ATakeOverCutOffBeforeBildNrIsRepairedLater) {
 TEST_F(Bilder, TheLastPictureStaysWhenBildNrCannotBeEmptied) {
     bild(pfad("S010_17.jpg"));
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER bildnr BEFORE UPDATE OF BildNr ON VAKO010 BEGIN SELECT RAISE(ABORT,'nein'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER bildnr BEFORE UPDATE OF BildNr ON VAKO010 BEGIN SELECT RAISE(ABORT,'nein'); END"));
     } else {
-        conn().exec("CREATE FUNCTION bildnr() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION bildnr() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'nein'; END $$ LANGUAGE plpgsql"));
         conn().exec("CREATE TRIGGER bildnr BEFORE UPDATE ON VAKO010 FOR EACH ROW EXECUTE FUNCTION bildnr()");
     }
     EXPECT_FALSE(loescheBild(dm(), ordner, "S010_17.jpg", 17, wann).ok());

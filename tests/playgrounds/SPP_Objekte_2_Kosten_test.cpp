@@ -216,7 +216,7 @@ TEST_F(Kosten, AChangeKeepsTheRecordWithItsObjectAReassignmentMovesIt) {
     EXPECT_EQ(e.betrag, "10,00");
     e.betrag = "12,75";
     e.hhJahr.clear();   // an empty budget year keeps the column
-    conn().execute("UPDATE VAKO015 SET HHJahr=2020 WHERE LfdNr=?", {nr});
+    conn().execute("UPDATE VAKO015 SET HHJahr=? WHERE LfdNr=?", {2020, nr});
     ASSERT_TRUE(speichereKosten(dm(), platz, Modus::Aendern, nr, e, kHeute).ok()) << "changed while the playground is shown";
     db::Row r = zeile(nr);
     EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 2);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include "support/Testaufbau.h"
 
 using namespace playgrounds;
 using core::Record;
@@ -142,7 +143,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
         EXPECT_EQ(anzahl(t), 0) << t;
     EXPECT_EQ(anzahl("VAKO014"), 1) << "only the hint goes";
     EXPECT_EQ(kartei(), (QStringList{"alt", " PLATZ-Löschung | Stadtpark"})) << "the customer's record card keeps both";
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010>0 OR LfdNr_VAKO010_A>0").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010>? OR LfdNr_VAKO010_A>0", {0}).toInt(), 0);
     EXPECT_EQ(anzahl("VAKO019"), 1) << "the move history stays";
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files), QStringList{"S010_10.jpg"}) << "another record's picture stays";
     EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 4);
@@ -156,7 +157,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(r.key, 1);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=1").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=?", {1}).toInt(), 0);
 }
 
 // A kill after the row went but before its pictures moved leaves them in the folder: the row that takes
@@ -336,7 +337,7 @@ TEST_F(Lebenslauf, UndoingAPlaygroundsDeletionRestoresEveryRowAndWhatARemovalSet
 
 TEST_F(Lebenslauf, UndoingAnObjectsDeletionTouchesItAlone) {
     platzMitObjekten();
-    conn().execute("UPDATE VAKO010 SET LoeDat=? WHERE LfdNr IN (2,3)", {QDate(2024, 3, 1)});
+    conn().execute("UPDATE VAKO010 SET LoeDat=? WHERE LfdNr IN (?,?)", {QDate(2024, 3, 1), 2, 3});
     const RueckgaengigPlan p = rueckgaengigPlan(dm(), 2);
     EXPECT_EQ(p.frage, "Aufhebung der Löschung:\r\n\r\nSoll die Löschung des Objekts vom:\r\n  >01.03.2024<\r\n\r\nRÜCKGÄNGIG gemacht werden?");
     ASSERT_TRUE(loeschungRueckgaengig(dm(), p).ok());
@@ -351,7 +352,7 @@ TEST_F(Lebenslauf, UndoingAnObjectsDeletionTouchesItAlone) {
 
 TEST_F(Lebenslauf, UndeleteOfTheRecordClearsItsDeletionAsAChange) {
     platzMitObjekten();
-    conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='9' WHERE LfdNr IN (1,2)", {QDate(2024, 3, 1)});
+    conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='9' WHERE LfdNr IN (?,?)", {QDate(2024, 3, 1), 1, 2});
     dm().GlNKz = "12";
     ASSERT_TRUE(entloescheSatz(dm(), 1).ok());
     const db::Row s = satz(1);
@@ -391,7 +392,7 @@ TEST_F(Lebenslauf, SavingAPermanentRemovalAndTakingItBack) {
     platzMitObjekten();
     befund(1, 2, 5, 5);
     aufgabe(1, 2, 4);
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr IN (1,2)");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr IN (?,?)", {5, 1, 2});
     ObjektEingabe e;
     e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"EntferntDat", QDate::currentDate()}};
     e.dauerhaftEntfernt = true;
@@ -427,14 +428,14 @@ TEST_F(Lebenslauf, APermanentRemovalAndTheReRatingOfItsPlaygroundCommitTogether)
     platzMitObjekten();
     befund(1, 2, 5, 5);
     befund(2, 3, 4, 4);
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=5 WHERE LfdNr IN (1,2)");
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse=4 WHERE LfdNr=3");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr IN (?,?)", {5, 1, 2});
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse=? WHERE LfdNr=?", {4, 3});
     if (conn().engine() == db::Engine::SQLite) {
-        conn().exec("CREATE TRIGGER platz_klasse BEFORE UPDATE OF Fehlerklasse ON VAKO010 WHEN NEW.ObjektArt=1 "
-                    "AND NEW.Fehlerklasse<>OLD.Fehlerklasse BEGIN SELECT RAISE(ABORT,'abgebrochen'); END");
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER platz_klasse BEFORE UPDATE OF Fehlerklasse ON VAKO010 WHEN NEW.ObjektArt=1 "
+                    "AND NEW.Fehlerklasse<>OLD.Fehlerklasse BEGIN SELECT RAISE(ABORT,'abgebrochen'); END"));
     } else {
-        conn().exec("CREATE FUNCTION platz_klasse() RETURNS trigger AS $$ BEGIN IF NEW.ObjektArt=1 AND "
-                    "NEW.Fehlerklasse<>OLD.Fehlerklasse THEN RAISE EXCEPTION 'abgebrochen'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION platz_klasse() RETURNS trigger AS $$ BEGIN IF NEW.ObjektArt=1 AND "
+                    "NEW.Fehlerklasse<>OLD.Fehlerklasse THEN RAISE EXCEPTION 'abgebrochen'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
         conn().exec("CREATE TRIGGER platz_klasse BEFORE UPDATE ON VAKO010 FOR EACH ROW EXECUTE FUNCTION platz_klasse()");
     }
     ObjektEingabe e;

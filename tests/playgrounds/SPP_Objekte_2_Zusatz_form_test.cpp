@@ -30,7 +30,7 @@ protected:
         dm().GlZ1 = 1;
         zeile(1, 1, "Stadtpark");
         zeile(2, 2, "Schaukel");
-        conn().execute("UPDATE VAKO010 SET SperrDatum=?, Status0Info='morsch' WHERE LfdNr=2", {QDate(2024, 5, 2)});
+        conn().execute("UPDATE VAKO010 SET SperrDatum=?, Status0Info=? WHERE LfdNr=?", {QDate(2024, 5, 2), QStringLiteral("morsch"), 2});
         seite.getippt = [this] { ++getippt; };
         seite.inBearbeitung = [this] { return bearbeitet; };
         seite.nachRueckgaengig = [this] { ++neuGelesen; };
@@ -128,7 +128,7 @@ TEST_F(ZusatzFenster, PermanentRemovalAsksForAPlaygroundAndDatesTheRemoval) {
 TEST_F(ZusatzFenster, UndoOfADeletionAsksWithTheObjectsAndRestoresEveryRow) {
     conn().execute("UPDATE VAKO010 SET LoeDat=?, LoeKenn='1'", {QDate(2024, 3, 1)});
     zeile(3, 2, "Rutsche");
-    conn().execute("UPDATE VAKO010 SET LoeDat=?, Dauer_Entf=9 WHERE LfdNr=3", {QDate(2022, 1, 1)});
+    conn().execute("UPDATE VAKO010 SET LoeDat=?, Dauer_Entf=9 WHERE LfdNr=?", {QDate(2022, 1, 1), 3});
     seite.fuelle(satz(1));
     seite.setzeBearbeitbar(false);
     klick("BtnEntLoe");

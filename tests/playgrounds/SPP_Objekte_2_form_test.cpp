@@ -148,7 +148,7 @@ TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygrou
     klick(f, "BtnSpeichern");
     ASSERT_EQ(liste(f).rowCount(), 2) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(kind<QLineEdit>(f, "EdIdent")->text().startsWith("SP-17-"));
-    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE ObjektBezeichnung='Nestschaukel'").toInt(), 1);
+    EXPECT_EQ(conn().scalar("SELECT Gruppe FROM VAKO010 WHERE ObjektBezeichnung=?", {QStringLiteral("Nestschaukel")}).toInt(), 1);
     EXPECT_EQ(anzahl("VAKO012"), 1) << "no address row keyed by the object";
 
     auswahl->click();
@@ -384,7 +384,7 @@ TEST_F(ObjekteFenster, SwitchingPagesWhileEditingSavesAndGoesOnEditing) {
     EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Aendern).text);
     bearbeite(kind<QLineEdit>(f, "EdOrt"), "Köln");
     klick(f, "BtnSpeichern");
-    EXPECT_EQ(conn().scalar("SELECT Adr_Ort FROM VAKO012 WHERE LfdNr_VAKO010=1").toString(), "Köln");
+    EXPECT_EQ(conn().scalar("SELECT Adr_Ort FROM VAKO012 WHERE LfdNr_VAKO010=?", {1}).toString(), "Köln");
 }
 
 TEST_F(ObjekteFenster, TheMenusOpenTheFormThroughTheRegistry) {
@@ -424,7 +424,7 @@ TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
     EXPECT_FALSE(kind<QPushButton>(f, "BtnLoeschen")->isEnabled()) << "no full access: no delete";
     EXPECT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Federwippe");
     klick(f, "BtnSpeichern");
-    const db::Row r = *conn().first("SELECT ObjektBezeichnung, HArtNr, Hersteller, LfdNr_Hersteller FROM VAKO010 WHERE LfdNr=2");
+    const db::Row r = *conn().first("SELECT ObjektBezeichnung, HArtNr, Hersteller, LfdNr_Hersteller FROM VAKO010 WHERE LfdNr=?", {2});
     EXPECT_EQ(r.str("HArtNr"), "A-77");
     EXPECT_EQ(r.str("Hersteller"), "Holzbau");
     EXPECT_EQ(r.toInt("LfdNr_Hersteller"), 9);
@@ -447,7 +447,7 @@ TEST_F(ObjekteFenster, TheClassPickerGivesAnObjectItsSubClassAndShowsTheMainClas
     EXPECT_EQ(kind<QLabel>(f, "Lbl_Hauptklasse")->text(), "Schaukeln");
     EXPECT_EQ(kind<QLabel>(f, "lbloklasse")->text(), "44");
     klick(f, "BtnSpeichern");
-    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=2");
+    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=?", {2});
     EXPECT_EQ(r.str("ObjektKlasse"), "Nestschaukel");
     EXPECT_EQ(r.toInt("ObjektKlassenId"), 44);
 
@@ -480,7 +480,7 @@ TEST_F(ObjekteFenster, AClassMadeInFeldInhalteIsOfferedWhereAnObjectsClassIsChos
     box->setCurrentIndex(0);
     emit box->activated(0);   // the user's pick
     klick(f, "BtnSpeichern");
-    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=2");
+    const db::Row r = *conn().first("SELECT ObjektKlasse, ObjektKlassenId FROM VAKO010 WHERE LfdNr=?", {2});
     EXPECT_EQ(r.str("ObjektKlasse"), "Seilbahn");
     EXPECT_EQ(r.toInt("ObjektKlassenId"), 0) << "no catalogue class any more";
 }

@@ -281,8 +281,8 @@ TEST_F(Objekte, PlaygroundListCarriesCategoryCountAndHintInOneStatement) {
     zeile(3, 5, 2, 3, 1, 1, "2024-01-02");   // deleted: not counted
     zeile(4, 5, 1, 4, 0, 0, "2024-01-02");   // deleted playground: not listed
     zeile(5, 6, 1, 1);                       // another customer's: listed only outside tenant mode
-    conn().exec("UPDATE VAKO010 SET ObjektKlasse='KSP' WHERE LfdNr=1");
-    conn().exec("UPDATE VAKO010 SET ObjektKlassenId=2 WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=1", {QStringLiteral("KSP")});
+    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {2, 2});
     core::insertRecord(conn(), "VAKO014", Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
     dm().GlMandSys = 1;
 
@@ -308,7 +308,7 @@ TEST_F(Objekte, RemovedViewInsideAPresentAndADeletedPlayground) {
     zeile(2, 5, 2, 2, 1, 1);
     zeile(3, 5, 2, 3, 1, 1, "2024-01-02");
     zeile(4, 5, 2, 4, 1, 1);
-    conn().exec("UPDATE VAKO010 SET Dauer_Entf='9' WHERE LfdNr=4");
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf='9' WHERE LfdNr=?", {4});
     ListenAuswahl a;
     a.nurPlaetze = false;
     a.platz = 1;
@@ -421,7 +421,7 @@ TEST_F(Objekte, AnOverlongCategoryIsRefusedByTheFieldsCaption) {
 
 TEST_F(Objekte, EditKeepsTheRowsCustomerAndStampsTheChange) {
     zeile(1, 7, 1, 4);
-    conn().exec("UPDATE VAKO010 SET LfdNr_Objektklasse='7', Fehlerklasse=4 WHERE LfdNr=1");
+    conn().execute("UPDATE VAKO010 SET LfdNr_Objektklasse='7', Fehlerklasse=? WHERE LfdNr=1", {4});
     dm().GlLfdNr001 = 9;   // another customer is active, outside tenant mode
     ObjektEingabe e = eingabe("Neuer Name");
     const SpeicherErgebnis r = speichereObjekt(dm(), e, aendern(1, 1));

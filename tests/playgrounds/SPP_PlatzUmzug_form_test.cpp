@@ -95,7 +95,7 @@ TEST_F(PlatzUmzugFenster, RefusedClientsKeepTheButtonOffAndAnAcceptedOneTakesThe
     EXPECT_EQ(msgs_.shown().front().kind, platform::MsgKind::Information);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.erg_MandNr, 6);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=6").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}).toInt(), 3);
 }
 
 TEST_F(PlatzUmzugFenster, CancellingAfterARefusedClientHandsBackThatClient) {
@@ -110,7 +110,7 @@ TEST_F(PlatzUmzugFenster, CancellingAfterARefusedClientHandsBackThatClient) {
     const core::WindowResult r = core::WindowRegistry::open(nullptr, dm(), {playgrounds::kPlatzUmzugWindow, {}, {"u_LfdNrPlatz"}, {120}});
     EXPECT_FALSE(r.accepted());
     EXPECT_EQ(r.field("erg_MandNr").toInt(), 7);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=5").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {5}).toInt(), 3);
     core::WindowRegistry::remove(playgrounds::kPlatzUmzugWindow);
 }
 

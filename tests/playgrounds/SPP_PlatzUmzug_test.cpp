@@ -71,15 +71,15 @@ TEST_F(PlatzUmzug, PlaygroundAndObjectsTakeNumbersOfTheNewClientInOneGo) {
     EXPECT_EQ(r.zeilen, 13);
     EXPECT_EQ(r.message, "Umzugs-Hinweis:\r\n\r\nDer Umzug des Objektes wurde korrekt verarbeitet!\r\nDer neue Mandant ist:\r\n->   Gemeinde Nord  ( KdNr: 6) <-");
 
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=120 AND LfdNr_VAKO001=6"), 13);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=6"), 33);
-    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT olfdnr) FROM VAKO010 WHERE LfdNr_VAKO001=6"), 33) << "no number of client 6 repeats";
-    const db::Row p = *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=120");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=? AND LfdNr_VAKO001=?", {120, 6}), 13);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}), 33);
+    EXPECT_EQ(anzahl("SELECT COUNT(DISTINCT olfdnr) FROM VAKO010 WHERE LfdNr_VAKO001=?", {6}), 33) << "no number of client 6 repeats";
+    const db::Row p = *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {120});
     EXPECT_EQ(p.toInt("olfdnr"), 21);
     EXPECT_EQ(p.toInt("ogruppe"), 21);
     EXPECT_EQ(p.str("ObjektIdNr"), "SP-21");
     EXPECT_EQ(p.str("AendKenn"), "1");
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=120 AND ogruppe=21"), 13);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=? AND ogruppe=?", {120, 21}), 13);
     const struct {
         int lfdNr, olfdnr;
         const char* ident;
@@ -93,7 +93,7 @@ TEST_F(PlatzUmzug, PlaygroundAndObjectsTakeNumbersOfTheNewClientInOneGo) {
     EXPECT_EQ(s.toInt("LfdNr_VAKO001"), 6) << "the schedule entries go along";
     EXPECT_EQ(s.str("ObjektIdNr"), "SP-21-22");
     EXPECT_EQ(anzahl("SELECT LfdNr_VAKO001 FROM VAKO020 WHERE LfdNr=1"), 5) << "findings stay with the client they were made for";
-    EXPECT_EQ(anzahl("SELECT LfdNr_VAKO001 FROM VAKO010 WHERE LfdNr=300"), 5);
+    EXPECT_EQ(anzahl("SELECT LfdNr_VAKO001 FROM VAKO010 WHERE LfdNr=?", {300}), 5);
 
     const db::Rows kk = conn().select("SELECT * FROM VAKO011 WHERE SA='UEBPL' ORDER BY LfdNr");
     ASSERT_EQ(kk.size(), 2);
@@ -129,7 +129,7 @@ TEST_F(PlatzUmzug, RefusedClientsAndMissingInputChangeNothing) {
         EXPECT_TRUE(r.isRefused());
         EXPECT_EQ(r.message, f.meldung);
     }
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=5"), 14);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr_VAKO001=?", {5}), 14);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO011"), 0);
     EXPECT_EQ(mandantAbgelehnt(dm(), 6, "0"), std::nullopt);
     EXPECT_EQ(mandantAbgelehnt(dm(), 6, ""), std::nullopt);
@@ -140,7 +140,7 @@ TEST_F(PlatzUmzug, AFailedEntryRollsTheTransferBack) {
     const PlatzUmzugErgebnis r = Schreib_Umzug(dm(), 120, QDate(2024, 5, 6), 6);
     ASSERT_TRUE(r.isFailed());
     EXPECT_TRUE(r.message.startsWith(kPlatzUmzugFehlgeschlagen)) << r.message.toStdString();
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=120 AND LfdNr_VAKO001=5 AND ogruppe=13"), 13);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO010 WHERE Gruppe=? AND LfdNr_VAKO001=? AND ogruppe=?", {120, 5, 13}), 13);
     EXPECT_EQ(anzahl("SELECT LfdNr_VAKO001 FROM VAKO017 WHERE LfdNr=1"), 5);
 }
 

@@ -123,7 +123,7 @@ TEST_F(Reihenfolge, RunByInspectionDateNumbersTheCustomersPlaygroundsAndTheirObj
 }
 
 TEST_F(Reihenfolge, ResetRenumbersTheListedRowsOnly) {
-    conn().execute("UPDATE VAKO010 SET NSort=50-LfdNr");
+    conn().execute("UPDATE VAKO010 SET NSort=?-LfdNr", {50});
     ASSERT_TRUE(zuruecksetzen(dm(), plaetze()).ok());
     for (int p = 1; p <= 7; ++p) {
         EXPECT_EQ(nsort(p), p);

@@ -34,7 +34,7 @@ protected:
         const core::WriteResult w = reports::berichtBuchen(*ws, kAuftrag, "PB_a", {100, kAuftrag, 0, 61}, QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
         ASSERT_TRUE(w.ok()) << w.message.toStdString();
     }
-    db::Row auftrag() { return *conn().first("SELECT Status, AtrBemerkung FROM VAKO061 WHERE LfdNr=61"); }
+    db::Row auftrag() { return *conn().first("SELECT Status, AtrBemerkung FROM VAKO061 WHERE LfdNr=?", {61}); }
 
     static constexpr const char* kAuftrag = "2024-0001";
     platform::ScriptedMessages msgs_;

@@ -134,7 +134,7 @@ protected:
         VakoDbTest::TearDown();
     }
     static BuchungsZeile zeile(int platz) { return {platz, kAuftrag, 5, 61}; }
-    QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(); }
+    QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {61}).toString(); }
     int registerZeilen() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
     QVariant gemeldet(int platz) { return conn().scalar("SELECT AtrStatus FROM VAKO051 WHERE LfdNr_VAKO010=?", {platz}); }
     QVariant bericht(int lfdnr) { return conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=?", {lfdnr}); }
@@ -173,8 +173,8 @@ TEST_F(Buchung, TheLastTwoPlaygroundsBookedOnTwoWorkstationsFinishTheOrder) {
     ASSERT_TRUE(a);
     for (int runde = 0; runde < kRunden; ++runde) {
         SCOPED_TRACE(runde);
-        conn().execute("UPDATE VAKO051 SET AtrStatus=NULL WHERE LfdNr_VAKO010 IN (200, 300)");
-        conn().execute("UPDATE VAKO061 SET Status='1 OFFEN' WHERE LfdNr=61");
+        conn().execute("UPDATE VAKO051 SET AtrStatus=NULL WHERE LfdNr_VAKO010 IN (?, ?)", {200, 300});
+        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {QStringLiteral("1 OFFEN"), 61});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
             return berichtBuchen(ws, kAuftrag, "PB_c", zeile(300), jetzt);
         });

@@ -252,7 +252,7 @@ TEST_F(BerichtAnforderung, FromTheObjectFormThePlaygroundIsPresetAndItsObjectsSh
 
 TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRows) {
     dm().GlMandSys = 1;
-    core::setActiveCustomer(dm(), core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr=5")), QString());
+    core::setActiveCustomer(dm(), core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {5})), QString());
     dm().GlAtrNrS = "2023-0001";
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
@@ -286,8 +286,8 @@ TEST_F(BerichtAnforderung, InClientModeWithoutACustomerACancelledChoiceClosesThe
 }
 
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {
-    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=34 WHERE LfdNr=101");
-    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=35 WHERE LfdNr=201");
+    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {34, 101});
+    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {35, 201});
     core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 34}, {"Gruppe", 34}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
     core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 35}, {"Gruppe", 34}, {"Klasse", "Bänke"}, {"Mandant", 1}});
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {

@@ -239,10 +239,10 @@ TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheConte
     res.createDatabase(name);
     for (const char* t : {"VAKO010", "VAKO020"}) {
         db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
-        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " SELECT * FROM " + t + " WHERE LfdNr_VAKO001=5");
+        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " SELECT * FROM " + t + " WHERE LfdNr_VAKO001=?", {5});
     }
-    conn().execute("UPDATE " + res.inDatabase(name, "VAKO010") + " SET TreeTitle='Fern ' || TreeTitle");
-    conn().execute("UPDATE VAKO010 SET TreeTitle='Hier ' || TreeTitle");
+    conn().execute("UPDATE " + res.inDatabase(name, "VAKO010") + " SET TreeTitle=? || TreeTitle", {QStringLiteral("Fern ")});
+    conn().execute("UPDATE VAKO010 SET TreeTitle=? || TreeTitle", {QStringLiteral("Hier ")});
     dm().GlExtDBNr = name.mid(5);
     const AnfKontext k = kontext(5);
     EXPECT_TRUE(k.eigeneDb);

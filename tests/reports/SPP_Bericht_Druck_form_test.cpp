@@ -342,7 +342,7 @@ TEST_F(DruckLauf, BelowTheHighestLevelThePresetInspectionReportOfAnOrderPrints) 
     f.BtnDruck->click();
     EXPECT_EQ(pdfs().size(), 3);
     for (int platz : {100, 200, 300}) EXPECT_EQ(gemeldet(platz), 3) << platz;
-    EXPECT_TRUE(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString().startsWith("3")) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {61}).toString().startsWith("3")) << msgs_.texts().join("|").toStdString();
 }
 
 // The report form seen on the screen: booked whole when it went into a file, without a register row when it
@@ -386,7 +386,7 @@ TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
     datei.close();
     drucke(1);
     EXPECT_EQ(gemeldet(200), 3);
-    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=200").toString(), "PB_ost.pdf");
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=?", {200}).toString(), "PB_ost.pdf");
 
     // paper only: the playground is reported, the register names no file
     pdf.clear();
@@ -394,7 +394,7 @@ TEST_F(DruckLauf, AReportFromThePreviewIsBookedByWhatItReallyProduced) {
     EXPECT_EQ(gemeldet(300), 3);
     EXPECT_EQ(registriert(), 1);
     // "Nord" is still unreported, so the order is not done
-    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(), "1 OFFEN");
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {61}).toString(), "1 OFFEN");
 }
 
 // Printed on paper from the preview: the report is written into the report folder as well, and its
@@ -421,7 +421,7 @@ TEST_F(DruckLauf, AReportPrintedOnPaperFromThePreviewLeavesItsPdfAndRegisterRow)
     ASSERT_EQ(p.size(), 1) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(p.first().startsWith("PB_000001_SP00100_2024-0007_")) << p.first().toStdString();
     EXPECT_TRUE(pdfprobe::text(QDir(dm().paths.sReportDir).filePath(p.first())).contains("Befund Schaukel 100"));
-    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=100").toString(), p.first());
+    EXPECT_EQ(conn().scalar("SELECT TreeTitle FROM VAKO052 WHERE LfdNr_VAKO010=?", {100}).toString(), p.first());
     EXPECT_EQ(gemeldet(100), 3);
 }
 
@@ -473,8 +473,8 @@ TEST_F(DruckLauf, TheOverviewOfAPlaygroundWithoutReportsSaysSoAndTheCallersOpenI
 TEST_F(DruckLauf, ThePaperCopyNamesTheInspectorOfItsPdf) {
     core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Maier"}, {"Name2", "Max"}});
     core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 8}, {"Name1", "Huber"}, {"Name2", "Hans"}});
-    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=7 WHERE Gruppe_VAKO010=100");
-    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=8 WHERE Gruppe_VAKO010=200");
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=? WHERE Gruppe_VAKO010=?", {7, 100});
+    conn().execute("UPDATE VAKO051 SET LfdNr_VAKO005=? WHERE Gruppe_VAKO010=?", {8, 200});
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
     f.show();
     f.Btn_AtrSuch->click();
@@ -542,7 +542,7 @@ TEST_F(DruckLauf, LocalPicturesPrintAndHighQualityPrintsThemFiner) {
     QRandomGenerator zufall(42);
     for (int y = 0; y < foto.height(); ++y)
         for (int x = 0; x < foto.width(); ++x) foto.setPixel(x, y, qRgb(x % 256, y % 256, int(zufall.bounded(256))));
-    const int befund = conn().scalar("SELECT LfdNr FROM VAKO020 WHERE LfdNr_VAKO010=101").toInt();
+    const int befund = conn().scalar("SELECT LfdNr FROM VAKO020 WHERE LfdNr_VAKO010=?", {101}).toInt();
     ASSERT_TRUE(foto.save(QDir(lokal).filePath(QString("B020_%1.jpg").arg(befund)), "JPG", 95));
 
     TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using namespace reports;
 using core::Record;
@@ -164,7 +165,7 @@ protected:
         return l;
     }
     int registerZeilen() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
-    QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=61").toString(); }
+    QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {61}).toString(); }
     QVariant bericht(int lfdnr) { return conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=?", {lfdnr}); }
     int gemeldet(int platz) { return conn().scalar("SELECT AtrStatus FROM VAKO051 WHERE LfdNr_VAKO010=?", {platz}).toInt(); }
     QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
@@ -248,7 +249,7 @@ TEST_F(BerichtsLaufTest, EachReportOfARunPrintsItsOwnPhotos) {
 }
 
 TEST_F(BerichtsLaufTest, APlaygroundWithoutFindingsAndAFailedWriteBookNothing) {
-    conn().execute("DELETE FROM VAKO020 WHERE LfdNr_VAKO010 IN (200, 201, 202)");
+    conn().execute("DELETE FROM VAKO020 WHERE LfdNr_VAKO010 IN (?, ?, ?)", {200, 201, 202});
     BerichtsLauf l = lauf();
     const db::Rows liste = platzListe();
     const LaufSchritt leer = l.pdfFuerPlatz(liste.at(1));
@@ -333,7 +334,7 @@ TEST_F(BerichtsLaufTest, NoReportIsWrittenOutsideTheReportFolder) {
             const QString auftrag = l.auftrag;
             conn().execute("UPDATE VAKO061 SET AtrNrS=?", {auftrag});
             // the order's own rows (the content check of a 'P' run adds rows under the data module's order)
-            conn().execute("UPDATE VAKO051 SET AtrNrS=?, AtrStatus=CASE WHEN ObjektArt=1 THEN 2 ELSE AtrStatus END WHERE LfdNr_VAKO061=61",
+            conn().execute(testsupport::testaufbau("UPDATE VAKO051 SET AtrNrS=?, AtrStatus=CASE WHEN ObjektArt=1 THEN 2 ELSE AtrStatus END WHERE LfdNr_VAKO061=61"),
                            {auftrag});
             conn().execute("UPDATE VAKO020 SET AtrNrS=?", {auftrag});
             conn().execute("DELETE FROM VAKO052");

@@ -128,7 +128,7 @@ TEST_F(BerichtAufrufe, FindingEditorPrintsTheSingleFindingReportAsPdf) {
 // A picture taken for the finding of an object of customer 7 while customer 5 is active is in the report
 // printed later without an active customer.
 TEST_F(BerichtAufrufe, TheFindingReportShowsThePictureTakenUnderAnotherActiveCustomer) {
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=7 WHERE LfdNr IN (10, 11)");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {7, 10, 11});
     findings::TFrm_SPP_Befunde f(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
     f.show();
     pdfAusDerVorschau();
@@ -280,7 +280,7 @@ TEST_F(BerichtAufrufe, RequestListsGoToPaperAndToTheReportFolder) {
 // A period without findings: the list says so and writes nothing.
 TEST_F(BerichtAufrufe, AnEmptyListSaysSoAndWritesNoFile) {
     reports::TFrmSPP_Bericht_Druck f(dm());
-    const QVariantMap rows{{"sql", "SELECT * FROM VAKO020 WHERE LfdNr<0"}, {"binds", QVariantList{}}};
+    const QVariantMap rows{{"sql", "SELECT * FROM VAKO020 WHERE LfdNr<?"}, {"binds", QVariantList{0}}};
     const core::WindowResult r = f.drucken({rows, "B", "", "01.01.2020", "31.01.2020", "", 0, "", "", "", "Buergermeldung"},
                                            reports::TFrmSPP_Bericht_Druck::Geraet::Pdf);
     EXPECT_TRUE(msgs_.contains("Die Liste enthält keine Einträge."));

@@ -232,7 +232,7 @@ TEST_F(Bericht, PicturesAreTheObjectsCustomersWhicheverCustomerIsActiveAndAJpgLo
         QString ordner;
     } const faelle[] = {{QVariant(), store}, {7, store + "/M7"}, {7, store + "/M5"}, {7, store}};
     for (const Fall& f : faelle) {
-        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (1, 100)", {f.kunde});
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {f.kunde, 1, 100});
         bilderIm(f.ordner);
         TFrmSPP_Bericht b(dm(), zeilen(), 'E', "", 100, "", "", "", BerichtArt::Bericht, jetzt);
         EXPECT_EQ(QFileInfo(b.s_logoname).fileName(), "logo_1.jpg");

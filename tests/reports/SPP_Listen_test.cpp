@@ -252,7 +252,7 @@ TEST_F(Listen, CitizenListPrintsThePeriodTheReportAndItsReporter) {
     befund(1, 11, 1, 3, 3, "Wippe beschädigt", tag(4), "BM");
     befund(1, 12, 100, 2, 2, "Müll auf dem Platz", tag(6), "BM");
     befund(1, 13, 2, 5, 5, "Keine Meldung", tag(6));
-    conn().execute("UPDATE VAKO020 SET LfdNr_VAKO001=NULL WHERE LfdNr=12");
+    conn().execute("UPDATE VAKO020 SET LfdNr_VAKO001=NULL WHERE LfdNr=?", {12});
     TFrmSPP_Liste l(dm(), QVariantMap{}, 'B', BerichtArt::Buergermeldung, "", "01.03.2024", "31.03.2024", "", 0, jetzt);
     ASSERT_EQ(l.zeilen().size(), 2);
     const QString p = pdf(l);

@@ -109,7 +109,7 @@ TEST_F(StatistikFenster, ShowsCountsChartsInventoryAndSandOnOpening) {
 
 // One class holds every object: the pie is a whole disc, without a line from the centre to its edge.
 TEST_F(StatistikFenster, AWholePieHasNoRadiusLine) {
-    conn().execute("UPDATE VAKO010 SET Fehlerklasse = 1 WHERE ObjektArt <> 1");
+    conn().execute("UPDATE VAKO010 SET Fehlerklasse = ? WHERE ObjektArt <> ?", {1, 1});
     TFrm_a_SPP_Statistik f(dm());
     f.resize(1000, 700);
     f.show();
@@ -137,10 +137,10 @@ TEST_F(StatistikFenster, DoubleClickTogglesTheListMarkOfAClassOnly) {
     ASSERT_EQ(zelle(f.SGBestandObjekte, 4, 1), "Schaukeln");
     emit f.SGBestandObjekte->cellDoubleClicked(4, 1);
     EXPECT_EQ(zelle(f.SGBestandObjekte, 4, 0), "NEIN");
-    EXPECT_EQ(conn().first("SELECT StatLi FROM VAKO033 WHERE Klasse = 'Schaukeln'")->toInt("StatLi"), 0);
+    EXPECT_EQ(conn().first("SELECT StatLi FROM VAKO033 WHERE Klasse = ?", {QStringLiteral("Schaukeln")})->toInt("StatLi"), 0);
     emit f.SGBestandObjekte->cellDoubleClicked(4, 1);
     EXPECT_EQ(zelle(f.SGBestandObjekte, 4, 0), "√");
-    EXPECT_EQ(conn().first("SELECT StatLi FROM VAKO033 WHERE Klasse = 'Schaukeln'")->toInt("StatLi"), 1);
+    EXPECT_EQ(conn().first("SELECT StatLi FROM VAKO033 WHERE Klasse = ?", {QStringLiteral("Schaukeln")})->toInt("StatLi"), 1);
     emit f.SGBestandObjekte->cellDoubleClicked(2, 1);   // the section row names no class
     EXPECT_EQ(zelle(f.SGBestandObjekte, 2, 0), "");
 }
@@ -157,7 +157,7 @@ TEST_F(StatistikFenster, ClientModeAsksForTheCustomerAndCountsOnlyItsRows) {
         core::WindowResult r;
         if (waehle) {
             r.code = core::WindowResult::Accepted;
-            core::KundIdentErg e = core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr = 5"));
+            core::KundIdentErg e = core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr = ?", {5}));
             r.fields = core::kundIdentFields(e);
         }
         return r;

@@ -19,13 +19,14 @@ QList<OrphanCheck::Dangling> OrphanCheck::dangling(db::Connection& c) {
     for (const core::Verweis& v : core::verweise()) {
         if (!c.tableExists(v.tabelle) || !c.tableExists(v.ziel)) continue;
         const QString wert = v.text ? QStringLiteral("TRIM(h.%1)").arg(v.spalte) : QStringLiteral("h.") + v.spalte;
-        const QString gesetzt = v.text ? wert + QStringLiteral("<>''") : wert + QStringLiteral(">0");
+        const QString gesetzt = v.text ? wert + QStringLiteral("<>''") : wert + QStringLiteral(">?");
+        const QVariantList werte = v.text ? QVariantList{} : QVariantList{0};
         const QString ziel = v.text ? QStringLiteral("CAST(z.LfdNr AS VARCHAR(20))=") + wert : QStringLiteral("z.LfdNr=") + wert;
         QString sql = QStringLiteral("SELECT %1 AS wert, COUNT(*) AS n FROM %2 h WHERE %3 AND NOT EXISTS (SELECT 1 FROM %4 z WHERE %5)")
                           .arg(wert, v.tabelle, gesetzt, v.ziel, ziel);
         if (!v.bedingung.isEmpty()) sql += QStringLiteral(" AND (") + v.bedingung + QLatin1Char(')');
         sql += QStringLiteral(" GROUP BY ") + wert;
-        for (const db::Row& r : c.select(sql))
+        for (const db::Row& r : c.select(sql, werte))
             out << Dangling{v.tabelle, v.spalte, v.ziel, r.str(QStringLiteral("wert")), r.toInt(QStringLiteral("n"))};
     }
     return out;

@@ -36,7 +36,7 @@ void VakoDbTest::TearDown() {
 bool wartetAufSperre(db::Connection& c, const std::atomic<qint64>& pid, const std::atomic<bool>& fertig) {
     const QDateTime grenze = QDateTime::currentDateTime().addSecs(20);
     while (!fertig && QDateTime::currentDateTime() < grenze) {
-        if (pid > 0 && c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type='Lock'"), {pid.load()}).toInt() > 0)
+        if (pid > 0 && c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=? AND wait_event_type=?"), {pid.load(), QStringLiteral("Lock")}).toInt() > 0)
             return true;
         std::this_thread::yield();
     }

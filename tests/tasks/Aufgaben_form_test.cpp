@@ -168,7 +168,7 @@ TEST_F(AufgabenEditor, CompletingATaskHandsOverTheTaskAndReadsItAgain) {
         aufrufe_ << c;
         core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
                                                {"Erl_Dat", heute}, {"Fehlerklasse", 3}, {"Bemerkung", "Kette neu"}});
-        conn().execute("UPDATE VAKO040 SET Erledigt=?, Ergebnis=3, ErgOrdNr=2, LfdNr_VAKO041=3 WHERE LfdNr=5", {heute});
+        conn().execute("UPDATE VAKO040 SET Erledigt=?, Ergebnis=?, ErgOrdNr=?, LfdNr_VAKO041=? WHERE LfdNr=?", {heute, 3, 2, 3, 5});
         return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
     });
     klick(f, "wwNav_Erledigt");
@@ -558,7 +558,7 @@ TEST_F(AufgabenEditor, ANewTaskSavedWithEnterOnEveryQuestionBecomesTheCurrentRow
     klick(f, "wwNav_Close");    // save it?
     EXPECT_FALSE(f.isVisible()) << enter.texte().join("|").toStdString();
     ASSERT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040").toInt(), 2);
-    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO040 WHERE LfdNr<>5").toString(), "Sitz tauschen");
+    EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO040 WHERE LfdNr<>?", {5}).toString(), "Sitz tauschen");
 
     TFrm_Aufgaben g(dm(), {10, 11, 20, 0});
     g.show();

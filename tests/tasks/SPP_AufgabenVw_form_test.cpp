@@ -121,7 +121,7 @@ TEST_F(AufgabenVwFenster, FindingsOpenTheFindingEditorAndPrintTheReport) {
 TEST_F(AufgabenVwFenster, ATaskChangedInTheOpenedEditorShowsAsStored) {
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
-        conn().execute("UPDATE VAKO040 SET Kurztext='Beide Ketten tauschen', Name='Meier' WHERE LfdNr=30");
+        conn().execute("UPDATE VAKO040 SET Kurztext=?, Name=? WHERE LfdNr=?", {QStringLiteral("Beide Ketten tauschen"), QStringLiteral("Meier"), 30});
         return core::WindowResult{core::WindowResult::Accepted, {}};
     });
     TFrm_SPP_AufgabenVw f(dm());

@@ -106,8 +106,8 @@ TEST_F(AufgabenVw, FindingsByKindPeriodAndClassGroupedByObject) {
 
 // In tenant mode the view reads the tables the task editor writes, limited to the active customer.
 TEST_F(AufgabenVw, TenantModeShowsTheTasksTheEditorSavedForTheActiveCustomer) {
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=12 WHERE LfdNr IN (1, 2, 100)");
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=13 WHERE LfdNr=4");
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?, ?)", {12, 1, 2, 100});
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {13, 4});
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 12;
     AufgabeEingabe e;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include "support/Testaufbau.h"
 
 using core::Record;
 using platform::MsgAnswer;
@@ -148,7 +149,7 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        conn().execute("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE 'PB%'");
+        conn().execute(testsupport::testaufbau("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE 'PB%'"));
         conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL, LoeDat=NULL");
         if (f.geloescht) conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {QDateTime::currentDateTime(), f.geloescht});
         for (const QString& d : listen()) QFile::remove(QDir(ordner_.path()).filePath(d));
@@ -161,7 +162,7 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
         const tasks::ListenLauf lauf =
             druck.drucken({"A", 3, QString(), QString(), QString(), 0, f.aufgaben});
         EXPECT_EQ(lauf.ausgabe, f.liste);
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE 'AL%'").toInt(), f.liste ? 1 : 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("AL%")}).toInt(), f.liste ? 1 : 0);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), f.liste ? 2 : 1) << "the report's row stays";
         EXPECT_EQ(listen().isEmpty(), !f.liste);
         EXPECT_EQ(gebuchtInsgesamt(), f.gebucht);

@@ -158,7 +158,7 @@ protected:
     // PostgreSQL ends a killed program's session a moment after its process: until then its rows are held.
     void wartenBisSitzungWeg() {
         const QDateTime grenze = QDateTime::currentDateTime().addSecs(10);
-        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'"))
+        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("%: vor Druck")}))
             while (QDateTime::currentDateTime() < grenze &&
                    conn().scalar("SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND objsubid=2 AND objid=CAST(? AS INTEGER)::oid",
                                  {r.toInt("LfdNr")}).toInt() > 0)
@@ -222,7 +222,7 @@ TEST_F(AufgabenListe, ProducedListBooksItsTasksUnderItsOwnRegisterNumber) {
     EXPECT_EQ(r.str("TreeTitle"), voll);
     EXPECT_EQ(r.str("AtrNrS"), QString("240305.%1").arg(nr));
     EXPECT_EQ(r.toInt("Gruppe"), nr);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE 'PB_%'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("PB_%")}).toInt(), 2);
 
     for (const db::Row& a : conn().select("SELECT LfdNr, Atr_Nummer, Druck_Datum, Atr_Datum FROM VAKO040 ORDER BY LfdNr")) {
         const bool gebucht = a.toInt("LfdNr") == 1 || a.toInt("LfdNr") == 5;
@@ -283,7 +283,7 @@ TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
     dm().paths.sTableDirPic = bilder.path();
     QImage bild(40, 30, QImage::Format_RGB32);
     bild.fill(Qt::darkGreen);
-    conn().execute("UPDATE VAKO020 SET Bildnummer=? WHERE LfdNr=7", {"B020_7.jpg"});
+    conn().execute("UPDATE VAKO020 SET Bildnummer=? WHERE LfdNr=?", {"B020_7.jpg", 7});
     struct Fall {
         QVariant kunde;
         int aktiv;
@@ -293,7 +293,7 @@ TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
         ASSERT_TRUE(QDir().mkpath(f.ordner));
         QFile::remove(QDir(bilder.path()).filePath("B020_7.jpg"));
         ASSERT_TRUE(bild.save(QDir(f.ordner).filePath("B020_7.jpg")));
-        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=(SELECT LfdNr_VAKO010 FROM VAKO020 WHERE LfdNr=7)", {f.kunde});
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=(SELECT LfdNr_VAKO010 FROM VAKO020 WHERE LfdNr=?)", {f.kunde, 7});
         dm().GlLfdNr001 = f.aktiv;
 
         TFrmSPP_Aufgaben_Liste liste(dm(), 'P', 0, "", "", "", 0, SQL_Aufgaben(dm(), fuer(501)));
@@ -318,7 +318,7 @@ TEST_F(AufgabenListe, RunWithoutOutputDeletesOnlyItsOwnRowAndBooksNothing) {
     EXPECT_FALSE(lauf.ausgabe);
     EXPECT_TRUE(lauf.dateien.isEmpty());
     EXPECT_EQ(anzahl052(), 2);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE 'PB_%'").toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("PB_%")}).toInt(), 2);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE Druck_Datum IS NOT NULL").toInt(), 1);   // task 4 only
     EXPECT_TRUE(QDir(listenOrdner(dm())).entryList(QDir::Files).isEmpty());
 }
@@ -460,7 +460,7 @@ TEST_F(AufgabenListe, ARunKilledBeforeAnyOfItsStatementsIsSettledByTheNextRun) {
         return liste.registrieren().ok() && listeAbschliessen(liste, true, true).ausgabe;
     };
     const auto gebucht = [&] {
-        return conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE LfdNr IN (1, 5) AND Druck_Datum IS NOT NULL").toInt();
+        return conn().scalar("SELECT COUNT(*) FROM VAKO040 WHERE LfdNr IN (?, ?) AND Druck_Datum IS NOT NULL", {1, 5}).toInt();
     };
     int getoetet = 0;
     for (int mal = 1;; ++mal) {
@@ -478,17 +478,17 @@ TEST_F(AufgabenListe, ARunKilledBeforeAnyOfItsStatementsIsSettledByTheNextRun) {
         if (testsupport::usingPostgres()) wartenBisSitzungWeg();
 
         ASSERT_TRUE(lauf(dm()));
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'").toInt(), 0);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("%: vor Druck")}).toInt(), 0);
         EXPECT_EQ(gebucht(), 2);
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040 t WHERE t.LfdNr IN (1, 5) AND NOT EXISTS (SELECT 1 FROM VAKO052 r "
-                                "WHERE r.TreeTitle LIKE 'AL%' AND r.Gruppe=r.LfdNr AND CAST(r.LfdNr AS VARCHAR(20))=t.Atr_Nummer)")
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO040 t WHERE t.LfdNr IN (?, ?) AND NOT EXISTS (SELECT 1 FROM VAKO052 r "
+                                "WHERE r.TreeTitle LIKE ? AND r.Gruppe=r.LfdNr AND CAST(r.LfdNr AS VARCHAR(20))=t.Atr_Nummer)", {1, 5, QStringLiteral("AL%")})
                       .toInt(),
                   0)
             << "every booked task names its list's final register row";
-        conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL WHERE LfdNr IN (1, 5)");
+        conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL WHERE LfdNr IN (?, ?)", {1, 5});
     }
     EXPECT_GE(getoetet, 7);
-    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE '%: vor Druck'").toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE TreeTitle LIKE ?", {QStringLiteral("%: vor Druck")}).toInt(), 0);
 }
 
 } // namespace

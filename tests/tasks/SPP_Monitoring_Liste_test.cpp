@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(MaengelExport, CsvAndXmlReadBackExactly) {
-    const core::GridQuery q{"SELECT LfdNr, Kurztext, ErstDat, LfdNr / 4.0 AS Anteil FROM VAKO020", {}, "LfdNr", {}, "LfdNr"};
+    const core::GridQuery q{"SELECT LfdNr, Kurztext, ErstDat, CAST(LfdNr AS REAL) / ? AS Anteil FROM VAKO020", {4}, "LfdNr", {}, "LfdNr"};
     const QList<core::GridColumn> spalten{{"LfdNr", "Nr"}, {"Kurztext", "Text"}, {"ErstDat", "Erstellt", 16, core::GridFormat::DateTime},
                                           {"Anteil", "Anteil", 8, core::GridFormat::Number, 2}};
     const QString csv = exportDatei(SeiteMaengel, QDate(2025, 6, 10), true);

@@ -149,7 +149,7 @@ TEST_F(MonitoringObjekteFenster, HintsPageOpensTheHintEditorForTheSelectedRow) {
 }
 
 TEST_F(MonitoringObjekteFenster, ObjectsPageListsByStatusAndOpensTheObjectForm) {
-    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9, EntferntDat=? WHERE LfdNr=2", {QDate::currentDate()});
+    conn().execute("UPDATE VAKO010 SET Dauer_Entf=9, EntferntDat=? WHERE LfdNr=?", {QDate::currentDate(), 2});
     TFrm_SPP_Monitoring_TMS f(dm(), 5, 0, 0, 0, 0);
     f.show();
     ASSERT_EQ(f.aktiveSeite(), tasks::SeiteObjekte);

@@ -162,7 +162,7 @@ TEST_F(PruefungFenster, OnlyAnOrderNotYetActiveIsCalledInactive) {
     };
     for (const Fall& c : {Fall{"0", true}, Fall{"2", false}, Fall{"7", false}}) {
         SCOPED_TRACE(c.status);
-        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=5", {QString::fromLatin1(c.status)});
+        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {QString::fromLatin1(c.status), 5});
         TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);   // all orders
         f.show();
         ASSERT_EQ(f.auftragsModell()->total(), 1);
@@ -177,7 +177,7 @@ TEST_F(PruefungFenster, OnlyAnOrderNotYetActiveIsCalledInactive) {
 // the object's chain (the finding carries none), the editor opens for it, the questionable action opens
 // the completion form with the object's playground name and ident.
 TEST_F(PruefungFenster, FindingsOfPageZeroOpenTheEditorAndTheCompletionForm) {
-    conn().execute("UPDATE VAKO010 SET ObjektIdNr='W-2' WHERE LfdNr=2");
+    conn().execute("UPDATE VAKO010 SET ObjektIdNr=? WHERE LfdNr=?", {QStringLiteral("W-2"), 2});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     tasks::BaumModell* m = f.auftragsBaum();
@@ -230,7 +230,7 @@ TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
     aufgaben->setCurrentIndex(aufgaben->model()->index(0, 0));
     msgs_.answerNext(platform::MsgAnswer::Yes);
     f.binden();
-    const auto link = conn().first("SELECT LfdNr_VAKO020, LfdNr_VAKO010 FROM VAKO042 WHERE LfdNr_VAKO040=30");
+    const auto link = conn().first("SELECT LfdNr_VAKO020, LfdNr_VAKO010 FROM VAKO042 WHERE LfdNr_VAKO040=?", {30});
     ASSERT_TRUE(link.has_value()) << msgs_.texts().join(" | ").toStdString();
     EXPECT_EQ(link->toInt("LfdNr_VAKO020"), 7);
     EXPECT_EQ(link->toInt("LfdNr_VAKO010"), 2);
@@ -260,7 +260,7 @@ TEST_F(PruefungFenster, AllCustomersShowTheCustomerInPlaceOfTheKind) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 0;
     core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
-    conn().execute("UPDATE VAKO061 SET LfdNr_VAKO001=12");
+    conn().execute("UPDATE VAKO061 SET LfdNr_VAKO001=?", {12});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     tasks::BaumModell* m = f.auftragsBaum();
@@ -295,7 +295,7 @@ TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
 // and page 0's tree follows them.
 TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
     const int jahr = QDate::currentDate().year();
-    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=5", {QDate(jahr, 1, 2)});
+    conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=?", {QDate(jahr, 1, 2), 5});
     core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "2"},
                                                  {"StartDatum", QDate(jahr, 1, 1)}, {"EndDatumTats", QDate(jahr, 1, 1)}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
@@ -330,7 +330,7 @@ TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
 // the other way, and the object sort gives up its choice. Another page does not inherit the field.
 TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
     const int jahr = QDate::currentDate().year();
-    conn().execute("UPDATE VAKO061 SET StartDatum=?, TreeTitle='Z' WHERE LfdNr=5", {QDate(jahr, 1, 2)});
+    conn().execute("UPDATE VAKO061 SET StartDatum=?, TreeTitle='Z' WHERE LfdNr=?", {QDate(jahr, 1, 2), 5});
     core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"}, {"TreeTitle", "B"},
                                                  {"StartDatum", QDate(jahr, 1, 1)}});
     core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", "A-7"}, {"Status", "1"}, {"TreeTitle", "M"},
@@ -404,12 +404,12 @@ TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
 // A finding of page 0 edited to another place in the object's list stays its current row.
 TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
     const QDateTime jetzt = QDateTime::currentDateTime();
-    conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=7", {jetzt.addSecs(-60)});
+    conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=?", {jetzt.addSecs(-60), 7});
     core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 4},
                                                  {"Fehlerklasse", 4}, {"AtrNrS", "A-5"}, {"Prf_Datum", jetzt}});
     core::WindowRegistry::setRecorder([this, jetzt](const core::WindowCall& c) {
         aufrufe_ << c;
-        conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=9", {jetzt.addSecs(-120)});
+        conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=?", {jetzt.addSecs(-120), 9});
         return core::WindowResult{core::WindowResult::Accepted, {{"b_Befund", true}}};
     });
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);

@@ -99,7 +99,7 @@ TEST_F(BoardRahmen, AufgButtonOnTheDefectsPageOpensTheFindingsTask) {
 TEST_F(BoardRahmen, TheDefectsListShowsTheTaskLinkTheTaskEditorLeft) {
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
-        conn().execute("DELETE FROM VAKO042 WHERE LfdNr_VAKO020=7");
+        conn().execute("DELETE FROM VAKO042 WHERE LfdNr_VAKO020=?", {7});
         return core::WindowResult{core::WindowResult::Accepted, {}};
     });
     TFrm_SPP_Monitoring_TMS f(dm(), 1, 0, 0, 0, 0);
@@ -182,7 +182,7 @@ TEST_F(BoardRahmen, ARowReachedWithTheKeysIsTheMarkedOne) {
                                                        {"TreeTitle", "Rutsche"}, {"LfdNr_VAKO001", 12}});
     core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2},
                                                        {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
-    conn().execute("UPDATE VAKO040 SET LfdNr_VAKO010=3 WHERE LfdNr=31");
+    conn().execute("UPDATE VAKO040 SET LfdNr_VAKO010=? WHERE LfdNr=?", {3, 31});
     TFrm_SPP_Monitoring_TMS f(dm(), 2, 1, 2, 0, 0);
     f.show();
     auto* objektVw = kind<QPushButton>(f, "wwDBNavigator1Objekt");
@@ -213,14 +213,14 @@ TEST_F(BoardRahmen, ARowReachedWithTheKeysIsTheMarkedOne) {
 TEST_F(BoardRahmen, TheRowAnEditorMovedStaysTheCurrentRow) {
     core::insertRecord(conn(), "VAKO020", core::Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2},
                                                        {"Fehlerklasse", 3}, {"Letzt_FK", 5}, {"ErstDat", QDateTime::currentDateTime()}});
-    conn().execute("UPDATE VAKO020 SET Fehlerklasse=4 WHERE LfdNr=7");
+    conn().execute("UPDATE VAKO020 SET Fehlerklasse=? WHERE LfdNr=?", {4, 7});
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
         core::WindowResult r;
         r.code = core::WindowResult::Accepted;
-        if (c.className == "TFrm_Aufgaben") conn().execute("UPDATE VAKO040 SET Termin=? WHERE LfdNr=31", {QDate(2025, 6, 30)});
+        if (c.className == "TFrm_Aufgaben") conn().execute("UPDATE VAKO040 SET Termin=? WHERE LfdNr=?", {QDate(2025, 6, 30), 31});
         if (c.className == "TFrm_SPP_Befunde") {
-            conn().execute("UPDATE VAKO020 SET Fehlerklasse=6 WHERE LfdNr=8");
+            conn().execute("UPDATE VAKO020 SET Fehlerklasse=? WHERE LfdNr=?", {6, 8});
             r.fields.insert("b_Befund", true);
         }
         return r;

@@ -136,7 +136,7 @@ TEST_F(MonitoringFenster, AFindingMadeFromTheBoardHasAKindAndStartsEmpty) {
     EXPECT_EQ(nachNeu, "");
     EXPECT_EQ(aufgabeNachNeu, "keine Aufgabe zum Befund");
     EXPECT_EQ(art, "Interner Befund");
-    const auto neu = conn().first("SELECT Befund_Art, Kurztext FROM VAKO020 WHERE LfdNr<>7");
+    const auto neu = conn().first("SELECT Befund_Art, Kurztext FROM VAKO020 WHERE LfdNr<>?", {7});
     ASSERT_TRUE(neu) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(neu->str("Kurztext"), "Sitz gerissen");
     EXPECT_EQ(neu->str("Befund_Art"), "I");

@@ -193,7 +193,7 @@ TEST_F(Aufgaben, AFailingLinkWriteLeavesNoTask) {
 
 TEST_F(Aufgaben, UpdateKeepsTheResultAndMovesTheOwnLinkWithTheFinding) {
     const int nr = int(aufgabeEinfuegen(dm(), eingabe()).key);
-    conn().execute("UPDATE VAKO040 SET Ergebnis=4, ErgOrdNr=2 WHERE LfdNr=?", {nr});
+    conn().execute("UPDATE VAKO040 SET Ergebnis=?, ErgOrdNr=? WHERE LfdNr=?", {4, 2, nr});
     core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 9}, {"LfdNr_VAKO040", nr}, {"LfdNr_VAKO010", 5}});
 
     AufgabeEingabe e = eingabe();
