@@ -203,6 +203,13 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
 }
 
 namespace {
+// Who changed the row last and when: a writer that stamps them itself always writes them, never compared.
+bool aenderungsStempel(const QString& f) {
+    for (const char* s : {"AendDat", "AendKenn", "APZ_Nr"})
+        if (f.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 // The save of a record read earlier, inside its own transaction on `c`: locks row `key` of `t`, compares
 // and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
 WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
@@ -219,7 +226,7 @@ WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& 
     for (const QString& f : rec.fields()) {
         if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
         const QVariant neu = rec.value(f);
-        if (gelesen.werte.has(f)) {
+        if (gelesen.werte.has(f) && !aenderungsStempel(f)) {
             const QVariant alt = gelesen.werte.value(f);
             if (gleicherWert(neu, alt)) continue;   // left as read
             const QVariant da = jetzt.value(f);
@@ -255,13 +262,9 @@ WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, Geles
 }
 
 WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen) {
-    try {
-        const QString t = db::Resolver(c).table(table);
-        if (gelesen.leer()) return updateRecord(c, t, rec, QStringLiteral("LfdNr")) == 0 ? failed(kRowGone) : saved(rec.value(QStringLiteral("LfdNr")).toLongLong());
-        return schreibeGelesen(c, t, QStringLiteral("LfdNr"), rec, gelesen, {});
-    } catch (const db::DbError& e) {
-        return WriteResult::failed(e);
-    }
+    const QString t = db::Resolver(c).table(table);
+    if (gelesen.leer()) return updateRecord(c, t, rec, QStringLiteral("LfdNr")) == 0 ? failed(kRowGone) : saved(rec.toInt(QStringLiteral("LfdNr")));
+    return schreibeGelesen(c, t, QStringLiteral("LfdNr"), rec, gelesen, {});
 }
 
 int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Conditions& where, bool stamp) {

@@ -46,6 +46,7 @@ extern const QString kInzwischenGeaendert;
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen);
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
+// Refused as postEdit, Failed when the row is gone; throws db::DbError.
 WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen);
 
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
