@@ -12,7 +12,7 @@ core::WriteResult schreibeZeile(core::TDataModule01& dm, const QString& tabelle,
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         core::WriteResult p = neu ? core::postRow(dm, tabelle, rec, core::PostMode::Insert) : core::postEdit(dm, tabelle, rec, gelesen);
-        if (p.isRefused() && !gelesen.leer()) return p;
+        if (p.isRefused() && p.message == core::kInzwischenGeaendert.arg(gelesen.name)) return p;   // named as refused
         if (!p.ok()) return core::WriteResult::failed(p.message);
         if (danach) danach(c, int(p.key));
         tx.commit();

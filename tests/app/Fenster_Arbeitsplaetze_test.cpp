@@ -1,6 +1,7 @@
 // A window shows a record while another workstation writes to it, then the window saves.
 #include "accounting/KontenVw.h"
 #include "contacts/Vako_Kunden.h"
+#include "contacts/Vako_Kunden_Rechnung.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/Record.h"
@@ -11,6 +12,7 @@
 #include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "support/VakoDb.h"
 #include "tasks/Aufgaben_Editor.h"
 #include "tasks/Vako_Aufgaben.h"
@@ -61,6 +63,12 @@ protected:
                                                      {"Aufgabe", "Glied 3 ersetzen"}, {"Prioritaet", 2}, {"Ergebnis", 0}, {"ErgOrdNr", 0}});
         core::insertRecord(conn(), "VAKO022", Record{{"LfdNr", 22}, {"Konto", "1200"}, {"KontoBez", "Bank"}, {"Verwendung", 0},
                                                      {"KtoArt", 1}, {"AutoKz", "0"}, {"Bemerkung", ""}});
+        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 17}, {"Gruppe", 120}, {"LfdNr_VAKO010", 500},
+                                                     {"LfdNr_VAKO001", 5}, {"ObjektIdNr", "SP-12-7"}, {"PruefArtKZ", "HU"},
+                                                     {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"},
+                                                     {"Bemerkung", ""}});
+        core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"ZKond", 2},
+                                                     {"StdSatz1", 45.5}, {"IBAN", "DE02120300000000202051"}, {"DBName", ""}});
     }
 
 public:
@@ -159,6 +167,41 @@ public:
         };
     }
 
+    // The inspection schedule page of the object window on the swing.
+    Speichern pruefArt() {
+        const auto zeile = conn().first("SELECT * FROM VAKO017 WHERE LfdNr=17");
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        playgrounds::ObjektBezug b;
+        b.lfdNr = 500;
+        b.platz = 120;
+        b.objektArt = 2;
+        b.objektName = "Schaukel";
+        b.objektId = "SP-12-7";   // as the object window showed it
+        const core::GelesenerSatz gelesen{r, "Die Prüfart Hauptuntersuchung"};
+        return [this, r, b, gelesen](const Record& g) {
+            playgrounds::PruefArtEingabe e;
+            e.artCode = r.str("PruefArtKZ");
+            e.titel = text(r, "PruefArt", g);
+            e.abstand = r.str("PruefAbstand");
+            e.einheit = r.str("Einheit");
+            e.bemerkung = text(r, "Bemerkung", g);
+            e.gelesen = gelesen;
+            return playgrounds::speicherePruefArt(dm(), b, core::Modus::Aendern, 17, e);
+        };
+    }
+    // The customer's billing page.
+    Speichern abrechnung() {
+        const std::optional<contacts::Abrechnung> a = contacts::leseAbrechnung(dm(), 5);
+        if (!a) return {};
+        return [this, a](const Record& g) {
+            contacts::Abrechnung neu = *a;
+            neu.IBAN = text(a->gelesen.werte, "IBAN", g);
+            neu.DBName = text(a->gelesen.werte, "DBName", g);
+            return contacts::speichereAbrechnung(dm(), neu);
+        };
+    }
+
 protected:
     // Another workstation's write, committed.
     void anderer(const QString& tabelle, int lfdNr, const Record& set) {
@@ -174,10 +217,11 @@ protected:
 };
 
 // Each window read its record; then another workstation wrote what the program sets there (an ident and
-// customer after a handover, the class after a completion, an object database, the customer of a task, an
-// account made usable) and a column the user also changes. The window's save of another column keeps the
-// program's values, as the serial order save-then-program gives; the window's change of the column both
-// changed is refused naming the record, and nothing of that save is written.
+// customer after a handover, the class after a completion, an object database, the customer of a task,
+// an account made usable, a schedule's ident after a move, a mandate reference) and a column the user
+// also changes. The window's save of another column keeps the program's values, as the serial order
+// save-then-program gives; the window's change of the column both changed is refused naming the record,
+// and nothing of that save is written.
 TEST_F(FensterWaehrendArbeitsplatz, TheProgramsValuesSurviveAndAColumnBothChangedIsRefused) {
     const struct Fall {
         const char* was;
@@ -199,6 +243,10 @@ TEST_F(FensterWaehrendArbeitsplatz, TheProgramsValuesSurviveAndAColumnBothChange
          "Die Aufgabe 40 (Kette tauschen)"},
         {"account", "VAKO022", 22, &FensterWaehrendArbeitsplatz::konto, {{"Verwendung", 1}}, "KontoBez", "Bemerkung", "Hausbank",
          "Das Konto 1200"},
+        {"inspection schedule", "VAKO017", 17, &FensterWaehrendArbeitsplatz::pruefArt, {{"ObjektIdNr", "SP-31-7"}, {"LfdNr_VAKO001", 6}},
+         "PruefArt", "Bemerkung", "Kette prüfen", "Die Prüfart Hauptuntersuchung"},
+        {"billing", "VAKO003", 3, &FensterWaehrendArbeitsplatz::abrechnung, {{"MandReferenz", "M-5-1"}}, "IBAN", "DBName", "kunde5",
+         "Die Abrechnung des Kunden 5"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
