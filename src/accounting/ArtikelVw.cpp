@@ -129,7 +129,11 @@ core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Recor
     return core::WriteResult::saved();
 }
 
-core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde) {
+core::GelesenerSatz gelesenerArtikel(const db::Row& zeile) {
+    return {core::Record::fromRow(zeile), QStringLiteral("Der Artikel ") + zeile.str(QStringLiteral("ArtNr")).trimmed()};
+}
+
+core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde, const core::GelesenerSatz& gelesen) {
     const core::WriteResult p = pruefeArtikel(dm, a);
     if (!p.ok()) return p;
     const bool neu = a.toInt(QStringLiteral("LfdNr")) <= 0;
@@ -149,7 +153,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
             verwendung(dm, alt->str(QStringLiteral("ArtNr")), alt->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
             return core::WriteResult::refused(kArtikelBenutzt, QStringLiteral("ArtNr"));
     }
-    return core::guardWrite([&] { return core::postRow(dm, QStringLiteral("VAKO046"), a, neu ? core::PostMode::Insert : core::PostMode::Edit); });
+    core::GelesenerSatz satz = gelesen;
+    return core::guardWrite([&] {
+        return neu ? core::postRow(dm, QStringLiteral("VAKO046"), a, core::PostMode::Insert) : core::postEdit(dm, QStringLiteral("VAKO046"), a, satz);
+    });
 }
 
 namespace {

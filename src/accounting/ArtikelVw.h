@@ -6,6 +6,7 @@
 
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
@@ -46,7 +47,10 @@ core::GridQuery objekteAbfrage(core::TDataModule01& dm, const QString& artNr, co
 // The checks before an article is taken over or saved: number and text, tax code 0, 1 or 2.
 core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Record& a);
 // Saves the article (a new one when it has no LfdNr); a customer-specific one carries the customer.
-core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde);
+// A change read earlier as `gelesen` writes only the fields that differ from it (core::postEdit).
+core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde, const core::GelesenerSatz& gelesen = {});
+// An article's row as the window shows it, kept for its save: "Der Artikel <ArtNr>".
+core::GelesenerSatz gelesenerArtikel(const db::Row& zeile);
 // Marks the article deleted (LoeDat, LoeKenn); refused while it is used.
 core::WriteResult loescheArtikel(core::TDataModule01& dm, int lfdNr);
 // Removes the row for good; refused while it is used or while other articles hang below it.

@@ -588,7 +588,8 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
         MessageService::warning(QStringLiteral("ACHTUNG\r\n\r\nSie speichern einen abweichenden MWSt-Satz von ") +
                                 (kz == QLatin1String("0") ? QStringLiteral("0 %") : QStringLiteral("7 %")) +
                                 QStringLiteral("\r\nBitte ändern Sie den Datensatz, falls es sich um einen Irrtum handelt!"));
-    const core::WriteResult w = speichereArtikel(dm_, a, kunde_);
+    const bool gezeigt = !neu && satz_ && satz_->toInt(QStringLiteral("LfdNr")) == a.toInt(QStringLiteral("LfdNr"));
+    const core::WriteResult w = speichereArtikel(dm_, a, kunde_, gezeigt ? gelesenerArtikel(*satz_) : core::GelesenerSatz{});
     if (!w.ok()) {
         MessageService::error(w.message);
         return false;

@@ -133,6 +133,10 @@ KontoVerwendung KontenVw::verwendung(const QString& konto) const {
     return v;
 }
 
+core::GelesenerSatz gelesenesKonto(const db::Row& zeile) {
+    return {core::Record::fromRow(zeile), QStringLiteral("Das Konto ") + zeile.str(QStringLiteral("Konto")).trimmed()};
+}
+
 WriteResult KontenVw::speichern(const KontoEingabe& e) {
     const QString nr = e.konto.trimmed().toUpper();
     if (nr.isEmpty()) return WriteResult::refused(kMindestEingabe, QStringLiteral("Konto"));
@@ -188,7 +192,10 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
         rec.set(QStringLiteral("KontoBez"), e.bezeichnung.trimmed());
         rec.set(QStringLiteral("Bemerkung"), e.bemerkung);
         rec.set(QStringLiteral("KtoArt"), e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0);
-        WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, e.lfdNr > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+        // a change writes only what the form changed: another workstation's change of the rest stays
+        core::GelesenerSatz gelesen = e.gelesen;
+        WriteResult r = e.lfdNr > 0 ? core::postEdit(dm_, QStringLiteral("VAKO022"), rec, gelesen)
+                                    : core::postRow(dm_, QStringLiteral("VAKO022"), rec, core::PostMode::Insert);
         if (!r.ok()) return r;
         core::halt("konto.geschrieben");
         tx.commit();

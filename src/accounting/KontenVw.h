@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 
@@ -45,7 +46,10 @@ struct KontoEingabe {
     int ktoArt = 0;
     bool verwendbar = false, sammel = false, automatik = false, nkW = false, nkK = false;
     int gruppe = 0;     // parent of a new account (0: top level)
+    core::GelesenerSatz gelesen;   // a change: the account as the form read it (gelesenesKonto)
 };
+// An account's row as the form shows it, kept for its save: "Das Konto <Konto>".
+core::GelesenerSatz gelesenesKonto(const db::Row& zeile);
 
 // Where an account is named.
 struct KontoVerwendung {

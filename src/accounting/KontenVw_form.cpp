@@ -299,6 +299,7 @@ void TFrm_KontenVw::ladeListe(const QString& positionKonto) {
 void TFrm_KontenVw::zeigeKonto(const db::Row& row) {
     laden_ = true;
     gezeigt_ = row.toLongLong(QStringLiteral("LfdNr"));
+    gelesen_ = gelesenesKonto(row);
     const QString nr = row.str(QStringLiteral("Konto")).trimmed();
     const KontoVerwendung v = konten_.verwendung(nr);
     LblVerwendung->setText(v.inVerwendung() ? inVerwendungText(nr) : QString());
@@ -366,6 +367,7 @@ qint64 TFrm_KontenVw::aktLfdNr() const { return knotenNr(TreeKonten->currentItem
 KontoEingabe TFrm_KontenVw::eingabe() const {
     KontoEingabe e;
     e.lfdNr = v_status == QLatin1Char('E') ? gezeigt_ : 0;
+    if (e.lfdNr > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == e.lfdNr) e.gelesen = gelesen_;
     e.konto = EdKonto->text();
     e.bezeichnung = EdKontoBez->text();
     e.bemerkung = MBemerkung->toPlainText();

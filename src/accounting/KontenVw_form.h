@@ -83,6 +83,7 @@ private:
     QChar v_status = QLatin1Char('B');
     bool b_modified = false, laden_ = false;
     qint64 gezeigt_ = 0;   // LfdNr of the account in the form
+    core::GelesenerSatz gelesen_;   // that account as read
     KontoFilter such_;     // the search panel's inputs
 
     core::Navigator nav_;

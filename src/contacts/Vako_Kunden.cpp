@@ -140,6 +140,11 @@ bool wirdAktiverKunde(const core::TDataModule01& dm, const KontaktEingabe& e, co
 }
 } // namespace
 
+core::GelesenerSatz gelesenerKontakt(const db::Row& zeile) {
+    return {Record::fromRow(zeile), QStringLiteral("Der Kunde ") + zeile.str(QStringLiteral("SuchName")).trimmed() + QStringLiteral(" (") +
+                                        zeile.str(kKdNr).trimmed() + QLatin1Char(')')};
+}
+
 SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe& e, const SpeicherKontext& k) {
     SpeicherErgebnis r;
     const bool neu = k.modus == Modus::Neu;
@@ -167,7 +172,7 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
             c.execute(QStringLiteral("UPDATE VAKO001 SET KdNr=? WHERE LfdNr=?"), {r.kdNr, lfdNr});
         }
         if (k.danach) k.danach(lfdNr);
-    });
+    }, k.gelesen);
     if (!r.ok()) return r;
 
     dm.GlLfdNr001 = int(r.key);

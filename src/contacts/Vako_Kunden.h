@@ -110,6 +110,7 @@ struct SpeicherKontext {
     // Runs inside the save's transaction once the contact row is written (deviating addresses and the
     // contact person still being edited are written here); throwing db::DbError undoes the whole save.
     std::function<void(int lfdNr)> danach;
+    core::GelesenerSatz gelesen;   // Aendern: the row as the form read it (gelesenerKontakt); a save writes what differs
 };
 
 struct SpeicherErgebnis : core::WriteResult {
@@ -124,6 +125,8 @@ struct SpeicherErgebnis : core::WriteResult {
 // contact and GlModify is set; in tenant mode a new customer saved from the main menu becomes the
 // active customer.
 SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe& e, const SpeicherKontext& k);
+// A contact's row as the form shows it, kept for its save: named "Der Kunde <Suchname> (<KdNr>)".
+core::GelesenerSatz gelesenerKontakt(const db::Row& zeile);
 
 // ---- active customer -----------------------------------------------------------------------------
 

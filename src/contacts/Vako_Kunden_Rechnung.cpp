@@ -93,6 +93,7 @@ std::optional<Abrechnung> leseAbrechnung(core::TDataModule01& dm, int lfdNr001) 
     if (!r) return std::nullopt;
     Abrechnung a;
     a.lfdNr = r->toInt(QStringLiteral("LfdNr"));
+    a.gelesen = {Record::fromRow(*r), QStringLiteral("Die Abrechnung des Kunden ") + QString::number(lfdNr001)};
     a.lfdNr001 = lfdNr001;
     a.GueltVon = r->date(QStringLiteral("GueltVon"));
     a.GueltBis = r->date(QStringLiteral("GueltBis"));
@@ -157,7 +158,7 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         } else {
             rec.set(QStringLiteral("LfdNr"), a.lfdNr);
         }
-        res = core::postRow(dm, kVAKO003, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        res = neu ? core::postRow(dm, kVAKO003, rec, core::PostMode::Insert) : core::postEdit(dm, kVAKO003, rec, a.gelesen);
         if (!res.ok()) return res;
         tx.commit();
         a.lfdNr = int(res.key);

@@ -52,6 +52,7 @@ struct Abrechnung {
     QDate ABEErteilt;
     QString MandReferenz, IBAN, BIC, DBName;
     QString ErstKenn, AendKenn;
+    core::GelesenerSatz gelesen;   // the row as read: a change writes only what differs from it
 };
 
 // The payment key was chosen: with key 4 the contact gets its mandate reference, once; a reference
@@ -64,7 +65,8 @@ std::optional<Abrechnung> leseAbrechnung(core::TDataModule01& dm, int lfdNr001);
 extern const QString kAbrechnungVorhanden;
 // Stores the row in one transaction: a new one for contact lfdNr001 (refused when the contact already
 // has one), else the row lfdNr. The key is normalised; key 4 without a reference gets one. Sets
-// GlModify; `a` holds the stored row afterwards.
+// GlModify; `a` holds the stored row afterwards. A row read earlier writes only what differs from it and is
+// refused when another workstation changed one of those columns meanwhile (core::postEdit).
 core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a);
 core::WriteResult loescheAbrechnung(core::TDataModule01& dm, int lfdNr);
 

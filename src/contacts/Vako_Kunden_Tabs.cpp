@@ -48,12 +48,17 @@ db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001) {
     return dm.db().select(core::gridSql(q), q.binds);
 }
 
-core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder) {
+core::GelesenerSatz gelesenerAnsprechpartner(const db::Row& zeile) {
+    return {Record::fromRow(zeile), QStringLiteral("Der Ansprechpartner ") +
+                                        (zeile.str(QStringLiteral("Name2")).trimmed() + QLatin1Char(' ') + zeile.str(QStringLiteral("Name1")).trimmed()).trimmed()};
+}
+
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, Record felder, core::GelesenerSatz gelesen) {
     // The stamp takes the contact from GlSchluessel, as the tab change sets it.
     dm.GlSchluessel = lfdNr001;
     if (lfdNr002 > 0) felder.set(QStringLiteral("LfdNr"), lfdNr002);
     const core::WriteResult r =
-        core::postRow(dm, kVAKO002, felder, lfdNr002 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+        lfdNr002 > 0 ? core::postEdit(dm, kVAKO002, felder, gelesen) : core::postRow(dm, kVAKO002, felder, core::PostMode::Insert);
     if (r.ok()) dm.GlModify = true;
     return r;
 }

@@ -28,8 +28,11 @@ extern const QStringList kAnsprechFelder;
 db::Rows ansprechpartner(core::TDataModule01& dm, int lfdNr001);
 core::GridQuery ansprechAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 // Inserts (lfdNr002 0) or changes a contact person of contact lfdNr001; the row is stamped like every
-// VAKO002 row. Sets GlModify.
-core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder);
+// VAKO002 row. Sets GlModify. A change read earlier as `gelesen` writes only what differs from it (core::postEdit).
+core::WriteResult speichereAnsprechpartner(core::TDataModule01& dm, int lfdNr001, int lfdNr002, core::Record felder,
+                                           core::GelesenerSatz gelesen = {});
+// A contact person's row as the page shows it, kept for its save: "Der Ansprechpartner <Vorname Name>".
+core::GelesenerSatz gelesenerAnsprechpartner(const db::Row& zeile);
 // Removes a contact person for good.
 core::WriteResult loescheAnsprechpartner(core::TDataModule01& dm, int lfdNr002);
 

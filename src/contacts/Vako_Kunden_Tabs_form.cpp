@@ -233,7 +233,9 @@ bool TAnsprechSeite::speichern() {
     for (const auto& [f, e] : felder_) rec.set(f, e->text());
     rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
     const int lfdNr = state_.modus() == Modus::Aendern && aktuell_ >= 0 ? liste_->row(aktuell_).toInt(QStringLiteral("LfdNr")) : 0;
-    const core::WriteResult r = speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec);
+    // the row as the list read it: the list stays as it was while the page is edited
+    const core::WriteResult r =
+        speichereAnsprechpartner(dm_, lfdNr001_, lfdNr, rec, lfdNr > 0 ? gelesenerAnsprechpartner(liste_->row(aktuell_)) : core::GelesenerSatz{});
     if (!r.ok()) {
         MessageService::error(r.message);
         if (r.isRefused() && !core::fokusAufSpalte(felder_, r.field) && r.field.compare(QStringLiteral("Bemerkung"), Qt::CaseInsensitive) == 0)

@@ -146,6 +146,7 @@ bool TFrm_Kunden::ladeKontakt(int lfdNr) {
     const auto row = lfdNr > 0 ? core::SQL_VAKO001(dm_, lfdNr) : std::nullopt;
     if (!row) return false;
     lfdNr_ = lfdNr;
+    gelesen_ = gelesenerKontakt(*row);
     zeigeKontakt(*row);
     return true;
 }
@@ -294,6 +295,7 @@ bool TFrm_Kunden::schreibeKontakt() {
     k.modus = state_.modus();
     k.lfdNr = lfdNr_;
     k.aufruf = aufruf_;
+    if (k.modus == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == lfdNr_) k.gelesen = gelesen_;
     k.danach = [this](int lfdNr) { reiter_->beimSpeichern(lfdNr); };
     const SpeicherErgebnis r = speichereKontakt(dm_, eingabe(), k);
     // notes that did not stop the save are information once it succeeded, never an error
@@ -303,6 +305,7 @@ bool TFrm_Kunden::schreibeKontakt() {
         else MessageService::error(r.pruefung.text());
     }
     if (r.isRefused()) {
+        if (r.pruefung.ok) MessageService::warning(r.message);   // changed meanwhile on another workstation
         fokusAuf(r.field);
         return false;
     }

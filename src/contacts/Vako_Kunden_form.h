@@ -112,6 +112,7 @@ private:
     bool startFehlgeschlagen_ = false;
     core::EditState state_;       // the caller's rights; later right checks do not change the form's buttons
     int lfdNr_ = 0;               // the shown contact, 0 for a new row or none
+    core::GelesenerSatz gelesen_;   // the shown contact as read: a save writes what differs from it
     bool kontaktDa_ = false;      // a contact (or a new row) is shown
     bool laden_ = false;          // fields are being filled by the program
     bool schliesst_ = false;

@@ -16,6 +16,7 @@
 #include "platform/PathMapping.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -148,10 +149,20 @@ bool gleicherWert(const QVariant& a, const QVariant& b) {
     }
     return false;
 }
-} // namespace
 
-WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
-    Record work = rec;   // the caller's record changes only when the row is written
+// What every write of rows starts from: the table's stamp, the table as SQL names it and its shape.
+struct Ziel {
+    const RowStamp& st;
+    db::Connection& c;
+    QString t;
+    TableShape shape;
+    QString keyCol() const { return shape.identity.isEmpty() ? QStringLiteral("LfdNr") : shape.identity; }
+};
+
+// Runs `schreiben` on the table's Ziel once the user may write it (a stamp that wants a numeric short sign
+// refuses any other); a refused field or a database error becomes the answer.
+template <class F>
+WriteResult schreibeIn(TDataModule01& dm, const QString& table, F&& schreiben) {
     try {
         const RowStamp& st = rowStampFor(table);
         bool numericUser = false;
@@ -159,84 +170,101 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
         if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
         db::Connection& c = dm.db();
         const QString t = db::Resolver(c).table(table);
-        const TableShape shape = tableShape(c, t);
-        const StampContext s{dm, t, mode, shape, work};
-        db::Transaction tx(c);
-        if (mode == PostMode::Insert || st.stampEdits) {
-            applyStandard(st, s);
-            if (st.everyPost) st.everyPost(s);
-        }
-        qint64 key;
-        if (mode == PostMode::Insert) {
-            key = insertRow(c, st, s);
-        } else {
-            const QString keyCol = shape.identity.isEmpty() ? QStringLiteral("LfdNr") : shape.identity;
-            key = work.toInt(keyCol);
-            if (st.stampEdits && st.withNumber) st.withNumber(s, int(key));
-            if (updateRecord(c, t, work, keyCol) == 0) return failed(kRowGone);
-        }
-        tx.commit();
-        rec = work;
-        return saved(key);
+        return schreiben(Ziel{st, c, t, tableShape(c, t)});
     } catch (const FieldRefused& e) {
         return WriteResult::refused(e.message(), e.field());
     } catch (const db::DbError& e) {
         return WriteResult::failed(e);
     }
 }
+} // namespace
+
+WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMode mode) {
+    Record work = rec;   // the caller's record changes only when the row is written
+    return schreibeIn(dm, table, [&](const Ziel& z) {
+        const StampContext s{dm, z.t, mode, z.shape, work};
+        db::Transaction tx(z.c);
+        if (mode == PostMode::Insert || z.st.stampEdits) {
+            applyStandard(z.st, s);
+            if (z.st.everyPost) z.st.everyPost(s);
+        }
+        qint64 key;
+        if (mode == PostMode::Insert) {
+            key = insertRow(z.c, z.st, s);
+        } else {
+            key = work.toInt(z.keyCol());
+            if (z.st.stampEdits && z.st.withNumber) z.st.withNumber(s, int(key));
+            if (updateRecord(z.c, z.t, work, z.keyCol()) == 0) return failed(kRowGone);
+        }
+        tx.commit();
+        rec = work;
+        return saved(key);
+    });
+}
+
+namespace {
+// Who changed the row last and when: a writer that stamps them itself always writes them, never compared.
+bool aenderungsStempel(const QString& f) {
+    for (const char* s : {"AendDat", "AendKenn", "APZ_Nr"})
+        if (f.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The save of a record read earlier, inside its own transaction on `c`: locks row `key` of `t`, compares
+// and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
+WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
+                            const std::function<void(Record& voll, qint64 key)>& stempel) {
+    const qint64 key = rec.value(keyCol).toLongLong();
+    const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
+    db::Transaction tx(c);
+    // what the row holds now is compared and decided on under its lock
+    const auto zeile = c.first(lies + c.dialect().forUpdate(), {key});
+    if (!zeile) return failed(kRowGone);
+    halt("satz.gesperrt");
+    const Record jetzt = Record::fromRow(*zeile);
+    Record voll = jetzt;   // the row as it stands, with what the window changed
+    for (const QString& f : rec.fields()) {
+        if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
+        const QVariant neu = rec.value(f);
+        if (gelesen.werte.has(f) && !aenderungsStempel(f)) {
+            const QVariant alt = gelesen.werte.value(f);
+            if (gleicherWert(neu, alt)) continue;   // left as read
+            const QVariant da = jetzt.value(f);
+            if (!gleicherWert(da, alt) && !gleicherWert(da, neu)) return WriteResult::refused(kInzwischenGeaendert.arg(gelesen.name), f);
+        }
+        voll.set(f, neu);
+    }
+    if (stempel) stempel(voll, key);
+    Record schreiben{{keyCol, key}};
+    for (const QString& f : voll.fields())
+        if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(voll.value(f), jetzt.value(f))) schreiben.set(f, voll.value(f));
+    if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return failed(kRowGone);
+    const auto danach = c.first(lies, {key});
+    if (!danach) return failed(kRowGone);
+    tx.commit();
+    gelesen.werte = Record::fromRow(*danach);
+    return saved(key);
+}
+} // namespace
 
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen) {
     if (gelesen.leer()) return postRow(dm, table, rec, PostMode::Edit);
-    try {
-        const RowStamp& st = rowStampFor(table);
-        bool numericUser = false;
-        dm.GlNKz.trimmed().toInt(&numericUser);
-        if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
-        db::Connection& c = dm.db();
-        const QString t = db::Resolver(c).table(table);
-        const TableShape shape = tableShape(c, t);
-        const QString keyCol = shape.identity.isEmpty() ? QStringLiteral("LfdNr") : shape.identity;
-        const qint64 key = rec.value(keyCol).toLongLong();
-        const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
-        db::Transaction tx(c);
-        // what the row holds now is compared and decided on under its lock
-        const auto zeile = c.first(lies + c.dialect().forUpdate(), {key});
-        if (!zeile) return failed(kRowGone);
-        halt("satz.gesperrt");
-        const Record jetzt = Record::fromRow(*zeile);
-        Record voll = jetzt;   // the row as it stands, with what the window changed
-        for (const QString& f : rec.fields()) {
-            if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
-            const QVariant neu = rec.value(f);
-            if (gelesen.werte.has(f)) {
-                const QVariant alt = gelesen.werte.value(f);
-                if (gleicherWert(neu, alt)) continue;   // left as read
-                const QVariant da = jetzt.value(f);
-                if (!gleicherWert(da, alt) && !gleicherWert(da, neu)) return WriteResult::refused(kInzwischenGeaendert.arg(gelesen.name), f);
-            }
-            voll.set(f, neu);
-        }
-        // the stamp derives its columns from the whole row, as a post of every field would
-        const StampContext s{dm, t, PostMode::Edit, shape, voll};
-        if (st.stampEdits) {
-            applyStandard(st, s);
-            if (st.everyPost) st.everyPost(s);
-            if (st.withNumber) st.withNumber(s, int(key));
-        }
-        Record schreiben{{keyCol, key}};
-        for (const QString& f : voll.fields())
-            if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(voll.value(f), jetzt.value(f))) schreiben.set(f, voll.value(f));
-        if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return failed(kRowGone);
-        const auto danach = c.first(lies, {key});
-        if (!danach) return failed(kRowGone);
-        tx.commit();
-        gelesen.werte = Record::fromRow(*danach);
-        return saved(key);
-    } catch (const FieldRefused& e) {
-        return WriteResult::refused(e.message(), e.field());
-    } catch (const db::DbError& e) {
-        return WriteResult::failed(e);
-    }
+    return schreibeIn(dm, table, [&](const Ziel& z) {
+        return schreibeGelesen(z.c, z.t, z.keyCol(), rec, gelesen, [&](Record& voll, qint64 key) {
+            // the stamp derives its columns from the whole row, as a post of every field would
+            const StampContext s{dm, z.t, PostMode::Edit, z.shape, voll};
+            if (!z.st.stampEdits) return;
+            applyStandard(z.st, s);
+            if (z.st.everyPost) z.st.everyPost(s);
+            if (z.st.withNumber) z.st.withNumber(s, int(key));
+        });
+    });
+}
+
+WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen) {
+    const QString t = db::Resolver(c).table(table);
+    if (gelesen.leer()) return updateRecord(c, t, rec, QStringLiteral("LfdNr")) == 0 ? failed(kRowGone) : saved(rec.toInt(QStringLiteral("LfdNr")));
+    return schreibeGelesen(c, t, QStringLiteral("LfdNr"), rec, gelesen, {});
 }
 
 int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Conditions& where, bool stamp) {
@@ -255,44 +283,33 @@ int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Co
 WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& recs, const std::function<void(qsizetype)>& vorZeile) {
     if (recs.isEmpty()) return saved(0);
     QList<Record> work = recs;
-    try {
-        const RowStamp& st = rowStampFor(table);
-        bool numericUser = false;
-        dm.GlNKz.trimmed().toInt(&numericUser);
-        if (st.needsNumericUser && !numericUser) return refused(kKuerzelKeineZahl.arg(dm.GlNKz));
-        db::Connection& c = dm.db();
-        const QString t = db::Resolver(c).table(table);
-        const TableShape shape = tableShape(c, t);
-        db::Transaction tx(c);
+    return schreibeIn(dm, table, [&](const Ziel& z) {
+        db::Transaction tx(z.c);
         qint64 first = 0;
-        if (!shape.identity.isEmpty() || !st.number) {
+        if (!z.shape.identity.isEmpty() || !z.st.number) {
             for (qsizetype i = 0; i < work.size(); ++i) {
                 if (vorZeile) vorZeile(i);
-                const WriteResult w = postRow(dm, t, work[i], PostMode::Insert);
+                const WriteResult w = postRow(dm, z.t, work[i], PostMode::Insert);
                 if (!w.ok()) return w;
                 if (!first) first = w.key;
             }
         } else {
-            first = withNextLfdNr(c, t, [&](int next) {
+            first = withNextLfdNr(z.c, z.t, [&](int next) {
                 for (qsizetype i = 0; i < work.size(); ++i) {
                     if (vorZeile) vorZeile(i);
-                    const StampContext s{dm, t, PostMode::Insert, shape, work[i]};
-                    applyStandard(st, s);
-                    if (st.everyPost) st.everyPost(s);
+                    const StampContext s{dm, z.t, PostMode::Insert, z.shape, work[i]};
+                    applyStandard(z.st, s);
+                    if (z.st.everyPost) z.st.everyPost(s);
                     work[i].set(QStringLiteral("LfdNr"), next + int(i));
-                    if (st.withNumber) st.withNumber(s, next + int(i));
+                    if (z.st.withNumber) z.st.withNumber(s, next + int(i));
                 }
-                insertRecords(c, t, work);
+                insertRecords(z.c, z.t, work);
             });
         }
         tx.commit();
         recs = work;
         return saved(first);
-    } catch (const FieldRefused& e) {
-        return WriteResult::refused(e.message(), e.field());
-    } catch (const db::DbError& e) {
-        return WriteResult::failed(e);
-    }
+    });
 }
 
 int softDelete(TDataModule01& dm, const QString& table, int lfdNr, const QDateTime& when) {

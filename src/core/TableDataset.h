@@ -44,6 +44,10 @@ extern const QString kInzwischenGeaendert;
 // Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
 // of `rec` is written (postRow, Edit).
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen);
+// The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
+// of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
+// Refused as postEdit, Failed when the row is gone; throws db::DbError.
+WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen);
 
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
 // picture folder sTableDirPic, once the row is gone (a missing file is no error).

@@ -399,6 +399,7 @@ bool TFrm_Befunde::zeigeZeile() {
     }
     laden_ = true;
     befund_ = r->toInt(QStringLiteral("LfdNr"));
+    gelesen_ = gelesenerBefund(*r);
     wwDBEd_BKText->setText(r->str(QStringLiteral("Kurztext")));
     wwDBRE_Befund->setPlainText(r->str(QStringLiteral("Befund1")));
     wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
@@ -541,7 +542,8 @@ bool TFrm_Befunde::speichern() {
         RGBewertungBox->setFocus();
         return false;
     }
-    const ArtErgebnis r = speichereArtBefund(dm_, k_, ungespeichert() ? 0 : befund_, artText_, e);
+    const ArtErgebnis r = speichereArtBefund(dm_, k_, ungespeichert() ? 0 : befund_, artText_, e,
+                                             befund_ == gelesen_.werte.toInt(QStringLiteral("LfdNr")) ? gelesen_ : core::GelesenerSatz{});
     if (!r.ok()) {
         if (r.isRefused()) MessageService::error(r.message);
         else core::zeigeSchreibFehler(r);

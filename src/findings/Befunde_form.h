@@ -3,6 +3,7 @@
 
 #include "findings/Befund_Aufrufe_form.h"
 #include "findings/SPP_BefundeArt.h"
+#include "core/TableDataset.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -74,6 +75,7 @@ private:
     QString artText_;
     QChar v_stat = QLatin1Char('B');
     int befund_ = 0;
+    core::GelesenerSatz gelesen_;   // the finding shown, as read
     int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
     int platz_ = 0;
     bool geaendert_ = false, laden_ = false, reaktiviert_ = false;

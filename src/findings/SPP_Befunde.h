@@ -9,6 +9,7 @@
 
 #include "core/Grid.h"
 #include "core/WindowRegistry.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
@@ -111,7 +112,8 @@ struct SpeichernPruefung {
 SpeichernPruefung speichernPruefung(const BefundEingabe& e);
 
 // A save: the finding (inserted when `befund` is 0, else changed) with the new classes of object and
-// playground, in one transaction.
+// playground, in one transaction. A changed finding read earlier as `gelesen` writes only what differs
+// from it and is refused naming it when another workstation changed one of those fields meanwhile.
 struct SpeicherErgebnis : core::WriteResult {
     int befund = 0;               // the finding's number
     int befundKlasse = -1;
@@ -119,7 +121,9 @@ struct SpeicherErgebnis : core::WriteResult {
     bool zustandHinweis = false;  // show kZustandHinweis
 };
 SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e,
-                                 const QDate& heute = QDate::currentDate());
+                                 const QDate& heute = QDate::currentDate(), const core::GelesenerSatz& gelesen = {});
+// A finding's row as a window shows it, kept for its save: named "Der Befund <LfdNr>".
+core::GelesenerSatz gelesenerBefund(const db::Row& zeile);
 // Only the recomputation (closing the window); refused with the check's error when date or class is missing.
 SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e,
                                   const QDate& heute = QDate::currentDate());

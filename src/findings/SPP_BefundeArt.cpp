@@ -229,7 +229,8 @@ core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, int kla
     return r;
 }
 
-ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int befund, const QString& artText, const ArtEingabe& e) {
+ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int befund, const QString& artText, const ArtEingabe& e,
+                               const core::GelesenerSatz& gelesen) {
     ArtErgebnis out;
     const SpeichernPruefung p = artSpeichernPruefung(artText, e);
     if (!p.fehler.isEmpty()) {
@@ -261,7 +262,8 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         }
         if (befund > 0) rec.set(QStringLiteral("LfdNr"), befund);
         else rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
-        core::WriteResult r = core::postRow(dm, t020, rec, befund > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+        core::GelesenerSatz satz = gelesen;
+        core::WriteResult r = befund > 0 ? core::postEdit(dm, t020, rec, satz) : core::postRow(dm, t020, rec, core::PostMode::Insert);
         if (!r.ok()) return r;
         nr = int(r.key);
         if (istMeldung(artText)) {

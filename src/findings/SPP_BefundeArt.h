@@ -9,6 +9,7 @@
 
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "findings/SPP_Befunde.h"
@@ -100,9 +101,10 @@ struct ArtErgebnis : core::WriteResult {
     bool zustandHinweis = false;
 };
 // Writes the finding (new when `befund` is 0), its reporter for I and E, and the object's columns, in
-// one transaction: nothing is written when one of them fails.
+// one transaction: nothing is written when one of them fails. A changed finding read earlier as `gelesen`
+// (findings::gelesenerBefund) writes only what differs from it, refused when changed meanwhile (core::postEdit).
 ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int befund, const QString& artText,
-                               const ArtEingabe& e);
+                               const ArtEingabe& e, const core::GelesenerSatz& gelesen = {});
 
 // Learning mode: the template to offer, looked up in the tenant's own catalogue rows only.
 std::optional<LernVorschlag> artLernVorschlag(core::TDataModule01& dm, int objekt, const QString& text);

@@ -171,7 +171,12 @@ SpeicherErgebnis ausFehler(const core::WriteResult& w) {
 
 } // namespace
 
-SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e, const QDate& heute) {
+core::GelesenerSatz gelesenerBefund(const db::Row& zeile) {
+    return {core::Record::fromRow(zeile), QStringLiteral("Der Befund ") + QString::number(zeile.toInt(QStringLiteral("LfdNr")))};
+}
+
+SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e, const QDate& heute,
+                                 const core::GelesenerSatz& gelesen) {
     const SpeichernPruefung p = speichernPruefung(e);
     if (!p.fehler.isEmpty()) return ausFehler(core::WriteResult::refused(p.fehler));
     const int klasse = zuSchreibendeKlasse(e);
@@ -200,7 +205,10 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
             });
         } else {
             rec.set(QStringLiteral("LfdNr"), befund);
-            if (core::updateRecord(c, t020, rec, QStringLiteral("LfdNr")) == 0)
+            core::GelesenerSatz satz = gelesen;
+            const core::WriteResult u = core::updateGelesen(c, t020, rec, satz);
+            if (u.isRefused()) return u;
+            if (!u.ok())
                 return fehler(QStringLiteral("Schreib-Fehler <SQLUpd_Befund_2052>:\r\n\r\nBefund mit LfdNr: ") + QString::number(befund) +
                               QStringLiteral(" kann nicht angepasst werden.\r\nDie Statusänderung kann nicht geschrieben werden!"));
         }

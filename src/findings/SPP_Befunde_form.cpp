@@ -464,6 +464,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
     const int nr = r.toInt(QStringLiteral("LfdNr"));
     if (nr <= 0) return;
     zeile_ = zeile;
+    gelesen_ = gelesenerBefund(r);
     laedt_ = true;
     wwNav_Druck->setEnabled(dm_.GlZugriff > 8 && !externeDb(dm_));
     akt_lfdnr020 = nr;
@@ -742,7 +743,8 @@ bool TFrm_SPP_Befunde::speichereBefundEingabe() {
         return false;
     }
     if (!p.frage.isEmpty() && !MessageService::confirm(p.frage)) return false;
-    const SpeicherErgebnis s = speichereBefund(dm_, k_, v_stat == QLatin1Char('N') ? 0 : akt_lfdnr020, e);
+    const SpeicherErgebnis s = speichereBefund(dm_, k_, v_stat == QLatin1Char('N') ? 0 : akt_lfdnr020, e, QDate::currentDate(),
+                                                 akt_lfdnr020 == gelesen_.werte.toInt(QStringLiteral("LfdNr")) ? gelesen_ : core::GelesenerSatz{});
     if (!s.ok()) {
         if (s.isFailed()) MessageService::error(s.message);
         else MessageService::warning(s.message);

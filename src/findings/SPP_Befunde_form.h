@@ -111,6 +111,7 @@ private:
     QChar v_stat = QLatin1Char('B');
     QString h_prfart;
     int akt_lfdnr020 = 0;
+    core::GelesenerSatz gelesen_;   // the finding shown, as read: a save writes what differs from it
     int zeile_ = -1;   // the list row shown in the fields
     int neuHier_ = 0;  // the finding made new here and stored early for its picture: still the one being made
     bool b_modified = false;

@@ -154,7 +154,7 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
             core::WriteResult z;
             if (meldung > 0) {
                 r.set(QStringLiteral("LfdNr"), meldung);
-                z = core::postRow(dm, QStringLiteral("VAKO020"), r, core::PostMode::Edit);
+                z = core::postEdit(dm, QStringLiteral("VAKO020"), r, e.gelesen);
             } else {
                 r.set(QStringLiteral("Mandant"), core::mandantNr(dm));
                 z = core::postRow(dm, QStringLiteral("VAKO020"), r, core::PostMode::Insert);

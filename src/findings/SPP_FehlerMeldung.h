@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "findings/SPP_Befunde.h"
@@ -51,6 +52,7 @@ struct MeldungEingabe {
     std::optional<int> klasse;   // none: not chosen
     int kontakt = 0;             // the reporter's contact in VAKO001, 0 = typed in
     Melder melder;               // the nine reporter fields
+    core::GelesenerSatz gelesen; // a change: the report as the list read it (findings::gelesenerBefund)
 };
 
 // "Speichern"'s check: one line per missing input, "" when complete.

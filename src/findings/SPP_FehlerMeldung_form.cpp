@@ -318,6 +318,7 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     }
     laden_ = true;
     meldung_ = r->toInt(QStringLiteral("LfdNr"));
+    gelesen_ = gelesenerBefund(*r);
     wwDBEd_BKText->setText(r->str(QStringLiteral("Kurztext")));
     wwDBRE_Befund->setPlainText(r->str(QStringLiteral("Befund1")));
     wwDBEd_PrfDatum->setDatum(r->date(QStringLiteral("Prf_Datum")));
@@ -367,6 +368,7 @@ void TFrm_SPP_FehlerMeldung::setzeModus(QChar m, bool einfuegen) {
 
 MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
     MeldungEingabe e;
+    if (meldung_ > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == meldung_) e.gelesen = gelesen_;
     e.text = wwDBEd_BKText->text();
     e.bemerkung = wwDBRE_Befund->toPlainText();
     e.datum = wwDBEd_PrfDatum->datum();

@@ -109,7 +109,7 @@ QString belegFrage(const QDate& endeTats, const QString& atrNrS) {
            QStringLiteral("\r\nist noch nicht abgeschlossen!\r\nRechnungsdaten TROTZDEM bearbeiten?");
 }
 
-core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b) {
+core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b, const core::GelesenerSatz& gelesen) {
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("EBelegNr"), b.reNr}, {QStringLiteral("EIBelegNr"), b.iBelegNr}};
     const QList<std::tuple<QString, QString, QString>> daten{{QStringLiteral("EBelegDat"), b.reDat, QStringLiteral("Rechnungs-Datum")},
                                                              {QStringLiteral("EIBelegDat"), b.belegDat, QStringLiteral("Beleg-Datum")},
@@ -128,10 +128,13 @@ core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, cons
             return core::WriteResult::refused(core::eingabeFehler(f), feld);
         rec.set(feld, platform::dateFromText(t));
     }
-    const core::WriteResult r = core::guardWrite([&] { return core::postRow(dm, kAuftragTabelle, rec, core::PostMode::Edit); });
+    core::GelesenerSatz satz = gelesen;
+    const core::WriteResult r = core::guardWrite([&] { return core::postEdit(dm, kAuftragTabelle, rec, satz); });
     if (!r.ok()) {
         core::WriteResult f = r;
         f.message = QStringLiteral("FEHLER:\r\n\r\nDie Rechnungsdaten konnten nicht gespeichert werden.\r\n") + r.message;
+        // changed meanwhile on another workstation: told like a failed write, the input stays
+        if (r.message == core::kInzwischenGeaendert.arg(satz.name)) f = core::WriteResult::failed(f.message);
         return f;
     }
     dm.GlModify = true;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace db { class Row; }
@@ -48,7 +49,9 @@ Beleg Versorg_PExtBeleg(const db::Row& auftrag);
 QString belegFrage(const QDate& endeTats, const QString& atrNrS);
 // Writes the five columns of order `lfdNr`; an empty date is stored as null, a date that is no date is
 // refused with its field after the date check's own message (GesamtPlausiDatum).
-core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b);
+// Read earlier as `gelesen`: only the columns that differ from it are written; one another workstation
+// changed meanwhile fails naming the order (core::postEdit).
+core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b, const core::GelesenerSatz& gelesen = {});
 extern const QString kBelegLoeschen;
 extern const QString kBelegVerwerfen;
 

@@ -157,6 +157,7 @@ private:
     QTableView *DBGQueryExt = nullptr, *wwDBGridListe = nullptr;
     core::GridModel *extModell_ = nullptr, *listeModell_ = nullptr;
     qint64 belegLfdNr_ = 0;
+    core::GelesenerSatz belegGelesen_;   // the order as the list read it when its voucher data were opened
 };
 
 } // namespace orders

@@ -350,6 +350,7 @@ void TFrm_AtrVw::belegBearbeiten() {
     const QString frage = belegFrage(row.date(QStringLiteral("EndDatumTats")), row.str(QStringLiteral("AtrNrS")));
     if (!frage.isEmpty() && !ja(frage)) return;
     belegLfdNr_ = row.toLongLong(QStringLiteral("LfdNr"));
+    belegGelesen_ = {core::Record::fromRow(row), QStringLiteral("Der Auftrag ") + row.str(QStringLiteral("AtrNrS")).trimmed()};
     const Beleg b = Versorg_PExtBeleg(row);
     EdBelegNr->setText(b.reNr);
     EdReDat->setText(b.reDat);
@@ -380,7 +381,7 @@ bool TFrm_AtrVw::belegDatumPruefen(QLineEdit* feld) {
 
 void TFrm_AtrVw::belegSpeichern() {
     const Beleg b{EdBelegNr->text(), EdReDat->text(), EdIBelegNr->text(), EdBelegDat->text(), EdErlDat->text()};
-    const core::WriteResult r = Schreib_BelegDaten(dm_, belegLfdNr_, b);
+    const core::WriteResult r = Schreib_BelegDaten(dm_, belegLfdNr_, b, belegGelesen_);
     if (r.isRefused()) {   // the date check has told the user
         QLineEdit* f = r.field == QLatin1String("EBelegDat") ? EdReDat : r.field == QLatin1String("EIBelegDat") ? EdBelegDat : EdErlDat;
         f->setFocus();

@@ -169,8 +169,9 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
         // Changing a row to a kind the record has in another row is refused like a second new row.
         if ((!nummer.isNull() || !kz.isEmpty()) && SQL_VAKO017_PrfArt(dm, bezug.lfdNr, nummer.toInt(), kz, neu ? 0 : lfdNr) > 0)
             return core::WriteResult::refused(pruefArtDoppelt(e.artCode.trimmed(), e.titel), QStringLiteral("PruefLfdNr"));
+        core::GelesenerSatz gelesen = e.gelesen;
         const core::WriteResult r =
-            core::postRow(dm, kPruefArtenTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+            neu ? core::postRow(dm, kPruefArtenTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kPruefArtenTabelle, rec, gelesen);
         if (r.ok()) tx.commit();
         return r;
     });

@@ -6,6 +6,7 @@
 
 #include "core/EditState.h"
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "playgrounds/ObjektBezug.h"
 
@@ -88,6 +89,7 @@ struct PruefArtEingabe {
     QDate letztPrf;        // the picker's date; one not after 01.01.1900 means never inspected
     QString letztStatus;   // the class field
     bool loeschungAufheben = false;   // the row's deletion is undone with this save
+    core::GelesenerSatz gelesen;      // Aendern: the row as the page read it; a save writes what differs
 };
 
 // Neu inserts a row for the record; Aendern writes row `lfdNr` (only a change writes the last

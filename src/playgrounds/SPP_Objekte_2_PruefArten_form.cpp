@@ -334,6 +334,7 @@ void PruefArtenSeite::aendern() {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
+    gelesen_ = {core::Record::fromRow(*r), QStringLiteral("Die Prüfart ") + r->str(QStringLiteral("PruefArt")).trimmed()};
     aufheben_ = false;
     abstandGetippt_ = false;
     setzeModus(true);
@@ -350,6 +351,7 @@ PruefArtEingabe PruefArtenSeite::eingabe() const {
     e.letztPrf = AdvDTP_LetztPrf->datum();
     e.letztStatus = wwDBEd_LetztStatus->text();
     e.loeschungAufheben = aufheben_;
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
     return e;
 }
 

@@ -67,6 +67,7 @@ private:
     ObjektBezug bezug_;
     QList<AuftragsArt> arten_;
     int aktLfdNr_ = 0;          // the row being changed
+    core::GelesenerSatz gelesen_;   // and as it was read
     bool aufheben_ = false;     // its deletion is undone with the next save
     bool laden_ = false;        // the program fills the fields
     bool abstandGetippt_ = false;   // the user typed an interval or unit since "NEU" or "Ändern"

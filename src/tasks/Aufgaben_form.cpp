@@ -726,7 +726,10 @@ bool TFrm_Aufgaben::speichern() {
             return true;
         }
     }
-    const core::WriteResult w = neu ? aufgabeEinfuegen(dm_, eingabe()) : aufgabeSpeichern(dm_, akt_aufgabe, eingabe());
+    const core::WriteResult w = neu ? aufgabeEinfuegen(dm_, eingabe()) : aufgabeSpeichern(dm_, akt_aufgabe, eingabe(),
+                                                                                  gelesen_ && gelesen_->toInt(QStringLiteral("LfdNr")) == akt_aufgabe
+                                                                                      ? geleseneAufgabe(*gelesen_)
+                                                                                      : core::GelesenerSatz{});
     if (!w.ok()) {
         // the input stays in the fields for another try
         MessageService::error(w.isRefused() ? w.message : QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));

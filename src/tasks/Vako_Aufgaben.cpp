@@ -178,13 +178,18 @@ core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe
     });
 }
 
-core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const AufgabeEingabe& e) {
+core::GelesenerSatz geleseneAufgabe(const db::Row& zeile) {
+    return {core::Record::fromRow(zeile), QStringLiteral("Die Aufgabe ") + QString::number(zeile.toInt(QStringLiteral("LfdNr"))) +
+                                              QStringLiteral(" (") + zeile.str(QStringLiteral("Kurztext")).trimmed() + QLatin1Char(')')};
+}
+
+core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const AufgabeEingabe& e, const core::GelesenerSatz& gelesen) {
     if (const auto nein = aufgabeAbgelehnt(e)) return *nein;
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         const QString t040 = tabelle(dm, "VAKO040");
         const auto alt = dm.db().first(QStringLiteral("SELECT LfdNr_VAKO020, LfdNr_VAKO010 FROM ") + t040 +
-                                           QStringLiteral(" WHERE LfdNr=?"),
+                                           QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
                                        {lfdNr});
         if (!alt) return core::WriteResult::failed(QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
         core::Record r{{"LfdNr", lfdNr}};
@@ -206,7 +211,8 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
                                      .has_value();
             if (!schonDa) verlinken(dm, lfdNr, e.befund, objekt);
         }
-        core::updateRecord(dm.db(), t040, r, QStringLiteral("LfdNr"));
+        core::GelesenerSatz satz = gelesen;
+        if (const core::WriteResult w = core::updateGelesen(dm.db(), t040, r, satz); !w.ok()) return w;
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 #include <QDate>
@@ -67,7 +68,11 @@ core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe
 
 // Stores the editor's fields on task lfdNr. Ergebnis/ErgOrdNr, object and playground stay as stored.
 // A finding detached or changed in the editor moves the task's own link row and LfdNr_VAKO020 with it.
-core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const AufgabeEingabe& e);
+// A task read earlier as `gelesen` writes only the fields that differ from it and is refused naming it
+// when another workstation changed one of those meanwhile.
+core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const AufgabeEingabe& e, const core::GelesenerSatz& gelesen = {});
+// A task's row as the window read it, kept for its save: "Die Aufgabe <LfdNr> (<Kurztext>)".
+core::GelesenerSatz geleseneAufgabe(const db::Row& zeile);
 
 // Whether a task may be changed ("Ändern"); warnung is shown first when not empty.
 struct Entscheidung {

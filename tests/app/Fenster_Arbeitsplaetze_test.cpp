@@ -1,0 +1,277 @@
+// A window shows a record while another workstation writes to it, then the window saves.
+#include "accounting/KontenVw.h"
+#include "contacts/Vako_Kunden.h"
+#include "contacts/Vako_Kunden_Rechnung.h"
+#include "core/DataModule.h"
+#include "core/Grid.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/a_VAKO_Lookups.h"
+#include "db/Conditions.h"
+#include "db/Connection.h"
+#include "findings/SPP_Befunde.h"
+#include "platform/MessageService.h"
+#include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten.h"
+#include "support/VakoDb.h"
+#include "tasks/Aufgaben_Editor.h"
+#include "tasks/Vako_Aufgaben.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using core::Record;
+using core::WriteResult;
+
+namespace {
+
+// The save of a window that showed one record: the columns the user changed since.
+using Speichern = std::function<WriteResult(const Record& geaendert)>;
+QString text(const Record& r, const char* f, const Record& geaendert) {
+    return geaendert.has(QLatin1String(f)) ? geaendert.str(QLatin1String(f)) : r.str(QLatin1String(f));
+}
+
+// Customer 5 with playground 120 (ident SP-12) and its swing 500, a finding of the swing, a task on it
+// and the bank account 1200.
+class FensterWaehrendArbeitsplatz : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlMandSys = 1;
+        dm().GlLfdNr001 = 5;
+        dm().GlLfdNr005 = 3;
+        dm().GlZugriff = 8;
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "10005"}, {"AdrArt", "0100000000"},
+                                                     {"SuchName", "MUSTER"}, {"Name1", "Muster GmbH"}, {"Name4", "Stadt"},
+                                                     {"Telefon", "0221 1"}, {"ExtDBNr", ""}, {"Gruppe", 0}});
+        const auto objekt = [&](int lfdNr, int art, int oLfdNr, const QString& name, const QString& ident) {
+            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
+                                                         {"Gruppe", 120}, {"oGruppe", 12}, {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name},
+                                                         {"TreeTitle", name}, {"ObjektIdNr", ident}, {"Dauer_Entf", 0}, {"Fehlerklasse", 3}});
+        };
+        objekt(120, 1, 12, "Spielplatz Nord", "SP-12");
+        objekt(500, 2, 7, "Schaukel", "SP-12-7");
+        const QDateTime pruefTag(QDate(2024, 3, 1), QTime(0, 0));
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
+                                                     {"ObjektArt", 2}, {"TreeTitle", "Schaukel"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
+                                                     {"Kurztext", "Kette verschlissen"}, {"Befund1", "Glied 3"}, {"Prf_Datum", pruefTag},
+                                                     {"Letzt_Dat", pruefTag}, {"Befund_Art", "I"}});
+        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 500},
+                                                     {"LfdNr_VAKO010_A", 120}, {"LfdNr_VAKO020", 100}, {"Kurztext", "Kette tauschen"},
+                                                     {"Aufgabe", "Glied 3 ersetzen"}, {"Prioritaet", 2}, {"Ergebnis", 0}, {"ErgOrdNr", 0}});
+        core::insertRecord(conn(), "VAKO022", Record{{"LfdNr", 22}, {"Konto", "1200"}, {"KontoBez", "Bank"}, {"Verwendung", 0},
+                                                     {"KtoArt", 1}, {"AutoKz", "0"}, {"Bemerkung", ""}});
+        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 17}, {"Gruppe", 120}, {"LfdNr_VAKO010", 500},
+                                                     {"LfdNr_VAKO001", 5}, {"ObjektIdNr", "SP-12-7"}, {"PruefArtKZ", "HU"},
+                                                     {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"},
+                                                     {"Bemerkung", ""}});
+        core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"ZKond", 2},
+                                                     {"StdSatz1", 45.5}, {"IBAN", "DE02120300000000202051"}, {"DBName", ""}});
+    }
+
+public:
+    // The playground window (the object window on a place).
+    Speichern platz() {
+        const playgrounds::SatzAnzeige a = playgrounds::ladeSatz(dm(), 120);
+        if (!a.satz) return {};
+        const Record r = Record::fromRow(*a.satz);
+        playgrounds::SpeicherKontext k;
+        k.modus = core::Modus::Aendern;
+        k.lfdNr = 120;
+        k.objektArt = 1;
+        k.gelesen = playgrounds::gelesenerSatz(*a.satz);
+        return [this, r, k](const Record& g) {
+            playgrounds::ObjektEingabe e;
+            e.felder = Record{{"ObjektBezeichnung", text(r, "ObjektBezeichnung", g)}, {"ObjektIdNr", text(r, "ObjektIdNr", g)},
+                              {"ObjektStandort", text(r, "ObjektStandort", g)}, {"KoordN", text(r, "KoordN", g)}};
+            return WriteResult(playgrounds::speichereObjekt(dm(), e, k));
+        };
+    }
+    // The finding window, on the row of its list.
+    Speichern befund() {
+        const core::GridQuery q = findings::befundListe(dm(), 500);
+        const auto zeile = conn().first(core::gridSql(q), q.binds);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = findings::gelesenerBefund(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            findings::BefundKontext k;
+            k.prfArt = "I";
+            k.platz = 120;
+            k.objekt = 500;
+            k.objName = r.str("TreeTitle");
+            findings::BefundEingabe e;
+            e.kurztext = text(r, "Kurztext", g);
+            e.langtext = text(r, "Befund1", g);
+            e.datum = r.date("Prf_Datum");
+            e.klasseText = r.str("Fehlerklasse");
+            return WriteResult(findings::speichereBefund(dm(), k, 100, e, QDate(2024, 3, 2), gelesen));
+        };
+    }
+    // The customer window.
+    Speichern kunde() {
+        const auto zeile = core::SQL_VAKO001(dm(), 5);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        contacts::SpeicherKontext k;
+        k.modus = core::Modus::Aendern;
+        k.lfdNr = 5;
+        k.aufruf = contacts::kundenAufruf('I', 'A', 'M', "5");
+        k.gelesen = contacts::gelesenerKontakt(*zeile);
+        return [this, r, k](const Record& g) {
+            contacts::KontaktEingabe e;
+            for (const char* f : {"SuchName", "KdNr", "Name1", "Name4", "Telefon", "ExtDBNr"}) e.felder.set(QLatin1String(f), text(r, f, g));
+            e.felder.set("GueltBis", QVariant(QMetaType(QMetaType::QDate)));
+            e.felder.set("Status", r.str("Status"));
+            e.felder.set("Gruppe", r.str("Gruppe"));
+            e.arten.allgAdr = true;
+            return WriteResult(contacts::speichereKontakt(dm(), e, k));
+        };
+    }
+    // The task editor.
+    Speichern aufgabe() {
+        const auto zeile = tasks::Lies_Aufgabe(dm(), 40);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = tasks::geleseneAufgabe(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            tasks::AufgabeEingabe e;
+            e.objekt = 500;
+            e.platz = 120;
+            e.befund = 100;
+            e.kurztext = text(r, "Kurztext", g);
+            e.aufgabe = text(r, "Aufgabe", g);
+            e.prioritaet = r.toInt("Prioritaet");
+            return tasks::aufgabeSpeichern(dm(), 40, e, gelesen);
+        };
+    }
+    // The chart of accounts.
+    Speichern konto() {
+        accounting::KontenVw konten(dm());
+        const auto zeile = konten.konto(22);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = accounting::gelesenesKonto(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            accounting::KontoEingabe e;
+            e.lfdNr = 22;
+            e.konto = text(r, "Konto", g);
+            e.bezeichnung = text(r, "KontoBez", g);
+            e.bemerkung = text(r, "Bemerkung", g);
+            e.ktoArt = r.toInt("KtoArt");
+            e.verwendbar = r.toInt("Verwendung") == 1;
+            e.gelesen = gelesen;
+            return accounting::KontenVw(dm()).speichern(e);
+        };
+    }
+
+    // The inspection schedule page of the object window on the swing.
+    Speichern pruefArt() {
+        const auto zeile = conn().first("SELECT * FROM VAKO017 WHERE LfdNr=17");
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        playgrounds::ObjektBezug b;
+        b.lfdNr = 500;
+        b.platz = 120;
+        b.objektArt = 2;
+        b.objektName = "Schaukel";
+        b.objektId = "SP-12-7";   // as the object window showed it
+        const core::GelesenerSatz gelesen{r, "Die Prüfart Hauptuntersuchung"};
+        return [this, r, b, gelesen](const Record& g) {
+            playgrounds::PruefArtEingabe e;
+            e.artCode = r.str("PruefArtKZ");
+            e.titel = text(r, "PruefArt", g);
+            e.abstand = r.str("PruefAbstand");
+            e.einheit = r.str("Einheit");
+            e.bemerkung = text(r, "Bemerkung", g);
+            e.gelesen = gelesen;
+            return playgrounds::speicherePruefArt(dm(), b, core::Modus::Aendern, 17, e);
+        };
+    }
+    // The customer's billing page.
+    Speichern abrechnung() {
+        const std::optional<contacts::Abrechnung> a = contacts::leseAbrechnung(dm(), 5);
+        if (!a) return {};
+        return [this, a](const Record& g) {
+            contacts::Abrechnung neu = *a;
+            neu.IBAN = text(a->gelesen.werte, "IBAN", g);
+            neu.DBName = text(a->gelesen.werte, "DBName", g);
+            return contacts::speichereAbrechnung(dm(), neu);
+        };
+    }
+
+protected:
+    // Another workstation's write, committed.
+    void anderer(const QString& tabelle, int lfdNr, const Record& set) {
+        const auto ws = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(ws);
+        core::updateRows(*ws, tabelle, set, db::Conditions(ws->db().dialect()).equals("LfdNr", lfdNr));
+    }
+    Record zeile(const QString& tabelle, int lfdNr) {
+        return Record::fromRow(*conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}));
+    }
+
+    platform::ScriptedMessages boxes_;
+};
+
+// Each window read its record; then another workstation wrote what the program sets there (an ident and
+// customer after a handover, the class after a completion, an object database, the customer of a task,
+// an account made usable, a schedule's ident after a move, a mandate reference) and a column the user
+// also changes. The window's save of another column keeps the program's values, as the serial order
+// save-then-program gives; the window's change of the column both changed is refused naming the record,
+// and nothing of that save is written.
+TEST_F(FensterWaehrendArbeitsplatz, TheProgramsValuesSurviveAndAColumnBothChangedIsRefused) {
+    const struct Fall {
+        const char* was;
+        QString tabelle;
+        int lfdNr;
+        std::function<Speichern(FensterWaehrendArbeitsplatz&)> oeffnen;
+        Record programm;                      // what the program writes on the other workstation
+        QString beide;                        // a column both change
+        QString fensterFeld, fensterWert;     // what the user changed alone
+        QString name;                         // the record as the refusal names it
+    } faelle[] = {
+        {"playground", "VAKO010", 120, &FensterWaehrendArbeitsplatz::platz, {{"ObjektIdNr", "SP-31"}, {"LfdNr_VAKO001", 6}},
+         "ObjektBezeichnung", "KoordN", "50.9413", "Der Platz Spielplatz Nord (SP-12)"},
+        {"finding", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befund, {{"Letzt_FK", 0}}, "Befund1", "Kurztext", "Kette gerissen",
+         "Der Befund 100"},
+        {"customer", "VAKO001", 5, &FensterWaehrendArbeitsplatz::kunde, {{"ExtDBNr", "17"}}, "Name1", "Telefon", "0221 2",
+         "Der Kunde MUSTER (10005)"},
+        {"task", "VAKO040", 40, &FensterWaehrendArbeitsplatz::aufgabe, {{"LfdNr_VAKO001", 6}}, "Kurztext", "Aufgabe", "Glied 4 ersetzen",
+         "Die Aufgabe 40 (Kette tauschen)"},
+        {"account", "VAKO022", 22, &FensterWaehrendArbeitsplatz::konto, {{"Verwendung", 1}}, "KontoBez", "Bemerkung", "Hausbank",
+         "Das Konto 1200"},
+        {"inspection schedule", "VAKO017", 17, &FensterWaehrendArbeitsplatz::pruefArt, {{"ObjektIdNr", "SP-31-7"}, {"LfdNr_VAKO001", 6}},
+         "PruefArt", "Bemerkung", "Kette prüfen", "Die Prüfart Hauptuntersuchung"},
+        {"billing", "VAKO003", 3, &FensterWaehrendArbeitsplatz::abrechnung, {{"MandReferenz", "M-5-1"}}, "IBAN", "DBName", "kunde5",
+         "Die Abrechnung des Kunden 5"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const Speichern speichern = f.oeffnen(*this);
+        ASSERT_TRUE(speichern);
+        Record andere = f.programm;
+        andere.set(f.beide, QStringLiteral("vom anderen"));
+        anderer(f.tabelle, f.lfdNr, andere);
+        if (HasFatalFailure()) return;
+
+        const WriteResult ja = speichern({{f.fensterFeld, f.fensterWert}});
+        EXPECT_TRUE(ja.ok()) << ja.message.toStdString();
+        const Record danach = zeile(f.tabelle, f.lfdNr);
+        EXPECT_EQ(danach.str(f.fensterFeld).trimmed().toStdString(), f.fensterWert.toStdString());
+        for (const QString& feld : andere.fields())
+            EXPECT_EQ(danach.str(feld).trimmed().toStdString(), andere.str(feld).toStdString()) << feld.toStdString();
+
+        const WriteResult nein = speichern({{f.fensterFeld, f.fensterWert}, {f.beide, QStringLiteral("vom Fenster")}});
+        EXPECT_TRUE(nein.isRefused()) << nein.message.toStdString();
+        EXPECT_TRUE(nein.message.contains(f.name + " wurde inzwischen an einem anderen Arbeitsplatz geändert")) << nein.message.toStdString();
+        EXPECT_EQ(nein.field.toStdString(), f.beide.toStdString());
+        const Record zuletzt = zeile(f.tabelle, f.lfdNr);
+        for (const QString& feld : danach.fields())
+            EXPECT_EQ(zuletzt.str(feld).toStdString(), danach.str(feld).toStdString()) << feld.toStdString();
+    }
+}
+
+} // namespace
