@@ -646,6 +646,7 @@ void Connection::commit() {
     const int level = depth_;
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         --depth_;   // commits with the level begun Whole
+        levelEnded(false);
         return;
     }
     if (level == wholeLevel_ && spoilt_) {
@@ -664,12 +665,18 @@ void Connection::commit() {
         } catch (...) {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
             freeParked();
+            levelEnded(true);
             throw;
         }
     } else {
+        // told first: should the release fail, what the level wrote counts as kept, never as given back
+        levelEnded(false);
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
+        freeParked();
+        return;
     }
     freeParked();
+    levelEnded(false);
 }
 
 void Connection::rollback() {
@@ -679,6 +686,7 @@ void Connection::rollback() {
     schemaMemo_.clear();
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         spoilt_ = true;   // undone with the level begun Whole
+        levelEnded(false);
         return;
     }
     if (level == wholeLevel_) {
@@ -692,6 +700,20 @@ void Connection::rollback() {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
     freeParked();
+    levelEnded(true);
+}
+
+int Connection::watchLevels(LevelEnded f) {
+    watchers_.append({++nextWatcher_, std::move(f)});
+    return nextWatcher_;
+}
+
+void Connection::unwatchLevels(int id) {
+    watchers_.removeIf([id](const std::pair<int, LevelEnded>& w) { return w.first == id; });
+}
+
+void Connection::levelEnded(bool undone) {
+    for (const auto& w : std::as_const(watchers_)) w.second(depth_, undone);
 }
 
 namespace {

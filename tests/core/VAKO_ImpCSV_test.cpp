@@ -249,6 +249,8 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     EXPECT_EQ(erg.stellen[0].zeile, 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IN ('A1','A3')"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr='A2'"), 0);
+    EXPECT_EQ(count("SELECT LfdNr FROM VAKO001 WHERE KdNr='A3'"), count("SELECT LfdNr FROM VAKO001 WHERE KdNr='A1'") + 1)
+        << "the refused line's number goes to the next line";
 }
 
 TEST_F(ImpCSV, AbortKeepsNothingNotEvenTheEmptying) {
