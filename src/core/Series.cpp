@@ -1,6 +1,7 @@
 #include "core/Series.h"
 
 #include "db/Connection.h"
+#include "db/LevelWatch.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
 
@@ -322,7 +323,7 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
     first_ = first;
     last_ = first + count - 1;
     auto block = std::make_shared<HeldBlock>(HeldBlock{&c, key_, first_, last_, {}});
-    watch_ = c.watchLevels([block](int depth, bool undone) {
+    watch_ = db::watchLevels(c, [block](int depth, bool undone) {
         QMutexLocker l(&g_blocksMutex);
         block->levelEnded(depth, undone);
     });
@@ -332,7 +333,7 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
 
 NumberBlock::~NumberBlock() {
     if (key_.isEmpty()) return;
-    c_.unwatchLevels(watch_);
+    db::unwatchLevels(c_, watch_);
     {
         QMutexLocker l(&g_blocksMutex);
         g_blocks.removeIf([&](const std::shared_ptr<HeldBlock>& b) { return b->c == &c_ && b->key == key_ && b->first == first_; });

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/LevelWatch.h"
 #include "db/WriteCheck.h"
 #include "db/KeptText.h"
 
@@ -10,6 +11,7 @@
 #include <QAtomicInt>
 #include <limits>
 #include <QDir>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -240,7 +242,28 @@ Connection::Connection(ConnectionParams params)
       params_(std::move(params)),
       dialect_(params_.engine) {}
 
-Connection::~Connection() { close(); }
+namespace {
+// The watchers of each connection's levels (db/LevelWatch.h), few and short-lived (a long run's).
+QMutex g_watchMutex;
+QHash<const Connection*, QList<std::pair<int, LevelEnded>>> g_watchers;
+int g_nextWatcher = 0;
+
+void levelEnded(const Connection* c, int depth, bool undone) {
+    QList<std::pair<int, LevelEnded>> watchers;
+    {
+        QMutexLocker l(&g_watchMutex);
+        if (g_watchers.isEmpty()) return;
+        watchers = g_watchers.value(c);
+    }
+    for (const auto& w : std::as_const(watchers)) w.second(depth, undone);
+}
+} // namespace
+
+Connection::~Connection() {
+    close();
+    QMutexLocker l(&g_watchMutex);
+    g_watchers.remove(this);
+}
 
 QSqlDatabase Connection::handle() const { return QSqlDatabase::database(connName_, false); }
 
@@ -646,7 +669,7 @@ void Connection::commit() {
     const int level = depth_;
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         --depth_;   // commits with the level begun Whole
-        levelEnded(false);
+        levelEnded(this, depth_, false);
         return;
     }
     if (level == wholeLevel_ && spoilt_) {
@@ -665,18 +688,18 @@ void Connection::commit() {
         } catch (...) {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
             freeParked();
-            levelEnded(true);
+            levelEnded(this, depth_, true);
             throw;
         }
     } else {
         // told first: should the release fail, what the level wrote counts as kept, never as given back
-        levelEnded(false);
+        levelEnded(this, depth_, false);
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
         freeParked();
         return;
     }
     freeParked();
-    levelEnded(false);
+    levelEnded(this, depth_, false);
 }
 
 void Connection::rollback() {
@@ -686,7 +709,7 @@ void Connection::rollback() {
     schemaMemo_.clear();
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         spoilt_ = true;   // undone with the level begun Whole
-        levelEnded(false);
+        levelEnded(this, depth_, false);
         return;
     }
     if (level == wholeLevel_) {
@@ -700,20 +723,21 @@ void Connection::rollback() {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
     freeParked();
-    levelEnded(true);
+    levelEnded(this, depth_, true);
 }
 
-int Connection::watchLevels(LevelEnded f) {
-    watchers_.append({++nextWatcher_, std::move(f)});
-    return nextWatcher_;
+int watchLevels(const Connection& c, LevelEnded f) {
+    QMutexLocker l(&g_watchMutex);
+    g_watchers[&c].append({++g_nextWatcher, std::move(f)});
+    return g_nextWatcher;
 }
 
-void Connection::unwatchLevels(int id) {
-    watchers_.removeIf([id](const std::pair<int, LevelEnded>& w) { return w.first == id; });
-}
-
-void Connection::levelEnded(bool undone) {
-    for (const auto& w : std::as_const(watchers_)) w.second(depth_, undone);
+void unwatchLevels(const Connection& c, int id) {
+    QMutexLocker l(&g_watchMutex);
+    auto it = g_watchers.find(&c);
+    if (it == g_watchers.end()) return;
+    it->removeIf([id](const std::pair<int, LevelEnded>& w) { return w.first == id; });
+    if (it->isEmpty()) g_watchers.erase(it);
 }
 
 namespace {

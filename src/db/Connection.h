@@ -202,12 +202,6 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
     int transactionDepth() const { return depth_; }
-    // Told after each level ends, with the depth now and whether the level's writes were undone (a
-    // savepoint or the transaction rolled back). A level inside one begun Whole ends as kept: its writes
-    // go only with that level. For what a caller keeps beside its writes (the numbers a run has drawn).
-    using LevelEnded = std::function<void(int depth, bool undone)>;
-    int watchLevels(LevelEnded f);   // the id for unwatchLevels
-    void unwatchLevels(int id);
 
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
@@ -259,9 +253,6 @@ private:
     bool spoilt_ = false;   // a level inside it was rolled back
     Trace trace_;
     quint64 generation_ = 0;   // counts the times the kept statements were dropped
-    void levelEnded(bool undone);
-    QList<std::pair<int, LevelEnded>> watchers_;
-    int nextWatcher_ = 0;
     QHash<QString, QVariant> schemaMemo_;
 };
 
