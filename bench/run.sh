@@ -46,6 +46,7 @@ programs=(
   quorvik_bench_bericht
   quorvik_bench_lauf
   quorvik_bench_statistik
+  quorvik_bench_import
 )
 [ -n "${QUORVIK_BENCH_PROGRAMS:-}" ] && read -r -a programs <<< "$QUORVIK_BENCH_PROGRAMS"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIK_BENCH=ON -DQUORVIK_TESTS=OFF >/dev/null

@@ -1,10 +1,13 @@
 #include "core/Series.h"
 
 #include "db/Connection.h"
+#include "db/LevelWatch.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
 
 #include <QMutex>
+
+#include <memory>
 
 namespace core {
 
@@ -94,20 +97,54 @@ bool blocksApply(const db::Connection& c, const db::QualifiedName& q) {
     return c.engine() == db::Engine::PostgreSQL && q.database.isEmpty();
 }
 
-// The blocks this process keeps, by connection and series key.
+// The blocks this process keeps, by connection and series key. A run draws its block's numbers one
+// after the other, so the highest it drew is kept here instead of read from the table each time (reading
+// the block's range grows with every row the run wrote). Per transaction level the highest drawn in it:
+// a level undone gives its numbers back as its rows go, so the next draw takes them again.
 struct HeldBlock {
     const db::Connection* c;
     QString key;
     qint64 first, last;
+    struct Level {
+        int depth;
+        qint64 highest;
+    };
+    QList<Level> drawn;   // by depth, innermost last; what a finished transaction drew stays at depth 0
+
+    qint64 highest() const { return drawn.isEmpty() ? first - 1 : drawn.last().highest; }
+    // A level that ended without telling (its end failed) counts as kept.
+    void keepTo(int depth) {
+        qint64 top = 0;
+        bool any = false;
+        while (!drawn.isEmpty() && drawn.last().depth > depth) {
+            top = qMax(top, drawn.takeLast().highest);
+            any = true;
+        }
+        if (!any) return;
+        if (!drawn.isEmpty() && drawn.last().depth == depth) drawn.last().highest = qMax(drawn.last().highest, top);
+        else drawn << Level{depth, top};
+    }
+    void levelEnded(int depth, bool undone) {
+        if (!undone) {
+            keepTo(depth);
+            return;
+        }
+        while (!drawn.isEmpty() && drawn.last().depth > depth) drawn.removeLast();
+    }
+    void draw(int depth, qint64 number) {
+        keepTo(depth);
+        if (!drawn.isEmpty() && drawn.last().depth == depth) drawn.last().highest = number;
+        else drawn << Level{depth, number};
+    }
 };
 QMutex g_blocksMutex;
-QList<HeldBlock> g_blocks;
+QList<std::shared_ptr<HeldBlock>> g_blocks;
 
-std::optional<HeldBlock> heldBlock(const db::Connection& c, const QString& key) {
+std::shared_ptr<HeldBlock> heldBlock(const db::Connection& c, const QString& key) {
     QMutexLocker l(&g_blocksMutex);
-    for (const HeldBlock& b : std::as_const(g_blocks))
-        if (b.c == &c && b.key == key) return b;
-    return std::nullopt;
+    for (const auto& b : std::as_const(g_blocks))
+        if (b->c == &c && b->key == key) return b;
+    return nullptr;
 }
 
 // The statement part that reads the highest number of the series: one or two scalar subqueries, with
@@ -118,12 +155,12 @@ struct HighestQuery {
     qint64 none = 0;
 };
 
-// `within`: only among the numbers of that block, else above every block another run reserved.
+// Above every block a run reserved.
 HighestQuery highestQuery(const db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
-                          const QString& key, const HeldBlock* within = nullptr) {
+                          const QString& key) {
     HighestQuery h;
     h.number = QStringLiteral("SELECT MAX(%1) FROM %2").arg(s.column, q.sql(c.engine()));
-    if (!within && blocksApply(c, q)) {
+    if (blocksApply(c, q)) {
         h.block = QStringLiteral("SELECT MAX(last_number) FROM %1 WHERE series_key=?").arg(kBlockTable);
         h.blockBinds << key;
     }
@@ -138,11 +175,6 @@ HighestQuery highestQuery(const db::Connection& c, const Series& s, const db::Qu
     } else {
         for (const QString& col : s.scope) where << col + QStringLiteral("=?");
         h.numberBinds << scope;
-    }
-    if (within) {
-        where << QStringLiteral("%1>=? AND %1<=?").arg(s.column);
-        h.numberBinds << within->first << within->last;
-        h.none = within->first - 1;
     }
     if (!where.isEmpty()) h.number += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return h;
@@ -176,8 +208,8 @@ QList<qint64> readHighest(db::Connection& c, const QList<HighestQuery>& queries)
 }
 
 qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& q, const QVariantList& scope,
-                   const QString& key, const HeldBlock* within = nullptr) {
-    return readHighest(c, {highestQuery(c, s, q, scope, key, within)}).first();
+                   const QString& key) {
+    return readHighest(c, {highestQuery(c, s, q, scope, key)}).first();
 }
 
 } // namespace
@@ -189,8 +221,13 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
     if (!c.inTransaction()) return readHighest(c, s, q, scope, key);
     // a run with a block of its own draws there without a lock while the block lasts
     if (const auto block = heldBlock(c, key)) {
-        const qint64 highest = readHighest(c, s, q, scope, key, &*block);
-        if (highest < block->last) return highest;
+        QMutexLocker l(&g_blocksMutex);
+        block->keepTo(c.transactionDepth());
+        const qint64 highest = block->highest();
+        if (highest < block->last) {
+            block->draw(c.transactionDepth(), highest + 1);
+            return highest;
+        }
     }
     lock(c, key);
     return readHighest(c, s, q, scope, key);
@@ -204,7 +241,7 @@ QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws,
         checkScope(*d.series, d.scope);
         names << checkedTable(*d.series, d.table);
         keys << seriesKey(c, *d.series, names.last(), d.scope);
-        held = held || heldBlock(c, keys.last());
+        held = held || heldBlock(c, keys.last()) != nullptr;
     }
     // a run with blocks of its own draws one series after the other (and outside a transaction nothing is locked)
     if (!c.inTransaction() || held) {
@@ -285,15 +322,21 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
     key_ = key;
     first_ = first;
     last_ = first + count - 1;
+    auto block = std::make_shared<HeldBlock>(HeldBlock{&c, key_, first_, last_, {}});
+    watch_ = db::watchLevels(c, [block](int depth, bool undone) {
+        QMutexLocker l(&g_blocksMutex);
+        block->levelEnded(depth, undone);
+    });
     QMutexLocker l(&g_blocksMutex);
-    g_blocks << HeldBlock{&c, key_, first_, last_};
+    g_blocks << block;
 }
 
 NumberBlock::~NumberBlock() {
     if (key_.isEmpty()) return;
+    db::unwatchLevels(c_, watch_);
     {
         QMutexLocker l(&g_blocksMutex);
-        g_blocks.removeIf([&](const HeldBlock& b) { return b.c == &c_ && b.key == key_ && b.first == first_; });
+        g_blocks.removeIf([&](const std::shared_ptr<HeldBlock>& b) { return b->c == &c_ && b->key == key_ && b->first == first_; });
     }
     try {
         // the run's rows are written (or rolled back); other workstations count from the table again

@@ -107,8 +107,9 @@ qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& sc
 // A block of `count` numbers of a series kept for a long run of this connection (the master-data
 // import), reserved in a short transaction of its own, so that the run holds no lock on the series:
 // other workstations draw above the block meanwhile. While the block lives, this connection draws
-// from it without a lock ("highest plus one" among the block's numbers); once it is used up, as
-// usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
+// from it without a lock and without asking the engine, one number a draw (each draw writes one row):
+// the next above the highest it drew, a number whose row was rolled back drawn again; once the block is
+// used up, as usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
 // would not be seen before that transaction ends) and numbers are drawn as usual. The reservation goes
 // when the block does; the block of a run that was killed goes when the next block of its series is made.
 // On SQLite it keeps nothing: a write transaction holds the whole database there, so no other
@@ -127,6 +128,7 @@ private:
     QString key_;
     qint64 first_ = 0;
     qint64 last_ = 0;
+    int watch_ = 0;
 };
 
 } // namespace core

@@ -302,13 +302,22 @@ void Einleser::zeile(const Zeile& z) {
     Lauf lauf;
     bool ok = false;
     {
-        db::Transaction t(c_);   // the line's savepoint
+        // the line's savepoint, its only one: a line is written whole or not at all, so the writes inside
+        // it set none of their own (a round trip each)
+        db::Transaction t(c_, db::Nesting::Whole);
         switch (art_) {
         case ImportArt::Kunden: ok = kunde(lauf, z); break;
         case ImportArt::Konten: ok = konto(lauf, z); break;
         default: ok = objekt(lauf, z, neueKlasse); break;
         }
-        if (ok) t.commit();
+        if (ok) {
+            try {
+                t.commit();
+            } catch (const db::DbError& e) {   // a write inside failed and was passed over: the line goes whole
+                ok = false;
+                fehlerText_ = core::datenbankFehler(e);
+            }
+        }
     }
     if (!ok) {
         ++erg_.zaehler.lfdnrF;

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/LevelWatch.h"
 #include "db/WriteCheck.h"
 #include "db/KeptText.h"
 
@@ -14,6 +15,7 @@
 #endif
 #include <limits>
 #include <QDir>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -244,7 +246,28 @@ Connection::Connection(ConnectionParams params)
       params_(std::move(params)),
       dialect_(params_.engine) {}
 
-Connection::~Connection() { close(); }
+namespace {
+// The watchers of each connection's levels (db/LevelWatch.h), few and short-lived (a long run's).
+QMutex g_watchMutex;
+QHash<const Connection*, QList<std::pair<int, LevelEnded>>> g_watchers;
+int g_nextWatcher = 0;
+
+void levelEnded(const Connection* c, int depth, bool undone) {
+    QList<std::pair<int, LevelEnded>> watchers;
+    {
+        QMutexLocker l(&g_watchMutex);
+        if (g_watchers.isEmpty()) return;
+        watchers = g_watchers.value(c);
+    }
+    for (const auto& w : std::as_const(watchers)) w.second(depth, undone);
+}
+} // namespace
+
+Connection::~Connection() {
+    close();
+    QMutexLocker l(&g_watchMutex);
+    g_watchers.remove(this);
+}
 
 QSqlDatabase Connection::handle() const { return QSqlDatabase::database(connName_, false); }
 
@@ -672,6 +695,7 @@ void Connection::commit() {
     const int level = depth_;
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         --depth_;   // commits with the level begun Whole
+        levelEnded(this, depth_, false);
         return;
     }
     if (level == wholeLevel_ && spoilt_) {
@@ -690,12 +714,18 @@ void Connection::commit() {
         } catch (...) {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
             freeParked();
+            levelEnded(this, depth_, true);
             throw;
         }
     } else {
+        // told first: should the release fail, what the level wrote counts as kept, never as given back
+        levelEnded(this, depth_, false);
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
+        freeParked();
+        return;
     }
     freeParked();
+    levelEnded(this, depth_, false);
 }
 
 void Connection::rollback() {
@@ -705,6 +735,7 @@ void Connection::rollback() {
     schemaMemo_.clear();
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         spoilt_ = true;   // undone with the level begun Whole
+        levelEnded(this, depth_, false);
         return;
     }
     if (level == wholeLevel_) {
@@ -718,6 +749,21 @@ void Connection::rollback() {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
     freeParked();
+    levelEnded(this, depth_, true);
+}
+
+int watchLevels(const Connection& c, LevelEnded f) {
+    QMutexLocker l(&g_watchMutex);
+    g_watchers[&c].append({++g_nextWatcher, std::move(f)});
+    return g_nextWatcher;
+}
+
+void unwatchLevels(const Connection& c, int id) {
+    QMutexLocker l(&g_watchMutex);
+    auto it = g_watchers.find(&c);
+    if (it == g_watchers.end()) return;
+    it->removeIf([id](const std::pair<int, LevelEnded>& w) { return w.first == id; });
+    if (it->isEmpty()) g_watchers.erase(it);
 }
 
 namespace {

@@ -249,6 +249,28 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     EXPECT_EQ(erg.stellen[0].zeile, 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr IN (?,?)", {QStringLiteral("A1"), QStringLiteral("A3")}), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A2")}), 0);
+    EXPECT_EQ(count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A3")}), count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A1")}) + 1)
+        << "the refused line's number goes to the next line";
+}
+
+// A catalogue line writes several rows: when the database refuses its last one, none of the line's rows
+// stays, the next line is written, and its numbers follow the last line written.
+TEST_F(ImpCSV, ACatalogueLineRefusedAtItsLastRowLeavesNoneOfItsRows) {
+    conn().exec("CREATE UNIQUE INDEX ux_test_bezeichnung ON VAKO030 (ObjektBezeichnung)");
+    QTemporaryDir d;
+    const QString f = d.filePath("o.csv");
+    testsupport::writeFile(f, "kopf\nSchaukel;Kette;DOPPELT;\nRutsche;Leiter;DOPPELT;\nWippe;;Feder;\n");
+    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::ObjektBefund, false);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
+    EXPECT_EQ(erg.zaehler.lfdnrs, 5);
+    EXPECT_EQ(erg.zaehler.lfdnrF, 1);
+    ASSERT_EQ(erg.stellen.size(), 1);
+    EXPECT_EQ(erg.stellen[0].zeile, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE TreeTitle IN (?,?)", {QStringLiteral("Rutsche"), QStringLiteral("Leiter")}), 0);
+    const int doppelt = count("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("DOPPELT")});
+    EXPECT_EQ(count("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("Wippe")}), doppelt + 1);
+    EXPECT_EQ(count("SELECT Gruppe FROM VAKO030 WHERE TreeTitle=?", {QStringLiteral("Feder")}), doppelt + 1);
+    EXPECT_FALSE(conn().inTransaction());
 }
 
 TEST_F(ImpCSV, AbortKeepsNothingNotEvenTheEmptying) {

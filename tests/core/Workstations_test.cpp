@@ -169,6 +169,82 @@ TEST_F(Workstations, ABlockOfNumbersIsSkippedByOthersAndUsedUpByItsOwner) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM number_block WHERE session_pid=?", {-1}), 0);
 }
 
+// The owner of a block draws its numbers from what it drew before, not from the table: a level it rolls
+// back gives its numbers back, a level it keeps keeps them, and a level inside one begun Whole keeps them
+// until that level goes.
+TEST_F(Workstations, ABlockGivesBackTheNumbersOfUndoneLevelsOnly) {
+    if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps no blocks: its write transaction holds the file";
+    auto nummer = [&] { return insertCustomer(dm(), "Kunde").key; };
+    const NumberBlock block(conn(), series::lfdNr, 20, {}, "VAKO001");
+    ASSERT_EQ(block.first(), 1);
+    {
+        db::Transaction t(conn());
+        EXPECT_EQ(nummer(), 1);
+        {
+            db::Transaction zeile(conn());
+            EXPECT_EQ(nummer(), 2);
+            EXPECT_EQ(nummer(), 3);
+        }   // rolled back
+        EXPECT_EQ(nummer(), 2) << "the rolled-back line's numbers are drawn again";
+        {
+            db::Transaction zeile(conn());
+            {
+                db::Transaction innen(conn());
+                EXPECT_EQ(nummer(), 3);
+                innen.commit();
+            }
+            {
+                db::Transaction innen(conn());
+                EXPECT_EQ(nummer(), 4);
+            }   // rolled back
+            EXPECT_EQ(nummer(), 4);
+            zeile.commit();
+        }
+        {
+            db::Transaction ganz(conn(), db::Nesting::Whole);
+            EXPECT_EQ(nummer(), 5);
+            {
+                db::Transaction innen(conn());
+                EXPECT_EQ(nummer(), 6);
+            }   // no savepoint: its row stays until the level begun Whole goes
+            EXPECT_EQ(nummer(), 7);
+        }
+        EXPECT_EQ(nummer(), 5) << "the level begun Whole gave back all it drew";
+        t.commit();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 5);
+    EXPECT_EQ(count("SELECT MAX(LfdNr) FROM VAKO001"), 5);
+    {
+        db::Transaction t(conn());
+        EXPECT_EQ(nummer(), 6) << "what a committed transaction drew stays drawn";
+    }
+    db::Transaction t(conn());
+    EXPECT_EQ(nummer(), 6) << "and a rolled-back transaction gives its numbers back";
+    t.commit();
+}
+
+// However many rows an import has written, drawing the next number costs the same: the import reads
+// the highest number once, for its block, and never again while the block lasts.
+TEST_F(Workstations, AnImportReadsTheHighestNumberOnceForItsBlock) {
+    if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps no blocks: its write transaction holds the file";
+    ASSERT_TRUE(insertCustomer(dm(), "Vorher").ok());
+    const QString datei = dir_.filePath("kunden.csv");
+    QByteArray text = "Kunden-Nr.;Suchname\r\n";
+    constexpr int kZeilen = 30;
+    for (int i = 1; i <= kZeilen; ++i) text += QByteArray("K") + QByteArray::number(i) + ";Kunde;;;;;;;;;;;\r\n";
+    testsupport::writeFile(datei, text);
+    int gelesen = 0;
+    conn().setTrace([&](const QString& sql, const QVariantList&) {
+        if (sql.contains(QStringLiteral("MAX(LfdNr)"), Qt::CaseInsensitive)) ++gelesen;
+    });
+    const ImportErgebnis erg = Import_CSV_File(dm(), datei, ImportArt::Kunden, false);
+    conn().setTrace({});
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
+    EXPECT_EQ(erg.zaehler.lfdnrs, kZeilen);
+    EXPECT_EQ(gelesen, 1) << "only the block's reservation reads the table";
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001 WHERE LfdNr BETWEEN 2 AND ?", {1 + kZeilen}), kZeilen);
+}
+
 // Statements that fail inside a transaction (a refused insert, a missing table) are freed on the
 // server once the transaction is over; the kept ones stay bounded.
 TEST_F(Workstations, FailedStatementsAreNotLeftOnTheServer) {

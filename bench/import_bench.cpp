@@ -1,0 +1,154 @@
+// The master-data import of new customers (kind K) into an empty customer table, 10,000 and 100,000
+// lines (QUORVIK_BENCH_IMPORT="5000,20000" measures other sizes), each run into a database of its own.
+// Beside it its limit, CustomerImport<n>/bare: the bare engine inserting the same rows, the INSERTs the
+// import ran (recorded in a run before), prepared once, in one transaction. And
+// CustomerImport<n>/bare_savepoints: the same with each row in a savepoint of its own, as the import
+// isolates each line, to show what of the distance is that isolation.
+#include "Bare.h"
+#include "BenchDb.h"
+
+#include "core/DataModule.h"
+#include "core/VAKO_ImpCSV.h"
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+core::TDataModule01* g_dm = nullptr;
+
+// n customers as a customer file has them: 13 fields, the first line a header.
+QByteArray kundenDatei(int n) {
+    QByteArray text = "Kunden-Nr.;Suchname;Name 1;Name 2;Name-Teil 1;Name-Teil 2;Postfach;PLZ Postfach;Strasse;PLZ;Ort;Telefon;Frei\r\n";
+    text.reserve(n * 110);
+    for (int i = 1; i <= n; ++i)
+        text += QStringLiteral("K%1;KUNDE %1;Kunde %1 GmbH;Abteilung %2;;;;;Hauptstraße %2;%3;Musterstadt;0221-%1;\r\n")
+                    .arg(i, 7, 10, QLatin1Char('0'))
+                    .arg(i % 97)
+                    .arg(10000 + i % 89999)
+                    .toUtf8();
+    return text;
+}
+
+void leeren(db::Connection& c) {
+    if (c.engine() == db::Engine::PostgreSQL) c.exec(QStringLiteral("TRUNCATE VAKO001"));
+    else c.execute(QStringLiteral("DELETE FROM VAKO001"));
+}
+
+bool importieren(const QString& datei, int n, std::string& fehler) {
+    const core::ImportErgebnis erg = core::Import_CSV_File(*g_dm, datei, core::ImportArt::Kunden, false);
+    if (erg.status != core::ImportErgebnis::Status::Beendet || erg.zaehler.lfdnrs != n) {
+        fehler = QStringLiteral("import: %1 of %2 rows written, %3").arg(erg.zaehler.lfdnrs).arg(n).arg(erg.fehler).toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The INSERTs of the customer rows the import runs.
+bench::Statements einfuegungen(const QString& datei, int n) {
+    db::Connection& c = g_dm->db();
+    leeren(c);
+    bench::Statements out;
+    out.reserve(std::size_t(n));
+    c.setTrace([&out](const QString& sql, const QVariantList& binds) {
+        if (sql.startsWith(QLatin1String("INSERT INTO VAKO001"), Qt::CaseInsensitive)) out.push_back({sql, binds});
+    });
+    std::string fehler;
+    const bool ok = importieren(datei, n, fehler);
+    c.setTrace({});
+    if (!ok) throw std::runtime_error(fehler);
+    return out;
+}
+
+void programm(benchmark::State& st, const QString& datei, int n) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        leeren(g_dm->db());
+        st.ResumeTiming();
+        std::string fehler;
+        if (!importieren(datei, n, fehler)) {
+            st.SkipWithError(fehler.c_str());
+            return;
+        }
+    }
+    st.counters["rows"] = n;
+}
+
+void bare(benchmark::State& st, const bench::Statements& rows, bool savepoints) {
+    db::Connection& c = g_dm->db();
+    const bool lite = c.engine() == db::Engine::SQLite;
+    bench::Statements lauf;
+    lauf.push_back({lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}});
+    for (const bench::Statement& s : rows) {
+        if (savepoints) lauf.push_back({QStringLiteral("SAVEPOINT sp_1"), {}});
+        lauf.push_back(s);
+        if (savepoints) lauf.push_back({QStringLiteral("RELEASE SAVEPOINT sp_1"), {}});
+    }
+    lauf.push_back({QStringLiteral("COMMIT"), {}});
+    for (auto _ : st) {
+        st.PauseTiming();
+        leeren(c);
+        st.ResumeTiming();
+        try {
+            bench::Bare engine(c);
+            engine.prepare(rows);
+            engine.run(lauf);
+        } catch (const std::exception& e) {
+            st.SkipWithError(e.what());
+            return;
+        }
+    }
+    st.counters["rows"] = double(rows.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::gleicherHeap();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    core::TDataModule01 dm;
+    const QString datenbank = bench::openOwn(dm, "import");
+    if (datenbank.isEmpty()) return 1;
+    g_dm = &dm;
+    std::printf("%s\n", qPrintable(datenbank));
+    QList<int> groessen{10000, 100000};
+    if (const QString g = qEnvironmentVariable("QUORVIK_BENCH_IMPORT"); !g.isEmpty()) {
+        groessen.clear();
+        for (const QString& s : g.split(QLatin1Char(','), Qt::SkipEmptyParts)) groessen << s.trimmed().toInt();
+    }
+    QTemporaryDir ordner;
+    static std::vector<bench::Statements> aufgezeichnet;   // outlives the registered cases
+    aufgezeichnet.reserve(std::size_t(groessen.size()));
+    try {
+        for (const int n : std::as_const(groessen)) {
+            const QString datei = ordner.filePath(QStringLiteral("kunden_%1.csv").arg(n));
+            QFile f(datei);
+            if (!f.open(QIODevice::WriteOnly) || f.write(kundenDatei(n)) < 0) throw std::runtime_error("cannot write the customer file");
+            f.close();
+            aufgezeichnet.push_back(einfuegungen(datei, n));
+            const bench::Statements& rows = aufgezeichnet.back();
+            const std::string name = "CustomerImport" + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), [datei, n](benchmark::State& st) { programm(st, datei, n); })
+                ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+            benchmark::RegisterBenchmark((name + "/bare").c_str(), [&rows](benchmark::State& st) { bare(st, rows, false); })
+                ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+            benchmark::RegisterBenchmark((name + "/bare_savepoints").c_str(), [&rows](benchmark::State& st) { bare(st, rows, true); })
+                ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        }
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "import: %s (%s)\n", qPrintable(e.message()), qPrintable(e.sql()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "import: %s\n", e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
