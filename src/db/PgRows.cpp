@@ -98,6 +98,8 @@ std::optional<QDate> PgCells::day(int row, int column) const {
     return isoDay(QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column)));
 }
 
+bool PgCells::isNull(int row, int column) const { return PQgetisnull(r_, row, column); }
+
 std::optional<qint64> PgCells::integer(int row, int column) const {
     switch (types_[std::size_t(column)]) {
     case 20: case 21: case 23: break;   // int8, int2, int4: a sign and digits

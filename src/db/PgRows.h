@@ -28,6 +28,7 @@ public:
     std::optional<QByteArrayView> utf8(int row, int column) const override;
     std::optional<qint64> integer(int row, int column) const override;
     std::optional<QDate> day(int row, int column) const override;   // DATE and TIMESTAMP
+    bool isNull(int row, int column) const override;
 
 private:
     pg_result* r_;
