@@ -188,10 +188,6 @@ void bareDateiSchreiben(bench::Bare& bare, const bench::Statement& s) {
     }
 }
 
-QByteArray lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -223,16 +219,9 @@ int main(int argc, char** argv) {
         bench::Bare bare(dm.db());
         alle(true);
         bareDateiSchreiben(bare, s.front());
-        const QByteArray p = lies(programmDatei()), b = lies(bareDatei());
-        if (p.isEmpty() || p != b) {
-            qsizetype i = 0;
-            while (i < p.size() && i < b.size() && p[i] == b[i]) ++i;
-            std::fprintf(stderr, "export: the twin's file differs from the program's at byte %lld (%lld / %lld bytes): ...%s | ...%s\n",
-                         qint64(i), qint64(p.size()), qint64(b.size()), p.mid(std::max<qsizetype>(0, i - 60), 120).constData(),
-                         b.mid(std::max<qsizetype>(0, i - 60), 120).constData());
-            return 1;
-        }
-        std::printf("XML file: %lld bytes, the twin's the same\n", qint64(p.size()));
+        const qint64 bytes = bench::sameFile(programmDatei(), bareDatei(), "export");
+        if (bytes < 0) return 1;
+        std::printf("XML file: %lld bytes, the twin's the same\n", bytes);
     }
     benchmark::RegisterBenchmark("XmlExportYearFile", [](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(alle(true));

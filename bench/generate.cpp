@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -202,8 +203,10 @@ private:
             const QString atrNrS = QStringLiteral("%1-%2").arg(start.year()).arg(n, 5, 10, QLatin1Char('0'));
             a.add({1, n, atrNrS, start.year(), n, atrNrS, zahl(1, 6), QStringLiteral("Kontrolle %1").arg(n), bench::kKunde, start,
                    ende, tats, status});
+            std::set<int> gezogen;   // an object stands in an order once (a unique index)
             for (int k = 0; k < 20; ++k) {
                 const int platz = zahl(1, bench::kPlaetze);
+                if (!gezogen.insert(platz).second) continue;
                 for (int objekt : objekteVon_[platz])
                     inhalt.add({1, ++zeile, zeile, QStringLiteral("Objekt %1").arg(objekt), bench::kKunde, objekt, platz, n, 2,
                                 start.year(), n, atrNrS, prozent(5) ? 8 : 0});
