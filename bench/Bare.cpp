@@ -82,6 +82,19 @@ bool preparable(const QString& sql) {
            w == QLatin1String("DELETE") || w == QLatin1String("WITH");
 }
 
+// The values as libpq takes them: texts, nullptr for a null.
+struct PgParams {
+    explicit PgParams(const QVariantList& binds) : texts(std::size_t(binds.size())), values(std::size_t(binds.size())) {
+        for (int i = 0; i < binds.size(); ++i) {
+            if (binds[i].isNull()) continue;
+            texts[std::size_t(i)] = binds[i].toString().toUtf8();
+            values[std::size_t(i)] = texts[std::size_t(i)].constData();
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
+
 } // namespace
 
 constexpr std::size_t kCells = 4096, kTexts = 256 * 1024;
@@ -186,13 +199,8 @@ struct Bare::Impl {
 
     // The statement's result with its values as text, prepared when it is kept (the caller clears it).
     PGresult* execPg(const Statement& s) {
-        std::vector<QByteArray> texts(s.binds.size());
-        std::vector<const char*> params(s.binds.size());
-        for (int i = 0; i < s.binds.size(); ++i) {
-            if (s.binds[i].isNull()) continue;
-            texts[i] = s.binds[i].toString().toUtf8();
-            params[i] = texts[i].constData();
-        }
+        const PgParams p(s.binds);
+        const std::vector<const char*>& params = p.values;
         const QByteArray name = pgStmt(s.sql);
         PGresult* r = name.isEmpty()
                           ? PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
@@ -248,13 +256,8 @@ void Bare::rows(const Statement& s, const RowTexts& row, const std::vector<int>&
         return;
     }
     if (oneByOne) {
-        std::vector<QByteArray> texts(s.binds.size());
-        std::vector<const char*> params(s.binds.size());
-        for (int i = 0; i < s.binds.size(); ++i) {
-            if (s.binds[i].isNull()) continue;
-            texts[i] = s.binds[i].toString().toUtf8();
-            params[i] = texts[i].constData();
-        }
+        const PgParams p(s.binds);
+        const std::vector<const char*>& params = p.values;
         const QByteArray name = d_->pgStmt(s.sql);
         const int sent = name.isEmpty() ? PQsendQueryParams(d_->pg, numbered(s.sql).constData(), int(params.size()), nullptr,
                                                             params.data(), nullptr, nullptr, 0)
