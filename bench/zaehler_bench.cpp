@@ -4,6 +4,7 @@
 // The export of the whole list (every reading of the ten years) as a Windows-1252 CSV file, beside a twin
 // that runs the same statement the bare way and writes the same bytes.
 #include "Bare.h"
+#include "BareCsv.h"
 #include "BenchDb.h"
 
 #include "core/Grid.h"
@@ -19,10 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -85,94 +84,11 @@ void exportiere() {
 // round, the reading with three decimals and thousands points, texts quoted where needed and converted from
 // UTF-8 to Windows-1252), written to a temporary file that is synced, renamed over the old one, and the
 // folder synced, as the program writes its files.
-class BareCsv {
-public:
-    explicit BareCsv(std::string& out) : o_(out) {}
-    void zahl(const char* v, int n) {
-        if (v) o_.append(v, std::size_t(n));
-    }
-    void datum(const char* v, int n) {
-        if (!v || n < 10) return;
-        const char d[10] = {v[8], v[9], '.', v[5], v[6], '.', v[0], v[1], v[2], v[3]};
-        o_.append(d, 10);
-    }
-    // "-12.3" (SQLite's text of a REAL) or "12.345" (NUMERIC) as "-12,300"
-    void stand(const char* v, int n) {
-        if (!v) return;
-        const char* p = v;
-        const char* const end = v + n;
-        const bool minus = p < end && *p == '-';
-        if (minus) ++p;
-        long long ganz = 0, teil = 0;
-        for (; p < end && *p != '.'; ++p) ganz = ganz * 10 + (*p - '0');
-        int stellen = 0;
-        if (p < end) ++p;
-        for (; p < end && stellen < 3; ++p, ++stellen) teil = teil * 10 + (*p - '0');
-        for (; stellen < 3; ++stellen) teil *= 10;
-        if (p < end && *p >= '5' && ++teil == 1000) teil = 0, ++ganz;   // half away from zero
-        const bool negativ = minus && (ganz != 0 || teil != 0);
-        char buf[32];
-        char* q = buf + sizeof buf;
-        for (int k = 0; k < 3; ++k, teil /= 10) *--q = char('0' + teil % 10);
-        *--q = ',';
-        int ziffern = 0;
-        do {
-            if (ziffern > 0 && ziffern % 3 == 0) *--q = '.';
-            *--q = char('0' + ganz % 10);
-            ganz /= 10;
-            ++ziffern;
-        } while (ganz != 0);
-        if (negativ) *--q = '-';
-        o_.append(q, std::size_t(buf + sizeof buf - q));
-    }
-    void text(const char* v, int n) {
-        if (!v) return;
-        bool quote = false;
-        for (int i = 0; i < n && !quote; ++i) quote = v[i] == ';' || v[i] == '"' || v[i] == '\r' || v[i] == '\n';
-        if (quote) o_ += '"';
-        const auto* p = reinterpret_cast<const unsigned char*>(v);
-        const auto* const end = p + n;
-        while (p < end) {
-            const unsigned char b = *p;
-            if (b < 0x80) {
-                if (b == '"' && quote) o_ += '"';
-                o_ += char(b);
-                ++p;
-            } else if (b < 0xE0) {
-                const auto u = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
-                o_ += u <= 0xFF ? char(u) : hoch(u);   // Latin-1 as it stands
-                p += 2;
-            } else if (b < 0xF0) {
-                o_ += hoch(char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
-                p += 3;
-            } else {
-                o_ += "??";
-                p += 4;
-            }
-        }
-        if (quote) o_ += '"';
-    }
-    void trenner() { o_ += ';'; }
-    void ende() { o_ += "\r\n"; }
-
-private:
-    // a character above U+00FF: one of the code page's 27 in 0x80..0x9F, else '?'
-    static char hoch(char16_t u) {
-        static constexpr char16_t tafel[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                               0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-        for (int i = 0; i < 32; ++i)
-            if (tafel[i] == u) return char(0x80 + i);
-        return '?';
-    }
-    std::string& o_;
-};
-
 void bareDateiSchreiben(bench::Bare& bare, const bench::Statement& s, const std::string& kopf) {
     std::string out;
     out.reserve(std::size_t(32) << 20);
     out += kopf;
-    BareCsv x(out);
+    bench::BareCsv x(out);
     // the statement's columns: z.LfdNr, AbleseDat, Zaehlerart, ZaehlerNr, Zaehler, Bemerkung, OBezeichnung, OLfdNr,
     // OOKlasse, PBezeichnung, PLfdNr, POKlasse, EDat, EKenn, ADat, ...; the file's in the list's order
     enum { LfdNr, AbleseDat, Zaehlerart, ZaehlerNr, Zaehler, Bemerkung, OBez, OLfdNr, OKlasse, PBez, PLfdNr, PKlasse, EDat, EKenn, ADat };
@@ -193,18 +109,8 @@ void bareDateiSchreiben(bench::Bare& bare, const bench::Statement& s, const std:
         x.datum(v[ADat], n[ADat]);
         x.ende();
     }, {LfdNr, AbleseDat, Zaehlerart, ZaehlerNr, Zaehler, Bemerkung, OBez, OLfdNr, OKlasse, PBez, PLfdNr, PKlasse, EDat, ADat}, true);
-    const std::string ziel = bareDatei().toStdString(), teil = ziel + ".part";
-    const int fd = ::open(teil.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int ordner = ::open(g_ordner.toStdString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool ok = fd >= 0 && ordner >= 0 && ::write(fd, out.data(), out.size()) == ssize_t(out.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok && std::rename(teil.c_str(), ziel.c_str()) == 0 && ::fsync(ordner) == 0;
-    ::close(ordner);
-    if (!ok) {
-        std::fprintf(stderr, "export: %s not written\n", ziel.c_str());
-        std::exit(1);
-    }
+    bench::dateiSchreiben(out, bareDatei(), g_ordner);
 }
-
 
 // Resident and peak memory of the process in MB (the peak since the last reset).
 std::pair<double, double> speicher() {
