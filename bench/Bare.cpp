@@ -2,18 +2,35 @@
 
 #include "db/Connection.h"
 
+#include <QFile>
 #include <QHash>
 #include <benchmark/benchmark.h>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <stdexcept>
 
 namespace bench {
+
+qint64 sameFile(const QString& program, const QString& twin, const char* what) {
+    const auto lies = [](const QString& pfad) {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray p = lies(program), b = lies(twin);
+    if (!p.isEmpty() && p == b) return p.size();
+    qsizetype i = 0;
+    while (i < p.size() && i < b.size() && p[i] == b[i]) ++i;
+    std::fprintf(stderr, "%s: the twin's file differs from the program's at byte %lld (%lld / %lld bytes): ...%s | ...%s\n", what,
+                 qint64(i), qint64(p.size()), qint64(b.size()), p.mid(std::max<qsizetype>(0, i - 60), 120).constData(),
+                 b.mid(std::max<qsizetype>(0, i - 60), 120).constData());
+    return -1;
+}
 
 Statements record(db::Connection& c, const std::function<void()>& call) {
     Statements out;
@@ -64,6 +81,19 @@ bool preparable(const QString& sql) {
     return w == QLatin1String("SELECT") || w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") ||
            w == QLatin1String("DELETE") || w == QLatin1String("WITH");
 }
+
+// The values as libpq takes them: texts, nullptr for a null.
+struct PgParams {
+    explicit PgParams(const QVariantList& binds) : texts(std::size_t(binds.size())), values(std::size_t(binds.size())) {
+        for (int i = 0; i < binds.size(); ++i) {
+            if (binds[i].isNull()) continue;
+            texts[std::size_t(i)] = binds[i].toString().toUtf8();
+            values[std::size_t(i)] = texts[std::size_t(i)].constData();
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
 
 } // namespace
 
@@ -169,13 +199,8 @@ struct Bare::Impl {
 
     // The statement's result with its values as text, prepared when it is kept (the caller clears it).
     PGresult* execPg(const Statement& s) {
-        std::vector<QByteArray> texts(s.binds.size());
-        std::vector<const char*> params(s.binds.size());
-        for (int i = 0; i < s.binds.size(); ++i) {
-            if (s.binds[i].isNull()) continue;
-            texts[i] = s.binds[i].toString().toUtf8();
-            params[i] = texts[i].constData();
-        }
+        const PgParams p(s.binds);
+        const std::vector<const char*>& params = p.values;
         const QByteArray name = pgStmt(s.sql);
         PGresult* r = name.isEmpty()
                           ? PQexecParams(pg, numbered(s.sql).constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)
@@ -204,18 +229,23 @@ struct Bare::Impl {
     }
 };
 
-void Bare::rows(const Statement& s, const RowTexts& row) {
+void Bare::rows(const Statement& s, const RowTexts& row, const std::vector<int>& read, bool oneByOne) {
     std::vector<const char*> values;
-    std::vector<int> lengths;
+    std::vector<int> lengths, columns = read;
+    const auto setUp = [&](int n) {
+        values.assign(std::size_t(n), nullptr);
+        lengths.assign(std::size_t(n), 0);
+        if (columns.empty())
+            for (int c = 0; c < n; ++c) columns.push_back(c);
+    };
     if (d_->engine == db::Engine::SQLite) {
         sqlite3_stmt* st = d_->liteStmt(s.sql);
         bindSqlite(st, s.binds);
         const int n = sqlite3_column_count(st);
-        values.resize(std::size_t(n));
-        lengths.resize(std::size_t(n));
+        setUp(n);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) {
+            for (const int c : columns) {
                 values[std::size_t(c)] = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                 lengths[std::size_t(c)] = sqlite3_column_bytes(st, c);
             }
@@ -225,12 +255,36 @@ void Bare::rows(const Statement& s, const RowTexts& row) {
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(d_->lite));
         return;
     }
+    if (oneByOne) {
+        const PgParams p(s.binds);
+        const std::vector<const char*>& params = p.values;
+        const QByteArray name = d_->pgStmt(s.sql);
+        const int sent = name.isEmpty() ? PQsendQueryParams(d_->pg, numbered(s.sql).constData(), int(params.size()), nullptr,
+                                                            params.data(), nullptr, nullptr, 0)
+                                        : PQsendQueryPrepared(d_->pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+        if (!sent || !PQsetSingleRowMode(d_->pg)) throw std::runtime_error(PQerrorMessage(d_->pg));
+        bool failed = false;
+        while (PGresult* r = PQgetResult(d_->pg)) {
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                if (values.empty()) setUp(PQnfields(r));
+                for (const int c : columns) {
+                    values[std::size_t(c)] = PQgetisnull(r, 0, c) ? nullptr : PQgetvalue(r, 0, c);
+                    lengths[std::size_t(c)] = PQgetlength(r, 0, c);
+                }
+                row(values.data(), lengths.data(), int(values.size()));
+            } else if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                failed = true;
+            }
+            PQclear(r);
+        }
+        if (failed) throw std::runtime_error(PQerrorMessage(d_->pg));
+        return;
+    }
     PGresult* r = d_->execPg(s);
     const int n = PQnfields(r);
-    values.resize(std::size_t(n));
-    lengths.resize(std::size_t(n));
+    setUp(n);
     for (int i = 0; i < PQntuples(r); ++i) {
-        for (int c = 0; c < n; ++c) {
+        for (const int c : columns) {
             values[std::size_t(c)] = PQgetisnull(r, i, c) ? nullptr : PQgetvalue(r, i, c);
             lengths[std::size_t(c)] = PQgetlength(r, i, c);
         }

@@ -34,6 +34,9 @@ void registerWithBare(db::Connection& c, const char* name, int calls, const std:
 // The same for a list read whole: "<name>" reports the rows `liste` returns, "<name>/bare" replays one call.
 void registerListWithBare(db::Connection& c, const char* name, const std::function<std::size_t()>& liste);
 
+// A twin's file beside the program's, byte for byte: its size, or -1 with where they differ on stderr.
+qint64 sameFile(const QString& program, const QString& twin, const char* what);
+
 class Bare {
 public:
     explicit Bare(db::Connection& c);
@@ -48,8 +51,11 @@ public:
     std::vector<long long> firstRow(const Statement& statement);
     // Runs one statement and hands each row to `row` as the engine gives its values out as text: UTF-8,
     // numbers in their digits, a null as nullptr. For a twin that makes something of the values (a file).
+    // `read` names the columns a twin uses (all when empty); the others are not read and stay nullptr.
+    // `oneByOne`: PostgreSQL sends the rows one at a time (libpq's single-row mode), as a writer that
+    // streams a large result reads them, instead of the whole result at once.
     using RowTexts = std::function<void(const char* const* values, const int* lengths, int columns)>;
-    void rows(const Statement& statement, const RowTexts& row);
+    void rows(const Statement& statement, const RowTexts& row, const std::vector<int>& read = {}, bool oneByOne = false);
 
 private:
     struct Impl;

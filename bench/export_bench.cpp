@@ -1,12 +1,17 @@
 // The XML interface export on the generated large customer (run generate first): the objects and
 // findings of the last year of every playground, as the export with the box ticked reads them, and the
 // file written from them beside a twin that writes the same file byte for byte the bare way; the object
-// tree of one playground beside the bare engine running the same statements.
+// tree of one playground beside the bare engine running the same statements. And the CSV export of a list
+// (`core::exportCsv`) of 100,000 findings in their key order, whose statement costs the engine little,
+// beside a twin that writes the same bytes.
 #include "Bare.h"
+#include "BareCsv.h"
 #include "BenchDb.h"
 
+#include "core/GridExport.h"
 #include "db/Connection.h"
 #include "exports/SPP_XMLOut.h"
+#include "platform/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -188,9 +193,58 @@ void bareDateiSchreiben(bench::Bare& bare, const bench::Statement& s) {
     }
 }
 
-QByteArray lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+
+// ---- the CSV export of a list of findings ----
+
+QString csvDatei() { return g_ordner + QStringLiteral("/programm.csv"); }
+QString csvBareDatei() { return g_ordner + QStringLiteral("/bare.csv"); }
+
+const core::GridQuery kBefundListe{QStringLiteral("SELECT LfdNr, LfdNr_VAKO010, Prf_Datum, AtrNrS, Befund_Art, Kurztext, Fehlerklasse, "
+                                                  "Letzt_FK, LoeDat FROM VAKO020 WHERE LfdNr<=?"),
+                                   {100000}, QStringLiteral("LfdNr"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
+
+QList<core::GridColumn> befundSpalten() {
+    using core::GridFormat;
+    QList<core::GridColumn> s{{QStringLiteral("LfdNr"), QStringLiteral("Nr"), 7, GridFormat::Integer},
+                              {QStringLiteral("LfdNr_VAKO010"), QStringLiteral("Objekt"), 7, GridFormat::Integer},
+                              {QStringLiteral("Prf_Datum"), QStringLiteral("Prüfdatum"), 10, GridFormat::Date},
+                              {QStringLiteral("AtrNrS"), QStringLiteral("Auftrag"), 10},
+                              {QStringLiteral("Befund_Art"), QStringLiteral("Art"), 10},
+                              {QStringLiteral("Kurztext"), QStringLiteral("Befund"), 30},
+                              {QStringLiteral("Fehlerklasse"), QStringLiteral("FK"), 3, GridFormat::Integer},
+                              {QStringLiteral("Letzt_FK"), QStringLiteral("Letzte FK"), 3, GridFormat::Integer},
+                              {QStringLiteral("LoeDat"), QStringLiteral("Gelöscht"), 10, GridFormat::Date}};
+    s[7].blankZero = true;
+    return s;
+}
+
+void csvExport() {
+    QString fehler;
+    if (!core::exportCsv(g_dm->db(), kBefundListe, {}, befundSpalten(), csvDatei(), core::CsvEncoding::Windows1252, &fehler)) {
+        std::fprintf(stderr, "export: %s\n", qPrintable(fehler));
+        std::exit(1);
+    }
+}
+
+// The same bytes the bare way (BareCsv.h), the statement's columns in the list's order.
+void csvBareSchreiben(bench::Bare& bare, const bench::Statement& s, const std::string& kopf) {
+    std::string out;
+    out.reserve(std::size_t(16) << 20);
+    out += kopf;
+    bench::BareCsv x(out);
+    bare.rows(s, [&](const char* const* v, const int* n, int) {
+        x.zahl(v[0], n[0]), x.trenner();
+        x.zahl(v[1], n[1]), x.trenner();
+        x.datum(v[2], n[2]), x.trenner();
+        x.text(v[3], n[3]), x.trenner();
+        x.text(v[4], n[4]), x.trenner();
+        x.text(v[5], n[5]), x.trenner();
+        x.zahl(v[6], n[6]), x.trenner();
+        x.zahlOhneNull(v[7], n[7]), x.trenner();
+        x.datum(v[8], n[8]);
+        x.ende();
+    }, {}, true);
+    bench::dateiSchreiben(out, csvBareDatei(), g_ordner);
 }
 
 } // namespace
@@ -223,16 +277,9 @@ int main(int argc, char** argv) {
         bench::Bare bare(dm.db());
         alle(true);
         bareDateiSchreiben(bare, s.front());
-        const QByteArray p = lies(programmDatei()), b = lies(bareDatei());
-        if (p.isEmpty() || p != b) {
-            qsizetype i = 0;
-            while (i < p.size() && i < b.size() && p[i] == b[i]) ++i;
-            std::fprintf(stderr, "export: the twin's file differs from the program's at byte %lld (%lld / %lld bytes): ...%s | ...%s\n",
-                         qint64(i), qint64(p.size()), qint64(b.size()), p.mid(std::max<qsizetype>(0, i - 60), 120).constData(),
-                         b.mid(std::max<qsizetype>(0, i - 60), 120).constData());
-            return 1;
-        }
-        std::printf("XML file: %lld bytes, the twin's the same\n", qint64(p.size()));
+        const qint64 bytes = bench::sameFile(programmDatei(), bareDatei(), "export");
+        if (bytes < 0) return 1;
+        std::printf("XML file: %lld bytes, the twin's the same\n", bytes);
     }
     benchmark::RegisterBenchmark("XmlExportYearFile", [](benchmark::State& st) {
         for (auto _ : st) benchmark::DoNotOptimize(alle(true));
@@ -243,6 +290,32 @@ int main(int argc, char** argv) {
         bare.prepare(s);
         for (auto _ : st) bareDateiSchreiben(bare, s.front());
     })->Unit(benchmark::kMillisecond)->UseRealTime();
+    {
+        const bench::Statements c = bench::record(dm.db(), [] { csvExport(); });
+        if (c.size() != 1) {
+            std::fprintf(stderr, "export: %zu statements, the twin replays one\n", c.size());
+            return 1;
+        }
+        QStringList titel;
+        for (const core::GridColumn& s : befundSpalten()) titel << s.title;
+        const std::string kopf = (platform::toCp1252(core::csvLine(titel)) + "\r\n").toStdString();
+        {
+            bench::Bare bare(dm.db());
+            csvExport();
+            csvBareSchreiben(bare, c.front(), kopf);
+            const qint64 bytes = bench::sameFile(csvDatei(), csvBareDatei(), "export");
+            if (bytes < 0) return 1;
+            std::printf("CSV file of 100,000 findings: %lld bytes, the twin's the same\n", bytes);
+        }
+        benchmark::RegisterBenchmark("CsvExportFindings100k", [](benchmark::State& st) {
+            for (auto _ : st) csvExport();
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("CsvExportFindings100k/bare", [&dm, c, kopf](benchmark::State& st) {
+            bench::Bare bare(dm.db());
+            bare.prepare(c);
+            for (auto _ : st) csvBareSchreiben(bare, c.front(), kopf);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     bench::registerWithBare(dm.db(), "XmlObjectTreeOnePlayground", 256, [](std::size_t i) {
         benchmark::DoNotOptimize(exports::xmlObjekte(*g_dm, {bench::platzNr(i)}, kVon, kBis).size());
     });

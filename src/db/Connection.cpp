@@ -655,12 +655,12 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 
 void Connection::eachRow(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row) {
     if (!isOpen()) throw DbError(QStringLiteral("Keine Verbindung zur Datenbank"), sql);
-    if (pg_ && cacheable(firstWord(sql))) {
+    if ((pg_ || lite_) && cacheable(firstWord(sql))) {
         traceStatement(sql, binds);
-        pg_->each(sql, binds, row);
+        if (pg_) pg_->each(sql, binds, row);
+        else lite_->each(sql, binds, row);   // SQLite steps through the statement as the rows are read
         return;
     }
-    // SQLite steps through the statement as the rows are read
     QSqlQuery q = driverExec(sql, binds);
     RowReader reader(q);
     while (q.next())

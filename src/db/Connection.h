@@ -88,6 +88,7 @@ public:
     // The day of a date or date-time value, read from its ISO digits (no time zone looked up on the way); an
     // invalid date for a null.
     virtual std::optional<QDate> day(int, int) const { return std::nullopt; }
+    virtual bool isNull(int row, int column) const { return value(row, column).isNull(); }
 };
 
 // One row of a result: the layout of the result it came in and its values, either its own or a row of
@@ -130,6 +131,8 @@ public:
     // An amount with `scale` decimals as Decimal::fromDb reads the value (a null is 0), SQLite's numbers read in
     // place. Throws std::invalid_argument for a text that is no number, as fromDb does.
     platform::Decimal decimal(int i, int scale) const;
+    // Null, or out of range; told without a QVariant where the engine's values are kept.
+    bool isNull(int i) const { return i < 0 || i >= count() || cells_->isNull(row_, i); }
     QSqlRecord record() const;   // names and values, made on each call
 
 private:

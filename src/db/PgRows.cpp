@@ -79,27 +79,31 @@ std::optional<QVariant> pgDateValue(unsigned int type, const char* t, int len) {
     return QVariant(QDateTime(*d, time));   // local time, as the driver of Qt 6.4 reads it
 }
 
-PgCells::PgCells(pg_result* r) : r_(r) {
-    types_.resize(std::size_t(std::max(PQnfields(r), 0)));
-    for (int c = 0; c < int(types_.size()); ++c) types_[std::size_t(c)] = PQftype(r, c);
+PgCells::PgCells(pg_result* r, Types types) : r_(r), types_(std::move(types)) {
+    if (types_) return;
+    std::vector<unsigned int> t(std::size_t(std::max(PQnfields(r), 0)));
+    for (int c = 0; c < int(t.size()); ++c) t[std::size_t(c)] = PQftype(r, c);
+    types_ = std::make_shared<const std::vector<unsigned int>>(std::move(t));
 }
 
 PgCells::~PgCells() { PQclear(r_); }
 
 std::optional<QByteArrayView> PgCells::utf8(int row, int column) const {
-    if (pgMetaType(types_[std::size_t(column)]) != QMetaType::fromType<QString>() || PQgetisnull(r_, row, column)) return std::nullopt;
+    if (pgMetaType((*types_)[std::size_t(column)]) != QMetaType::fromType<QString>() || PQgetisnull(r_, row, column)) return std::nullopt;
     return QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
 }
 
 std::optional<QDate> PgCells::day(int row, int column) const {
     if (PQgetisnull(r_, row, column)) return QDate();
-    const unsigned int type = types_[std::size_t(column)];
+    const unsigned int type = (*types_)[std::size_t(column)];
     if (type != 1082 && type != 1114) return std::nullopt;
     return isoDay(QByteArrayView(PQgetvalue(r_, row, column), PQgetlength(r_, row, column)));
 }
 
+bool PgCells::isNull(int row, int column) const { return PQgetisnull(r_, row, column); }
+
 std::optional<qint64> PgCells::integer(int row, int column) const {
-    switch (types_[std::size_t(column)]) {
+    switch ((*types_)[std::size_t(column)]) {
     case 20: case 21: case 23: break;   // int8, int2, int4: a sign and digits
     default: return std::nullopt;
     }
@@ -113,7 +117,7 @@ std::optional<qint64> PgCells::integer(int row, int column) const {
 }
 
 QVariant PgCells::value(int row, int column) const {
-    const Oid type = types_[std::size_t(column)];
+    const Oid type = (*types_)[std::size_t(column)];
     const QMetaType mt = pgMetaType(type);
     if (PQgetisnull(r_, row, column)) return QVariant(mt, nullptr);
     const char* v = PQgetvalue(r_, row, column);
@@ -301,6 +305,7 @@ void PgStatements::each(const QString& sql, const QVariantList& binds, const std
     if (!sent) throw DbError(QString::fromUtf8(PQerrorMessage(c_)).trimmed(), sql);
     PQsetSingleRowMode(c_);
     std::shared_ptr<const RowLayout> layout;
+    PgCells::Types types;   // of the first row, for all
     QString err, code;
     std::exception_ptr thrown;
     bool more = true;
@@ -309,7 +314,8 @@ void PgStatements::each(const QString& sql, const QVariantList& binds, const std
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_SINGLE_TUPLE && more && err.isEmpty()) {
             if (!layout) layout = layoutOf(r, kept);
-            const auto cells = std::make_shared<const PgCells>(r);
+            const auto cells = std::make_shared<const PgCells>(r, types);
+            types = cells->types();
             try {
                 more = row(Row(layout, cells, 0));
             } catch (...) {

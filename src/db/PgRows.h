@@ -19,7 +19,10 @@ QByteArray numbered(const QString& sql);
 
 class PgCells : public Cells {
 public:
-    explicit PgCells(pg_result* r);
+    // `types`: the columns' types of an earlier row of the same result (single-row mode), else read from `r`.
+    using Types = std::shared_ptr<const std::vector<unsigned int>>;
+    explicit PgCells(pg_result* r, Types types = nullptr);
+    const Types& types() const { return types_; }
     ~PgCells() override;
     PgCells(const PgCells&) = delete;
     PgCells& operator=(const PgCells&) = delete;
@@ -28,10 +31,11 @@ public:
     std::optional<QByteArrayView> utf8(int row, int column) const override;
     std::optional<qint64> integer(int row, int column) const override;
     std::optional<QDate> day(int row, int column) const override;   // DATE and TIMESTAMP
+    bool isNull(int row, int column) const override;
 
 private:
     pg_result* r_;
-    std::vector<unsigned int> types_;   // each column's type, read once per result
+    Types types_;   // each column's type, read once per result
 };
 
 // Statements prepared on the connection's libpq handle, kept per SQL text.

@@ -75,6 +75,21 @@ std::optional<QDate> SqliteCells::day(int row, int column) const {
     return isoDay(bytes(chunks_[chunk].values[at + column], kind));
 }
 
+bool SqliteCells::isNull(int row, int column) const {
+    const auto [chunk, at] = place(row);
+    return chunks_[chunk].kinds[at + column] == Kind::Null;
+}
+
+void SqliteCells::clear() {
+    rows_ = 0;
+    if (chunks_.size() > 1) chunks_.resize(1);
+    bytes_.clear();
+    if (kurz_.size() > 1) {
+        kurz_.erase(kurz_.begin(), kurz_.end() - 1);   // the largest, which is the last
+    }
+    fillUsed_ = 0;
+}
+
 std::optional<double> SqliteCells::real(int row, int column) const {
     const auto [chunk, at] = place(row);
     const Chunk& c = chunks_[chunk];
@@ -295,28 +310,24 @@ std::shared_ptr<const RowLayout> SqliteStatements::layoutOf(Kept* kept, sqlite3_
     return layout;
 }
 
-Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int limit) {
-    sqlite3_stmt* st = nullptr;
-    Kept* kept = take(sql, st);
-    struct Back {
-        SqliteStatements& s;
-        const QString& sql;
-        Kept* kept;
-        sqlite3_stmt* st;
-        ~Back() { s.giveBack(sql, kept, st); }
-    } back{*this, sql, kept, st};
+SqliteStatements::Run::Run(SqliteStatements& s, const QString& sql, const QVariantList& binds) : s(s), sql(sql) {
+    kept = s.take(sql, st);
     // a kept statement still holds the values of its last run: those not bound now are null
     if (binds.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
     for (int i = 0; i < binds.size(); ++i) bind(st, i + 1, Connection::storable(binds[i]));
+}
+
+Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int limit) {
+    const Run run(*this, sql, binds);
     std::shared_ptr<SqliteCells> cells;
     std::shared_ptr<const RowLayout> layout;
     int rc = SQLITE_DONE;
-    while (limit != 0 && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (limit != 0 && (rc = sqlite3_step(run.st)) == SQLITE_ROW) {
         if (!cells) {   // the columns as the statement stands now: SQLite prepares anew after schema changes
-            layout = layoutOf(kept, st);
+            layout = layoutOf(run.kept, run.st);
             cells = std::make_shared<SqliteCells>(layout->count());
         }
-        cells->appendRow(st);
+        cells->appendRow(run.st);
         --limit;
     }
     if (limit != 0 && rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
@@ -325,6 +336,25 @@ Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int
     rows.reserve(cells->rows());
     for (int r = 0; r < cells->rows(); ++r) rows.append(Row(layout, cells, r));
     return rows;
+}
+
+void SqliteStatements::each(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row) {
+    const Run run(*this, sql, binds);
+    std::shared_ptr<SqliteCells> cells;
+    std::shared_ptr<const RowLayout> layout;
+    int rc;
+    while ((rc = sqlite3_step(run.st)) == SQLITE_ROW) {
+        // one row's cells, used again for the next row unless the caller kept a copy of the row
+        if (!cells || cells.use_count() > 1) {
+            if (!layout) layout = layoutOf(run.kept, run.st);
+            cells = std::make_shared<SqliteCells>(layout->count());
+        } else {
+            cells->clear();
+        }
+        cells->appendRow(run.st);
+        if (!row(Row(layout, cells, 0))) return;
+    }
+    if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
 }
 
 } // namespace db

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -26,7 +27,10 @@ public:
     std::optional<qint64> integer(int row, int column) const override;
     std::optional<double> real(int row, int column) const override;
     std::optional<QDate> day(int row, int column) const override;   // of ISO text
+    bool isNull(int row, int column) const override;
     void appendRow(sqlite3_stmt* st);
+    // No rows; the first chunk and buffer stay for the next ones (a result read one row at a time).
+    void clear();
 
 private:
     // A text or blob longer than this gets a buffer of its own.
@@ -62,6 +66,9 @@ public:
 
     // At most `limit` rows (all when negative). Throws DbError.
     Rows select(const QString& sql, const QVariantList& binds, int limit = -1);
+    // The rows one at a time as SQLite steps to them; `row` answers false to stop. The values of a row held
+    // past its call stay as they were.
+    void each(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row);
     void clear();
     int size() const;   // kept and not in use
 
@@ -76,6 +83,17 @@ private:
         int prepared = -1;
     };
     Kept* take(const QString& sql, sqlite3_stmt*& st);
+    // A statement taken with its values bound, given back when it goes.
+    struct Run {
+        Run(SqliteStatements& s, const QString& sql, const QVariantList& binds);
+        ~Run() { s.giveBack(sql, kept, st); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        SqliteStatements& s;
+        const QString& sql;
+        sqlite3_stmt* st = nullptr;
+        Kept* kept = nullptr;
+    };
     void giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st);
     std::shared_ptr<const RowLayout> layoutOf(Kept* kept, sqlite3_stmt* st);
     sqlite3* db_;

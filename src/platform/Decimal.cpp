@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -104,15 +105,6 @@ QString notAnAmount(const QString& text) {
     return QStringLiteral("Fehler:\r\n\r\n\"") + text + QStringLiteral("\" ist kein gültiger Betrag.");
 }
 
-QString groupThousands(const QString& digits) {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char('.');
-        out += digits.at(i);
-    }
-    return out;
-}
 } // namespace
 
 Decimal::Decimal(std::int64_t mantissa, int scale) : m_(mantissa), s_(scale) {
@@ -281,15 +273,30 @@ QString Decimal::toString() const {
 }
 
 QString Decimal::toGerman(int places) const {
+    char buf[kGermanChars];
+    return QString::fromLatin1(buf, germanChars(buf, places));
+}
+
+int Decimal::germanChars(char* out, int places) const {
     const Decimal v = places >= 0 ? rounded(places) : *this;
-    const QString plain = v.toString();
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    const QString body = negative ? plain.mid(1) : plain;
-    const QString whole = body.section(QLatin1Char('.'), 0, 0);
-    const QString fraction = body.section(QLatin1Char('.'), 1);
-    QString out = (negative ? QStringLiteral("-") : QString()) + groupThousands(whole);
-    if (!fraction.isEmpty()) out += QLatin1Char(',') + fraction;
-    return out;
+    // written backwards: decimals, comma, the whole part grouped by thousands, sign
+    char buf[kGermanChars];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long a = v.m_ < 0 ? 0ULL - static_cast<unsigned long long>(v.m_) : static_cast<unsigned long long>(v.m_);
+    for (int n = 0; n < v.s_; ++n, a /= 10) *--p = char('0' + a % 10);
+    if (v.s_ > 0) *--p = ',';
+    int whole = 0;
+    do {
+        if (whole > 0 && whole % 3 == 0) *--p = '.';
+        *--p = char('0' + a % 10);
+        a /= 10;
+        ++whole;
+    } while (a != 0);
+    if (v.m_ < 0) *--p = '-';
+    const int n = int(end - p);
+    std::memcpy(out, p, std::size_t(n));
+    return n;
 }
 
 double Decimal::toDouble() const { return toString().toDouble(); }

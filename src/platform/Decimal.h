@@ -48,6 +48,9 @@ public:
 
     QString toString() const;                   // "-1234.50": for SQL values and files
     QString toGerman(int places = -1) const;    // "-1.234,50"; places >= 0 rounds and pads first
+    // The same characters written into `out` (room for kGermanChars), for a writer of bytes; their count.
+    static constexpr int kGermanChars = 48;
+    int germanChars(char* out, int places = -1) const;
     QVariant toVariant() const { return toString(); }   // for binding into SQL
     double toDouble() const;                    // for display scales and charts only
 

@@ -23,22 +23,46 @@ QString fromCp1252(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+// The code page's byte of one UTF-16 unit: '?' for a character it cannot hold (and for each half of a pair).
+char cp1252Of(char16_t u) {
+    if (u <= 0xFF) return char(u);   // Latin-1; 0x80..0x9F are C1 controls here, or the five undefined codes
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u) return char(0x80 + i);
+    return '?';
+}
+} // namespace
+
 QByteArray toCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
+    for (QChar ch : text) out.append(cp1252Of(ch.unicode()));
+    return out;
+}
+
+void appendCp1252(QByteArray& out, QByteArrayView utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {   // runs of ASCII as they stand
+            const auto* q = p + 1;
+            while (q < end && *q < 0x80) ++q;
+            out.append(reinterpret_cast<const char*>(p), q - p);
+            p = q;
             continue;
         }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] == u) { mapped = char(0x80 + i); break; }
-        if (u >= 0x80 && u < 0xA0) mapped = char(u);
-        out.append(mapped);
+        if (b >= 0xF0) {   // beyond the BMP: two UTF-16 units, each a '?'
+            out.append("??", 2);
+            p += 4;
+            continue;
+        }
+        const int n = b >= 0xE0 ? 3 : 2;
+        char16_t u = n == 3 ? char16_t(b & 0x0F) : char16_t(b & 0x1F);
+        for (int k = 1; k < n; ++k) u = char16_t((u << 6) | (p[k] & 0x3F));
+        out.append(cp1252Of(u));
+        p += n;
     }
-    return out;
 }
 
 QString fremdeKodierung(const QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
@@ -7,6 +8,8 @@ namespace platform {
 // Windows-1252 is what the original's files (INI, protocols, CSV, RTF) are written in.
 QString fromCp1252(const QByteArray& bytes);
 QByteArray toCp1252(const QString& text);   // characters outside the code page become '?'
+// The same for text given as valid UTF-8 (check it first), appended to `out` without a QString on the way.
+void appendCp1252(QByteArray& out, QByteArrayView utf8);
 
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252. `wasUtf8` tells which. NUL bytes are decoded
 // as they stand: a reader of files that may come in another encoding asks fremdeKodierung first.

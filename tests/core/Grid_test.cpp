@@ -2,6 +2,7 @@
 #include "core/GridExport.h"
 #include "core/Grid_form.h"
 #include "platform/Decimal.h"
+#include "platform/TextCodec.h"
 #include "support/Files.h"
 #include "support/TestDb.h"
 
@@ -97,6 +98,91 @@ TEST_F(Grid, FailedExportLeavesTheOldFile) {
     EXPECT_FALSE(exportCsv(conn(), q, {}, fixtureColumns(), file("out.csv"), CsvEncoding::Utf8, &err));
     EXPECT_EQ(testsupport::readAll(file("out.csv")), QByteArray("alt"));
     EXPECT_FALSE(exportCsv(conn(), m, {}, file("kein/ordner/out.csv"), CsvEncoding::Utf8, &err));
+}
+
+// The export reads values in place where it can; every kind of stored value under every format must come
+// out as the grid's own text does, byte for byte, in both encodings.
+TEST_F(Grid, ExportWritesWhatTheGridTextGivesForEveryKindOfValue) {
+    const bool pg = conn().engine() == db::Engine::PostgreSQL;
+    conn().execute("CREATE TABLE GX (LfdNr INTEGER PRIMARY KEY, T VARCHAR(60), I BIGINT, R DOUBLE PRECISION, N NUMERIC(20,3), "
+                   "D DATE, TS TIMESTAMP, K SMALLINT)");
+    const struct {
+        const char* t;
+        QVariant i, r;
+        const char* n;
+        QDate d;
+        QDateTime ts;
+        QVariant k;
+    } rows[] = {
+        {"Müller; Söhne", 0, 0.0, "0", {2024, 3, 5}, {{2024, 3, 5}, {14, 7, 3}}, 1},
+        {"Sagt \"Hallo\" \"", qint64(-1234567), -2.5, "-0.005", {2023, 12, 24}, {{2023, 3, 26}, {2, 30}}, 0},
+        {"Zeile1\r\nZeile2\rx\ny", qint64(9000000000), 1234.5678, "1234567.125", {2024, 2, 29}, {}, -3},
+        {"Łódź € ‰ ſ 😀 \u0081 \u00a0\u00ff", 1, 0.125, "0.5", {}, {{1999, 12, 31}, {23, 59, 59}}, {}},
+        {"0", {}, 1e20, "-0", {1, 1, 1}, {}, 2},
+        {" 0.0 ", 7, -0.0, "99999999999999999.999", {9999, 12, 31}, {}, {}},
+        {"\ufeffBOM", -1, 1e-7, "12.5", {2024, 3, 5}, {}, {}},
+        {"", 10, 5.0, "0.000", {}, {}, {}},
+        {"12.5", {}, {}, {}, {}, {}, {}},
+        {"2024-03-05", {}, {}, {}, {}, {}, {}},
+        {"abc.def", {}, {}, {}, {}, {}, {}},
+        {nullptr, {}, {}, {}, {}, {}, {}},
+    };
+    int nr = 0;
+    for (const auto& r : rows) {
+        const auto n = [](const char* t) { return t ? QVariant(QString::fromUtf8(t)) : QVariant(); };
+        conn().execute("INSERT INTO GX (LfdNr, T, I, R, N, D, TS, K) VALUES (?,?,?,?,?,?,?,?)",
+                       {++nr, n(r.t), r.i, r.r, n(r.n), r.d.isValid() ? QVariant(r.d) : QVariant(),
+                        r.ts.isValid() ? QVariant(r.ts) : QVariant(), r.k});
+    }
+    // SQLite keeps whatever a column is given: text that is no UTF-8, numbers and text where others are meant
+    const QString mixed = pg ? "T" : "CASE LfdNr WHEN 1 THEN CAST(X'41FF42C3' AS TEXT) WHEN 2 THEN ' 12 ' WHEN 3 THEN 1.5 "
+                                     "WHEN 4 THEN '2024-03-05 10:00:00' WHEN 5 THEN 20240305 WHEN 6 THEN '05.03.2024' "
+                                     "WHEN 7 THEN X'00FF' WHEN 8 THEN 'true' ELSE T END";
+    const GridQuery q{"SELECT LfdNr, T, I, R, N, D, TS, K, " + mixed + " AS M FROM GX", {}, "LfdNr", "LfdNr", "LfdNr"};
+    QList<CsvColumn> columns;
+    for (const char* field : {"T", "I", "R", "N", "D", "TS", "K", "M"})
+        for (GridFormat f : {GridFormat::Text, GridFormat::Date, GridFormat::DateTime, GridFormat::DateTimeSeconds,
+                             GridFormat::Integer, GridFormat::Number, GridFormat::Amount, GridFormat::Check})
+            for (bool blankZero : {false, true}) {
+                GridColumn c{field, QString("%1/%2/%3").arg(QString::fromLatin1(field)).arg(int(f)).arg(int(blankZero)), 10, f, 3};
+                c.blankZero = blankZero;
+                columns.append({c, {}, {}});
+            }
+    GridColumn places{"N", "N/0 Stellen", 10, GridFormat::Number, 0};
+    columns.append({places, {}, {}});
+    places.decimals = 30;   // more than a Decimal holds: shown as the value's own text
+    columns.append({places, "N/30", {}});
+    columns.append({{"N", "eigen"}, "N/eigen", [](const QVariant& v) { return v.isNull() ? QString("leer") : "<" + v.toString() + ">"; }});
+
+    // the rows formatted the QVariant way
+    QString expected;
+    QStringList fields;
+    for (const CsvColumn& c : columns) fields << (c.header.isEmpty() ? c.column.title : c.header);
+    expected += csvLine(fields) + "\r\n";
+    for (const db::Row& row : conn().select(gridSql(q))) {
+        fields.clear();
+        for (const CsvColumn& c : columns) {
+            const QVariant v = row.value(c.column.field);
+            fields << (c.text ? c.text(v) : gridText(v, c.column));
+        }
+        expected += csvLine(fields) + "\r\n";
+    }
+    const struct {
+        CsvEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {{CsvEncoding::Windows1252, platform::toCp1252(expected)}, {CsvEncoding::Utf8, expected.toUtf8()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding == CsvEncoding::Utf8 ? "UTF-8" : "Windows-1252");
+        QString err;
+        ASSERT_TRUE(exportCsv(conn(), q, {}, columns, file("out.csv"), c.encoding, &err)) << err.toStdString();
+        const QByteArray got = testsupport::readAll(file("out.csv"));
+        qsizetype at = 0;
+        while (at < got.size() && at < c.bytes.size() && got[at] == c.bytes[at]) ++at;
+        const qsizetype line = c.bytes.left(at).count('\n');
+        EXPECT_EQ(got, c.bytes) << "first difference at byte " << at << " (line " << line + 1 << "): "
+                                << got.mid(std::max<qsizetype>(0, at - 40), 80).toStdString() << " | expected "
+                                << c.bytes.mid(std::max<qsizetype>(0, at - 40), 80).toStdString();
+    }
 }
 
 TEST(GridCsv, QuotesOnlyWhatNeedsIt) {

@@ -362,6 +362,15 @@ TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) 
         return seen.size() < 5;
     });
     EXPECT_EQ(seen, (QList<int>{2, 3, 4, 5, 6}));
+    // a row kept past its call keeps its own values, also one read in place
+    QList<Row> kept;
+    conn().eachRow(sql, {297}, [&](const Row& r) {
+        kept << r;
+        return true;
+    });
+    QStringList names;
+    for (const Row& r : kept) names << r.str("SuchName") + "/" + QString::number(r.toLongLong(0));
+    EXPECT_EQ(names.join(", ").toStdString(), "N297/297, N298/298, N299/299, N300/300");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE LfdNr>=?", {2}).toInt(), 299);
     int n = 0;
     conn().eachRow(sql, {1}, [&](const Row& r) { return r.str("SuchName") == QString("N%1").arg(++n); });

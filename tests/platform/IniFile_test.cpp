@@ -72,3 +72,14 @@ TEST(TextCodec, Cp1252RoundTrip) {
     EXPECT_EQ(fromCp1252(toCp1252(s)), s);
     EXPECT_EQ(toCp1252(QString::fromUtf8("日")), QByteArray("?"));
 }
+
+// A writer of bytes converts UTF-8 straight to the code page: every character as the QString way converts it.
+TEST(TextCodec, Cp1252FromUtf8AsFromText) {
+    QString all;
+    for (char32_t u = 1; u < 0x30000; u += u < 0x10000 ? 1 : 97)
+        if (u < 0xD800 || u > 0xDFFF) all += QString::fromUcs4(&u, 1);
+    const QByteArray utf8 = all.toUtf8();
+    QByteArray out("vorher;");
+    appendCp1252(out, utf8);
+    EXPECT_EQ(out, "vorher;" + toCp1252(all));
+}
