@@ -95,10 +95,11 @@ TEST_F(BildZweiArbeitsplaetze, ASecondWorkstationsPictureNeverReplacesTheFirst) 
         EXPECT_EQ(inhalt(art.erstes), "Bild von Arbeitsplatz 1") << "the first picture stays";
         EXPECT_EQ(inhalt(art.zweites), "Bild von Arbeitsplatz 2");
         const QString genannt = conn().scalar("SELECT " + art.spalte + " FROM " + art.tabelle + " WHERE LfdNr=?", {art.satz}).toString();
-        if (art.erstesGenannt)
+        if (art.erstesGenannt) {
             EXPECT_EQ(genannt, art.erstes);
-        else
+        } else {
             EXPECT_TRUE(genannt == art.erstes || genannt == art.zweites) << genannt.toStdString();
+        }
         EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join('|').toStdString();
     }
 }
