@@ -169,7 +169,7 @@ public:
 
     // The inspection schedule page of the object window on the swing.
     Speichern pruefArt() {
-        const auto zeile = conn().first("SELECT * FROM VAKO017 WHERE LfdNr=17");
+        const auto zeile = conn().first("SELECT * FROM VAKO017 WHERE LfdNr=?", {17});
         if (!zeile) return {};
         const Record r = Record::fromRow(*zeile);
         playgrounds::ObjektBezug b;

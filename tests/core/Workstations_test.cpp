@@ -242,7 +242,7 @@ TEST_F(Workstations, AnImportReadsTheHighestNumberOnceForItsBlock) {
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
     EXPECT_EQ(erg.zaehler.lfdnrs, kZeilen);
     EXPECT_EQ(gelesen, 1) << "only the block's reservation reads the table";
-    EXPECT_EQ(count("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001 WHERE LfdNr BETWEEN 2 AND ?", {1 + kZeilen}), kZeilen);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001 WHERE LfdNr BETWEEN ? AND ?", {2, 1 + kZeilen}), kZeilen);
 }
 
 // Statements that fail inside a transaction (a refused insert, a missing table) are freed on the
