@@ -65,9 +65,9 @@ QString GetFirmPara(TDataModule01& dm, const QString& sParNr) {
     return row ? row->str(QStringLiteral("parameterwert")) : QStringLiteral("0");
 }
 
-int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write) {
+int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write, int count) {
     const QString t = db::Resolver(c).table(table);
-    return int(withNextNumber(c, series::lfdNr, {}, [&](qint64 next) { write(int(next)); }, t));
+    return int(withNextNumber(c, series::lfdNr, {}, [&](qint64 next) { write(int(next)); }, t, count));
 }
 
 int insertWithNextLfdNr(db::Connection& c, const QString& table, Record& rec,

@@ -48,13 +48,13 @@ int GetMaxWert(db::Connection& c, const MaxWertArgs& a);
 QString GetFirmPara(TDataModule01& dm, const QString& sParNr);
 
 // Runs `write(next)` inside a transaction, where `next` is the next running number of `table`.
-// `write` may use next, next+1, ... for several rows. Returns next.
+// `write` may use next ... next + count - 1 for several rows. Returns next.
 //
 // Safety between workstations: the table's running numbers are locked until the transaction ends
 // (core/Series.h), so another workstation waits and then reads the new maximum; the unique index on
 // LfdNr keeps out writers that bypass the lock. Nothing is retried: a failure of `write` undoes its
 // writes and is passed on. A caller's open transaction is kept, and the lock lasts until it ends.
-int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write);
+int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write, int count = 1);
 
 // Inserts `rec` with LfdNr := next running number (through withNextLfdNr) and returns that number;
 // `rec` holds the written values afterwards. `derive(rec, lfdNr)` runs before the insert to set

@@ -214,7 +214,9 @@ qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& 
 
 } // namespace
 
-qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
+namespace {
+// The highest number before a draw of `count` numbers (highest + 1 ... highest + count).
+qint64 highestBefore(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table, qint64 count) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
     const QString key = seriesKey(c, s, q, scope);
@@ -224,13 +226,18 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
         QMutexLocker l(&g_blocksMutex);
         block->keepTo(c.transactionDepth());
         const qint64 highest = block->highest();
-        if (highest < block->last) {
-            block->draw(c.transactionDepth(), highest + 1);
+        if (highest + count <= block->last) {
+            block->draw(c.transactionDepth(), highest + count);
             return highest;
         }
     }
     lock(c, key);
     return readHighest(c, s, q, scope, key);
+}
+} // namespace
+
+qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
+    return highestBefore(c, s, scope, table, 1);
 }
 
 QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws, const std::optional<SharedLockScope>& shared) {
@@ -293,9 +300,9 @@ qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
 }
 
 qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
-                      const std::function<void(qint64 next)>& write, const QString& table) {
+                      const std::function<void(qint64 next)>& write, const QString& table, qint64 count) {
     db::Transaction tx(c);
-    const qint64 next = nextNumber(c, s, scope, table);
+    const qint64 next = highestBefore(c, s, scope, table, std::max<qint64>(count, 1)) + 1;
     write(next);
     tx.commit();
     return next;

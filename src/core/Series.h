@@ -99,10 +99,10 @@ qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList&
 qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
 
 // Runs `write(next)` in a transaction (a savepoint inside the caller's) with the series locked and
-// returns next. `write` may use next, next + 1, ... for several rows. A failure of `write` undoes
-// its writes and is passed on; the caller's transaction stays open.
+// returns next. `write` may use next ... next + count - 1 for several rows (a run's NumberBlock counts
+// them as drawn). A failure of `write` undoes its writes and is passed on; the caller's transaction stays open.
 qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
-                      const std::function<void(qint64 next)>& write, const QString& table = {});
+                      const std::function<void(qint64 next)>& write, const QString& table = {}, qint64 count = 1);
 
 // A block of `count` numbers of a series kept for a long run of this connection (the master-data
 // import), reserved in a short transaction of its own, so that the run holds no lock on the series:

@@ -42,8 +42,7 @@ QVariant numberOrNull(const QString& s) {
     return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
 }
 
-void applyStandard(const RowStamp& st, const StampContext& s) {
-    const QDateTime now = QDateTime::currentDateTime();
+void applyStandard(const RowStamp& st, const StampContext& s, const QDateTime& now = QDateTime::currentDateTime()) {
     if (st.mandant) s.put(QStringLiteral("Mandant"), numberOrNull(s.dm.GlMandant));
     if (st.apz) s.put(QStringLiteral("APZ_Nr"), numberOrNull(s.dm.GlWSNr));
     if (s.mode == PostMode::Insert && st.created) {
@@ -294,17 +293,18 @@ WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& rec
                 if (!first) first = w.key;
             }
         } else {
+            const QDateTime now = QDateTime::currentDateTime();   // the rows are written together
             first = withNextLfdNr(z.c, z.t, [&](int next) {
                 for (qsizetype i = 0; i < work.size(); ++i) {
                     if (vorZeile) vorZeile(i);
                     const StampContext s{dm, z.t, PostMode::Insert, z.shape, work[i]};
-                    applyStandard(z.st, s);
+                    applyStandard(z.st, s, now);
                     if (z.st.everyPost) z.st.everyPost(s);
                     work[i].set(QStringLiteral("LfdNr"), next + int(i));
                     if (z.st.withNumber) z.st.withNumber(s, next + int(i));
                 }
                 insertRecords(z.c, z.t, work);
-            });
+            }, int(work.size()));
         }
         tx.commit();
         recs = work;

@@ -2,6 +2,7 @@
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
+#include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace core {
 
@@ -137,14 +139,19 @@ int zeilenNummern(ImportArt art, int zeilen) { return art == ImportArt::ObjektBe
 QString schluessel(const QString& s) { return s.toUpper(); }
 QString titel(const QString& s) { return s.left(kTitelBreite); }
 
-// Writes the lines of one file inside the caller's transaction. Each line runs in a savepoint of its
-// own: when one of its rows fails, the line leaves nothing behind and the next line follows.
+// Writes the lines of one file inside the caller's transaction. A line is written whole or not at all:
+// when one of its rows fails, the line leaves nothing behind and the next line follows. New customers
+// and accounts go in stacks of lines, in a few statements and one savepoint a stack (a savepoint a line
+// costs as much as its insert); a stack with a failing line is undone and written line by line, each in
+// a savepoint of its own.
 class Einleser {
 public:
     Einleser(TDataModule01& dm, ImportArt art, ImportErgebnis& erg) : dm_(dm), c_(dm.db()), art_(art), erg_(erg) {}
 
     void vorlauf(bool stammLeeren);
+    // `z` must live until abschliessen(): a stack keeps its lines.
     void zeile(const Zeile& z);
+    void abschliessen() { stapelSchreiben(); }
 
 private:
     struct Lauf {   // what one line did, applied only once its savepoint is released
@@ -152,6 +159,10 @@ private:
         QList<std::function<void()>> danach;
     };
 
+    void einzeln(const Zeile& z, bool neueKlasse);
+    // The key and row of a customer or account line; the key is "" for a customer without number.
+    std::pair<QString, Record> satz(const Zeile& z) const;
+    void stapelSchreiben();
     int schreiben(Lauf& lauf, const QString& table, Record rec, int vorhanden, int gruppe);
     bool kunde(Lauf& lauf, const Zeile& z);
     bool konto(Lauf& lauf, const Zeile& z);
@@ -168,6 +179,14 @@ private:
     QHash<QPair<int, QString>, int> geraete_;      // (class row, device title) -> LfdNr
     QString klasse_, geraet_;
     int klasseNr_ = 0;   // running number of the current class row; -1 when it could not be written
+    struct Wartend {
+        const Zeile* z;
+        QString key;
+        Record rec;
+    };
+    static constexpr int kStapel = 500;
+    QList<Wartend> stapel_;          // new rows not yet written, in the order of their lines
+    QSet<QString> stapelSchluessel_;
 };
 
 void Einleser::vorlauf(bool stammLeeren) {
@@ -218,34 +237,41 @@ int Einleser::schreiben(Lauf& lauf, const QString& table, Record rec, int vorhan
     return int(r.key);
 }
 
-bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
+std::pair<QString, Record> Einleser::satz(const Zeile& z) const {
+    if (art_ == ImportArt::Konten) {
+        const KontoFeld k = kontoAusFeld(z.f[0]);
+        return {k.konto, Record{{QStringLiteral("Konto"), k.konto},
+                                {QStringLiteral("KontoBez"), kontoBezeichnung(z.f[1])},
+                                {QStringLiteral("Bemerkung"), z.f[1]},
+                                {QStringLiteral("ZusatzFkt"), k.zusatz},
+                                {QStringLiteral("Verwendung"), 0},
+                                {QStringLiteral("SammelKZ"), k.sammel ? QStringLiteral("S") : QString()},
+                                {QStringLiteral("SammelKonto"), QString()},
+                                {QStringLiteral("AutoKonto"), QStringLiteral("0")}}};
+    }
     const QStringList& f = z.f;
-    const Record rec{{QStringLiteral("KdNr"), f[0]},       {QStringLiteral("SuchName"), f[1]},
+    return {f[0].isEmpty() ? QString() : schluessel(f[0]),
+            Record{{QStringLiteral("KdNr"), f[0]},       {QStringLiteral("SuchName"), f[1]},
                      {QStringLiteral("Name1"), f[2].isEmpty() ? f[1] : f[2]},
                      {QStringLiteral("Name2"), f[3]},      {QStringLiteral("Name3"), QString()},
                      {QStringLiteral("Name4"), name4(z)},  {QStringLiteral("Postfach"), f[6]},
                      {QStringLiteral("PLZP"), f[7]},       {QStringLiteral("Strasse"), f[8]},
                      {QStringLiteral("PLZS"), f[9]},       {QStringLiteral("Ort"), f[10]},
                      {QStringLiteral("Telefon"), f[11]},   {QStringLiteral("LKZ"), QStringLiteral("D")},
-                     {QStringLiteral("AdrArt"), QStringLiteral("1100000000")}};
-    const QString key = schluessel(f[0]);
-    const int nr = schreiben(lauf, zielTabelle(art_), rec, f[0].isEmpty() ? 0 : schluessel_.value(key), 0);
-    if (nr > 0 && !f[0].isEmpty() && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
+                   {QStringLiteral("AdrArt"), QStringLiteral("1100000000")}}};
+}
+
+bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
+    auto [key, rec] = satz(z);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, key.isEmpty() ? 0 : schluessel_.value(key), 0);
+    if (nr > 0 && !key.isEmpty() && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
     return nr > 0;
 }
 
 bool Einleser::konto(Lauf& lauf, const Zeile& z) {
-    const KontoFeld k = kontoAusFeld(z.f[0]);
-    const Record rec{{QStringLiteral("Konto"), k.konto},
-                     {QStringLiteral("KontoBez"), kontoBezeichnung(z.f[1])},
-                     {QStringLiteral("Bemerkung"), z.f[1]},
-                     {QStringLiteral("ZusatzFkt"), k.zusatz},
-                     {QStringLiteral("Verwendung"), 0},
-                     {QStringLiteral("SammelKZ"), k.sammel ? QStringLiteral("S") : QString()},
-                     {QStringLiteral("SammelKonto"), QString()},
-                     {QStringLiteral("AutoKonto"), QStringLiteral("0")}};
-    const int nr = schreiben(lauf, zielTabelle(art_), rec, schluessel_.value(k.konto), 0);
-    if (nr > 0 && !schluessel_.contains(k.konto)) lauf.danach << [this, key = k.konto, nr] { schluessel_.insert(key, nr); };
+    auto [key, rec] = satz(z);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, schluessel_.value(key), 0);
+    if (nr > 0 && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
     return nr > 0;
 }
 
@@ -290,6 +316,20 @@ bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
 void Einleser::zeile(const Zeile& z) {
     ++erg_.zaehler.lfdnrl;
     if (ueberspringen(art_, z)) return;
+    if (art_ == ImportArt::Kunden || art_ == ImportArt::Konten) {
+        auto [key, rec] = satz(z);
+        // a row that is there already, or waits in the stack, is overwritten after what comes before it
+        const bool neu = (key.isEmpty() && art_ == ImportArt::Kunden) || !schluessel_.contains(key);
+        if (neu && !stapelSchluessel_.contains(key)) {
+            if (!key.isEmpty()) stapelSchluessel_.insert(key);
+            stapel_ << Wartend{&z, key, std::move(rec)};
+            if (stapel_.size() >= kStapel) stapelSchreiben();
+            return;
+        }
+        stapelSchreiben();
+        einzeln(z, false);
+        return;
+    }
     bool neueKlasse = false;
     if (art_ == ImportArt::ObjektBefund) {
         if (!z.f[0].isEmpty()) {
@@ -299,6 +339,41 @@ void Einleser::zeile(const Zeile& z) {
         }
         if (!z.f[1].isEmpty()) geraet_ = z.f[1];
     }
+    einzeln(z, neueKlasse);
+}
+
+void Einleser::stapelSchreiben() {
+    if (stapel_.isEmpty()) return;
+    QList<Record> recs;
+    recs.reserve(stapel_.size());
+    for (const Wartend& w : std::as_const(stapel_)) recs << w.rec;
+    bool ok = false;
+    const int gruppeVorher = dm_.GlGruppe;
+    {
+        db::Transaction t(c_, db::Nesting::Whole);
+        const WriteResult r = postRows(dm_, zielTabelle(art_), recs, [this](qsizetype) { dm_.GlGruppe = 0; });
+        if (r.ok()) {
+            try {
+                t.commit();
+                ok = true;
+            } catch (const db::DbError&) {   // a write inside failed and was passed over: the stack goes whole
+            }
+        }
+    }
+    dm_.GlGruppe = gruppeVorher;
+    const QList<Wartend> stapel = std::exchange(stapel_, {});
+    stapelSchluessel_.clear();
+    if (!ok) {
+        // the failing line is found by writing each one alone, as the file has them
+        for (const Wartend& w : stapel) einzeln(*w.z, false);
+        return;
+    }
+    erg_.zaehler.lfdnrs += int(recs.size());
+    for (qsizetype i = 0; i < stapel.size(); ++i)
+        if (!stapel[i].key.isEmpty()) schluessel_.insert(stapel[i].key, recs[i].toInt(QStringLiteral("LfdNr")));
+}
+
+void Einleser::einzeln(const Zeile& z, bool neueKlasse) {
     Lauf lauf;
     bool ok = false;
     {
@@ -427,6 +502,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
             }
             e.zeile(zeilen[i]);
         }
+        e.abschliessen();
         t.commit();
     } catch (const db::DbError& ex) {
         erg.status = ImportErgebnis::Status::Fehlgeschlagen;
