@@ -23,7 +23,8 @@ Record Record::fromRow(const db::Row& row) {
 
 int Record::indexOf(const QString& field) const {
     for (int i = 0; i < items_.size(); ++i)
-        if (items_[i].first.compare(field, Qt::CaseInsensitive) == 0) return i;
+        // names equal without regard to case are of one length (folded one UTF-16 unit at a time)
+        if (items_[i].first.size() == field.size() && items_[i].first.compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

@@ -428,10 +428,24 @@ QString ImportErgebnis::meldung() const {
 }
 
 QStringList csvFelder(const QString& zeile, int anzahl) {
-    QStringList teile = zeile.split(QLatin1Char(';'));
     QStringList out;
+    out.reserve(anzahl);
+    const QStringView text(zeile);
+    qsizetype pos = 0;   // past the end once the line has no more fields
     for (int i = 0; i < anzahl; ++i) {
-        QString f = i < teile.size() ? teile[i] : QString();
+        if (pos > text.size()) {
+            out << QString();
+            continue;
+        }
+        qsizetype ende = text.indexOf(QLatin1Char(';'), pos);
+        if (ende < 0) ende = text.size();
+        const QStringView teil = text.sliced(pos, ende - pos);
+        pos = ende + 1;
+        if (!teil.contains(QLatin1Char('"'))) {
+            out << teil.trimmed().toString();
+            continue;
+        }
+        QString f = teil.toString();
         f.remove(QLatin1Char('"'));
         out << f.trimmed();
     }

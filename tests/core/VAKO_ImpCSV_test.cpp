@@ -42,6 +42,10 @@ TEST(ImpCSVFelder, SplitQuoteAndPadAsTheFileFormatSays) {
     EXPECT_EQ(csvFelder(QStringLiteral(" \"a\" ; b\"c ;\"x;y\""), 4), (QStringList{"a", "bc", "x", "y"}));
     EXPECT_EQ(csvFelder(QStringLiteral("1;2;3"), 2), (QStringList{"1", "2"}));
     EXPECT_EQ(csvFelder(QStringLiteral("1"), 3), (QStringList{"1", "", ""}));
+    EXPECT_EQ(csvFelder(QStringLiteral("1;"), 3), (QStringList{"1", "", ""}));
+    EXPECT_EQ(csvFelder(QStringLiteral(";;\t z \t;"), 4), (QStringList{"", "", "z", ""}));
+    EXPECT_EQ(csvFelder(QString(), 2), (QStringList{"", ""}));
+    EXPECT_EQ(csvFelder(QStringLiteral("\"\";\"\"\"ä\""), 2), (QStringList{"", "ä"}));
 }
 
 TEST(ImpCSVFelder, AccountFieldAndName) {
@@ -251,6 +255,44 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A2")}), 0);
     EXPECT_EQ(count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A3")}), count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A1")}) + 1)
         << "the refused line's number goes to the next line";
+}
+
+// New customers are written in stacks of lines: a line the database refuses in the middle of a long file
+// is found and skipped while the rest of its stack is written; a number met again, in an earlier stack or in
+// the same one, overwrites the row written for it; the numbers follow one another.
+TEST_F(ImpCSV, ALongFileWritesEveryLineButTheRefusedOneAndOverwritesRepeatedNumbers) {
+    conn().exec("CREATE UNIQUE INDEX ux_test_suchname ON VAKO001 (SuchName)");
+    QByteArray text = "kopf\n";
+    for (int i = 1; i <= 1200; ++i) {
+        QByteArray kdNr = QByteArray::number(i).rightJustified(4, '0'), such = "S" + kdNr;
+        if (i == 520) kdNr = "0510", such = "NEU510";   // the same stack
+        if (i == 700) such = "S0650";                    // refused by the index
+        if (i == 1100) kdNr = "0010", such = "NEU10";    // an earlier stack
+        text += "K" + kdNr + ";" + such + "\n";
+    }
+    QTemporaryDir d;
+    const QString f = d.filePath("k.csv");
+    QFile out(f);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 1200);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 1199);
+    EXPECT_EQ(erg.zaehler.lfdnrd, 2);
+    EXPECT_EQ(erg.zaehler.lfdnrF, 1);
+    ASSERT_EQ(erg.stellen.size(), 1);
+    EXPECT_EQ(erg.stellen[0].zeile, 701);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("K0700")}), 0);
+    EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"K0510"}).str("SuchName"), "NEU510");
+    EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"K0010"}).str("SuchName"), "NEU10");
+    EXPECT_EQ(only("SELECT Name1 FROM VAKO001 WHERE KdNr=?", {"K1200"}).str("Name1"), "S1200");
+    const db::Row n = only("SELECT COUNT(*) AS n, MIN(LfdNr) AS lo, MAX(LfdNr) AS hi FROM VAKO001", {});
+    EXPECT_EQ(n.toInt("n"), 1197);
+    EXPECT_EQ(n.toInt("hi") - n.toInt("lo") + 1, 1197) << "no number left out";
 }
 
 // A catalogue line writes several rows: when the database refuses its last one, none of the line's rows
