@@ -1,9 +1,9 @@
 // The master-data import of new customers (kind K) into an empty customer table, 10,000 and 100,000
 // lines (QUORVIK_BENCH_IMPORT="5000,20000" measures other sizes), each run into a database of its own.
-// Beside it its limit, CustomerImport<n>/bare: the bare engine inserting the same rows, the INSERTs the
-// import ran (recorded in a run before), prepared once, in one transaction. And
-// CustomerImport<n>/bare_savepoints: the same with each row in a savepoint of its own, as the import
-// isolates each line, to show what of the distance is that isolation.
+// Beside it its limit, CustomerImport<n>/bare: the bare engine inserting the same rows, one prepared INSERT
+// a row, in one transaction (the rows the import wrote, recorded in a run before). And
+// CustomerImport<n>/bare_multirow: the INSERTs the import sent (several rows a statement) replayed as they
+// were, to show what of the distance is the engine's.
 #include "Bare.h"
 #include "BenchDb.h"
 
@@ -49,6 +49,16 @@ bool importieren(const QString& datei, int n, std::string& fehler) {
     return true;
 }
 
+// The statements of `sql` (an INSERT of one or more rows) one row each.
+void jeZeile(const bench::Statement& sql, bench::Statements& out) {
+    const qsizetype werte = sql.sql.indexOf(QLatin1String(" VALUES "), 0, Qt::CaseInsensitive);
+    const qsizetype ende = sql.sql.indexOf(QLatin1Char(')'), werte);
+    if (werte < 0 || ende < 0) throw std::runtime_error("no INSERT ... VALUES: " + sql.sql.toStdString());
+    const QString eine = sql.sql.left(ende + 1);
+    const qsizetype spalten = eine.count(QLatin1Char('?'));
+    for (qsizetype i = 0; i + spalten <= sql.binds.size(); i += spalten) out.push_back({eine, sql.binds.mid(i, spalten)});
+}
+
 // The INSERTs of the customer rows the import runs.
 bench::Statements einfuegungen(const QString& datei, int n) {
     db::Connection& c = g_dm->db();
@@ -79,16 +89,12 @@ void programm(benchmark::State& st, const QString& datei, int n) {
     st.counters["rows"] = n;
 }
 
-void bare(benchmark::State& st, const bench::Statements& rows, bool savepoints) {
+void bare(benchmark::State& st, const bench::Statements& rows, int zeilen) {
     db::Connection& c = g_dm->db();
     const bool lite = c.engine() == db::Engine::SQLite;
     bench::Statements lauf;
     lauf.push_back({lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}});
-    for (const bench::Statement& s : rows) {
-        if (savepoints) lauf.push_back({QStringLiteral("SAVEPOINT sp_1"), {}});
-        lauf.push_back(s);
-        if (savepoints) lauf.push_back({QStringLiteral("RELEASE SAVEPOINT sp_1"), {}});
-    }
+    lauf.insert(lauf.end(), rows.begin(), rows.end());
     lauf.push_back({QStringLiteral("COMMIT"), {}});
     for (auto _ : st) {
         st.PauseTiming();
@@ -103,7 +109,7 @@ void bare(benchmark::State& st, const bench::Statements& rows, bool savepoints) 
             return;
         }
     }
-    st.counters["rows"] = double(rows.size());
+    st.counters["rows"] = zeilen;
 }
 
 } // namespace
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir ordner;
     static std::vector<bench::Statements> aufgezeichnet;   // outlives the registered cases
-    aufgezeichnet.reserve(std::size_t(groessen.size()));
+    aufgezeichnet.reserve(2 * std::size_t(groessen.size()));
     try {
         for (const int n : std::as_const(groessen)) {
             const QString datei = ordner.filePath(QStringLiteral("kunden_%1.csv").arg(n));
@@ -132,13 +138,18 @@ int main(int argc, char** argv) {
             if (!f.open(QIODevice::WriteOnly) || f.write(kundenDatei(n)) < 0) throw std::runtime_error("cannot write the customer file");
             f.close();
             aufgezeichnet.push_back(einfuegungen(datei, n));
+            const bench::Statements& gesendet = aufgezeichnet.back();
+            bench::Statements einzeln;
+            for (const bench::Statement& s : gesendet) jeZeile(s, einzeln);
+            if (einzeln.size() != std::size_t(n)) throw std::runtime_error("the import wrote another number of rows");
+            aufgezeichnet.push_back(std::move(einzeln));
             const bench::Statements& rows = aufgezeichnet.back();
             const std::string name = "CustomerImport" + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), [datei, n](benchmark::State& st) { programm(st, datei, n); })
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-            benchmark::RegisterBenchmark((name + "/bare").c_str(), [&rows](benchmark::State& st) { bare(st, rows, false); })
+            benchmark::RegisterBenchmark((name + "/bare").c_str(), [&rows, n](benchmark::State& st) { bare(st, rows, n); })
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-            benchmark::RegisterBenchmark((name + "/bare_savepoints").c_str(), [&rows](benchmark::State& st) { bare(st, rows, true); })
+            benchmark::RegisterBenchmark((name + "/bare_multirow").c_str(), [&gesendet, n](benchmark::State& st) { bare(st, gesendet, n); })
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         }
     } catch (const db::DbError& e) {
