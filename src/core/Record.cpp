@@ -82,6 +82,17 @@ QVariantList Record::values() const {
     return out;
 }
 
+bool Record::sameFields(const Record& other) const {
+    if (items_.size() != other.items_.size()) return false;
+    for (qsizetype i = 0; i < items_.size(); ++i)
+        if (items_[i].first != other.items_[i].first) return false;
+    return true;
+}
+
+void Record::appendValues(QVariantList& out) const {
+    for (const auto& it : items_) out << it.second;
+}
+
 namespace {
 void checkIdentifiers(const QStringList& names) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -117,9 +128,10 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
         zeile += QLatin1Char(')');
         QStringList zeilen;
         QVariantList werte;
-        while (i < recs.size() && recs.at(i).fields() == felder && (zeilen.size() + 1) * proZeile <= kWerte) {
+        const Record& erster = recs.at(i);
+        while (i < recs.size() && recs.at(i).sameFields(erster) && (zeilen.size() + 1) * proZeile <= kWerte) {
             zeilen << zeile;
-            werte << recs.at(i).values();
+            recs.at(i).appendValues(werte);
             ++i;
         }
         c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, felder.join(QLatin1Char(','))) + zeilen.join(QLatin1Char(',')), werte);

@@ -31,6 +31,9 @@ public:
 
     QStringList fields() const;
     QVariantList values() const;
+    // The same field names in the same order (as written, case and all): rows one statement can take.
+    bool sameFields(const Record& other) const;
+    void appendValues(QVariantList& out) const;
     int size() const { return int(items_.size()); }
 
 private:
