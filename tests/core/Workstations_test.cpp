@@ -1,6 +1,7 @@
 // Several workstations on one database: a bounded wait with a German answer, a second start during a
 // long write, an import that leaves the numbers to others, and no statement left behind.
 #include "core/DataModule.h"
+#include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
@@ -221,6 +222,24 @@ TEST_F(Workstations, ABlockGivesBackTheNumbersOfUndoneLevelsOnly) {
     db::Transaction t(conn());
     EXPECT_EQ(nummer(), 6) << "and a rolled-back transaction gives its numbers back";
     t.commit();
+}
+
+// Rows written together in one statement take as many numbers of the block as they are rows: the next
+// draw follows the last of them.
+TEST_F(Workstations, RowsWrittenTogetherTakeTheirNumbersFromTheBlock) {
+    if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite keeps no blocks: its write transaction holds the file";
+    const NumberBlock block(conn(), series::lfdNr, 10, {}, "VAKO001");
+    db::Transaction t(conn());
+    QList<Record> rows{{{"KdNr", "A"}, {"SuchName", "A"}}, {{"KdNr", "B"}, {"SuchName", "B"}}, {{"KdNr", "C"}, {"SuchName", "C"}}};
+    const WriteResult r = postRows(dm(), "VAKO001", rows);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.key, block.first());
+    EXPECT_EQ(rows[2].toInt("LfdNr"), block.first() + 2);
+    const WriteResult danach = insertCustomer(dm(), "Danach");
+    ASSERT_TRUE(danach.ok()) << danach.message.toStdString();
+    EXPECT_EQ(danach.key, block.first() + 3);
+    t.commit();
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT LfdNr) FROM VAKO001"), 4);
 }
 
 // However many rows an import has written, drawing the next number costs the same: the import reads
