@@ -12,6 +12,7 @@
 namespace core {
 
 Record::Record(std::initializer_list<std::pair<QString, QVariant>> values) {
+    items_.reserve(qsizetype(values.size()) + 8);   // room for the stamp's columns
     for (const auto& [f, v] : values) set(f, v);
 }
 
@@ -128,6 +129,7 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
         zeile += QLatin1Char(')');
         QStringList zeilen;
         QVariantList werte;
+        werte.reserve(std::min<qsizetype>(kWerte, (recs.size() - i) * proZeile));
         const Record& erster = recs.at(i);
         while (i < recs.size() && recs.at(i).sameFields(erster) && (zeilen.size() + 1) * proZeile <= kWerte) {
             zeilen << zeile;

@@ -346,7 +346,7 @@ void Einleser::stapelSchreiben() {
     if (stapel_.isEmpty()) return;
     QList<Record> recs;
     recs.reserve(stapel_.size());
-    for (const Wartend& w : std::as_const(stapel_)) recs << w.rec;
+    for (Wartend& w : stapel_) recs << std::move(w.rec);   // a failed stack is built anew from its lines
     bool ok = false;
     const int gruppeVorher = dm_.GlGruppe;
     {
@@ -492,6 +492,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     }
     const QStringList text = dateiZeilen(bytes);
     QList<Zeile> zeilen;
+    zeilen.reserve(text.size());
     for (int i = 1; i < text.size(); ++i)   // the first line is the header
         zeilen << Zeile{i + 1, text[i], csvFelder(text[i], feldAnzahl(art))};
 
