@@ -42,7 +42,7 @@ QVariant numberOrNull(const QString& s) {
     return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::Int));
 }
 
-void applyStandard(const RowStamp& st, const StampContext& s, const QDateTime& now = QDateTime::currentDateTime()) {
+void applyStandard(const RowStamp& st, const StampContext& s, const QVariant& now = QDateTime::currentDateTime()) {
     if (st.mandant) s.put(QStringLiteral("Mandant"), numberOrNull(s.dm.GlMandant));
     if (st.apz) s.put(QStringLiteral("APZ_Nr"), numberOrNull(s.dm.GlWSNr));
     if (s.mode == PostMode::Insert && st.created) {
@@ -293,7 +293,8 @@ WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& rec
                 if (!first) first = w.key;
             }
         } else {
-            const QDateTime now = QDateTime::currentDateTime();   // the rows are written together
+            // the rows are written together: one time, in the form it is stored in, for all of them
+            const QVariant now = db::Connection::storable(QDateTime::currentDateTime());
             first = withNextLfdNr(z.c, z.t, [&](int next) {
                 for (qsizetype i = 0; i < work.size(); ++i) {
                     if (vorZeile) vorZeile(i);
