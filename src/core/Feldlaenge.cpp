@@ -6,9 +6,12 @@
 #include "db/WriteCheck.h"
 #include "platform/Decimal.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <list>
+#include <memory>
 #include <mutex>
 
 namespace core {
@@ -182,31 +185,51 @@ bool passtInInteger(const QVariant& v) {
     return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
+// What `v` would store in column `c` of `table` (written `feld`) if the column cannot hold it; the caption
+// is looked up only then.
+std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& feld, const db::ColumnDef& c, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    switch (c.type) {
+    case db::ColumnType::Varchar:
+        if (c.length > 0 && zeichen(v.toString()) > c.length)
+            return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);
+        break;
+    case db::ColumnType::Decimal:
+        if (istZahl(v) && !passtInDecimal(v, stellenVorKomma(c), c.scale))
+            return FieldRefused(zuGrossMeldung(feldBeschriftung(table, feld), stellenVorKomma(c)), feld);
+        break;
+    case db::ColumnType::Integer:
+        if (istZahl(v) && !passtInInteger(v)) return FieldRefused(zuGrossMeldung(feldBeschriftung(table, feld), 9), feld);
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The schema table a statement names ("VAKO_7.VAKO010_17" -> VAKO010), remembered per name: finding
+// it scans every table and tries the per-customer pattern. The names a program writes to are few.
+const db::TableDef* schemaTabelle(const QString& table) {
+    static std::mutex sperre;
+    static QHash<QString, const db::TableDef*> bekannt;
+    std::lock_guard<std::mutex> lock(sperre);
+    if (const auto it = bekannt.constFind(table); it != bekannt.cend()) return it.value();
+    if (bekannt.size() >= 4096) bekannt.clear();
+    const db::TableDef* t = vakoTable(db::QualifiedName::parse(table).table);
+    bekannt.insert(table, t);
+    return t;
+}
+
 } // namespace
 
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec) {
-    const db::TableDef* t = vakoTable(db::QualifiedName::parse(table).table);
+    const db::TableDef* t = schemaTabelle(table);
     if (!t) return std::nullopt;
-    for (const QString& f : rec.fields()) {
-        const db::ColumnDef* c = t->column(f);
-        const QVariant v = rec.value(f);
-        if (!c || v.isNull() || !v.isValid()) continue;
-        switch (c->type) {
-        case db::ColumnType::Varchar:
-            if (c->length > 0 && zeichen(v.toString()) > c->length)
-                return FieldRefused(zuLangMeldung(feldBeschriftung(table, f), c->length), f);
-            break;
-        case db::ColumnType::Decimal:
-            if (istZahl(v) && !passtInDecimal(v, stellenVorKomma(*c), c->scale))
-                return FieldRefused(zuGrossMeldung(feldBeschriftung(table, f), stellenVorKomma(*c)), f);
-            break;
-        case db::ColumnType::Integer:
-            if (istZahl(v) && !passtInInteger(v)) return FieldRefused(zuGrossMeldung(feldBeschriftung(table, f), 9), f);
-            break;
-        default:
-            break;
-        }
-    }
+    const QStringList felder = rec.fields();
+    const QVariantList werte = rec.values();
+    for (qsizetype i = 0; i < felder.size(); ++i)
+        if (const db::ColumnDef* c = t->column(felder[i]))
+            if (auto refused = wertPasstNicht(table, felder[i], *c, werte[i])) return refused;
     return std::nullopt;
 }
 
@@ -229,8 +252,8 @@ struct Stueck {
 };
 
 // Splits `text` from `pos` at top-level commas, up to its end, a closing parenthesis of the level it
-// started on, or a top-level word of `ende`; `platz` counts the '?' passed.
-QList<Stueck> zerlege(QStringView text, int& platz, qsizetype pos, const QStringList& ende) {
+// started on (`pos` then stands on it), or a top-level word of `ende`; `platz` counts the '?' passed.
+QList<Stueck> zerlege(QStringView text, int& platz, qsizetype& pos, const QStringList& ende) {
     QList<Stueck> teile(1);
     int tiefe = 0;
     QChar quote;
@@ -261,36 +284,136 @@ QList<Stueck> zerlege(QStringView text, int& platz, qsizetype pos, const QString
     return teile;
 }
 
-} // namespace
+// Moves `pos` past white space; whether `ch` follows, which it then passes too.
+bool folgt(QStringView text, qsizetype& pos, QChar ch) {
+    while (pos < text.size() && text[pos].isSpace()) ++pos;
+    if (pos >= text.size() || text[pos] != ch) return false;
+    ++pos;
+    return true;
+}
 
-void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
+// The column a bound value is stored into.
+struct Ziel {
+    const db::ColumnDef* spalte = nullptr;   // none: a value nothing is checked for
+    QString feld;                            // as the statement writes it
+    bool operator==(const Ziel&) const = default;
+};
+
+// What a statement text stores where: read once per text, then only its values are checked.
+struct Anweisung {
+    QString table;
+    // Per bind position; for rows of an INSERT that are alike, those of one row, repeated `zeilen` times.
+    QList<Ziel> ziele;
+    qsizetype zeilen = 1;
+};
+
+// The INSERT rows "(?,?),(?,?)" from `pos` on, each as many values as `spalten`; false for a row with
+// another number of values, which the engine refuses anyway.
+bool leseZeilen(QStringView text, qsizetype pos, const QStringList& spalten, const db::TableDef& def, Anweisung& a) {
+    static const QRegularExpression wert(QStringLiteral("^\\s*\\?\\s*$"));
+    int platz = 0;
+    qsizetype zeilen = 0;
+    int proZeile = 0;
+    do {
+        const QList<Stueck> werte = zerlege(text, platz, pos, {});
+        if (werte.size() != spalten.size()) return false;
+        a.ziele.resize(platz);
+        for (int k = 0; k < werte.size(); ++k)
+            if (wert.match(werte[k].text).hasMatch()) {
+                const QString feld = spalten[k].trimmed();
+                a.ziele[werte[k].platz] = Ziel{def.column(feld), feld};
+            }
+        if (++zeilen == 1) proZeile = platz;
+    } while (folgt(text, ++pos, QLatin1Char(',')) && folgt(text, pos, QLatin1Char('(')));
+    // Rows alike (as insertRecords writes them) are kept once.
+    if (zeilen > 1 && proZeile > 0 && a.ziele.size() == zeilen * proZeile) {
+        bool gleich = true;
+        for (qsizetype p = proZeile; gleich && p < a.ziele.size(); ++p) gleich = a.ziele[p] == a.ziele[p % proZeile];
+        if (gleich) {
+            a.ziele.resize(proZeile);
+            a.zeilen = zeilen;
+        }
+    }
+    return true;
+}
+
+// Reads where an INSERT (column list and VALUES of plain '?', one row or more) or an UPDATE (assignments
+// "column=?") stores its bound values; nothing for other statements and tables outside the schema.
+Anweisung lese(const QString& sql) {
     static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+([\\w.]+)\\s+SET\\s"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([\\w.]+)\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\("),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QStringView text(sql);
-    Record rec;
-    QString table;
-    int platz = 0;
     static const QRegularExpression zuweisung(QStringLiteral("^\\s*(\\w+)\\s*=\\s*\\?\\s*$"));
-    static const QRegularExpression wert(QStringLiteral("^\\s*\\?\\s*$"));
+    const QStringView text(sql);
+    Anweisung a;
     if (const auto m = update.match(sql); m.hasMatch()) {
-        table = m.captured(1);
-        for (const Stueck& s : zerlege(text, platz, m.capturedEnd(0), {QStringLiteral("WHERE"), QStringLiteral("FROM")})) {
-            const auto z = zuweisung.match(s.text);
-            if (z.hasMatch() && s.platz < binds.size()) rec.set(z.captured(1), binds.at(s.platz));
-        }
+        const db::TableDef* def = schemaTabelle(m.captured(1));
+        if (!def) return {};
+        a.table = m.captured(1);
+        int platz = 0;
+        qsizetype pos = m.capturedEnd(0);
+        const QList<Stueck> teile = zerlege(text, platz, pos, {QStringLiteral("WHERE"), QStringLiteral("FROM")});
+        a.ziele.resize(platz);
+        for (const Stueck& s : teile)
+            if (const auto z = zuweisung.match(s.text); z.hasMatch()) a.ziele[s.platz] = Ziel{def->column(z.captured(1)), z.captured(1)};
     } else if (const auto i = insert.match(sql); i.hasMatch()) {
-        table = i.captured(1);
-        const QStringList spalten = i.captured(2).split(QLatin1Char(','));
-        const QList<Stueck> werte = zerlege(text, platz, i.capturedEnd(0), {});
-        if (werte.size() != spalten.size()) return;
-        for (int k = 0; k < werte.size(); ++k)
-            if (wert.match(werte[k].text).hasMatch() && werte[k].platz < binds.size())
-                rec.set(spalten[k].trimmed(), binds.at(werte[k].platz));
-    } else {
-        return;
+        const db::TableDef* def = schemaTabelle(i.captured(1));
+        if (!def) return {};
+        a.table = i.captured(1);
+        if (!leseZeilen(text, i.capturedEnd(0), i.captured(2).split(QLatin1Char(',')), *def, a)) return {};
     }
-    if (rec.size() > 0) pruefeWerte(table, rec);
+    return a;
+}
+
+// The statements read last, by text. Statements are built from a few patterns, so a few hundred texts
+// cover what a program runs; a row count of a multi-row INSERT makes a text of its own, hence the
+// bound on their length too.
+class Gelesen {
+public:
+    std::shared_ptr<const Anweisung> anweisung(const QString& sql) {
+        {
+            std::lock_guard<std::mutex> lock(sperre_);
+            if (const auto it = index_.constFind(sql); it != index_.cend()) {
+                reihe_.splice(reihe_.begin(), reihe_, it.value());
+                return it.value()->second;
+            }
+        }
+        auto a = std::make_shared<const Anweisung>(lese(sql));   // outside the lock: a long text takes a while
+        std::lock_guard<std::mutex> lock(sperre_);
+        if (sql.size() > kZeichen || index_.contains(sql)) return a;
+        reihe_.emplace_front(sql, a);
+        index_.insert(sql, reihe_.begin());
+        zeichen_ += sql.size();
+        while (index_.size() > kTexte || zeichen_ > kZeichen) {
+            zeichen_ -= reihe_.back().first.size();
+            index_.remove(reihe_.back().first);
+            reihe_.pop_back();
+        }
+        return a;
+    }
+
+private:
+    static constexpr qsizetype kTexte = 256;
+    static constexpr qsizetype kZeichen = 1 << 20;
+    using Eintrag = std::pair<QString, std::shared_ptr<const Anweisung>>;
+    std::mutex sperre_;
+    std::list<Eintrag> reihe_;   // the last used first
+    QHash<QString, std::list<Eintrag>::iterator> index_;
+    qsizetype zeichen_ = 0;
+};
+
+} // namespace
+
+void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
+    static Gelesen gelesen;
+    const std::shared_ptr<const Anweisung> a = gelesen.anweisung(sql);
+    const qsizetype proZeile = a->ziele.size();
+    const qsizetype n = std::min(binds.size(), proZeile * a->zeilen);
+    for (qsizetype p = 0; p < n; ++p) {
+        const Ziel& z = a->ziele[p % proZeile];
+        if (z.spalte)
+            if (auto refused = wertPasstNicht(a->table, z.feld, *z.spalte, binds[p])) throw *refused;
+    }
 }
 
 void installiereSchreibPruefung() {

@@ -8,8 +8,9 @@
 namespace db {
 
 const ColumnDef* TableDef::column(const QString& n) const {
+    // The length first: comparing without regard to case costs many times more, and few names share one.
     for (const ColumnDef& c : columns)
-        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+        if (c.name.size() == n.size() && c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 

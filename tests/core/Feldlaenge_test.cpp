@@ -8,7 +8,11 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 using core::Record;
 
@@ -124,6 +128,7 @@ TEST_F(Schreiben, StatementsWrittenByHandAreCheckedToo) {
         {"INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, ?, ?)", {1, 2, sechzig}, true},
         {"UPDATE VAKO033 SET Klasse=? WHERE Klasse=? OR Klasse=?", {"Wippen", "x", sechzig}, false},
         {"UPDATE VAKO033 SET Klasse=COALESCE(?, Klasse) WHERE LfdNr=?", {"Rutschen", 1}, false},
+        {"INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, ?, ?), (?, ?, ?)", {1, 2, "Wippen", 1, 3, sechzig}, true},
     };
     for (const auto& f : faelle) {
         const core::WriteResult r = core::guardWrite([&] {
@@ -138,6 +143,92 @@ TEST_F(Schreiben, StatementsWrittenByHandAreCheckedToo) {
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=1").toString(), "Rutschen");
+}
+
+namespace {
+// The field a statement's check refuses, "" when it passes.
+std::string abgelehnt(const QString& sql, const QVariantList& binds, QString* meldung = nullptr) {
+    try {
+        core::pruefeAnweisung(sql, binds);
+        return {};
+    } catch (const core::FieldRefused& e) {
+        if (meldung) *meldung = e.message();
+        return e.field().toStdString();
+    }
+}
+} // namespace
+
+// Each bound value is checked against the column it is stored into, as a Record of it would be (same
+// field, same message); literals, function arguments and conditions are not. Each statement twice: read
+// anew, then remembered.
+TEST(Feldwerte, StatementsAreCheckedWhereEachValueIsStored) {
+    const QString sechzig(60, 'k');   // Klasse holds 50, ObjektKlasse 20
+    const struct { const char* sql; QVariantList binds; const char* field; int an; const char* table; } faelle[] = {
+        {"INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, ?, ?)", {1, 2, sechzig}, "Klasse", 2},
+        {"INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, ?, ?)", {1, 2, "Wippen"}, nullptr},
+        // every row of a multi-row INSERT, rows alike or not
+        {"INSERT INTO VAKO033 (Mandant,LfdNr,Klasse) VALUES (?,?,?),(?,?,?),(?,?,?)", {1, 2, "a", 1, 3, "b", 1, 4, sechzig}, "Klasse", 8},
+        {"INSERT INTO VAKO033 (Mandant,LfdNr,Klasse) VALUES (?,?,?),(?,?,?),(?,?,?)", {1, 2, "a", 1, 3, "b", 1, 4, "c"}, nullptr},
+        {"INSERT INTO VAKO033 (Mandant, Klasse) VALUES (1, 'a'), (?, ?)", {1, sechzig}, "Klasse", 1},
+        {"insert into VAKO033 (Mandant, Klasse) values (1, ?) , ( 2 , ? ) RETURNING LfdNr", {"a", sechzig}, "Klasse", 1},
+        {"INSERT INTO VAKO033 (Mandant, Klasse) VALUES (?, ?), (?)", {1, sechzig, 2}, nullptr},   // the engine's to refuse
+        // literals with commas, parentheses and '?' bind nothing
+        {"INSERT INTO VAKO033 (Klasse, ObjektKlasse) VALUES ('a,(b?', ?)", {sechzig}, "ObjektKlasse", 0},
+        {"UPDATE VAKO033 SET ObjektBezeichnung='x, Klasse=?)', Klasse=? WHERE LfdNr=?", {sechzig, 1}, "Klasse", 0},
+        // a function's argument is not what its column stores; the values after it are checked
+        {"INSERT INTO VAKO033 (Mandant, Klasse, ObjektKlasse) VALUES (?, UPPER(?), ?)", {1, sechzig, "kurz"}, nullptr},
+        {"INSERT INTO VAKO033 (Mandant, Klasse, ObjektKlasse) VALUES (?, UPPER(?), ?)", {1, "kurz", sechzig}, "ObjektKlasse", 2},
+        // conditions are not stored; names without regard to case
+        {"UPDATE VAKO033 SET Klasse=? WHERE Klasse=? OR ObjektKlasse=?", {"Wippen", sechzig, sechzig}, nullptr},
+        {"UPDATE VAKO033 SET klasse = ? WHERE LfdNr=?", {sechzig, 1}, "klasse", 0},
+        {"UPDATE VAKO060 SET Betrag=? WHERE LfdNr=?", {"99999999999999.99", 1}, "Betrag", 0, "VAKO060"},
+        {"UPDATE VAKO_7.VAKO020_17 SET Befund1=? WHERE LfdNr=?", {QString(1001, 'x'), 1}, "Befund1", 0, "VAKO_7.VAKO020_17"},
+        // unknown tables and columns pass, the known columns beside them do not
+        {"INSERT INTO Unbekannt (Klasse) VALUES (?)", {sechzig}, nullptr},
+        {"INSERT INTO VAKO033 (KeineSpalte, Klasse) VALUES (?, ?)", {sechzig, sechzig}, "Klasse", 1},
+        {"SELECT Klasse FROM VAKO033 WHERE Klasse=?", {sechzig}, nullptr},
+    };
+    for (const auto& f : faelle)
+        for (int mal = 0; mal < 2; ++mal) {
+            QString meldung;
+            EXPECT_EQ(abgelehnt(f.sql, f.binds, &meldung), f.field ? f.field : "") << f.sql;
+            if (!f.field) continue;
+            const QString table = f.table ? f.table : "VAKO033";
+            const auto erwartet = core::wertPasstNicht(table, Record{{f.field, f.binds.at(f.an)}});
+            ASSERT_TRUE(erwartet) << f.sql;
+            EXPECT_EQ(meldung.toStdString(), erwartet->message().toStdString()) << f.sql;
+        }
+}
+
+// A remembered statement checks the values of each call, also once others pushed it out, and while
+// other threads read and remember theirs.
+TEST(Feldwerte, ARememberedStatementChecksEachCallsValues) {
+    const QString sechzig(60, 'k');
+    const QString sql = "INSERT INTO VAKO033 (Mandant,LfdNr,Klasse) VALUES (?,?,?),(?,?,?)";
+    const auto andere = [&](int runde, int bis) {
+        int falsch = 0;
+        for (int i = 0; i < bis; ++i) {
+            const bool lang = (i + runde) % 2;
+            if (abgelehnt(QString("UPDATE VAKO033 SET Klasse=? WHERE LfdNr=%1").arg(i), {lang ? sechzig : "a"}) != (lang ? "Klasse" : ""))
+                ++falsch;
+        }
+        return falsch;
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        EXPECT_EQ(abgelehnt(sql, {1, 1, "a", 1, 2, "b"}), "");
+        EXPECT_EQ(abgelehnt(sql, {1, 1, "a", 1, 2, sechzig}), "Klasse");
+        EXPECT_EQ(abgelehnt(sql, {1, 1, sechzig, 1, 2, "b"}), "Klasse");
+        EXPECT_EQ(abgelehnt(sql, {1, 1, "a", 1, 2, "b"}), "");
+        EXPECT_EQ(andere(runde, 300), 0);
+    }
+    std::atomic<int> falsch = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int runde = 0; runde < 3; ++runde) falsch += andere(t + runde, 300);
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(falsch, 0);
 }
 
 // Changes go through one routine: checked, stamped, and never without a condition.
