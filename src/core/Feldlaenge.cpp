@@ -225,11 +225,9 @@ const db::TableDef* schemaTabelle(const QString& table) {
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec) {
     const db::TableDef* t = schemaTabelle(table);
     if (!t) return std::nullopt;
-    const QStringList felder = rec.fields();
-    const QVariantList werte = rec.values();
-    for (qsizetype i = 0; i < felder.size(); ++i)
-        if (const db::ColumnDef* c = t->column(felder[i]))
-            if (auto refused = wertPasstNicht(table, felder[i], *c, werte[i])) return refused;
+    for (const auto& [feld, wert] : rec.items())
+        if (const db::ColumnDef* c = t->column(feld))
+            if (auto refused = wertPasstNicht(table, feld, *c, wert)) return refused;
     return std::nullopt;
 }
 
@@ -404,7 +402,15 @@ private:
 
 } // namespace
 
+namespace {
+thread_local int t_werteGeprueft = 0;
+} // namespace
+
+WerteGeprueft::WerteGeprueft() { ++t_werteGeprueft; }
+WerteGeprueft::~WerteGeprueft() { --t_werteGeprueft; }
+
 void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
+    if (t_werteGeprueft > 0) return;
     static Gelesen gelesen;
     const std::shared_ptr<const Anweisung> a = gelesen.anweisung(sql);
     const qsizetype proZeile = a->ziele.size();

@@ -58,6 +58,17 @@ void wirfWennNichtGespeichert(const WriteResult& r);
 // connection (installiereSchreibPruefung), so a statement written by hand cannot store what its column
 // cannot hold either.
 void pruefeAnweisung(const QString& sql, const QVariantList& binds);
+
+// While one lives on this thread, pruefeAnweisung passes over the statements sent: their values were
+// just checked as a Record by pruefeWerte, by the same rules (checking them twice costs a large write
+// a good part of its time).
+class WerteGeprueft {
+public:
+    WerteGeprueft();
+    ~WerteGeprueft();
+    WerteGeprueft(const WerteGeprueft&) = delete;
+    WerteGeprueft& operator=(const WerteGeprueft&) = delete;
+};
 void installiereSchreibPruefung();
 
 } // namespace core

@@ -112,6 +112,7 @@ QString insertSql(const QString& table, const Record& rec) {
 
 void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
     pruefeWerte(table, rec);
+    const WerteGeprueft geprueft;
     c.execute(insertSql(table, rec), rec.values());
 }
 
@@ -136,6 +137,7 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
             recs.at(i).appendValues(werte);
             ++i;
         }
+        const WerteGeprueft geprueft;
         c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, felder.join(QLatin1Char(','))) + zeilen.join(QLatin1Char(',')), werte);
     }
 }
@@ -143,6 +145,7 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
 qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn) {
     checkIdentifiers({idColumn});
     pruefeWerte(table, rec);
+    const WerteGeprueft geprueft;
     return c.insertReturningId(insertSql(table, rec), rec.values(), idColumn);
 }
 
@@ -152,6 +155,7 @@ int updateWhere(db::Connection& c, const QString& table, const Record& set, cons
     QStringList sets;
     for (const QString& f : set.fields()) sets << f + QStringLiteral("=?");
     if (sets.isEmpty()) return 0;
+    const WerteGeprueft geprueft;
     return c.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1Char(','))) + where, set.values() + whereBinds);
 }
 

@@ -33,6 +33,7 @@ public:
     QVariantList values() const;
     // The same field names in the same order (as written, case and all): rows one statement can take.
     bool sameFields(const Record& other) const;
+    const QList<std::pair<QString, QVariant>>& items() const { return items_; }   // names and values, in order
     void appendValues(QVariantList& out) const;
     int size() const { return int(items_.size()); }
 
