@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <limits>
 #include "support/Testaufbau.h"
 
 using namespace db;
@@ -93,8 +94,8 @@ TEST_F(Writes, ValuesOfEveryKindAreStoredAsTheDriverStoresThem) {
                                       "a.Wert IS b.Wert AS Gleich FROM Werte a, Werte b WHERE a.Nr=? AND b.Nr=?",
                                       {nr, -nr});
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->str("Treiber"), c.type);
-        EXPECT_EQ(row->str("Art"), c.type);
+        EXPECT_EQ(row->str("Treiber").toStdString(), c.type);
+        EXPECT_EQ(row->str("Art").toStdString(), c.type);
         EXPECT_EQ(row->toInt("Gleich"), 1);
         EXPECT_EQ(row->value("Wert").isNull(), c.back.isNull());
         if (!c.back.isNull()) {
@@ -131,7 +132,7 @@ TEST_F(Writes, ADuplicateIsRefusedWithItsCodeAndTheStatementRunsAgain) {
     ASSERT_EQ(conn().execute(insert, {1, "Erster"}), 1);
     const int kept = conn().cachedStatements();
     const DbError e = failureOf(conn(), insert, {1, "Zweiter"});
-    EXPECT_EQ(e.code(), conn().engine() == Engine::SQLite ? "2067" : "23505") << e.message().toStdString();
+    EXPECT_EQ(e.code().toStdString(), conn().engine() == Engine::SQLite ? "2067" : "23505") << e.message().toStdString();
     EXPECT_TRUE(e.message().contains(conn().engine() == Engine::SQLite ? "UNIQUE constraint failed" : "duplicate key value"))
         << e.message().toStdString();
     EXPECT_EQ(e.sql(), insert);
@@ -162,7 +163,7 @@ TEST_F(Writes, AWriteBlockedByAnotherWorkstationGivesUpAfterItsWait) {
     t.start();
     const DbError e = failureOf(*zweiter, rename, {"Zweiter", 1});
     EXPECT_GE(t.elapsed(), kWait - 50) << "it waited for the lock";
-    EXPECT_EQ(e.code(), conn().engine() == Engine::SQLite ? "5" : "55P03") << e.message().toStdString();
+    EXPECT_EQ(e.code().toStdString(), conn().engine() == Engine::SQLite ? "5" : "55P03") << e.message().toStdString();
     EXPECT_TRUE(core::datenbankFehler(e).startsWith(kBesetzt)) << core::datenbankFehler(e).toStdString();
     EXPECT_FALSE(zweiter->inTransaction());
     conn().commit();
@@ -187,4 +188,62 @@ TEST_F(Writes, TheSameTextRunsAgainWhileItIsBeingRead) {
     });
     EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM Kunde WHERE SuchName=?", {"innen"}).toInt(), 3);
+}
+
+// A failed statement, read or write, at its preparing or its running, carries the engine's message and code.
+TEST_F(Writes, AFailedStatementCarriesTheEnginesMessageAndCode) {
+    conn().execute("INSERT INTO Kunde (LfdNr, SuchName) VALUES (?, ?)", {1, "bleibt"});
+    struct Case {
+        const char* name;
+        QString sql;
+        QVariantList binds;
+        bool read;
+        const char* sqliteCode;
+        const char* pgCode;
+    };
+    const Case cases[] = {
+        {"missing table, read", "SELECT COUNT(*) FROM Fehlt WHERE LfdNr=?", {1}, true, "1", "42P01"},
+        {"missing column, read", "SELECT Fehlt FROM Kunde WHERE LfdNr=?", {1}, true, "1", "42703"},
+        {"missing table, write", "UPDATE Fehlt SET SuchName=? WHERE LfdNr=?", {"x", 1}, false, "1", "42P01"},
+        {"overflow while running, read", "SELECT abs(CAST(? AS BIGINT)) FROM Kunde", {std::numeric_limits<qlonglong>::min()}, true, "1", "22003"},
+        {"NOT NULL while running, write", "UPDATE Kunde SET LfdNr=? WHERE LfdNr=?", {QVariant(), 1}, false, "1299", "23502"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            if (c.read) conn().select(c.sql, c.binds);
+            else conn().execute(c.sql, c.binds);
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code().toStdString(), conn().engine() == Engine::SQLite ? c.sqliteCode : c.pgCode)
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(e.sql(), c.sql);
+        }
+    }
+    EXPECT_EQ(conn().scalar("SELECT SuchName FROM Kunde WHERE LfdNr=?", {1}).toString(), "bleibt");
+}
+
+// Two statements in one text are refused whole: the second would otherwise be passed over without a word.
+TEST_F(Writes, TwoStatementsInOneTextAreRefusedWhole) {
+    conn().execute("INSERT INTO Kunde (LfdNr, SuchName) VALUES (?, ?)", {1, "bleibt"});
+    EXPECT_THROW(conn().execute("UPDATE Kunde SET SuchName=? WHERE LfdNr=?; DELETE FROM Kunde", {"neu", 1}), DbError);
+    EXPECT_THROW(conn().select("SELECT LfdNr FROM Kunde WHERE LfdNr=?; DELETE FROM Kunde", {1}), DbError);
+    EXPECT_EQ(conn().scalar("SELECT SuchName FROM Kunde WHERE LfdNr=?", {1}).toString(), "bleibt");
+    // a closing semicolon, blank lines or a comment after the statement are no second one
+    EXPECT_EQ(conn().execute("UPDATE Kunde SET SuchName=? WHERE LfdNr=?;\n  -- Ende\n", {"neu", 1}), 1);
+}
+
+// Each insert answers the number of its own row, also after writes to other tables in between.
+TEST_F(Writes, AnInsertAnswersTheNumberOfItsOwnRow) {
+    conn().exec("CREATE TABLE Nummern (ID " + conn().dialect().identityColumn() + ", Text VARCHAR(20) NOT NULL)");
+    const QString add = "INSERT INTO Nummern (Text) VALUES (?)";
+    const qint64 a = conn().insertReturningId(add, {"a"}, "ID");
+    for (int i = 1; i <= 3; ++i) conn().execute("INSERT INTO Kunde (LfdNr, SuchName) VALUES (?, ?)", {100 + i, "x"});
+    const qint64 b = conn().insertReturningId(add, {"b"}, "ID");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(conn().scalar("SELECT Text FROM Nummern WHERE ID=?", {a}).toString(), "a");
+    EXPECT_EQ(conn().scalar("SELECT Text FROM Nummern WHERE ID=?", {b}).toString(), "b");
+    EXPECT_THROW(conn().insertReturningId(add, {QVariant()}, "ID"), DbError);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM Nummern").toInt(), 2);
 }
