@@ -384,6 +384,8 @@ void SqliteStatements::each(const QString& sql, const QVariantList& binds, const
 
 int SqliteStatements::execute(const QString& sql, const QVariantList& binds) {
     const Run run(*this, sql, binds);   // reset when it goes, failed or not: no lock stays with it
+    // a value too few would be written as NULL, one too many not at all: refused, as Qt's driver refused it
+    if (binds.size() != sqlite3_bind_parameter_count(run.st)) throw DbError(QStringLiteral("Parameter count mismatch"), sql);
     int rc;
     while ((rc = sqlite3_step(run.st)) == SQLITE_ROW) {
     }

@@ -207,6 +207,8 @@ TEST_F(Writes, AFailedStatementCarriesTheEnginesMessageAndCode) {
         {"missing table, write", "UPDATE Fehlt SET SuchName=? WHERE LfdNr=?", {"x", 1}, false, "1", "42P01"},
         {"overflow while running, read", "SELECT abs(CAST(? AS BIGINT)) FROM Kunde", {std::numeric_limits<qlonglong>::min()}, true, "1", "22003"},
         {"NOT NULL while running, write", "UPDATE Kunde SET LfdNr=? WHERE LfdNr=?", {QVariant(), 1}, false, "1299", "23502"},
+        {"a value too few, write", "UPDATE Kunde SET SuchName=? WHERE LfdNr=?", {"x"}, false, "", "08P01"},
+        {"a value too many, write", "UPDATE Kunde SET SuchName=? WHERE LfdNr=?", {"x", 1, 2}, false, "", "08P01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
