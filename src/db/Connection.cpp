@@ -611,6 +611,16 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
         if (changesSchema(word)) dropStatements();
         return pg_->execute(sql, binds, inTransaction(), cacheable(word));
     }
+    // SQLite: through its own interface, on the statements kept for reading
+    if (lite_ && cacheable(word)) {
+        traceStatement(sql, binds);
+        try {
+            return lite_->execute(sql, binds);
+        } catch (const DbError&) {
+            schemaMemo_.clear();   // the failure may come from a table changed underneath
+            throw;
+        }
+    }
     Lease l(*this, sql, binds);
     return l.query().numRowsAffected();
 }
@@ -673,6 +683,10 @@ qint64 Connection::insertReturningId(const QString& sql, const QVariantList& bin
         const std::optional<Row> r = first(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
         if (!r) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);
         return r->value(0).toLongLong();
+    }
+    if (lite_ && cacheable(firstWord(sql))) {
+        execute(sql, binds);
+        return lite_->lastInsertId();
     }
     Lease l(*this, sql, binds);
     return l.query().lastInsertId().toLongLong();

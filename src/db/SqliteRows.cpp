@@ -172,8 +172,16 @@ void SqliteCells::appendRow(sqlite3_stmt* st) {
 
 namespace {
 
+// A null text or byte array is stored as NULL, as Qt's driver stores it: an empty one as an empty value.
+bool nullValue(const QVariant& v) {
+    if (v.isNull()) return true;
+    if (v.typeId() == QMetaType::QString) return static_cast<const QString*>(v.constData())->isNull();
+    if (v.typeId() == QMetaType::QByteArray) return static_cast<const QByteArray*>(v.constData())->isNull();
+    return false;
+}
+
 void bind(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (v.isNull()) {
+    if (nullValue(v)) {
         sqlite3_bind_null(st, i);
         return;
     }
@@ -245,15 +253,32 @@ SqliteStatements::Kept* SqliteStatements::take(const QString& sql, sqlite3_stmt*
     }
     st = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
         sqlite3_finalize(st);
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+        fail(sql);
+    }
+    // only the first statement would run: a second one (a write) would be lost without a word
+    if (tail && tail < text.constData() + text.size()) {
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, int(text.constData() + text.size() - tail), &next, nullptr);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next) {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("Unable to execute multiple statements at a time"), sql);
+        }
     }
     if (e) return nullptr;   // the kept one is in use further up: this one is not kept
     Kept& k = kept_[keptText(sql)];
     k.st = st;
     k.busy = true;
     return &k;
+}
+
+// The engine's message and its extended result code ("2067" for a UNIQUE violation, "5" busy, "6" locked), as
+// Qt's driver gave them.
+void SqliteStatements::fail(const QString& sql) const {
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, QString::number(sqlite3_extended_errcode(db_)));
 }
 
 void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st) {
@@ -330,7 +355,7 @@ Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int
         cells->appendRow(run.st);
         --limit;
     }
-    if (limit != 0 && rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+    if (limit != 0 && rc != SQLITE_DONE) fail(sql);
     Rows rows;
     if (!cells) return rows;
     rows.reserve(cells->rows());
@@ -354,7 +379,20 @@ void SqliteStatements::each(const QString& sql, const QVariantList& binds, const
         cells->appendRow(run.st);
         if (!row(Row(layout, cells, 0))) return;
     }
-    if (rc != SQLITE_DONE) throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+    if (rc != SQLITE_DONE) fail(sql);
 }
+
+int SqliteStatements::execute(const QString& sql, const QVariantList& binds) {
+    const Run run(*this, sql, binds);   // reset when it goes, failed or not: no lock stays with it
+    // a value too few would be written as NULL, one too many not at all: refused, as Qt's driver refused it
+    if (binds.size() != sqlite3_bind_parameter_count(run.st)) throw DbError(QStringLiteral("Parameter count mismatch"), sql);
+    int rc;
+    while ((rc = sqlite3_step(run.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(sql);
+    return sqlite3_changes(db_);
+}
+
+qint64 SqliteStatements::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 } // namespace db

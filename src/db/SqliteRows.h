@@ -69,6 +69,9 @@ public:
     // The rows one at a time as SQLite steps to them; `row` answers false to stop. The values of a row held
     // past its call stay as they were.
     void each(const QString& sql, const QVariantList& binds, const std::function<bool(const Row&)>& row);
+    // Runs the statement to its end; the rows it changed. Throws DbError.
+    int execute(const QString& sql, const QVariantList& binds);
+    qint64 lastInsertId() const;   // of the last insert on this handle, 0 when there was none
     void clear();
     int size() const;   // kept and not in use
 
@@ -95,6 +98,7 @@ private:
         Kept* kept = nullptr;
     };
     void giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st);
+    [[noreturn]] void fail(const QString& sql) const;
     std::shared_ptr<const RowLayout> layoutOf(Kept* kept, sqlite3_stmt* st);
     sqlite3* db_;
     using Entry = std::pair<const QString, Kept>;
