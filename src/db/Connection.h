@@ -165,8 +165,8 @@ enum class Nesting { Savepoints, Whole };
 // Failures throw DbError.
 // select/first/scalar/execute/insertReturningId keep their prepared statements and reuse them for the
 // same SQL text (a statement is taken out while it runs, so nothing runs it underneath); schema statements
-// (CREATE, ALTER, DROP, ATTACH, DETACH, SET) and close() drop them. select and first read the rows through
-// the engine's own interface; exec() hands its query to the caller and prepares anew.
+// (CREATE, ALTER, DROP, ATTACH, DETACH, SET) and close() drop them. Those calls run through the engine's own
+// interface (sqlite3, libpq); exec() runs through Qt's driver, hands its query to the caller and prepares anew.
 class Connection {
 public:
     explicit Connection(ConnectionParams params);
@@ -243,7 +243,7 @@ private:
     void release(QSqlQuery q);
     void freeParked();
     bool transactionAborted();
-    std::unique_ptr<SqliteStatements> lite_;   // SQLite: the statements whose rows are read through sqlite3
+    std::unique_ptr<SqliteStatements> lite_;   // SQLite: the kept statements, run through sqlite3
     std::unique_ptr<PgStatements> pg_;         // PostgreSQL: the same through libpq
     QHash<QString, QSqlQuery> idle_;   // prepared and not in use, by SQL text
     QStringList lru_;                  // their SQL texts, least recently used first
