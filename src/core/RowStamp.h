@@ -14,7 +14,16 @@ namespace core {
 struct TableShape {
     QSet<QString> columns;   // lower case
     QString identity;        // empty when the program numbers the rows
-    bool has(const QString& c) const { return columns.contains(c.toLower()); }
+    bool has(const QString& c) const {
+        // a stamp asks for the same few names for every row: answered without making a lower-case copy again
+        if (const auto it = asked_.constFind(c); it != asked_.cend()) return *it;
+        const bool da = columns.contains(c.toLower());
+        asked_.insert(c, da);
+        return da;
+    }
+
+private:
+    mutable QHash<QString, bool> asked_;
 };
 TableShape tableShape(db::Connection& c, const QString& table);
 

@@ -149,7 +149,6 @@ public:
     Einleser(TDataModule01& dm, ImportArt art, ImportErgebnis& erg) : dm_(dm), c_(dm.db()), art_(art), erg_(erg) {}
 
     void vorlauf(bool stammLeeren);
-    // `z` must live until abschliessen(): a stack keeps its lines.
     void zeile(const Zeile& z);
     void abschliessen() { stapelSchreiben(); }
 
@@ -180,7 +179,7 @@ private:
     QString klasse_, geraet_;
     int klasseNr_ = 0;   // running number of the current class row; -1 when it could not be written
     struct Wartend {
-        const Zeile* z;
+        Zeile z;
         QString key;
         Record rec;
     };
@@ -322,7 +321,7 @@ void Einleser::zeile(const Zeile& z) {
         const bool neu = (key.isEmpty() && art_ == ImportArt::Kunden) || !schluessel_.contains(key);
         if (neu && !stapelSchluessel_.contains(key)) {
             if (!key.isEmpty()) stapelSchluessel_.insert(key);
-            stapel_ << Wartend{&z, key, std::move(rec)};
+            stapel_ << Wartend{z, key, std::move(rec)};
             if (stapel_.size() >= kStapel) stapelSchreiben();
             return;
         }
@@ -365,7 +364,7 @@ void Einleser::stapelSchreiben() {
     stapelSchluessel_.clear();
     if (!ok) {
         // the failing line is found by writing each one alone, as the file has them
-        for (const Wartend& w : stapel) einzeln(*w.z, false);
+        for (const Wartend& w : stapel) einzeln(w.z, false);
         return;
     }
     erg_.zaehler.lfdnrs += int(recs.size());
@@ -491,12 +490,11 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         return erg;
     }
     const QStringList text = dateiZeilen(bytes);
-    QList<Zeile> zeilen;
-    zeilen.reserve(text.size());
-    for (int i = 1; i < text.size(); ++i)   // the first line is the header
-        zeilen << Zeile{i + 1, text[i], csvFelder(text[i], feldAnzahl(art))};
-
-    for (const Zeile& z : zeilen) erg.stellen << pruefen(art, erg.datei, z);
+    // the first line is the header; a line's fields are split when it is checked and again when it is
+    // written, not kept for the whole file (a large file would hold millions of them)
+    auto zeile = [&](qsizetype i) { return Zeile{int(i) + 1, text[i], csvFelder(text[i], feldAnzahl(art))}; };
+    const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
+    for (qsizetype i = 1; i < text.size(); ++i) erg.stellen << pruefen(art, erg.datei, zeile(i));
     if (!erg.stellen.isEmpty()) {
         erg.status = ImportErgebnis::Status::Ungueltig;
         return erg;
@@ -505,17 +503,17 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     try {
         // The numbers of the rows ahead are kept in a short transaction of their own, so that other
         // workstations go on numbering while the import's long transaction runs.
-        const NumberBlock nummern(dm.db(), series::lfdNr, zeilenNummern(art, int(zeilen.size())), {},
+        const NumberBlock nummern(dm.db(), series::lfdNr, zeilenNummern(art, anzahl), {},
                                   db::Resolver(dm.db()).table(zielTabelle(art)));
         db::Transaction t(dm.db());
         Einleser e(dm, art, erg);
         e.vorlauf(stammLeeren && art == ImportArt::ObjektBefund);
-        for (int i = 0; i < zeilen.size(); ++i) {
-            if (fortschritt && !fortschritt(erg.zaehler, i, int(zeilen.size()))) {
+        for (int i = 0; i < anzahl; ++i) {
+            if (fortschritt && !fortschritt(erg.zaehler, i, anzahl)) {
                 erg.status = ImportErgebnis::Status::Abgebrochen;
                 return erg;   // the transaction rolls back
             }
-            e.zeile(zeilen[i]);
+            e.zeile(zeile(i + 1));
         }
         e.abschliessen();
         t.commit();
