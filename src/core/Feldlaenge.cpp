@@ -191,7 +191,7 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& 
     if (v.isNull() || !v.isValid()) return std::nullopt;
     switch (c.type) {
     case db::ColumnType::Varchar:
-        if (c.length > 0 && zeichen(v.toString()) > c.length)
+        if (c.length > 0 && zeichen(v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString()) > c.length)
             return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);
         break;
     case db::ColumnType::Decimal:
@@ -233,6 +233,23 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& r
 
 void pruefeWerte(const QString& table, const Record& rec) {
     if (auto refused = wertPasstNicht(table, rec)) throw *refused;
+}
+
+void pruefeWerte(const QString& table, const QList<Record>& recs) {
+    const db::TableDef* t = schemaTabelle(table);
+    if (!t) return;
+    QList<const db::ColumnDef*> spalten;   // of the rows of one shape, looked up once
+    const Record* form = nullptr;
+    for (const Record& rec : recs) {
+        if (!form || !rec.sameFields(*form)) {
+            form = &rec;
+            spalten.clear();
+            for (const auto& item : rec.items()) spalten << t->column(item.first);
+        }
+        for (qsizetype i = 0; i < spalten.size(); ++i)
+            if (spalten[i])
+                if (auto refused = wertPasstNicht(table, rec.items()[i].first, *spalten[i], rec.items()[i].second)) throw *refused;
+    }
 }
 
 void wirfWennNichtGespeichert(const WriteResult& r) {

@@ -49,6 +49,8 @@ private:
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec);
 // The same, thrown.
 void pruefeWerte(const QString& table, const Record& rec);
+// The same for rows of one table, the first refused value of them.
+void pruefeWerte(const QString& table, const QList<Record>& recs);
 // Throws what a write inside a larger one came to unless it saved: FieldRefused for a refused value (so
 // guardWrite refuses the whole write naming the field), else db::DbError with its message.
 void wirfWennNichtGespeichert(const WriteResult& r);

@@ -117,7 +117,7 @@ void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
 }
 
 void insertRecords(db::Connection& c, const QString& table, const QList<Record>& recs) {
-    for (const Record& r : recs) pruefeWerte(table, r);
+    pruefeWerte(table, recs);
     // SQLite binds at most 32,766 values to a statement, PostgreSQL 65,535
     constexpr int kWerte = 30000;
     qsizetype i = 0;

@@ -412,10 +412,12 @@ QVariant Connection::storable(const QVariant& v) {
     }
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
-    case QMetaType::QString:
+    case QMetaType::QString: {
         // A NUL character ends the statement text on PostgreSQL and is no character of any text here.
-        if (v.toString().contains(QChar(0))) return QVariant(QString(v.toString()).remove(QChar(0)));
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.contains(QChar(0))) return QVariant(QString(s).remove(QChar(0)));
         return v;
+    }
     default:
         return v;
     }

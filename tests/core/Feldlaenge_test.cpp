@@ -1,4 +1,5 @@
 #include "core/Feldlaenge.h"
+#include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/WriteResult.h"
@@ -143,6 +144,28 @@ TEST_F(Schreiben, StatementsWrittenByHandAreCheckedToo) {
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 1);
     EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=1").toString(), "Rutschen");
+}
+
+// Rows written together are each checked, whatever their shape and place among the others; a refused one
+// sends nothing.
+TEST_F(Schreiben, RowsWrittenTogetherAreEachChecked) {
+    const QString sechzig(60, 'k');
+    const Record gut{{"Mandant", 1}, {"LfdNr", 1}, {"Klasse", "Wippen"}};
+    const Record andereForm{{"Mandant", 1}, {"Klasse", "Rutschen"}, {"LfdNr", 2}};
+    const QList<QList<Record>> faelle{
+        {gut, Record{{"Mandant", 1}, {"LfdNr", 2}, {"Klasse", sechzig}}},
+        {gut, andereForm, Record{{"Mandant", 1}, {"Klasse", sechzig}, {"LfdNr", 3}}},
+        {gut, andereForm, Record{{"Mandant", 1}, {"LfdNr", 3}, {"Klasse", sechzig}}},
+    };
+    for (const QList<Record>& zeilen : faelle) {
+        const core::WriteResult r = core::guardWrite([&] {
+            core::insertRecords(conn(), "VAKO033", zeilen);
+            return core::WriteResult::saved();
+        });
+        EXPECT_TRUE(r.isRefused()) << zeilen.size() << " rows: " << r.message.toStdString();
+        EXPECT_EQ(r.field, "Klasse");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO033").toInt(), 0);
+    }
 }
 
 namespace {
