@@ -62,7 +62,7 @@ const Feld* felder(ImportArt art) {
 
 struct Zeile {
     int nr = 0;   // line number in the file, the header being 1
-    QString text;
+    QStringView text;   // in the file's text, which outlives the run
     QStringList f;
     bool leer() const {
         for (const QString& s : f)
@@ -72,7 +72,7 @@ struct Zeile {
 };
 
 bool istKopfzeile(const Zeile& z) {
-    QString t = z.text;
+    QString t = z.text.toString();
     t.remove(QLatin1Char('"'));
     return t.trimmed().left(12).compare(QStringLiteral("Geräteklasse"), Qt::CaseInsensitive) == 0;
 }
@@ -107,12 +107,21 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     return out;
 }
 
-QStringList dateiZeilen(const QByteArray& bytes) {
-    QString text = platform::decodeUtf8OrCp1252(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList zeilen = text.split(QLatin1Char('\n'));
-    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+// The lines of `text` without their ends (CR LF, LF or CR), in place: a large file is not copied line by line.
+QList<QStringView> dateiZeilen(const QString& text) {
+    QList<QStringView> zeilen;
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\n' && c != u'\r') continue;
+        zeilen << QStringView(d + anfang, i - anfang);
+        if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
+        anfang = i + 1;
+    }
+    zeilen << QStringView(d + anfang, n - anfang);
+    if (zeilen.last().isEmpty()) zeilen.removeLast();
     return zeilen;
 }
 
@@ -426,10 +435,9 @@ QString ImportErgebnis::meldung() const {
     return {};
 }
 
-QStringList csvFelder(const QString& zeile, int anzahl) {
+QStringList csvFelder(QStringView text, int anzahl) {
     QStringList out;
     out.reserve(anzahl);
-    const QStringView text(zeile);
     qsizetype pos = 0;   // past the end once the line has no more fields
     for (int i = 0; i < anzahl; ++i) {
         if (pos > text.size()) {
@@ -489,7 +497,8 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
                                     "dieser Kodierungen speichern.");
         return erg;
     }
-    const QStringList text = dateiZeilen(bytes);
+    const QString inhalt = platform::decodeUtf8OrCp1252(bytes);
+    const QList<QStringView> text = dateiZeilen(inhalt);
     // the first line is the header; a line's fields are split when it is checked and again when it is
     // written, not kept for the whole file (a large file would hold millions of them)
     auto zeile = [&](qsizetype i) { return Zeile{int(i) + 1, text[i], csvFelder(text[i], feldAnzahl(art))}; };

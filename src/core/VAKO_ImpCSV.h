@@ -52,7 +52,7 @@ extern const QString kStammLeerenFrage;
 
 // One line split into exactly `anzahl` fields: up to each ';' (quotes do not protect it), every '"'
 // removed, blanks trimmed; missing trailing fields are empty, surplus ones dropped.
-QStringList csvFelder(const QString& zeile, int anzahl);
+QStringList csvFelder(QStringView zeile, int anzahl);
 
 // An account field: digits form the number (one to three digits padded to four), "S" marks a collective
 // account, anything else but blanks and control characters is the additional-function text.

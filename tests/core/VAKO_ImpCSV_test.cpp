@@ -257,6 +257,22 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
         << "the refused line's number goes to the next line";
 }
 
+// CR LF, LF and a lone CR each end a line, in one file; an empty line is read and skipped.
+TEST_F(ImpCSV, EveryKindOfLineEndEndsALine) {
+    QTemporaryDir d;
+    const QString f = d.filePath("k.csv");
+    QFile out(f);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("kopf\r\nE1;EINS\rE2;ZWEI\nE3;DREI\r\n\r\nE4;VIER");
+    out.close();
+    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+    ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
+    EXPECT_EQ(erg.zaehler.lfdnrl, 5);
+    EXPECT_EQ(erg.zaehler.lfdnrs, 4);
+    for (const char* kd : {"E1", "E2", "E3", "E4"}) EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QString::fromLatin1(kd)}), 1) << kd;
+    EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"E2"}).str("SuchName"), "ZWEI");
+}
+
 // New customers are written in stacks of lines: a line the database refuses in the middle of a long file
 // is found and skipped while the rest of its stack is written; a number met again, in an earlier stack or in
 // the same one, overwrites the row written for it; the numbers follow one another.
