@@ -423,6 +423,14 @@ QVariant Connection::storable(const QVariant& v) {
     }
 }
 
+bool Connection::storedAsIs(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::Bool: return false;
+    case QMetaType::QString: return !static_cast<const QString*>(v.constData())->contains(QChar(0));
+    default: return true;
+    }
+}
+
 void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, storable(binds[i]));
 }

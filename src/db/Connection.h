@@ -212,6 +212,8 @@ public:
 
     // Values as the database stores them: dates and date-times as one ISO text form.
     static QVariant storable(const QVariant& v);
+    // Whether storable(v) is v itself: a writer of many values binds those without a copy.
+    static bool storedAsIs(const QVariant& v);
 
     // Sees every statement before it runs, with its values as bound (benchmarks replay them on the bare engine).
     using Trace = std::function<void(const QString& sql, const QVariantList& binds)>;

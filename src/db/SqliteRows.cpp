@@ -339,7 +339,10 @@ SqliteStatements::Run::Run(SqliteStatements& s, const QString& sql, const QVaria
     kept = s.take(sql, st);
     // a kept statement still holds the values of its last run: those not bound now are null
     if (binds.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
-    for (int i = 0; i < binds.size(); ++i) bind(st, i + 1, Connection::storable(binds[i]));
+    for (int i = 0; i < binds.size(); ++i) {
+        if (Connection::storedAsIs(binds[i])) bind(st, i + 1, binds[i]);
+        else bind(st, i + 1, Connection::storable(binds[i]));
+    }
 }
 
 Rows SqliteStatements::select(const QString& sql, const QVariantList& binds, int limit) {
