@@ -207,7 +207,7 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v) {
         if (s.size() <= qsizetype(sizeof kurz)) {
             qsizetype n = 0;
             for (const QChar c : s) {
-                if (c.unicode() >= 0x80) break;
+                if (c.unicode() >= 0x80 || c.unicode() == 0) break;
                 kurz[n++] = char(c.unicode());
             }
             if (n == s.size()) {
@@ -215,7 +215,8 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v) {
                 break;
             }
         }
-        const QByteArray t = s.toUtf8();
+        // stored without NUL characters, as Connection::storable gives a text
+        const QByteArray t = s.contains(QChar(0)) ? QString(s).remove(QChar(0)).toUtf8() : s.toUtf8();
         sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -340,7 +341,8 @@ SqliteStatements::Run::Run(SqliteStatements& s, const QString& sql, const QVaria
     // a kept statement still holds the values of its last run: those not bound now are null
     if (binds.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
     for (int i = 0; i < binds.size(); ++i) {
-        if (Connection::storedAsIs(binds[i])) bind(st, i + 1, binds[i]);
+        // a text bind() stores as storable() would, without the copy
+        if (binds[i].typeId() == QMetaType::QString || Connection::storedAsIs(binds[i])) bind(st, i + 1, binds[i]);
         else bind(st, i + 1, Connection::storable(binds[i]));
     }
 }
