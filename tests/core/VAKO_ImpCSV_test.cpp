@@ -143,10 +143,7 @@ TEST_F(ImpCSV, AFileInUtf16IsRefusedNamingItsEncodingAndWritesNothing) {
 TEST_F(ImpCSV, AllFieldsOfACustomerLine) {
     QTemporaryDir d;
     const QString f = d.filePath("k.csv");
-    QFile out(f);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("kopf\n\"K1\";SUCH;N1;N2;Hans;Meier;PF 1;11111;Weg 2;22222;Ort;0123;egal;zuviel\n");
-    out.close();
+    testsupport::writeFile(f, "kopf\n\"K1\";SUCH;N1;N2;Hans;Meier;PF 1;11111;Weg 2;22222;Ort;0123;egal;zuviel\n");
     ASSERT_EQ(Import_CSV_File(dm(), f, ImportArt::Kunden, false).status, ImportErgebnis::Status::Beendet);
     const db::Row r = only("SELECT * FROM VAKO001 WHERE KdNr=?", {"K1"});
     const std::pair<const char*, const char*> expected[] = {
@@ -241,10 +238,7 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     conn().exec("CREATE UNIQUE INDEX ux_test_suchname ON VAKO001 (SuchName)");
     QTemporaryDir d;
     const QString f = d.filePath("k.csv");
-    QFile out(f);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("kopf\nA1;GLEICH\nA2;GLEICH\nA3;ANDERS\n");
-    out.close();
+    testsupport::writeFile(f, "kopf\nA1;GLEICH\nA2;GLEICH\nA3;ANDERS\n");
     const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrs, 2);
@@ -261,10 +255,7 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
 TEST_F(ImpCSV, EveryKindOfLineEndEndsALine) {
     QTemporaryDir d;
     const QString f = d.filePath("k.csv");
-    QFile out(f);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("kopf\r\nE1;EINS\rE2;ZWEI\nE3;DREI\r\n\r\nE4;VIER");
-    out.close();
+    testsupport::writeFile(f, "kopf\r\nE1;EINS\rE2;ZWEI\nE3;DREI\r\n\r\nE4;VIER");
     const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrl, 5);
@@ -288,10 +279,7 @@ TEST_F(ImpCSV, ALongFileWritesEveryLineButTheRefusedOneAndOverwritesRepeatedNumb
     }
     QTemporaryDir d;
     const QString f = d.filePath("k.csv");
-    QFile out(f);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    out.close();
+    testsupport::writeFile(f, text);
 
     const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
 
