@@ -34,8 +34,15 @@ protected:
         return rows.value(0);
     }
     int count(const QString& sql, const QVariantList& binds = {}) { return conn().scalar(sql, binds).toInt(); }
+    // `inhalt` imported as `art` from a file of its own.
+    ImportErgebnis importiere(const QByteArray& inhalt, ImportArt art = ImportArt::Kunden) {
+        const QString f = dateien_.filePath("import.csv");
+        testsupport::writeFile(f, inhalt);
+        return Import_CSV_File(dm(), f, art, false);
+    }
 
     platform::ScriptedMessages msgs_;
+    QTemporaryDir dateien_;
 };
 
 TEST(ImpCSVFelder, SplitQuoteAndPadAsTheFileFormatSays) {
@@ -141,10 +148,8 @@ TEST_F(ImpCSV, AFileInUtf16IsRefusedNamingItsEncodingAndWritesNothing) {
 }
 
 TEST_F(ImpCSV, AllFieldsOfACustomerLine) {
-    QTemporaryDir d;
-    const QString f = d.filePath("k.csv");
-    testsupport::writeFile(f, "kopf\n\"K1\";SUCH;N1;N2;Hans;Meier;PF 1;11111;Weg 2;22222;Ort;0123;egal;zuviel\n");
-    ASSERT_EQ(Import_CSV_File(dm(), f, ImportArt::Kunden, false).status, ImportErgebnis::Status::Beendet);
+    ASSERT_EQ(importiere("kopf\n\"K1\";SUCH;N1;N2;Hans;Meier;PF 1;11111;Weg 2;22222;Ort;0123;egal;zuviel\n").status,
+              ImportErgebnis::Status::Beendet);
     const db::Row r = only("SELECT * FROM VAKO001 WHERE KdNr=?", {"K1"});
     const std::pair<const char*, const char*> expected[] = {
         {"SuchName", "SUCH"}, {"Name1", "N1"}, {"Name2", "N2"}, {"Name3", ""}, {"Name4", "Hans Meier"}, {"Postfach", "PF 1"},
@@ -236,10 +241,7 @@ TEST_F(ImpCSV, BrokenLineRefusesTheWholeFileAndSaysWhere) {
 
 TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     conn().exec("CREATE UNIQUE INDEX ux_test_suchname ON VAKO001 (SuchName)");
-    QTemporaryDir d;
-    const QString f = d.filePath("k.csv");
-    testsupport::writeFile(f, "kopf\nA1;GLEICH\nA2;GLEICH\nA3;ANDERS\n");
-    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+    const ImportErgebnis erg = importiere("kopf\nA1;GLEICH\nA2;GLEICH\nA3;ANDERS\n");
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrs, 2);
     EXPECT_EQ(erg.zaehler.lfdnrF, 1);
@@ -253,10 +255,7 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
 
 // CR LF, LF and a lone CR each end a line, in one file; an empty line is read and skipped.
 TEST_F(ImpCSV, EveryKindOfLineEndEndsALine) {
-    QTemporaryDir d;
-    const QString f = d.filePath("k.csv");
-    testsupport::writeFile(f, "kopf\r\nE1;EINS\rE2;ZWEI\nE3;DREI\r\n\r\nE4;VIER");
-    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+    const ImportErgebnis erg = importiere("kopf\r\nE1;EINS\rE2;ZWEI\nE3;DREI\r\n\r\nE4;VIER");
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrl, 5);
     EXPECT_EQ(erg.zaehler.lfdnrs, 4);
@@ -277,11 +276,7 @@ TEST_F(ImpCSV, ALongFileWritesEveryLineButTheRefusedOneAndOverwritesRepeatedNumb
         if (i == 1100) kdNr = "0010", such = "NEU10";    // an earlier stack
         text += "K" + kdNr + ";" + such + "\n";
     }
-    QTemporaryDir d;
-    const QString f = d.filePath("k.csv");
-    testsupport::writeFile(f, text);
-
-    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::Kunden, false);
+    const ImportErgebnis erg = importiere(text);
 
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrl, 1200);
@@ -303,10 +298,7 @@ TEST_F(ImpCSV, ALongFileWritesEveryLineButTheRefusedOneAndOverwritesRepeatedNumb
 // stays, the next line is written, and its numbers follow the last line written.
 TEST_F(ImpCSV, ACatalogueLineRefusedAtItsLastRowLeavesNoneOfItsRows) {
     conn().exec("CREATE UNIQUE INDEX ux_test_bezeichnung ON VAKO030 (ObjektBezeichnung)");
-    QTemporaryDir d;
-    const QString f = d.filePath("o.csv");
-    testsupport::writeFile(f, "kopf\nSchaukel;Kette;DOPPELT;\nRutsche;Leiter;DOPPELT;\nWippe;;Feder;\n");
-    const ImportErgebnis erg = Import_CSV_File(dm(), f, ImportArt::ObjektBefund, false);
+    const ImportErgebnis erg = importiere("kopf\nSchaukel;Kette;DOPPELT;\nRutsche;Leiter;DOPPELT;\nWippe;;Feder;\n", ImportArt::ObjektBefund);
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
     EXPECT_EQ(erg.zaehler.lfdnrs, 5);
     EXPECT_EQ(erg.zaehler.lfdnrF, 1);
