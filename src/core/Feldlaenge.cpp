@@ -190,10 +190,17 @@ bool passtInInteger(const QVariant& v) {
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& feld, const db::ColumnDef& c, const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     switch (c.type) {
-    case db::ColumnType::Varchar:
-        if (c.length > 0 && zeichen(v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString()) > c.length)
-            return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);
-        break;
+    case db::ColumnType::Varchar: {
+        if (c.length <= 0) break;
+        if (v.typeId() == QMetaType::QString) {
+            // a text of no more UTF-16 units than the column's characters fits without counting them
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.size() <= c.length || zeichen(s) <= c.length) break;
+        } else if (zeichen(v.toString()) <= c.length) {
+            break;
+        }
+        return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);
+    }
     case db::ColumnType::Decimal:
         if (istZahl(v) && !passtInDecimal(v, stellenVorKomma(c), c.scale))
             return FieldRefused(zuGrossMeldung(feldBeschriftung(table, feld), stellenVorKomma(c)), feld);

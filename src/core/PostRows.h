@@ -19,8 +19,9 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
 
 // Inserts `recs` as postRow inserts each of them (stamp, widths, running numbers in the order of the
 // list), all in one transaction and in a few multi-row statements instead of one per row: a drawn block
-// of numbers, one statement per some thousand values. `recs` hold the written values afterwards; the
-// result carries the first number. Tables whose rows the database numbers go row by row.
+// of numbers, one statement per some thousand values. `recs` hold the written values afterwards (stamped
+// even when the write failed: a caller writes them again only through postRows); the result carries the
+// first number. Tables whose rows the database numbers go row by row.
 // `vorZeile(i)` runs before row i is stamped, for program state the stamp reads (GlGruppe, ...).
 WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& recs,
                      const std::function<void(qsizetype)>& vorZeile = {});

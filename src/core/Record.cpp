@@ -22,10 +22,28 @@ Record Record::fromRow(const db::Row& row) {
     return r;
 }
 
+namespace {
+// Field names are plain identifiers: their letters are compared without regard to case right here (a row
+// is built from a few dozen names, each set looks at those before it); other text as Qt folds it.
+bool gleicherName(const QString& a, const QString& b) {
+    // names equal without regard to case are of one length (folded one UTF-16 unit at a time)
+    if (a.size() != b.size()) return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q) continue;
+        if (p >= 0x80 || q >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t klein = p | 0x20;
+        if (klein != (q | 0x20) || klein < u'a' || klein > u'z') return false;
+    }
+    return true;
+}
+} // namespace
+
 int Record::indexOf(const QString& field) const {
     for (int i = 0; i < items_.size(); ++i)
-        // names equal without regard to case are of one length (folded one UTF-16 unit at a time)
-        if (items_[i].first.size() == field.size() && items_[i].first.compare(field, Qt::CaseInsensitive) == 0) return i;
+        if (gleicherName(items_[i].first, field)) return i;
     return -1;
 }
 
@@ -35,6 +53,14 @@ void Record::set(const QString& field, const QVariant& value) {
         items_[i].second = value;
     else
         items_.append({field, value});
+}
+
+void Record::set(const QString& field, QVariant&& value) {
+    const int i = indexOf(field);
+    if (i >= 0)
+        items_[i].second = std::move(value);
+    else
+        items_.emplaceBack(field, std::move(value));
 }
 
 void Record::remove(const QString& field) {

@@ -19,6 +19,7 @@ public:
     static Record fromRow(const db::Row& row);
 
     void set(const QString& field, const QVariant& value);
+    void set(const QString& field, QVariant&& value);
     void remove(const QString& field);
     bool has(const QString& field) const { return indexOf(field) >= 0; }
     QVariant value(const QString& field) const;   // invalid when absent

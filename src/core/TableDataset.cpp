@@ -281,34 +281,33 @@ int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Co
 
 WriteResult postRows(TDataModule01& dm, const QString& table, QList<Record>& recs, const std::function<void(qsizetype)>& vorZeile) {
     if (recs.isEmpty()) return saved(0);
-    QList<Record> work = recs;
     return schreibeIn(dm, table, [&](const Ziel& z) {
         db::Transaction tx(z.c);
         qint64 first = 0;
         if (!z.shape.identity.isEmpty() || !z.st.number) {
-            for (qsizetype i = 0; i < work.size(); ++i) {
+            for (qsizetype i = 0; i < recs.size(); ++i) {
                 if (vorZeile) vorZeile(i);
-                const WriteResult w = postRow(dm, z.t, work[i], PostMode::Insert);
+                const WriteResult w = postRow(dm, z.t, recs[i], PostMode::Insert);
                 if (!w.ok()) return w;
                 if (!first) first = w.key;
             }
         } else {
-            // the rows are written together: one time, in the form it is stored in, for all of them
+            // the rows are written together and stamped in place (a copy of each cost as much as its
+            // stamp): one time, in the form it is stored in, for all of them
             const QVariant now = db::Connection::storable(QDateTime::currentDateTime());
             first = withNextLfdNr(z.c, z.t, [&](int next) {
-                for (qsizetype i = 0; i < work.size(); ++i) {
+                for (qsizetype i = 0; i < recs.size(); ++i) {
                     if (vorZeile) vorZeile(i);
-                    const StampContext s{dm, z.t, PostMode::Insert, z.shape, work[i]};
+                    const StampContext s{dm, z.t, PostMode::Insert, z.shape, recs[i]};
                     applyStandard(z.st, s, now);
                     if (z.st.everyPost) z.st.everyPost(s);
-                    work[i].set(QStringLiteral("LfdNr"), next + int(i));
+                    recs[i].set(QStringLiteral("LfdNr"), next + int(i));
                     if (z.st.withNumber) z.st.withNumber(s, next + int(i));
                 }
-                insertRecords(z.c, z.t, work);
-            }, int(work.size()));
+                insertRecords(z.c, z.t, recs);
+            }, int(recs.size()));
         }
         tx.commit();
-        recs = work;
         return saved(first);
     });
 }

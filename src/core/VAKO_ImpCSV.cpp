@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace core {
 
@@ -60,12 +61,41 @@ const Feld* felder(ImportArt art) {
     }
 }
 
+// The fields of `text` as csvFelder splits them, as views: into `text`, or into `eigene` for a field whose
+// quotes were removed. Most fields have none and are not copied: a line is split when it is checked and
+// again when it is written.
+void felderIn(QStringView text, int anzahl, QVarLengthArray<QStringView, 16>& f, QStringList& eigene) {
+    f.clear();
+    qsizetype pos = 0;   // past the end once the line has no more fields
+    for (int i = 0; i < anzahl; ++i) {
+        if (pos > text.size()) {
+            f.append(QStringView());
+            continue;
+        }
+        qsizetype ende = text.indexOf(u';', pos);
+        if (ende < 0) ende = text.size();
+        const QStringView teil = text.sliced(pos, ende - pos);
+        pos = ende + 1;
+        if (!teil.contains(u'"')) {
+            f.append(teil.trimmed());
+            continue;
+        }
+        QString ohne = teil.toString();
+        ohne.remove(u'"');
+        eigene << ohne.trimmed();
+        f.append(eigene.constLast());   // its characters stay where they are when the list grows
+    }
+}
+
 struct Zeile {
     int nr = 0;   // line number in the file, the header being 1
     QStringView text;   // in the file's text, which outlives the run
-    QStringList f;
+    QVarLengthArray<QStringView, 16> f;   // into text or eigene
+    QStringList eigene;
+    Zeile(int nr, QStringView text, int anzahl) : nr(nr), text(text) { felderIn(text, anzahl, f, eigene); }
+    QString s(int i) const { return f[i].toString(); }
     bool leer() const {
-        for (const QString& s : f)
+        for (const QStringView s : f)
             if (!s.isEmpty()) return false;
         return true;
     }
@@ -80,7 +110,7 @@ bool istKopfzeile(const Zeile& z) {
 // Lines that carry nothing are skipped: a blank line would otherwise make an empty customer or account.
 bool ueberspringen(ImportArt art, const Zeile& z) { return z.leer() || (art == ImportArt::ObjektBefund && istKopfzeile(z)); }
 
-QString name4(const Zeile& z) { return (z.f[4] + QLatin1Char(' ') + z.f[5]).trimmed(); }
+QString name4(const Zeile& z) { return (z.s(4) + QLatin1Char(' ') + z.s(5)).trimmed(); }
 
 // Why the fields of one line do not fit their columns.
 QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z) {
@@ -95,7 +125,8 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     const Feld* ff = felder(art);
     for (int i = 0; i < feldAnzahl(art); ++i)
         if (ff[i].breite > 0 && z.f[i].size() > ff[i].breite) zuLang(i + 1, ff[i].breite, int(z.f[i].size()));
-    if (art == ImportArt::Kunden && name4(z).size() > 50 && z.f[4].size() <= 50 && z.f[5].size() <= 50)
+    if (art == ImportArt::Kunden && z.f[4].size() + z.f[5].size() >= 50 && z.f[4].size() <= 50 && z.f[5].size() <= 50 &&
+        name4(z).size() > 50)
         stelle(5, QStringLiteral("Name-Teil 1 und 2 zusammen höchstens 50 Zeichen erlaubt, %1 Zeichen gelesen").arg(name4(z).size()));
     if (art == ImportArt::Konten) {
         const KontoFeld k = kontoAusFeld(z.f[0]);
@@ -157,7 +188,7 @@ class Einleser {
 public:
     Einleser(TDataModule01& dm, ImportArt art, ImportErgebnis& erg) : dm_(dm), c_(dm.db()), art_(art), erg_(erg) {}
 
-    void vorlauf(bool stammLeeren);
+    void vorlauf(bool stammLeeren, int zeilen);
     void zeile(const Zeile& z);
     void abschliessen() { stapelSchreiben(); }
 
@@ -197,19 +228,20 @@ private:
     QSet<QString> stapelSchluessel_;
 };
 
-void Einleser::vorlauf(bool stammLeeren) {
+void Einleser::vorlauf(bool stammLeeren, int zeilen) {
     QVariantList binds;
     const QString mandant = mandantBedingung(dm_, binds);
-    if (art_ == ImportArt::Kunden) {
-        for (const db::Row& r : c_.select(QStringLiteral("SELECT LfdNr, KdNr FROM VAKO001 WHERE ") + mandant + QStringLiteral(" ORDER BY LfdNr"), binds))
-            if (!r.str(QStringLiteral("KdNr")).isEmpty()) schluessel_.insert(schluessel(r.str(QStringLiteral("KdNr"))), r.toInt(QStringLiteral("LfdNr")));
-        return;
-    }
-    if (art_ == ImportArt::Konten) {
+    if (art_ == ImportArt::Kunden || art_ == ImportArt::Konten) {
         // imported accounts carry no tenant; a copied chart carries the tenant's number
-        for (const db::Row& r : c_.select(QStringLiteral("SELECT LfdNr, Konto FROM VAKO022 WHERE (") + mandant +
-                                              QStringLiteral(" OR Mandant IS NULL) ORDER BY LfdNr"), binds))
-            if (!r.str(QStringLiteral("Konto")).isEmpty()) schluessel_.insert(r.str(QStringLiteral("Konto")), r.toInt(QStringLiteral("LfdNr")));
+        const QString feld = art_ == ImportArt::Kunden ? QStringLiteral("KdNr") : QStringLiteral("Konto");
+        const db::Rows rows = art_ == ImportArt::Kunden
+            ? c_.select(QStringLiteral("SELECT LfdNr, KdNr FROM VAKO001 WHERE ") + mandant + QStringLiteral(" ORDER BY LfdNr"), binds)
+            : c_.select(QStringLiteral("SELECT LfdNr, Konto FROM VAKO022 WHERE (") + mandant + QStringLiteral(" OR Mandant IS NULL) ORDER BY LfdNr"), binds);
+        schluessel_.reserve(rows.size() + zeilen);   // grown once, not step by step through a large file
+        stapelSchluessel_.reserve(kStapel);
+        for (const db::Row& r : rows)
+            if (!r.str(feld).isEmpty())
+                schluessel_.insert(art_ == ImportArt::Kunden ? schluessel(r.str(feld)) : r.str(feld), r.toInt(QStringLiteral("LfdNr")));
         return;
     }
     if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
@@ -249,24 +281,32 @@ std::pair<QString, Record> Einleser::satz(const Zeile& z) const {
     if (art_ == ImportArt::Konten) {
         const KontoFeld k = kontoAusFeld(z.f[0]);
         return {k.konto, Record{{QStringLiteral("Konto"), k.konto},
-                                {QStringLiteral("KontoBez"), kontoBezeichnung(z.f[1])},
-                                {QStringLiteral("Bemerkung"), z.f[1]},
+                                {QStringLiteral("KontoBez"), kontoBezeichnung(z.s(1))},
+                                {QStringLiteral("Bemerkung"), z.s(1)},
                                 {QStringLiteral("ZusatzFkt"), k.zusatz},
                                 {QStringLiteral("Verwendung"), 0},
                                 {QStringLiteral("SammelKZ"), k.sammel ? QStringLiteral("S") : QString()},
                                 {QStringLiteral("SammelKonto"), QString()},
                                 {QStringLiteral("AutoKonto"), QStringLiteral("0")}}};
     }
-    const QStringList& f = z.f;
-    return {f[0].isEmpty() ? QString() : schluessel(f[0]),
-            Record{{QStringLiteral("KdNr"), f[0]},       {QStringLiteral("SuchName"), f[1]},
-                     {QStringLiteral("Name1"), f[2].isEmpty() ? f[1] : f[2]},
-                     {QStringLiteral("Name2"), f[3]},      {QStringLiteral("Name3"), QString()},
-                     {QStringLiteral("Name4"), name4(z)},  {QStringLiteral("Postfach"), f[6]},
-                     {QStringLiteral("PLZP"), f[7]},       {QStringLiteral("Strasse"), f[8]},
-                     {QStringLiteral("PLZS"), f[9]},       {QStringLiteral("Ort"), f[10]},
-                     {QStringLiteral("Telefon"), f[11]},   {QStringLiteral("LKZ"), QStringLiteral("D")},
-                   {QStringLiteral("AdrArt"), QStringLiteral("1100000000")}}};
+    // set one by one: each value is made once and moved in (a list of pairs would copy each)
+    const QString kdNr = z.s(0);
+    Record rec;
+    rec.set(QStringLiteral("KdNr"), kdNr);
+    rec.set(QStringLiteral("SuchName"), z.s(1));
+    rec.set(QStringLiteral("Name1"), z.s(z.f[2].isEmpty() ? 1 : 2));
+    rec.set(QStringLiteral("Name2"), z.s(3));
+    rec.set(QStringLiteral("Name3"), QString());
+    rec.set(QStringLiteral("Name4"), name4(z));
+    rec.set(QStringLiteral("Postfach"), z.s(6));
+    rec.set(QStringLiteral("PLZP"), z.s(7));
+    rec.set(QStringLiteral("Strasse"), z.s(8));
+    rec.set(QStringLiteral("PLZS"), z.s(9));
+    rec.set(QStringLiteral("Ort"), z.s(10));
+    rec.set(QStringLiteral("Telefon"), z.s(11));
+    rec.set(QStringLiteral("LKZ"), QStringLiteral("D"));
+    rec.set(QStringLiteral("AdrArt"), QStringLiteral("1100000000"));
+    return {kdNr.isEmpty() ? QString() : schluessel(kdNr), std::move(rec)};
 }
 
 bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
@@ -314,8 +354,8 @@ bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
         }
     }
     if (!z.f[2].isEmpty() || !z.f[3].isEmpty()) {
-        Record rec = katalogZeile(z.f[2], 3, klasse_, true);
-        rec.set(QStringLiteral("Langtext1"), z.f[3]);
+        Record rec = katalogZeile(z.s(2), 3, klasse_, true);
+        rec.set(QStringLiteral("Langtext1"), z.s(3));
         if (schreiben(lauf, table, rec, 0, klasseNr_) == 0) return false;
     }
     return true;
@@ -341,11 +381,11 @@ void Einleser::zeile(const Zeile& z) {
     bool neueKlasse = false;
     if (art_ == ImportArt::ObjektBefund) {
         if (!z.f[0].isEmpty()) {
-            klasse_ = z.f[0];
+            klasse_ = z.s(0);
             geraet_.clear();
             neueKlasse = true;
         }
-        if (!z.f[1].isEmpty()) geraet_ = z.f[1];
+        if (!z.f[1].isEmpty()) geraet_ = z.s(1);
     }
     einzeln(z, neueKlasse);
 }
@@ -378,7 +418,7 @@ void Einleser::stapelSchreiben() {
     }
     erg_.zaehler.lfdnrs += int(recs.size());
     for (qsizetype i = 0; i < stapel.size(); ++i)
-        if (!stapel[i].key.isEmpty()) schluessel_.insert(stapel[i].key, recs[i].toInt(QStringLiteral("LfdNr")));
+        if (!stapel[i].key.isEmpty()) schluessel_.insert(stapel[i].key, recs[i].value(QStringLiteral("LfdNr")).toInt());
 }
 
 void Einleser::einzeln(const Zeile& z, bool neueKlasse) {
@@ -436,30 +476,14 @@ QString ImportErgebnis::meldung() const {
 }
 
 QStringList csvFelder(QStringView text, int anzahl) {
+    const Zeile z(0, text, anzahl);
     QStringList out;
     out.reserve(anzahl);
-    qsizetype pos = 0;   // past the end once the line has no more fields
-    for (int i = 0; i < anzahl; ++i) {
-        if (pos > text.size()) {
-            out << QString();
-            continue;
-        }
-        qsizetype ende = text.indexOf(QLatin1Char(';'), pos);
-        if (ende < 0) ende = text.size();
-        const QStringView teil = text.sliced(pos, ende - pos);
-        pos = ende + 1;
-        if (!teil.contains(QLatin1Char('"'))) {
-            out << teil.trimmed().toString();
-            continue;
-        }
-        QString f = teil.toString();
-        f.remove(QLatin1Char('"'));
-        out << f.trimmed();
-    }
+    for (int i = 0; i < anzahl; ++i) out << z.s(i);
     return out;
 }
 
-KontoFeld kontoAusFeld(const QString& feld) {
+KontoFeld kontoAusFeld(QStringView feld) {
     KontoFeld k;
     for (QChar ch : feld) {
         if (ch.isSpace() || ch.category() == QChar::Other_Control) continue;
@@ -501,7 +525,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     const QList<QStringView> text = dateiZeilen(inhalt);
     // the first line is the header; a line's fields are split when it is checked and again when it is
     // written, not kept for the whole file (a large file would hold millions of them)
-    auto zeile = [&](qsizetype i) { return Zeile{int(i) + 1, text[i], csvFelder(text[i], feldAnzahl(art))}; };
+    auto zeile = [&](qsizetype i) { return Zeile(int(i) + 1, text[i], feldAnzahl(art)); };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
     for (qsizetype i = 1; i < text.size(); ++i) erg.stellen << pruefen(art, erg.datei, zeile(i));
     if (!erg.stellen.isEmpty()) {
@@ -516,7 +540,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
                                   db::Resolver(dm.db()).table(zielTabelle(art)));
         db::Transaction t(dm.db());
         Einleser e(dm, art, erg);
-        e.vorlauf(stammLeeren && art == ImportArt::ObjektBefund);
+        e.vorlauf(stammLeeren && art == ImportArt::ObjektBefund, anzahl);
         for (int i = 0; i < anzahl; ++i) {
             if (fortschritt && !fortschritt(erg.zaehler, i, anzahl)) {
                 erg.status = ImportErgebnis::Status::Abgebrochen;

@@ -61,7 +61,7 @@ struct KontoFeld {
     bool sammel = false;
     QString zusatz;
 };
-KontoFeld kontoAusFeld(const QString& feld);
+KontoFeld kontoAusFeld(QStringView feld);
 // The account name as KontoBez holds it: at most 100 characters, a longer one cut to 90 and "...".
 QString kontoBezeichnung(const QString& name);
 

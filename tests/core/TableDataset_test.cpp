@@ -35,6 +35,27 @@ protected:
     platform::ScriptedMessages msgs_;
 };
 
+// A field is one field whatever the case of its letters; names that differ in anything else are two.
+TEST(RecordFields, NamesAreOneFieldWithoutRegardToCaseOnly) {
+    const struct {
+        const char16_t* erster;
+        const char16_t* zweiter;
+        bool einFeld;
+    } faelle[] = {
+        {u"LfdNr", u"LFDNR", true},   {u"Name1", u"name1", true},  {u"Name1", u"Name2", false},
+        {u"PLZP", u"PLZS", false},    {u"A@", u"a`", false},        {u"A[", u"a{", false},
+        {u"Größe", u"GRÖSSE", false}, {u"Maß", u"MAß", true},       {u"Ärger", u"ärger", true},
+        {u"Kd_Nr", u"KD_NR", true},   {u"Kd_Nr", u"KdNr", false},
+    };
+    for (const auto& f : faelle) {
+        Record r;
+        r.set(QString::fromUtf16(f.erster), 1);
+        r.set(QString::fromUtf16(f.zweiter), 2);
+        EXPECT_EQ(r.size(), f.einFeld ? 1 : 2) << QString::fromUtf16(f.erster).toStdString() << " / " << QString::fromUtf16(f.zweiter).toStdString();
+        EXPECT_EQ(r.value(QString::fromUtf16(f.zweiter)).toInt(), 2);
+    }
+}
+
 TEST_F(RowStamps, ContactGetsStandardStampTitleAndCustomerNumber) {
     insertRecord(conn(), "VAKO001", Record{{"Mandant", 9}, {"LfdNr", 41}});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
