@@ -37,6 +37,7 @@ public:
     const QList<std::pair<QString, QVariant>>& items() const { return items_; }   // names and values, in order
     void appendValues(QVariantList& out) const;
     int size() const { return int(items_.size()); }
+    void reserve(int fields) { items_.reserve(fields); }
 
 private:
     int indexOf(const QString& field) const;

@@ -292,6 +292,7 @@ std::pair<QString, Record> Einleser::satz(const Zeile& z) const {
     // set one by one: each value is made once and moved in (a list of pairs would copy each)
     const QString kdNr = z.s(0);
     Record rec;
+    rec.reserve(24);   // the line's fields and the stamp's
     rec.set(QStringLiteral("KdNr"), kdNr);
     rec.set(QStringLiteral("SuchName"), z.s(1));
     rec.set(QStringLiteral("Name1"), z.s(z.f[2].isEmpty() ? 1 : 2));

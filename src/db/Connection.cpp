@@ -293,7 +293,9 @@ void haldeBehalten() {
     static std::once_flag einmal;
     std::call_once(einmal, [] {
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);   // setting the first fixes this one: large buffers from the heap too
+        // setting the first fixes this one: large buffers from the heap too, up to glibc's largest (a file
+        // read for an import, its text), so that they are not mapped anew and faulted in page by page each time
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
     });
 #endif
 }
