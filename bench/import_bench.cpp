@@ -35,9 +35,16 @@ QByteArray kundenDatei(int n) {
     return text;
 }
 
+// Each run starts from the same empty table: on SQLite the deletion is also checkpointed, so that no
+// run pays for writing back the deleted pages of the run before it (100,000 rows before the first run of
+// 10,000 doubled its time).
 void leeren(db::Connection& c) {
-    if (c.engine() == db::Engine::PostgreSQL) c.exec(QStringLiteral("TRUNCATE VAKO001"));
-    else c.execute(QStringLiteral("DELETE FROM VAKO001"));
+    if (c.engine() == db::Engine::PostgreSQL) {
+        c.exec(QStringLiteral("TRUNCATE VAKO001"));
+        return;
+    }
+    c.execute(QStringLiteral("DELETE FROM VAKO001"));
+    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 bool importieren(const QString& datei, int n, std::string& fehler) {
