@@ -89,10 +89,10 @@ void felderIn(QStringView text, int anzahl, QVarLengthArray<QStringView, 16>& f,
 
 struct Zeile {
     int nr = 0;   // line number in the file, the header being 1
-    QStringView text;   // in the file's text, which outlives the run
+    QString text;   // never changed: the fields point into it
     QVarLengthArray<QStringView, 16> f;   // into text or eigene
     QStringList eigene;
-    Zeile(int nr, QStringView text, int anzahl) : nr(nr), text(text) { felderIn(text, anzahl, f, eigene); }
+    Zeile(int nr, QString zeile, int anzahl) : nr(nr), text(std::move(zeile)) { felderIn(text, anzahl, f, eigene); }
     QString s(int i) const { return f[i].toString(); }
     bool leer() const {
         for (const QStringView s : f)
@@ -102,7 +102,7 @@ struct Zeile {
 };
 
 bool istKopfzeile(const Zeile& z) {
-    QString t = z.text.toString();
+    QString t = z.text;
     t.remove(QLatin1Char('"'));
     return t.trimmed().left(12).compare(QStringLiteral("Geräteklasse"), Qt::CaseInsensitive) == 0;
 }
@@ -138,20 +138,22 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     return out;
 }
 
-// The lines of `text` without their ends (CR LF, LF or CR), in place: a large file is not copied line by line.
-QList<QStringView> dateiZeilen(const QString& text) {
-    QList<QStringView> zeilen;
-    const QChar* d = text.constData();
-    const qsizetype n = text.size();
+// The lines of the file's bytes without their ends (CR LF, LF or CR), in place. They are decoded one at a
+// time when they are read: the text of a large file is never held whole (100,000 lines took 22 MB, each
+// page of it new memory). CR and LF are never part of a longer UTF-8 sequence.
+QList<QByteArrayView> dateiZeilen(QByteArrayView bytes) {
+    QList<QByteArrayView> zeilen;
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
     qsizetype anfang = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'\n' && c != u'\r') continue;
-        zeilen << QStringView(d + anfang, i - anfang);
-        if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
+        const char c = d[i];
+        if (c != '\n' && c != '\r') continue;
+        zeilen << QByteArrayView(d + anfang, i - anfang);
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
         anfang = i + 1;
     }
-    zeilen << QStringView(d + anfang, n - anfang);
+    zeilen << QByteArrayView(d + anfang, n - anfang);
     if (zeilen.last().isEmpty()) zeilen.removeLast();
     return zeilen;
 }
@@ -477,7 +479,7 @@ QString ImportErgebnis::meldung() const {
 }
 
 QStringList csvFelder(QStringView text, int anzahl) {
-    const Zeile z(0, text, anzahl);
+    const Zeile z(0, text.toString(), anzahl);
     QStringList out;
     out.reserve(anzahl);
     for (int i = 0; i < anzahl; ++i) out << z.s(i);
@@ -522,11 +524,16 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
                                     "dieser Kodierungen speichern.");
         return erg;
     }
-    const QString inhalt = platform::decodeUtf8OrCp1252(bytes);
-    const QList<QStringView> text = dateiZeilen(inhalt);
-    // the first line is the header; a line's fields are split when it is checked and again when it is
-    // written, not kept for the whole file (a large file would hold millions of them)
-    auto zeile = [&](qsizetype i) { return Zeile(int(i) + 1, text[i], feldAnzahl(art)); };
+    // UTF-8 when the whole file is, else Windows-1252
+    QByteArrayView inhalt(bytes);
+    if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt = inhalt.sliced(3);
+    const bool utf8 = inhalt.isValidUtf8();
+    const QList<QByteArrayView> text = dateiZeilen(inhalt);
+    // the first line is the header; a line is read when it is checked and again when it is written, not
+    // kept for the whole file (a large file would hold millions of fields)
+    auto zeile = [&](qsizetype i) {
+        return Zeile(int(i) + 1, utf8 ? QString::fromUtf8(text[i]) : platform::fromCp1252(text[i]), feldAnzahl(art));
+    };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
     for (qsizetype i = 1; i < text.size(); ++i) erg.stellen << pruefen(art, erg.datei, zeile(i));
     if (!erg.stellen.isEmpty()) {

@@ -6,7 +6,7 @@
 namespace platform {
 
 // Windows-1252 is what the original's files (INI, protocols, CSV, RTF) are written in.
-QString fromCp1252(const QByteArray& bytes);
+QString fromCp1252(QByteArrayView bytes);
 QByteArray toCp1252(const QString& text);   // characters outside the code page become '?'
 // The same for text given as valid UTF-8 (check it first), appended to `out` without a QString on the way.
 void appendCp1252(QByteArray& out, QByteArrayView utf8);
