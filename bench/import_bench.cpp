@@ -12,6 +12,7 @@
 #include "db/Connection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -82,12 +83,23 @@ bench::Statements einfuegungen(const QString& datei, int n) {
     return out;
 }
 
+// Each case runs once before it is measured, the program as the bare engine: what its first run takes
+// fresh from the system (on this virtual machine each new page of memory costs some 20 us) is not what an
+// import costs in a program that has run a while. The first run's time is given as `first_ms`.
 void programm(benchmark::State& st, const QString& datei, int n) {
+    leeren(g_dm->db());
+    QElapsedTimer erster;
+    erster.start();
+    std::string fehler;
+    if (!importieren(datei, n, fehler)) {
+        st.SkipWithError(fehler.c_str());
+        return;
+    }
+    st.counters["first_ms"] = double(erster.nsecsElapsed()) / 1e6;
     for (auto _ : st) {
         st.PauseTiming();
         leeren(g_dm->db());
         st.ResumeTiming();
-        std::string fehler;
         if (!importieren(datei, n, fehler)) {
             st.SkipWithError(fehler.c_str());
             return;
@@ -103,18 +115,26 @@ void bare(benchmark::State& st, const bench::Statements& rows, int zeilen) {
     lauf.push_back({lite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), {}});
     lauf.insert(lauf.end(), rows.begin(), rows.end());
     lauf.push_back({QStringLiteral("COMMIT"), {}});
-    for (auto _ : st) {
-        st.PauseTiming();
+    auto einmal = [&]() {
+        bench::Bare engine(c);
+        engine.prepare(rows);
+        engine.run(lauf);
+    };
+    try {
         leeren(c);
-        st.ResumeTiming();
-        try {
-            bench::Bare engine(c);
-            engine.prepare(rows);
-            engine.run(lauf);
-        } catch (const std::exception& e) {
-            st.SkipWithError(e.what());
-            return;
+        QElapsedTimer erster;
+        erster.start();
+        einmal();
+        st.counters["first_ms"] = double(erster.nsecsElapsed()) / 1e6;
+        for (auto _ : st) {
+            st.PauseTiming();
+            leeren(c);
+            st.ResumeTiming();
+            einmal();
         }
+    } catch (const std::exception& e) {
+        st.SkipWithError(e.what());
+        return;
     }
     st.counters["rows"] = zeilen;
 }
