@@ -179,6 +179,12 @@ bool passtInDecimal(const QVariant& v, int vorKomma, int s) {
 }
 
 bool passtInInteger(const QVariant& v) {
+    switch (v.typeId()) {   // whole numbers without a text on the way
+    case QMetaType::Int: return true;
+    case QMetaType::LongLong: return v.toLongLong() >= std::numeric_limits<qint32>::min() && v.toLongLong() <= std::numeric_limits<qint32>::max();
+    case QMetaType::UInt: case QMetaType::ULongLong: return v.toULongLong() <= quint64(std::numeric_limits<qint32>::max());
+    default: break;
+    }
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
     if (!ok) return true;   // no whole number: the engine's to refuse

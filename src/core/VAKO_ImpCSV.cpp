@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QVarLengthArray>
 
 namespace core {
@@ -215,19 +214,40 @@ private:
     ImportArt art_;
     ImportErgebnis& erg_;
     QString fehlerText_;
-    QHash<QString, int> schluessel_;               // customer number or account -> LfdNr
+    // customer number or account -> its place in nummern_, which holds its LfdNr (0: none yet, its line
+    // waits in the stack or was refused). A new line's key is looked up once: it takes its place then.
+    QHash<QString, int> schluessel_;
+    QList<int> nummern_;
+    int nummer(const QString& key) const {
+        const auto it = schluessel_.constFind(key);
+        return it == schluessel_.cend() ? 0 : nummern_[*it];
+    }
+    // The place of `key`; `neu` when it has just been made.
+    int platz(const QString& key, bool& neu) {
+        const qsizetype vorher = schluessel_.size();
+        int& p = schluessel_[key];
+        neu = schluessel_.size() > vorher;
+        if (neu) {
+            p = int(nummern_.size());
+            nummern_ << 0;
+        }
+        return p;
+    }
+    void merke(const QString& key, int nr) {
+        bool neu = false;
+        nummern_[platz(key, neu)] = nr;
+    }
     QHash<QString, int> klassen_;                  // class title -> LfdNr
     QHash<QPair<int, QString>, int> geraete_;      // (class row, device title) -> LfdNr
     QString klasse_, geraet_;
     int klasseNr_ = 0;   // running number of the current class row; -1 when it could not be written
     struct Wartend {
         Zeile z;
-        QString key;
+        int platz;   // of its key in nummern_; -1 for a customer without number
         Record rec;
     };
     static constexpr int kStapel = 500;
     QList<Wartend> stapel_;          // new rows not yet written, in the order of their lines
-    QSet<QString> stapelSchluessel_;
 };
 
 void Einleser::vorlauf(bool stammLeeren, int zeilen) {
@@ -240,10 +260,9 @@ void Einleser::vorlauf(bool stammLeeren, int zeilen) {
             ? c_.select(QStringLiteral("SELECT LfdNr, KdNr FROM VAKO001 WHERE ") + mandant + QStringLiteral(" ORDER BY LfdNr"), binds)
             : c_.select(QStringLiteral("SELECT LfdNr, Konto FROM VAKO022 WHERE (") + mandant + QStringLiteral(" OR Mandant IS NULL) ORDER BY LfdNr"), binds);
         schluessel_.reserve(rows.size() + zeilen);   // grown once, not step by step through a large file
-        stapelSchluessel_.reserve(kStapel);
+        nummern_.reserve(rows.size() + zeilen);
         for (const db::Row& r : rows)
-            if (!r.str(feld).isEmpty())
-                schluessel_.insert(art_ == ImportArt::Kunden ? schluessel(r.str(feld)) : r.str(feld), r.toInt(QStringLiteral("LfdNr")));
+            if (!r.str(feld).isEmpty()) merke(art_ == ImportArt::Kunden ? schluessel(r.str(feld)) : r.str(feld), r.toInt(QStringLiteral("LfdNr")));
         return;
     }
     if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
@@ -314,15 +333,17 @@ std::pair<QString, Record> Einleser::satz(const Zeile& z) const {
 
 bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
     auto [key, rec] = satz(z);
-    const int nr = schreiben(lauf, zielTabelle(art_), rec, key.isEmpty() ? 0 : schluessel_.value(key), 0);
-    if (nr > 0 && !key.isEmpty() && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
+    const int vorhanden = key.isEmpty() ? 0 : nummer(key);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, vorhanden, 0);
+    if (nr > 0 && !key.isEmpty() && vorhanden == 0) lauf.danach << [this, key, nr] { merke(key, nr); };
     return nr > 0;
 }
 
 bool Einleser::konto(Lauf& lauf, const Zeile& z) {
     auto [key, rec] = satz(z);
-    const int nr = schreiben(lauf, zielTabelle(art_), rec, schluessel_.value(key), 0);
-    if (nr > 0 && !schluessel_.contains(key)) lauf.danach << [this, key, nr] { schluessel_.insert(key, nr); };
+    const int vorhanden = nummer(key);
+    const int nr = schreiben(lauf, zielTabelle(art_), rec, vorhanden, 0);
+    if (nr > 0 && vorhanden == 0) lauf.danach << [this, key, nr] { merke(key, nr); };
     return nr > 0;
 }
 
@@ -370,10 +391,10 @@ void Einleser::zeile(const Zeile& z) {
     if (art_ == ImportArt::Kunden || art_ == ImportArt::Konten) {
         auto [key, rec] = satz(z);
         // a row that is there already, or waits in the stack, is overwritten after what comes before it
-        const bool neu = (key.isEmpty() && art_ == ImportArt::Kunden) || !schluessel_.contains(key);
-        if (neu && !stapelSchluessel_.contains(key)) {
-            if (!key.isEmpty()) stapelSchluessel_.insert(key);
-            stapel_ << Wartend{z, key, std::move(rec)};
+        bool neu = true;
+        const int p = key.isEmpty() ? -1 : platz(key, neu);
+        if (neu) {
+            stapel_ << Wartend{z, p, std::move(rec)};
             if (stapel_.size() >= kStapel) stapelSchreiben();
             return;
         }
@@ -413,7 +434,6 @@ void Einleser::stapelSchreiben() {
     }
     dm_.GlGruppe = gruppeVorher;
     const QList<Wartend> stapel = std::exchange(stapel_, {});
-    stapelSchluessel_.clear();
     if (!ok) {
         // the failing line is found by writing each one alone, as the file has them
         for (const Wartend& w : stapel) einzeln(w.z, false);
@@ -421,7 +441,7 @@ void Einleser::stapelSchreiben() {
     }
     erg_.zaehler.lfdnrs += int(recs.size());
     for (qsizetype i = 0; i < stapel.size(); ++i)
-        if (!stapel[i].key.isEmpty()) schluessel_.insert(stapel[i].key, recs[i].value(QStringLiteral("LfdNr")).toInt());
+        if (stapel[i].platz >= 0) nummern_[stapel[i].platz] = recs[i].value(QStringLiteral("LfdNr")).toInt();
 }
 
 void Einleser::einzeln(const Zeile& z, bool neueKlasse) {
