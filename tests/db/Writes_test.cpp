@@ -304,7 +304,7 @@ TEST_F(Writes, TextsAndBytesComeBackAsTheyWereWritten) {
             const Case& c = cases[r % n];
             SCOPED_TRACE(testing::Message() << c.name << ", row " << r);
             EXPECT_EQ(rows[r].isNull(1), storedNull(c.text));
-            EXPECT_EQ(rows[r].value(1).toString(), storedText(c.text.toString()));
+            EXPECT_EQ(rows[r].value(1).toString().toStdString(), storedText(c.text.toString()).toStdString());
             EXPECT_EQ(rows[r].isNull(2), storedNull(c.bytes));
             EXPECT_EQ(rows[r].value(2).toByteArray(), c.bytes.toByteArray());
         }
@@ -377,15 +377,18 @@ TEST_F(Writes, AStatementBeingReadKeepsItsValues) {
     for (int i = 1; i <= 3; ++i) {
         conn().execute("INSERT INTO Teile (Nr, Name, Daten) VALUES (?, ?, ?)", {i, QString::fromUtf8("Gerät %1").arg(i), daten});
     }
-    const QString sql = "SELECT Nr FROM Teile WHERE Name >= ? AND Daten = ? ORDER BY Nr";
+    // no ORDER BY: SQLite compares each row's values as it steps to it, not all of them before the first
+    const QString sql = "SELECT Nr FROM Teile WHERE Name >= ? AND Daten = ?";
     QVariantList binds{QString::fromUtf8("Gerät"), QByteArray(200000, 'd')};   // the list's own
     QList<int> seen;
+    std::vector<QByteArray> danach;   // other bytes, likely where the list's lay
     conn().eachRow(sql, binds, [&](const Row& r) {
         seen << r.toInt("Nr");
         // the same text with other values, on a statement of its own
         EXPECT_EQ(conn().select(sql, {QString::fromUtf8("Zaun"), QByteArray(200000, 'z')}).size(), 0);
         binds[0] = QString::fromUtf8("Zaun");
-        binds[1] = QByteArray(200000, 'z');
+        binds[1] = QVariant();
+        danach.emplace_back(200000, 'z');
         return true;
     });
     EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
