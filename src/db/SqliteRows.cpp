@@ -180,51 +180,39 @@ bool nullValue(const QVariant& v) {
     return false;
 }
 
-void bind(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (nullValue(v)) {
-        sqlite3_bind_null(st, i);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); break;
-    case QMetaType::LongLong: sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData())); break;
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-        sqlite3_bind_int64(st, i, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(st, i, v.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case QMetaType::QString: {
-        // a short plain-ASCII text (a name, a key) needs no UTF-8 conversion of its own
-        const QString& s = *static_cast<const QString*>(v.constData());
-        char kurz[128];
-        if (s.size() <= qsizetype(sizeof kurz)) {
-            qsizetype n = 0;
-            for (const QChar c : s) {
-                if (c.unicode() >= 0x80 || c.unicode() == 0) break;
-                kurz[n++] = char(c.unicode());
+// UTF-8 as QString::toUtf8 writes it (half a surrogate pair alone becomes '?'), without the NUL characters,
+// as Connection::storable drops them: a pair with a NUL between them is whole once it is gone. At most three
+// bytes a character.
+char* writeUtf8(QStringView s, char* out) {
+    const qsizetype size = s.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == 0) continue;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else {
+            qsizetype low = i + 1;
+            while (low < size && s[low].unicode() == 0) ++low;
+            if (!QChar::isHighSurrogate(c) || low == size || !QChar::isLowSurrogate(s[low].unicode())) {
+                *out++ = '?';
+                continue;
             }
-            if (n == s.size()) {
-                sqlite3_bind_text(st, i, kurz, int(n), SQLITE_TRANSIENT);
-                break;
-            }
+            const char32_t u = QChar::surrogateToUcs4(c, s[low].unicode());
+            i = low;
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
         }
-        // stored without NUL characters, as Connection::storable gives a text
-        const QByteArray t = s.contains(QChar(0)) ? QString(s).remove(QChar(0)).toUtf8() : s.toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
     }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-    }
+    return out;
 }
 
 QStringList columnNames(sqlite3_stmt* st) {
@@ -294,6 +282,8 @@ void SqliteStatements::giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st
         kept_.erase(sql);
         return;
     }
+    // its values point into the bytes of the run that ends: nothing may read them later (a run of fewer values)
+    sqlite3_clear_bindings(st);
     kept->busy = false;
     kept->used = ++clock_;
     if (kept_.size() <= std::size_t(kKeptStatements)) return;
@@ -336,14 +326,87 @@ std::shared_ptr<const RowLayout> SqliteStatements::layoutOf(Kept* kept, sqlite3_
     return layout;
 }
 
+void SqliteStatements::BoundBytes::plan(qsizetype n) {
+    if (n > left_) room(n);
+}
+
+char* SqliteStatements::BoundBytes::room(qsizetype n) {
+    if (n > left_) {
+        // the rest of the last block stays unused: a value bound before may lie in it
+        left_ = std::max<qsizetype>(n, 4096);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(left_)));
+        at_ = blocks_.back().get();
+    }
+    return at_;
+}
+
+void SqliteStatements::Run::bindText(int i, QStringView s) {
+    // plain ASCII (a name, a key) is copied as it is; from the first other character on it is converted
+    const qsizetype size = s.size();
+    char* out = bytes.room(size);
+    qsizetype n = 0;
+    for (; n < size; ++n) {
+        const char16_t c = s[n].unicode();
+        if (c >= 0x80 || c == 0) break;
+        out[n] = char(c);
+    }
+    if (n < size) {
+        char* const whole = bytes.room(n + 3 * (size - n));
+        if (whole != out) std::memcpy(whole, out, std::size_t(n));
+        out = whole;
+        n = writeUtf8(s.sliced(n), out + n) - out;
+    }
+    bytes.used(n);
+    // an empty text is an empty value, not NULL: SQLite takes a null pointer for NULL
+    sqlite3_bind_text(st, i, n == 0 ? kEmpty : out, int(n), SQLITE_STATIC);
+}
+
+void SqliteStatements::Run::bind(int i, const QVariant& v) {
+    if (nullValue(v)) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); break;
+    case QMetaType::LongLong: sqlite3_bind_int64(st, i, *static_cast<const qlonglong*>(v.constData())); break;
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        // held by the run: the caller's value may change while the rows are read
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        bytes.hold(b);
+        sqlite3_bind_blob(st, i, b.isEmpty() ? kEmpty : b.constData(), int(b.size()), SQLITE_STATIC);
+        break;
+    }
+    case QMetaType::QString: bindText(i, *static_cast<const QString*>(v.constData())); break;
+    default: bindText(i, v.toString());
+    }
+}
+
 SqliteStatements::Run::Run(SqliteStatements& s, const QString& sql, const QVariantList& binds) : s(s), sql(sql) {
     kept = s.take(sql, st);
-    // a kept statement still holds the values of its last run: those not bound now are null
-    if (binds.size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
-    for (int i = 0; i < binds.size(); ++i) {
-        // a text bind() stores as storable() would, without the copy
-        if (binds[i].typeId() == QMetaType::QString || Connection::storedAsIs(binds[i])) bind(st, i + 1, binds[i]);
-        else bind(st, i + 1, Connection::storable(binds[i]));
+    // every text in one go when it is plain ASCII (most are); a date's text is at most 23 characters
+    qsizetype planned = 0;
+    for (const QVariant& v : binds) {
+        if (v.typeId() == QMetaType::QString) planned += static_cast<const QString*>(v.constData())->size();
+        else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) planned += 23;
+    }
+    bytes.plan(planned + planned / 8);
+    try {
+        // a kept statement comes back with its values cleared: those not bound now are null
+        for (int i = 0; i < binds.size(); ++i) {
+            // a text bind() stores as storable() would, without the copy
+            if (binds[i].typeId() == QMetaType::QString || Connection::storedAsIs(binds[i])) bind(i + 1, binds[i]);
+            else bind(i + 1, Connection::storable(binds[i]));
+        }
+    } catch (...) {
+        s.giveBack(sql, kept, st);   // the destructor of a run not made does not run
+        throw;
     }
 }
 

@@ -86,16 +86,44 @@ private:
         int prepared = -1;
     };
     Kept* take(const QString& sql, sqlite3_stmt*& st);
-    // A statement taken with its values bound, given back when it goes.
+    // The bytes of one run's texts and byte arrays. SQLite reads them where they lie (bound without a copy of
+    // its own) until the statement is reset and its values cleared: a block never grows or moves, a value
+    // that does not fit the last one starts a new one. The first bytes lie in the run itself.
+    class BoundBytes {
+    public:
+        BoundBytes() = default;
+        BoundBytes(const BoundBytes&) = delete;
+        BoundBytes& operator=(const BoundBytes&) = delete;
+        void plan(qsizetype n);   // what the whole run will need, as far as is known beforehand
+        // At least n bytes in one piece, where they stay; used(k) takes the first k of them.
+        char* room(qsizetype n);
+        void used(qsizetype k) {
+            at_ += k;
+            left_ -= k;
+        }
+        void hold(const QByteArray& b) { held_.push_back(b); }   // shared, not copied
+
+    private:
+        std::array<char, 256> inline_;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::vector<QByteArray> held_;
+        char* at_ = inline_.data();
+        qsizetype left_ = qsizetype(inline_.size());
+    };
+    // A statement taken with its values bound, given back when it goes: reset and its values cleared before
+    // the bytes they point into are freed.
     struct Run {
         Run(SqliteStatements& s, const QString& sql, const QVariantList& binds);
         ~Run() { s.giveBack(sql, kept, st); }
         Run(const Run&) = delete;
         Run& operator=(const Run&) = delete;
+        void bind(int i, const QVariant& v);
+        void bindText(int i, QStringView s);
         SqliteStatements& s;
         const QString& sql;
         sqlite3_stmt* st = nullptr;
         Kept* kept = nullptr;
+        BoundBytes bytes;
     };
     void giveBack(const QString& sql, Kept* kept, sqlite3_stmt* st);
     [[noreturn]] void fail(const QString& sql) const;

@@ -252,3 +252,144 @@ TEST_F(Writes, AnInsertAnswersTheNumberOfItsOwnRow) {
     EXPECT_THROW(conn().insertReturningId(add, {QVariant()}, "ID"), DbError);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM Nummern").toInt(), 2);
 }
+
+namespace {
+// A text as it reads back: without NUL characters, half a surrogate pair alone as QString::toUtf8 writes it.
+QString storedText(const QString& s) { return QString::fromUtf8(QString(s).remove(QChar(0)).toUtf8()); }
+QString utf16(std::initializer_list<char16_t> units) { return QString(reinterpret_cast<const QChar*>(units.begin()), qsizetype(units.size())); }
+} // namespace
+
+// Texts and byte arrays come back as they were written, alone and many to one statement, past the bytes a
+// run plans for plain ASCII; a read finds each by the same value.
+TEST_F(Writes, TextsAndBytesComeBackAsTheyWereWritten) {
+    conn().exec("CREATE TABLE Werte (Nr INTEGER, Art INTEGER, Text TEXT, Daten " + conn().dialect().blobType() + ")");
+    const QChar nul(0);
+    const QString ascii = QString("Schaukel-").repeated(40);   // longer than any run's first bytes
+    const QString bunt = QString::fromUtf8("ä€😀").repeated(300);
+    struct Case {
+        const char* name;
+        QVariant text;
+        QVariant bytes;
+    };
+    const Case cases[] = {
+        {"ascii", QString("Rutsche"), QByteArray("Rutsche")},
+        {"umlauts", QString::fromUtf8("Spielgerät Größe ß"), QByteArray("\xc3\xa4\x00", 3)},
+        {"emoji", QString::fromUtf8("Wippe 😀🛝"), QByteArray(300, '\0')},
+        {"long ascii", ascii, QByteArray(70000, 'x')},
+        {"long ascii, umlaut at its end", ascii + QString::fromUtf8("ü"), QByteArray("\xff")},
+        {"long non-ASCII", bunt, QByteArray()},
+        {"NUL in ascii", QString("Netz") + nul + QString("schaukel"), QByteArray("")},
+        {"NUL in non-ASCII", nul + QString::fromUtf8("Drehkarussell ö") + nul, QVariant()},
+        {"NULs only", QString(3, nul), QVariant()},
+        {"empty", QString(""), QVariant()},
+        {"null", QString(), QVariant()},
+        {"pair split by a NUL", utf16({u'a', 0xd83d, 0, 0xde00}), QVariant()},
+        {"high half alone", utf16({u'b', 0xd83d, u'c'}), QVariant()},
+        {"low half alone at the end", utf16({u'd', 0xde00}), QVariant()},
+        {"high half alone at the end", utf16({0xe9, 0xd83d}), QVariant()},
+        {"two high halves, then a low", utf16({0xd83d, 0xd83d, 0xde00}), QVariant()},
+        {"last characters of the plane", utf16({0xffff, 0xfffe, 0xfeff, 0x7ff, 0x800}), QVariant()},
+    };
+    const int n = int(std::size(cases));
+    // a null text or byte array is NULL on SQLite, as Qt's driver stored it there; PostgreSQL's stored it empty
+    auto storedNull = [&](const QVariant& v) {
+        if (!v.isValid()) return true;
+        if (conn().engine() != Engine::SQLite) return false;
+        return v.typeId() == QMetaType::QString ? v.toString().isNull() : v.toByteArray().isNull();
+    };
+    auto check = [&](int art, int count) {
+        const Rows rows = conn().select("SELECT Nr, Text, Daten FROM Werte WHERE Art=? ORDER BY Nr", {art});
+        ASSERT_EQ(rows.size(), count);
+        for (int r = 0; r < rows.size(); ++r) {
+            const Case& c = cases[r % n];
+            SCOPED_TRACE(testing::Message() << c.name << ", row " << r);
+            EXPECT_EQ(rows[r].isNull(1), storedNull(c.text));
+            EXPECT_EQ(rows[r].value(1).toString().toStdString(), storedText(c.text.toString()).toStdString());
+            EXPECT_EQ(rows[r].isNull(2), storedNull(c.bytes));
+            EXPECT_EQ(rows[r].value(2).toByteArray(), c.bytes.toByteArray());
+        }
+    };
+    // alone: and read again by the same values
+    const QString one = "INSERT INTO Werte (Nr, Art, Text, Daten) VALUES (?, 1, ?, ?)";
+    for (int i = 0; i < n; ++i) ASSERT_EQ(conn().execute(one, {i, cases[i].text, cases[i].bytes}), 1) << cases[i].name;
+    check(1, n);
+    for (int i = 0; i < n; ++i) {
+        if (storedNull(cases[i].text)) continue;
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM Werte WHERE Text=? AND Nr=?", {cases[i].text, i}).toInt(), 1) << cases[i].name;
+    }
+    // many rows to one statement, every case several times
+    constexpr int kRows = 100;
+    QString many = "INSERT INTO Werte (Nr, Art, Text, Daten) VALUES ";
+    QVariantList binds;
+    for (int r = 0; r < kRows; ++r) {
+        many += r ? ", (?, 2, ?, ?)" : "(?, 2, ?, ?)";
+        binds << r << cases[r % n].text << cases[r % n].bytes;
+    }
+    ASSERT_EQ(conn().execute(many, binds), kRows);
+    check(2, kRows);
+    ASSERT_EQ(conn().execute("DELETE FROM Werte WHERE Art=?", {2}), kRows);
+    ASSERT_EQ(conn().execute(many, binds), kRows);   // the kept statement again
+    check(2, kRows);
+}
+
+// A kept statement run again reads only the values of its own run: others in their place, and null where it
+// was given fewer.
+TEST_F(Writes, AKeptStatementRunAgainReadsNoValueOfItsLastRun) {
+    if (conn().engine() != Engine::SQLite) GTEST_SKIP() << "PostgreSQL refuses a value too few";
+    const QString sql = "SELECT ? AS a, ? AS b, ? AS c, ? AS d";
+    const QString lang = QString::fromUtf8("Sandkasten mit Abdeckplane ä ").repeated(50);
+    struct Case {
+        QVariantList binds;
+        QVariantList back;   // four, null where nothing was bound
+    };
+    const Case cases[] = {
+        {{"eins", QByteArray("zwei"), QString::fromUtf8("drei-ü"), lang},
+         {"eins", QByteArray("zwei"), QString::fromUtf8("drei-ü"), lang}},
+        {{"x"}, {"x", QVariant(), QVariant(), QVariant()}},
+        {{lang, QString::fromUtf8("€")}, {lang, QString::fromUtf8("€"), QVariant(), QVariant()}},
+        {{}, {QVariant(), QVariant(), QVariant(), QVariant()}},
+        {{1, 2.5, "c", QByteArray(5, 'e')}, {qlonglong(1), 2.5, "c", QByteArray(5, 'e')}},
+        {{QVariant(), ""}, {QVariant(), "", QVariant(), QVariant()}},
+    };
+    const int kept = conn().cachedStatements();
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << c.binds.size() << " values");
+            const auto row = conn().first(sql, c.binds);
+            ASSERT_TRUE(row);
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(row->isNull(i), c.back[i].isNull()) << i;
+                if (!c.back[i].isNull()) {
+                    EXPECT_EQ(row->value(i), c.back[i]) << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(conn().cachedStatements(), kept + 1);
+}
+
+// The values of a statement being read stay its own: the same text run further up with other texts, and the
+// caller's list changed meanwhile, change nothing in what it reads.
+TEST_F(Writes, AStatementBeingReadKeepsItsValues) {
+    if (conn().engine() != Engine::SQLite) GTEST_SKIP() << "PostgreSQL reads a result before the next statement";
+    conn().exec("CREATE TABLE Teile (Nr INTEGER, Name TEXT, Daten " + conn().dialect().blobType() + ")");
+    const QByteArray daten(200000, 'd');   // as large as a photo
+    for (int i = 1; i <= 3; ++i) {
+        conn().execute("INSERT INTO Teile (Nr, Name, Daten) VALUES (?, ?, ?)", {i, QString::fromUtf8("Gerät %1").arg(i), daten});
+    }
+    // no ORDER BY: SQLite compares each row's values as it steps to it, not all of them before the first
+    const QString sql = "SELECT Nr FROM Teile WHERE Name >= ? AND Daten = ?";
+    QVariantList binds{QString::fromUtf8("Gerät"), QByteArray(200000, 'd')};   // the list's own
+    QList<int> seen;
+    std::vector<QByteArray> danach;   // other bytes, likely where the list's lay
+    conn().eachRow(sql, binds, [&](const Row& r) {
+        seen << r.toInt("Nr");
+        // the same text with other values, on a statement of its own
+        EXPECT_EQ(conn().select(sql, {QString::fromUtf8("Zaun"), QByteArray(200000, 'z')}).size(), 0);
+        binds[0] = QString::fromUtf8("Zaun");
+        binds[1] = QVariant();
+        danach.emplace_back(200000, 'z');
+        return true;
+    });
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+}
