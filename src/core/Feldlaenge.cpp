@@ -179,16 +179,16 @@ bool passtInDecimal(const QVariant& v, int vorKomma, int s) {
 }
 
 bool passtInInteger(const QVariant& v) {
+    auto passt = [](qint64 n) { return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max(); };
     switch (v.typeId()) {   // whole numbers without a text on the way
     case QMetaType::Int: return true;
-    case QMetaType::LongLong: return v.toLongLong() >= std::numeric_limits<qint32>::min() && v.toLongLong() <= std::numeric_limits<qint32>::max();
+    case QMetaType::LongLong: return passt(v.toLongLong());
     case QMetaType::UInt: case QMetaType::ULongLong: return v.toULongLong() <= quint64(std::numeric_limits<qint32>::max());
     default: break;
     }
     bool ok = false;
     const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    if (!ok) return true;   // no whole number: the engine's to refuse
-    return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    return !ok || passt(n);   // no whole number: the engine's to refuse
 }
 
 // What `v` would store in column `c` of `table` (written `feld`) if the column cannot hold it; the caption
@@ -430,10 +430,8 @@ private:
     qsizetype zeichen_ = 0;
 };
 
-} // namespace
-
-namespace {
 thread_local int t_werteGeprueft = 0;
+
 } // namespace
 
 WerteGeprueft::WerteGeprueft() { ++t_werteGeprueft; }

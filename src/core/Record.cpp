@@ -47,13 +47,7 @@ int Record::indexOf(const QString& field) const {
     return -1;
 }
 
-void Record::set(const QString& field, const QVariant& value) {
-    const int i = indexOf(field);
-    if (i >= 0)
-        items_[i].second = value;
-    else
-        items_.append({field, value});
-}
+void Record::set(const QString& field, const QVariant& value) { set(field, QVariant(value)); }
 
 void Record::set(const QString& field, QVariant&& value) {
     const int i = indexOf(field);
@@ -105,7 +99,8 @@ QStringList Record::fields() const {
 
 QVariantList Record::values() const {
     QVariantList out;
-    for (const auto& it : items_) out << it.second;
+    out.reserve(items_.size());
+    appendValues(out);
     return out;
 }
 

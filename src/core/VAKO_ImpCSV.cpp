@@ -204,8 +204,8 @@ private:
     std::pair<QString, Record> satz(const Zeile& z) const;
     void stapelSchreiben();
     int schreiben(Lauf& lauf, const QString& table, Record rec, int vorhanden, int gruppe);
-    bool kunde(Lauf& lauf, const Zeile& z);
-    bool konto(Lauf& lauf, const Zeile& z);
+    // A customer or account line: a new row, or the row of its number overwritten.
+    bool stammsatz(Lauf& lauf, const Zeile& z);
     bool objekt(Lauf& lauf, const Zeile& z, bool neueKlasse);
     void fehlschlag(const Zeile& z, const QString& text) { erg_.stellen << ImportStelle{erg_.datei, z.nr, 0, {}, text}; }
 
@@ -331,19 +331,11 @@ std::pair<QString, Record> Einleser::satz(const Zeile& z) const {
     return {kdNr.isEmpty() ? QString() : schluessel(kdNr), std::move(rec)};
 }
 
-bool Einleser::kunde(Lauf& lauf, const Zeile& z) {
+bool Einleser::stammsatz(Lauf& lauf, const Zeile& z) {
     auto [key, rec] = satz(z);
     const int vorhanden = key.isEmpty() ? 0 : nummer(key);
     const int nr = schreiben(lauf, zielTabelle(art_), rec, vorhanden, 0);
     if (nr > 0 && !key.isEmpty() && vorhanden == 0) lauf.danach << [this, key, nr] { merke(key, nr); };
-    return nr > 0;
-}
-
-bool Einleser::konto(Lauf& lauf, const Zeile& z) {
-    auto [key, rec] = satz(z);
-    const int vorhanden = nummer(key);
-    const int nr = schreiben(lauf, zielTabelle(art_), rec, vorhanden, 0);
-    if (nr > 0 && vorhanden == 0) lauf.danach << [this, key, nr] { merke(key, nr); };
     return nr > 0;
 }
 
@@ -452,8 +444,8 @@ void Einleser::einzeln(const Zeile& z, bool neueKlasse) {
         // it set none of their own (a round trip each)
         db::Transaction t(c_, db::Nesting::Whole);
         switch (art_) {
-        case ImportArt::Kunden: ok = kunde(lauf, z); break;
-        case ImportArt::Konten: ok = konto(lauf, z); break;
+        case ImportArt::Kunden:
+        case ImportArt::Konten: ok = stammsatz(lauf, z); break;
         default: ok = objekt(lauf, z, neueKlasse); break;
         }
         if (ok) {
