@@ -19,7 +19,7 @@ start)
   run() { if [ "$(id -u)" -eq 0 ]; then su postgres -s /bin/sh -c "$*"; else sh -c "$*"; fi; }
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   run "$PGBIN/initdb -D '$dir/data' -U postgres -A trust -E UTF8 --locale=C.UTF-8" >"$dir/initdb.log" 2>&1
-  run "$PGBIN/pg_ctl -D '$dir/data' -l '$dir/server.log' -w -o \"-p $port -k '$dir' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100 $logging\" start" >/dev/null
+  run "$PGBIN/pg_ctl -D '$dir/data' -l '$dir/server.log' -w -o \"-p $port -k '$dir' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100 -c max_wal_size=256MB -c min_wal_size=64MB $logging\" start" >/dev/null
   "$PGBIN/../bin/psql" -h 127.0.0.1 -p "$port" -U postgres -q -c "CREATE DATABASE quorvik_test" postgres >/dev/null 2>&1 \
     || psql -h 127.0.0.1 -p "$port" -U postgres -q -c "CREATE DATABASE quorvik_test" postgres >/dev/null
   echo "export QUORVIK_PG_DIR='$dir'"

@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace testsupport {
 namespace {
@@ -31,12 +32,14 @@ QString DbTest::uniqueName(const QString& prefix) {
     return name;
 }
 
+// Failures throw: a failed assertion would return from here alone and let a derived SetUp go on without a
+// database.
 void DbTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
+    if (!dir_.isValid()) throw std::runtime_error("kein Ordner für die Testdatenbank");
     dbName_ = uniqueName(QStringLiteral("T"));
     db_ = std::make_unique<db::Connection>(testParams(dir_.path(), dbName_));
     QString err;
-    ASSERT_TRUE(db_->open(&err)) << err.toStdString();
+    if (!db_->open(&err)) throw std::runtime_error("keine Testdatenbank: " + err.toStdString());
 }
 
 void DbTest::TearDown() {

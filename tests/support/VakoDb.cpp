@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <stdexcept>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,6 @@ namespace testsupport {
 
 void VakoDbTest::SetUp() {
     DbTest::SetUp();
-    if (HasFatalFailure()) return;
     dm_.connection = std::move(db_);
     dm_.GlMandant = QStringLiteral("1");
     dm_.GlNKz = QStringLiteral("1");
@@ -24,7 +24,7 @@ void VakoDbTest::SetUp() {
     try {
         core::ensureSchema(dm_);
     } catch (const db::DbError& e) {
-        FAIL() << "schema: " << e.message().toStdString() << "\n" << e.sql().toStdString();
+        throw std::runtime_error("schema: " + e.message().toStdString() + "\n" + e.sql().toStdString());
     }
 }
 
