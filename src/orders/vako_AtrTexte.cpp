@@ -4,6 +4,7 @@
 #include "orders/vako_AtrVw.h"
 
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -85,8 +86,15 @@ TexteSpeichern Verarb_ZText(core::TDataModule01& dm, const Auftrag& a, const QSt
     }
     try {
         db::Transaction tr(dm.db());
+        // under the order's lock: texts saved at once on two workstations replace each other instead of
+        // adding up, and none stay behind an order deleted meanwhile
+        if (!auftragSperren(dm, a.lfdNr)) {
+            static_cast<core::WriteResult&>(erg) = core::WriteResult::refused(auftragGeloescht(a.atrNrS));
+            return erg;
+        }
         erg.vorher1 = ersetze(dm, a, 1, textZeilen(text1));
         erg.vorher2 = ersetze(dm, a, 2, textZeilen(text2));
+        core::halt("auftrag.texteGeschrieben");
         tr.commit();
     } catch (const db::DbError& e) {
         const core::WriteResult f = core::WriteResult::failed(e);

@@ -32,7 +32,8 @@ struct TexteSpeichern : core::WriteResult {
     int vorher1 = 0, vorher2 = 0;   // lines stored before
 };
 // Replaces the stored lines of both texts of the saved order `a` by `text1` and `text2`, in one
-// transaction; the rows carry the order's client and its number as title.
+// transaction under the order's lock (auftragSperren); the rows carry the order's client and its number as
+// title. An order deleted meanwhile is refused with auftragGeloescht.
 TexteSpeichern Verarb_ZText(core::TDataModule01& dm, const Auftrag& a, const QString& text1, const QString& text2);
 
 // One appointment per day from the planned start to the planned end (one day when the end is not

@@ -4,7 +4,9 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "core/Haltepunkt.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -156,3 +158,74 @@ TEST_F(Texte, AnOrderOfThreeDaysGivesThreeAppointmentsInTheFile) {
     gelesen.startDatum = {};
     EXPECT_TRUE(TerminOutlook(gelesen, "HU", "", pfad).isRefused());
 }
+
+// ---- two workstations -----------------------------------------------------------------------------
+
+// Workstation A saves the order's texts or deletes the order; B saves other texts while A, at the halt
+// point, holds its transaction open. Either serial order gives the result checked: the texts saved last
+// stand alone, and a deleted order keeps no line.
+namespace {
+enum class Handlung { Texte, Loeschen };
+
+struct TexteFall {
+    const char* name;
+    Handlung erste, zweite;
+    const char* halt;
+};
+
+void PrintTo(const TexteFall& f, std::ostream* os) { *os << f.name; }
+
+class TexteWettlauf : public Texte, public ::testing::WithParamInterface<TexteFall> {
+protected:
+    core::WriteResult tue(core::TDataModule01& ws, Handlung h, const QString& text) const {
+        if (h == Handlung::Loeschen) return loeschen(ws, 500);
+        return Verarb_ZText(ws, a, text + "\r\nzweite Zeile von " + text, "Zahlbar von " + text);
+    }
+};
+} // namespace
+
+TEST_P(TexteWettlauf, TheLastTextsStandAloneAndADeletedOrderKeepsNone) {
+    const TexteFall fall = GetParam();
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO064");
+        if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {500}))
+            core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, "B"); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = tue(*ws, fall.erste, "A");
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {500});
+        QStringList texte;
+        for (const db::Row& z : zeilen()) texte << QString::number(z.toInt("TextNr")) + ":" + z.str("Text");
+        if (fall.erste == Handlung::Loeschen) {
+            EXPECT_TRUE(geloescht);
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_EQ(zweite.message.toStdString(), auftragGeloescht(a.atrNrS).toStdString());
+            EXPECT_TRUE(texte.isEmpty()) << texte.join(" | ").toStdString();
+        } else if (fall.zweite == Handlung::Loeschen) {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            EXPECT_TRUE(geloescht);
+            EXPECT_TRUE(texte.isEmpty()) << "the texts went with the order: " << texte.join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            EXPECT_EQ(texte.join(" | ").toStdString(), "1:B | 1:zweite Zeile von B | 2:Zahlbar von B");
+        }
+    }
+    ws->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, TexteWettlauf,
+                         ::testing::Values(TexteFall{"ZweimalTexte", Handlung::Texte, Handlung::Texte, "auftrag.texteGeschrieben"},
+                                           TexteFall{"LoeschenDannTexte", Handlung::Loeschen, Handlung::Texte,
+                                                     "auftrag.loeschenGeprueft"},
+                                           TexteFall{"TexteDannLoeschen", Handlung::Texte, Handlung::Loeschen,
+                                                     "auftrag.texteGeschrieben"}),
+                         [](const ::testing::TestParamInfo<TexteFall>& i) { return std::string(i.param.name); });
