@@ -177,12 +177,19 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     pruefe(core::postRows(dm_, QStringLiteral("VAKO051"), neu, [&](qsizetype i) { dm_.GlGruppe = neuGruppen.at(i); }));
 }
 
-WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler) {
+WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt) {
     try {
         tabellen();   // another database is attached before the transaction starts
         db::Transaction tx(dm_.db());
         if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
-        schreibeObjekte(lfdnr010);
+        // asked under the lock: a playground removed meanwhile on another workstation comes back with its object
+        if (platzWennFehlt > 0 && vorhandenePlaetze({platzWennFehlt}).isEmpty()) {
+            QList<int> mitPlatz{platzWennFehlt};
+            mitPlatz << lfdnr010;
+            schreibeObjekte(mitPlatz);
+        } else {
+            schreibeObjekte(lfdnr010);
+        }
         core::halt("auftrag.inhaltGeschrieben");
         tx.commit();
     } catch (const db::DbError& e) {
@@ -195,18 +202,9 @@ WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehle
 
 WriteResult AtrInhalt::Quelle2Auftrag(const InhaltKnoten& knoten) {
     dm_.GlModify = true;
-    QList<int> nummern;
-    if (knoten.objekt) {
-        try {
-            if (vorhandenePlaetze({knoten.platzNr}).isEmpty()) nummern << knoten.platzNr;
-        } catch (const db::DbError&) {
-            return WriteResult::failed(QStringLiteral("Fehler <SQL_PlatzInAtr 436>\r\n\r\nFehler bei Ermittlung Auftragsinhalt."));
-        }
-        nummern << knoten.lfdNr;
-    } else {
-        nummern << knoten.platzNr;
-        for (const InhaltKnoten& o : knoten.objekte) nummern << o.lfdNr;
-    }
+    if (knoten.objekt) return schreibe({knoten.lfdNr}, kSchreibFehler.arg(484), knoten.platzNr);
+    QList<int> nummern{knoten.platzNr};
+    for (const InhaltKnoten& o : knoten.objekte) nummern << o.lfdNr;
     return schreibe(nummern, kSchreibFehler.arg(484));
 }
 
@@ -225,6 +223,8 @@ WriteResult AtrInhalt::Auftrag2Quelle(const InhaltKnoten& knoten) {
     try {
         const QString t051 = tabellen().t051;
         db::Transaction tx(c);
+        // under the order's lock: two objects of one playground removed at once both see the other
+        if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
         // An object takes its playground row along when it is the playground's last object.
         bool nurObjekt = false;
         if (knoten.objekt)
@@ -236,6 +236,7 @@ WriteResult AtrInhalt::Auftrag2Quelle(const InhaltKnoten& knoten) {
             c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND LfdNr_VAKO010=?"), {k_.atrNrS, knoten.lfdNr});
         else
             c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND Gruppe_VAKO010=?"), {k_.atrNrS, knoten.platzNr});
+        core::halt("auftrag.inhaltEntfernt");
         tx.commit();
     } catch (const db::DbError&) {
         return gescheitert(QStringLiteral("Fehler SQL-Del<1047>:\r\n\r\nder gewünschte Auftrags-Datensatz für:\r\ndie Laufnummer: >") +
@@ -248,8 +249,11 @@ WriteResult AtrInhalt::Auftrag2Quelle(const InhaltKnoten& knoten) {
 WriteResult AtrInhalt::BtnAlleZurueck() {
     db::Connection& c = dm_.db();
     try {
+        const QString t051 = tabellen().t051;
         db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM ") + tabellen().t051 + QStringLiteral(" WHERE AtrNrS=?"), {k_.atrNrS});
+        if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
+        c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=?"), {k_.atrNrS});
+        core::halt("auftrag.inhaltEntfernt");
         tx.commit();
     } catch (const db::DbError&) {
         return gescheitert(QStringLiteral("Fehler <SQL_AtrInh_891>\r\n\r\nFehler bei Entfernen Auftrag."));

@@ -103,7 +103,8 @@ private:
     Tabellen tabellen();
     void schreibeObjekte(const QList<int>& lfdnr010);
     QList<int> vorhandenePlaetze(const QList<int>& plaetze);
-    core::WriteResult schreibe(const QList<int>& lfdnr010, const QString& fehler);
+    // Writes the objects under the order's lock; `platzWennFehlt`, when it has no row in the order yet, first.
+    core::WriteResult schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt = 0);
 
     core::TDataModule01& dm_;
     InhaltKontext k_;

@@ -281,6 +281,76 @@ INSTANTIATE_TEST_SUITE_P(Faelle, InhaltWettlauf,
                                                         "auftrag.inhaltGelesen"}),
                          [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
 
+// Workstation A takes content out of the order; B takes out or adds another object of the same playground
+// while A, at the halt point, holds its transaction open. The result is A's change followed by B's: a
+// playground row stays exactly while one of its objects is in the order.
+namespace {
+struct EntfernenFall {
+    const char* name;
+    QList<int> vorher;   // objects of playground 1 in the order before
+    std::function<core::WriteResult(AtrInhalt&)> erste, zweite;
+    QList<int> nachher;
+};
+
+void PrintTo(const EntfernenFall& f, std::ostream* os) { *os << f.name; }
+
+InhaltKnoten objektVon1(int lfdnr) {
+    InhaltKnoten k;
+    k.platzNr = 1;
+    k.lfdNr = lfdnr;
+    k.objekt = true;
+    return k;
+}
+
+class EntfernenWettlauf : public Inhalt, public ::testing::WithParamInterface<EntfernenFall> {};
+} // namespace
+
+TEST_P(EntfernenWettlauf, APlaygroundRowStaysWhileOneOfItsObjectsIsInTheOrder) {
+    const EntfernenFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    const auto inhaltVon = [](core::TDataModule01& ws) {
+        AtrInhalt e(ws, InhaltKontext{kAuftrag, 7, 1, 2024, 1, 3, {}});
+        e.setzeAuftrag('1', 3, false);
+        return e;
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO051");
+        InhaltKnoten platz;
+        platz.platzNr = 1;
+        for (int o : fall.vorher) platz.objekte << objektVon1(o);
+        ASSERT_TRUE(editor(3).Quelle2Auftrag(platz).ok());
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            AtrInhalt e = inhaltVon(ws);
+            return fall.zweite(e);
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "auftrag.inhaltEntfernt") == 0) b.starte();
+        };
+        AtrInhalt e = inhaltVon(*a);
+        const core::WriteResult erste = fall.erste(e);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(objekte(), fall.nachher);
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EntfernenWettlauf,
+    ::testing::Values(
+        EntfernenFall{"ZweiObjekteEntfernt", {2, 3}, [](AtrInhalt& e) { return e.Auftrag2Quelle(objektVon1(2)); },
+                      [](AtrInhalt& e) { return e.Auftrag2Quelle(objektVon1(3)); }, {}},
+        EntfernenFall{"LetztesObjektEntferntDannEinNeues", {2}, [](AtrInhalt& e) { return e.Auftrag2Quelle(objektVon1(2)); },
+                      [](AtrInhalt& e) { return e.Quelle2Auftrag(objektVon1(4)); }, {1, 4}},
+        EntfernenFall{"AlleEntferntDannEinNeues", {2, 3}, [](AtrInhalt& e) { return e.BtnAlleZurueck(); },
+                      [](AtrInhalt& e) { return e.Quelle2Auftrag(objektVon1(4)); }, {1, 4}}),
+    [](const ::testing::TestParamInfo<EntfernenFall>& i) { return std::string(i.param.name); });
+
 // ---- the two trees ------------------------------------------------------------------------------
 
 TEST_F(Inhalt, SourceListByKind) {
