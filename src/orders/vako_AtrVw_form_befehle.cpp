@@ -222,7 +222,8 @@ void TFrm_AtrVw::zeigeTexte(qint64 lfdNr061) {
 void TFrm_AtrVw::texteSpeichern(const Auftrag& gespeichert) {
     if (!CBFreiText->isChecked()) return;
     const TexteSpeichern r = Verarb_ZText(dm_, gespeichert, TText1->toPlainText(), TText2->toPlainText());
-    if (!r.ok()) MessageService::error(r.message);
+    if (r.isRefused()) MessageService::warning(r.message);
+    else if (!r.ok()) MessageService::error(r.message);
     PFreitext->hide();
 }
 
