@@ -89,7 +89,7 @@ TEST_F(ObjektCheck, AClassDeletedDuringTheRepairLeavesNoObjectNamingIt) {
         EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO033 WHERE LfdNr=3"));
         EXPECT_EQ(wert("ObjektKlassenId", 10), 0) << "the number of the deleted class is emptied";
         for (const auto& d : testsupport::OrphanCheck::dangling(conn()))
-            EXPECT_NE(d.table + "." + d.column, "VAKO010.ObjektKlassenId") << d.value.toStdString();
+            EXPECT_NE((d.table + "." + d.column).toStdString(), "VAKO010.ObjektKlassenId") << d.value.toStdString();
     }
     a->connection->close();
 }

@@ -460,10 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
                      rueckgaengig, rueckgaengig, "objekt.rueckgaengigGeprueft",
                      [](LebenslaufWettlauf& t, const core::WriteResult& zweite) {
                          EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
-                         EXPECT_EQ(zweite.message, kNichtGeloescht);
+                         EXPECT_EQ(zweite.message.toStdString(), kNichtGeloescht.toStdString());
                          EXPECT_FALSE(t.geloescht(1) || t.geloescht(2));
-                         EXPECT_EQ(t.kartei(), (QStringList{" Löschung AUFGEHOBEN | Stadtpark (1)",
-                                                            " Löschung AUFGEHOBEN | Schaukel (Stadtpark) | LfdNr 2"}))
+                         EXPECT_EQ(t.kartei().join("\n").toStdString(),
+                                   " Löschung AUFGEHOBEN | Stadtpark (1)\n Löschung AUFGEHOBEN | Schaukel (Stadtpark) | LfdNr 2")
                              << "the undo once";
                      }}),
     [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
