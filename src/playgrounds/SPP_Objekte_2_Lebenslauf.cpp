@@ -309,7 +309,6 @@ core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan)
             if (plan.art == LoeschPlan::Art::Entfernen) core::Find_Children(dm, kinder, true, QLatin1Char('1'), 9, tab, plan.lfdNr);
             // every present child, wherever the list puts the row itself; the row last
             const QDateTime jetzt = QDateTime::currentDateTime();
-            core::halt("objekt.loeschenGeprueft");
             for (const QString& k : kinder)
                 if (const int n = k.toInt(); n != plan.lfdNr) core::softDelete(dm, tab, n, jetzt);
             const auto satz = c.first(QStringLiteral("SELECT LoeDat FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {plan.lfdNr});

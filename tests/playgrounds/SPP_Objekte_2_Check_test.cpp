@@ -86,7 +86,7 @@ TEST_F(ObjektCheck, AClassDeletedDuringTheRepairLeavesNoObjectNamingIt) {
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_EQ(erste.aend, 1);
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
-        EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO033 WHERE LfdNr=3"));
+        EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?", {3}));
         EXPECT_EQ(wert("ObjektKlassenId", 10), 0) << "the number of the deleted class is emptied";
         for (const auto& d : testsupport::OrphanCheck::dangling(conn()))
             EXPECT_NE((d.table + "." + d.column).toStdString(), "VAKO010.ObjektKlassenId") << d.value.toStdString();

@@ -153,8 +153,8 @@ TEST_F(Reihenfolge, AnOrderSetDuringAResetFollowsIt) {
     const QList<int> umgekehrt{7, 6, 5, 4, 3, 2, 1};
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
-        conn().execute("UPDATE VAKO010 SET NSort=LfdNr WHERE LfdNr BETWEEN 2 AND 7");
-        conn().execute("UPDATE VAKO010 SET NSort=9 WHERE LfdNr=1");   // the only row the reset has to move
+        conn().execute("UPDATE VAKO010 SET NSort=LfdNr WHERE LfdNr BETWEEN ? AND ?", {2, 7});
+        conn().execute("UPDATE VAKO010 SET NSort=? WHERE LfdNr=?", {9, 1});   // the only row the reset has to move
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
             ws.GlMandSys = 1;
             ws.GlLfdNr001 = 5;
