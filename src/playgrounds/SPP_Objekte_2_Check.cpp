@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Check.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -96,43 +97,45 @@ KlassenIdErgebnis Check_ObjektKlassenId(core::TDataModule01& dm, bool nurKunde) 
         return erg;
     }
 
-    // the class numbers of the texts, read at once; the lowest number wins a text that is there twice
-    QStringList texte;
-    for (const db::Row& r : zeilen)
-        if (const QString k = r.str(QStringLiteral("ObjektKlasse")); !k.trimmed().isEmpty() && !texte.contains(k)) texte << k;
-    QHash<QString, int> nummer;   // by the text upper-cased, as the database compared it
-    if (!texte.isEmpty()) {
-        try {
-            db::Conditions w(c.dialect());
-            w.inCI(QStringLiteral("Klasse"), texte);
-            for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Klasse FROM ") + core::spp::table(dm, QStringLiteral("VAKO033")) +
-                                                 w.where() + QStringLiteral(" ORDER BY LfdNr"),
-                                             w.binds()))
-                if (const QString key = r.str(QStringLiteral("Klasse")).toUpper(); !nummer.contains(key)) nummer.insert(key, r.toInt(QStringLiteral("LfdNr")));
-        } catch (const db::DbError&) {
-            // the rows keep number 0
-            static_cast<core::WriteResult&>(erg) = core::WriteResult::failed(kFehlerLesen033);
-            return erg;
-        }
-    }
-
-    std::map<int, QList<int>> nachNummer;
-    int unbestimmt = 0;
-    for (const db::Row& r : zeilen) {
-        const QString k = r.str(QStringLiteral("ObjektKlasse"));
-        int nr = 1;
-        if (!k.trimmed().isEmpty()) {
-            nr = nummer.value(k.toUpper(), 0);
-            if (nr == 0) {
-                nr = 1;
-                ++unbestimmt;
-            }
-        }
-        nachNummer[nr] << r.toInt(QStringLiteral("LfdNr"));
-    }
-    int aend = 0;
+    // The class numbers are read under the classes' locks and written before they go: a class deleted on
+    // another workstation meanwhile is either gone here or finds the numbers written and empties them.
+    int aend = 0, unbestimmt = 0;
     try {
         db::Transaction tx(c);
+        // the class numbers of the texts, read at once; the lowest number wins a text that is there twice
+        QStringList texte;
+        for (const db::Row& r : zeilen)
+            if (const QString k = r.str(QStringLiteral("ObjektKlasse")); !k.trimmed().isEmpty() && !texte.contains(k)) texte << k;
+        QHash<QString, int> nummer;   // by the text upper-cased, as the database compared it
+        if (!texte.isEmpty()) {
+            try {
+                db::Conditions w(c.dialect());
+                w.inCI(QStringLiteral("Klasse"), texte);
+                for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Klasse FROM ") + core::spp::table(dm, QStringLiteral("VAKO033")) +
+                                                     w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                                                 w.binds()))
+                    if (const QString key = r.str(QStringLiteral("Klasse")).toUpper(); !nummer.contains(key)) nummer.insert(key, r.toInt(QStringLiteral("LfdNr")));
+            } catch (const db::DbError&) {
+                // the rows keep number 0
+                static_cast<core::WriteResult&>(erg) = core::WriteResult::failed(kFehlerLesen033);
+                return erg;
+            }
+        }
+
+        std::map<int, QList<int>> nachNummer;
+        for (const db::Row& r : zeilen) {
+            const QString k = r.str(QStringLiteral("ObjektKlasse"));
+            int nr = 1;
+            if (!k.trimmed().isEmpty()) {
+                nr = nummer.value(k.toUpper(), 0);
+                if (nr == 0) {
+                    nr = 1;
+                    ++unbestimmt;
+                }
+            }
+            nachNummer[nr] << r.toInt(QStringLiteral("LfdNr"));
+        }
+        core::halt("klassenId.gelesen");
         for (const auto& [nr, nummern] : nachNummer) {
             db::Conditions w(c.dialect());
             kundeFilter(dm, nurKunde, w);

@@ -3,6 +3,7 @@
 #include "core/AnzeigeText.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/TableDataset.h"
 #include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
@@ -263,6 +264,14 @@ const core::Folgen kObjektFolgen = {
     {QStringLiteral("VAKO051"), Folge::Sperrt},
 };
 
+// Takes the lock of the playground and then of row lfdNr (the playground itself or one of its objects) for
+// the caller's transaction; false when the row is gone.
+bool sperreSatz(core::TDataModule01& dm, const QString& tab, int platz, int lfdNr) {
+    db::Connection& c = dm.db();
+    core::sperreZumBewerten(c, tab, {platz});
+    return c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr}).has_value();
+}
+
 // The pictures of a removed row, its sign picture and their thumbnails, into "geloescht" of the
 // picture folder and of the local one.
 void bilderWeg(core::TDataModule01& dm, int lfdNr) {
@@ -282,8 +291,13 @@ core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan)
         const QString text = plan.objektArt < 2
             ? QStringLiteral(" PLATZ-Löschung | ") + plan.platzName
             : QStringLiteral(" OBJEKT-Löschung | ") + plan.platzName + QStringLiteral(" | ") + plan.objektName;
+        // The playground first, then the row (the roll-up's order): an object added or moved under it, or a
+        // finding written for it, waits until the deletion has ended and then finds the row gone.
+        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr))
+            return core::WriteResult::failed(kSatzNichtGelesen + QString::number(plan.lfdNr));
         // Another workstation may have hung something on the row since the question: then it is marked.
         if (plan.art == LoeschPlan::Art::Entfernen && core::regleVerweise(dm, QStringLiteral("VAKO010"), plan.lfdNr, kObjektFolgen).isEmpty()) {
+            core::halt("objekt.loeschenGeprueft");
             // the entry stays in the customer's record card; its link to the removed row goes, as every
             // other link does, so a row that takes the number later shows none of it
             karteiEintrag(dm, text, plan.objektArt < 2 ? 0 : plan.gruppe, 0);
@@ -357,6 +371,12 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
     static_cast<core::WriteResult&>(e) = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        // Asked again under the lock: the same undo on another workstation meanwhile leaves nothing to undo.
+        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr))
+            return core::WriteResult::failed(kSatzNichtGelesen + QString::number(plan.lfdNr));
+        if (!c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=? AND LoeDat IS NOT NULL"), {plan.lfdNr}))
+            return core::WriteResult::refused(kNichtGeloescht);
+        core::halt("objekt.rueckgaengigGeprueft");
         const qsizetype weitere = plan.zeilen.size() - 1;
         for (const int n : plan.zeilen) {
             const auto satz = c.first(QStringLiteral("SELECT Dauer_Entf, ObjektBezeichnung FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {n});

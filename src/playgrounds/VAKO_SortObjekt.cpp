@@ -1,6 +1,7 @@
 #include "playgrounds/VAKO_SortObjekt.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -225,12 +226,16 @@ core::WriteResult zuruecksetzen(core::TDataModule01& dm, const SortKontext& k) {
         db::Transaction tx(c);
         QList<Position> pos;
         int position = 0;
-        for (const db::Row& row :
-             c.select(QStringLiteral("SELECT LfdNr, ObjektArt, NSort FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr"), w.binds())) {
+        // the listed rows locked as they are read: an order set on another workstation meanwhile is either
+        // read here whole or written after this one, never half skipped as already in place
+        for (const db::Row& row : c.select(QStringLiteral("SELECT LfdNr, ObjektArt, NSort FROM ") + t010 + w.where() +
+                                               QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                                           w.binds())) {
             ++position;   // furniture counts, but keeps its NSort
             if (row.toInt(QStringLiteral("ObjektArt")) < 3 && (row.isNull(QStringLiteral("NSort")) || row.toInt(QStringLiteral("NSort")) != position))
                 pos << Position{row.toInt(QStringLiteral("LfdNr")), position};
         }
+        core::halt("sortierung.zurueckGelesen");
         c.execute(QStringLiteral("UPDATE ") + t010 + QStringLiteral(" SET TreeSort1=CAST(LfdNr AS VARCHAR(16))") + w.where(), w.binds());
         schreiben(c, t010, pos, false);
         tx.commit();

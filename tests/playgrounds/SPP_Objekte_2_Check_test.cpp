@@ -1,10 +1,14 @@
 #include "playgrounds/SPP_Objekte_2_Check.h"
+#include "findings/Objekt_Befund_Stamm_Edit.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,40 @@ TEST_F(ObjektCheck, ClassRepairFindsTextsWithApostropheAndCountsUnknownOnes) {
     EXPECT_EQ(alle.aend, 1);
     EXPECT_EQ(wert("ObjektKlassenId", 30), 3);
     EXPECT_TRUE(Check_ObjektKlassenId(dm(), false).keineZeilen);
+}
+
+// Workstation A repairs the class numbers; B deletes the class A has just looked up. Either A's number is
+// written first and emptied by the deletion, or A finds no class: no object names a deleted class.
+TEST_F(ObjektCheck, AClassDeletedDuringTheRepairLeavesNoObjectNamingIt) {
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    a->GlLfdNr001 = 5;
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO010");
+        conn().execute("DELETE FROM VAKO033");
+        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "Schaukel"}});
+        zeile(10, 5, 2, 1, "Schaukel");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            findings::KatalogSchreiber k(ws);
+            return k.klasseLoeschen(k.klassenLoeschung(3, false, "Schaukel"));
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "klassenId.gelesen") == 0) b.starte();
+        };
+        const KlassenIdErgebnis erste = Check_ObjektKlassenId(*a, false);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_EQ(erste.aend, 1);
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_FALSE(conn().first("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?", {3}));
+        EXPECT_EQ(wert("ObjektKlassenId", 10), 0) << "the number of the deleted class is emptied";
+        for (const auto& d : testsupport::OrphanCheck::dangling(conn()))
+            EXPECT_NE((d.table + "." + d.column).toStdString(), "VAKO010.ObjektKlassenId") << d.value.toStdString();
+    }
+    a->connection->close();
 }
 
 TEST_F(ObjektCheck, ReRatingSkipsPermanentlyRemovedPlaygrounds) {

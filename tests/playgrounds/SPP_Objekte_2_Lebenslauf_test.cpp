@@ -4,12 +4,14 @@
 
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +365,108 @@ TEST_F(Lebenslauf, UndeleteOfTheRecordClearsItsDeletionAsAChange) {
     EXPECT_EQ(entloeschenFehler(1, 2, "Schaukel"),
               "Ent-Lösch-fehler:\r\n\r\nDer ObjektDatensatz zum Datensatz:\r\n1/2Schaukel\r\nkonnte NICHT entlöscht werden.");
 }
+
+// ---- two workstations ----------------------------------------------------------------------------
+
+// Workstation A deletes or undoes while B, started at A's halt point inside A's transaction, does its own
+// write on the same playground. The result is A's change followed by B's: no object under a removed
+// playground, one undo and its record-card entries once.
+namespace {
+class LebenslaufWettlauf;
+
+struct WettlaufFall {
+    const char* name;
+    std::function<void(LebenslaufWettlauf&)> vorher;
+    std::function<core::WriteResult(core::TDataModule01&)> erste, zweite;
+    const char* halt;
+    std::function<void(LebenslaufWettlauf&, const core::WriteResult& zweite)> pruefe;
+};
+
+void PrintTo(const WettlaufFall& f, std::ostream* os) { *os << f.name; }
+
+class LebenslaufWettlauf : public Lebenslauf, public ::testing::WithParamInterface<WettlaufFall> {
+public:
+    using Lebenslauf::anzahl;
+    using Lebenslauf::geloescht;
+    using Lebenslauf::kartei;
+    using Lebenslauf::zeile;
+};
+
+void arbeitsplatz(core::TDataModule01& ws) {
+    ws.GlLfdNr001 = 5;
+    ws.GlLfdNr005 = 3;
+    ws.GlZ1 = 1;
+}
+
+SpeicherKontext neuesObjektIn(int platz) {
+    SpeicherKontext k;
+    k.modus = Modus::Neu;
+    k.objektArt = 2;
+    k.platz = platz;
+    return k;
+}
+
+core::WriteResult neuesObjekt(core::TDataModule01& ws) {
+    ObjektEingabe e;
+    e.felder = Record{{"ObjektBezeichnung", "Wippe"}, {"SperrDatum", QVariant(QMetaType(QMetaType::QDate))}};
+    return speichereObjekt(ws, e, neuesObjektIn(1));
+}
+
+core::WriteResult rueckgaengig(core::TDataModule01& ws) { return loeschungRueckgaengig(ws, rueckgaengigPlan(ws, 1)); }
+} // namespace
+
+TEST_P(LebenslaufWettlauf, TheSecondWorkstationWorksOnWhatTheFirstLeft) {
+    const WettlaufFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    arbeitsplatz(*a);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        for (const char* t : {"VAKO010", "VAKO011"}) conn().execute(QString("DELETE FROM %1").arg(t));
+        fall.vorher(*this);
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            arbeitsplatz(ws);
+            return fall.zweite(ws);
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = fall.erste(*a);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        fall.pruefe(*this, zweite);
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, LebenslaufWettlauf,
+    ::testing::Values(
+        WettlaufFall{"PlatzEntferntDannNeuesObjekt", [](LebenslaufWettlauf& t) { t.zeile(1, 1, 1, "Stadtpark"); },
+                     [](core::TDataModule01& ws) { return loescheObjekt(ws, loeschPlan(ws, 1, true)); }, neuesObjekt,
+                     "objekt.loeschenGeprueft",
+                     [](LebenslaufWettlauf& t, const core::WriteResult& zweite) {
+                         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+                         EXPECT_EQ(zweite.message.toStdString(), "Der Platz des neuen Objekts ist nicht mehr vorhanden.");
+                         EXPECT_EQ(t.anzahl("VAKO010"), 0) << "no object under a removed playground";
+                     }},
+        WettlaufFall{"ZweimalRueckgaengig",
+                     [](LebenslaufWettlauf& t) {
+                         t.zeile(1, 1, 1, "Stadtpark", QDate(2024, 3, 1));
+                         t.zeile(2, 2, 1, "Schaukel", QDate(2024, 3, 1));
+                     },
+                     rueckgaengig, rueckgaengig, "objekt.rueckgaengigGeprueft",
+                     [](LebenslaufWettlauf& t, const core::WriteResult& zweite) {
+                         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+                         EXPECT_EQ(zweite.message.toStdString(), kNichtGeloescht.toStdString());
+                         EXPECT_FALSE(t.geloescht(1) || t.geloescht(2));
+                         EXPECT_EQ(t.kartei().join("\n").toStdString(),
+                                   " Löschung AUFGEHOBEN | Stadtpark (1)\n Löschung AUFGEHOBEN | Schaukel (Stadtpark) | LfdNr 2")
+                             << "the undo once";
+                     }}),
+    [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
 
 // ---- permanent removal ---------------------------------------------------------------------------
 

@@ -1,10 +1,12 @@
 #include "playgrounds/VAKO_SortObjekt.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,39 @@ TEST_F(Reihenfolge, ResetRenumbersTheListedRowsOnly) {
     EXPECT_EQ(nsort(11), 2);
     EXPECT_EQ(nsort(12), 38) << "furniture counts but keeps its position";
     EXPECT_EQ(nsort(13), 37) << "deleted objects are not listed";
+}
+
+// Workstation A resets the playgrounds' order while B, started once A has read it, sets an order of its own:
+// the result is A's reset followed by B's order, not B's order with A's few changes written over it.
+TEST_F(Reihenfolge, AnOrderSetDuringAResetFollowsIt) {
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    a->GlMandSys = 1;
+    a->GlLfdNr001 = 5;
+    const QList<int> umgekehrt{7, 6, 5, 4, 3, 2, 1};
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("UPDATE VAKO010 SET NSort=LfdNr WHERE LfdNr BETWEEN ? AND ?", {2, 7});
+        conn().execute("UPDATE VAKO010 SET NSort=? WHERE LfdNr=?", {9, 1});   // the only row the reset has to move
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            ws.GlMandSys = 1;
+            ws.GlLfdNr001 = 5;
+            return sortierungSetzen(ws, plaetze(), umgekehrt);
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "sortierung.zurueckGelesen") == 0) b.starte();
+        };
+        const core::WriteResult erste = zuruecksetzen(*a, plaetze());
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        QList<int> folge;
+        for (const int p : umgekehrt) folge << nsort(p);
+        EXPECT_EQ(folge, (QList<int>{1, 2, 3, 4, 5, 6, 7})) << "B's order whole";
+    }
+    a->connection->close();
 }
 
 TEST(ReihenfolgeTexte, KindsAndKeys) {
