@@ -151,7 +151,7 @@ TEST_F(KundenReiterRegeln, TwoWorkstationsSavingTheAddressLeaveOneRow) {
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_EQ(zeilen002(10, "LSAnschr"), 1);
-        EXPECT_EQ(ladeAbwAdresse(dm(), 10, AbwArt::Lieferschein)->str("Name1"), "Lager Nord");
+        EXPECT_EQ(ladeAbwAdresse(dm(), 10, AbwArt::Lieferschein)->str("Name1").toStdString(), "Lager Nord");
     }
     ws->connection->close();
 }

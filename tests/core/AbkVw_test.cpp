@@ -290,7 +290,7 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
         } else {
             EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         }
-        EXPECT_EQ(row(lfd)->str("Kurztext"), fall.kurztext);
+        EXPECT_EQ(row(lfd)->str("Kurztext").toStdString(), fall.kurztext);
         EXPECT_EQ(row(lfd)->toInt("Schutz"), fall.schutz);
     }
     a->connection->close();

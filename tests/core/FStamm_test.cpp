@@ -179,7 +179,7 @@ TEST_P(FirmaWettlauf, OneRowAndTheLaterSaveStands) {
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_EQ(rows(), 1);
-        EXPECT_EQ(firm()->str("Bezeichnung"), "von B");
+        EXPECT_EQ(firm()->str("Bezeichnung").toStdString(), "von B");
         EXPECT_EQ(firm()->toInt("Mandant"), fall.mandant);
     }
     a->connection->close();

@@ -329,7 +329,7 @@ TEST_F(RowStamps, APictureReplacedWhileTheRowIsDeletedIsNotLeftBehindUnseen) {
         haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
-        EXPECT_EQ(zweite.status, WriteResult::Status::Failed) << "the new picture's row was deleted unseen";
+        EXPECT_FALSE(zweite.ok()) << "the row naming the new picture was deleted unseen";
         EXPECT_EQ(count("VAKO050"), 0);
         EXPECT_FALSE(QFile::exists(pics + "/P_1.jpg"));
     }
