@@ -179,7 +179,7 @@ TEST_F(Abrechnungsdaten, TwoWorkstationsStoringTheFirstRowLeaveOne) {
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         EXPECT_EQ(zweite.message.toStdString(), kAbrechnungVorhanden.toStdString());
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=42").toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?", {42}).toInt(), 1);
         EXPECT_EQ(leseAbrechnung(dm(), 42)->StdSatz1, Decimal(58, 0));
     }
     ws->connection->close();

@@ -274,7 +274,7 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
     };
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
-        conn().execute("UPDATE VAKO058 SET Kurztext='SP', Schutz=0 WHERE LfdNr=?", {lfd});
+        conn().execute("UPDATE VAKO058 SET Kurztext=?, Schutz=? WHERE LfdNr=?", {"SP", 0, lfd});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
                                           [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.schutzB, "von B"); });
         haltepunkt = [&](const char* schritt) {
