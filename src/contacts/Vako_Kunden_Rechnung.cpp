@@ -1,8 +1,10 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/WriteResult.h"
+#include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
 #include "db/Resolver.h"
 
@@ -148,7 +150,9 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         db::Transaction tx(dm.db());
         const bool neu = a.lfdNr <= 0;
         if (neu) {
-            // one row per contact, also when another workstation stored one meanwhile
+            // one row per contact, also when another workstation stores one at the same time: the contact's
+            // lock is taken before counting, so a second save waits and then counts the first one's row
+            core::kontaktSperren(dm, a.lfdNr001);
             if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?"), {a.lfdNr001}).toInt() > 0) {
                 res.status = core::WriteResult::Status::Refused;
                 res.message = kAbrechnungVorhanden;
@@ -160,6 +164,7 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         }
         res = neu ? core::postRow(dm, kVAKO003, rec, core::PostMode::Insert) : core::postEdit(dm, kVAKO003, rec, a.gelesen);
         if (!res.ok()) return res;
+        core::halt("kontakt.abrechnungGeschrieben");
         tx.commit();
         a.lfdNr = int(res.key);
     } catch (const db::DbError& e) {

@@ -2,8 +2,10 @@
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/RunningNumbers.h"
 #include "core/a_VAKO_Listen.h"
+#include "core/a_VAKO_Lookups.h"
 #include "db/Resolver.h"
 
 #include <QDateTime>
@@ -139,6 +141,9 @@ core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
     return core::guardWrite([&] {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        // under the contact's lock: a second workstation saving the same address waits and then changes the
+        // row made here instead of adding another
+        core::kontaktSperren(dm, lfdNr001);
         const QVariant lfdNr = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=?"),
                                         {lfdNr001, titel});
         const QDateTime jetzt = QDateTime::currentDateTime();
@@ -156,6 +161,7 @@ core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
             rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
             key = core::insertWithNextLfdNr(c, kVAKO002, rec);
         }
+        core::halt("kontakt.abwAdresseGeschrieben");
         tx.commit();
         return core::WriteResult::saved(key);
     });

@@ -486,25 +486,27 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
     Kuerzel k = eingabe;
     if (modus == AbkModus::Info) return abgelehnt(QString());
     db::Connection& c = dm_.db();
-    if (modus == AbkModus::Aendern) {
-        // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
-        const auto row = c.first(QStringLiteral("SELECT * FROM VAKO058 WHERE LfdNr=?"), {eingabe.LfdNr});
-        if (!row) return AbkErgebnis::failed(kAbkNichtGespeichert);
-        const Kuerzel alt = fromRow(*row);
-        if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
-        k.SA = alt.SA;
-        k.Abk = alt.Abk;
-        k.Gruppe = alt.Gruppe;
-        k.ArtLfdNr = alt.ArtLfdNr;
-        if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
-    } else if (!familie().isEmpty()) {
-        k.Abk = familie();
-    }
-    if (auto refused = pruefen(modus, k)) return *refused;
-
     AbkErgebnis result;
     try {
         db::Transaction tx(c);
+        if (modus == AbkModus::Aendern) {
+            // The entry is locked before it is judged: a protection set meanwhile on another workstation is
+            // seen here, and nothing set there is overwritten by a change decided on the state before it.
+            const auto row = c.first(QStringLiteral("SELECT * FROM VAKO058 WHERE LfdNr=?") + c.dialect().forUpdate(), {eingabe.LfdNr});
+            if (!row) return AbkErgebnis::failed(kAbkNichtGespeichert);
+            const Kuerzel alt = fromRow(*row);
+            // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
+            if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
+            core::halt("abk.eintragGelesen");
+            k.SA = alt.SA;
+            k.Abk = alt.Abk;
+            k.Gruppe = alt.Gruppe;
+            k.ArtLfdNr = alt.ArtLfdNr;
+            if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
+        } else if (!familie().isEmpty()) {
+            k.Abk = familie();
+        }
+        if (auto refused = pruefen(modus, k)) return *refused;
         if (modus == AbkModus::Aendern) {
             aendern(k);
             result.key = k.LfdNr;

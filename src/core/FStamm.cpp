@@ -2,9 +2,12 @@
 
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
+#include "core/Series.h"
 #include "core/VAKOStart.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "db/Resolver.h"
 
 namespace core {
 
@@ -88,10 +91,23 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
     db::Connection& c = dm_.db();
     try {
         db::Transaction tx(c);
+        bool neu = f.neu;
+        if (neu) {
+            // The table's numbers locked before looking for a row: the form of a second workstation that
+            // found none either changes the row the first one made instead of adding another.
+            highestNumber(c, series::lfdNr, {}, db::Resolver(c).table(kVako013));
+            const QVariant da = c.scalar(QStringLiteral("SELECT LfdNr FROM VAKO013 ORDER BY CASE WHEN LfdNr=1 THEN 0 ELSE 1 END, LfdNr LIMIT 1"));
+            if (!da.isNull()) {
+                neu = false;
+                rec.set(QStringLiteral("LfdNr"), da.toLongLong());
+            }
+        }
         QVariant keepMandant = mandant ? QVariant(*mandant) : QVariant();
+        // the row locked before its tenant is read, so a tenant changed meanwhile at level 99 is kept
         if (!f.neu && !aenderbar)
-            keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?"), {f.LfdNr});
-        WriteResult r = postRow(dm_, kVako013, rec, f.neu ? PostMode::Insert : PostMode::Edit);
+            keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?") + c.dialect().forUpdate(), {f.LfdNr});
+        core::halt("firma.gelesen");
+        WriteResult r = postRow(dm_, kVako013, rec, neu ? PostMode::Insert : PostMode::Edit);
         if (!r.ok()) return r;
         // The stamp writes the program's tenant; the form's own tenant value wins.
         c.execute(QStringLiteral("UPDATE VAKO013 SET Mandant=? WHERE LfdNr=?"), {keepMandant, r.key});

@@ -330,8 +330,13 @@ WriteResult deleteRow(TDataModule01& dm, const QString& table, qint64 key) {
         QString picture;
         {
             db::Transaction tx(c);
-            if (isPictureTable(t))
-                picture = c.scalar(QStringLiteral("SELECT Bild_Name FROM %1 WHERE %2=?").arg(t, keyCol), {key}).toString();
+            if (isPictureTable(t)) {
+                // the row locked as its picture is read: the file removed is the one the deleted row named,
+                // not one another workstation replaced meanwhile
+                picture = c.scalar(QStringLiteral("SELECT Bild_Name FROM %1 WHERE %2=?").arg(t, keyCol) + c.dialect().forUpdate(), {key})
+                              .toString();
+                core::halt("zeile.bildGelesen");
+            }
             if (c.execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t, keyCol), {key}) == 0) return failed(kRowGone);
             tx.commit();
         }

@@ -98,6 +98,11 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr) {
     }
 }
 
+bool kontaktSperren(TDataModule01& dm, int lfdNr001) {
+    db::Connection& c = dm.db();
+    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr001}).has_value();
+}
+
 QString SQL_VAKO001_Referenz(TDataModule01& dm, int u_lfdnr, QString& u_refkdnr) {
     const QString nr = QString::number(u_lfdnr);
     try {

@@ -47,6 +47,11 @@ QString adrArtMaske(const QString& adr_art);
 // One contact, all columns; nullopt when there is none or the query failed.
 std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr);
 
+// Inside an open transaction: the contact's row locked until it ends (SELECT ... FOR UPDATE), so that what
+// hangs on the contact (billing conditions, deviating addresses) is read and written by one workstation at
+// a time. False when there is no such contact. Throws db::DbError.
+bool kontaktSperren(TDataModule01& dm, int lfdNr001);
+
 // "Name1 Name2, Ort" of a contact and its customer number in u_refkdnr; "Datensatz <n> fehlt" when
 // there is no such contact, "Fehler bei Datensatz <n>" when the query failed.
 QString SQL_VAKO001_Referenz(TDataModule01& dm, int u_lfdnr, QString& u_refkdnr);

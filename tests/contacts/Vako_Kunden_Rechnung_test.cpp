@@ -1,10 +1,12 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,37 @@ TEST_F(Abrechnungsdaten, OneRowPerContactAndChangesKeepTheReference) {
 
     ASSERT_TRUE(loescheAbrechnung(dm(), d.lfdNr).ok());
     EXPECT_FALSE(leseAbrechnung(dm(), 42));
+}
+
+// Two workstations store the first billing conditions of one contact at once: B starts while A, at the
+// halt point, holds its transaction open. The contact keeps one row, A's; B is told there is one.
+TEST_F(Abrechnungsdaten, TwoWorkstationsStoringTheFirstRowLeaveOne) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 42}, {"KdNr", "42"}, {"Name1", "Stadt Bonn"}});
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    const auto speichere = [&](core::TDataModule01& w, const char* satz) {
+        Abrechnung a = neu(42);
+        a.StdSatz1 = euro(satz);
+        return speichereAbrechnung(w, a);
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO003");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return speichere(w, "61"); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "kontakt.abrechnungGeschrieben") == 0) b.starte();
+        };
+        const core::WriteResult erste = speichere(*ws, "58");
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        EXPECT_EQ(zweite.message.toStdString(), kAbrechnungVorhanden.toStdString());
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?", {42}).toInt(), 1);
+        EXPECT_EQ(leseAbrechnung(dm(), 42)->StdSatz1, Decimal(58, 0));
+    }
+    ws->connection->close();
 }
 
 TEST_F(Abrechnungsdaten, LoginsOfTheCustomerDatabase) {

@@ -1,9 +1,11 @@
 #include "contacts/Vako_Kunden_Tabs.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,32 @@ TEST_F(KundenReiterRegeln, DeviatingAddressIsWrittenOnceThenUpdated) {
     EXPECT_EQ(row->str("AendKenn"), "1");
     // another contact's rows are its own
     EXPECT_FALSE(ladeAbwAdresse(dm(), 11, AbwArt::Lieferschein));
+}
+
+// Two workstations save the delivery address of one contact that has none yet: B starts while A, at the
+// halt point, holds its transaction open. The contact keeps one row, with B's address (A's, then B's).
+TEST_F(KundenReiterRegeln, TwoWorkstationsSavingTheAddressLeaveOneRow) {
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO002");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) {
+            return schreibeAbwAdresse(w, 10, AbwArt::Lieferschein, adresse({{"Name1", "Lager Nord"}}));
+        });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "kontakt.abwAdresseGeschrieben") == 0) b.starte();
+        };
+        const core::WriteResult erste = schreibeAbwAdresse(*ws, 10, AbwArt::Lieferschein, adresse({{"Name1", "Lager Süd"}}));
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(zeilen002(10, "LSAnschr"), 1);
+        EXPECT_EQ(ladeAbwAdresse(dm(), 10, AbwArt::Lieferschein)->str("Name1").toStdString(), "Lager Nord");
+    }
+    ws->connection->close();
 }
 
 // ---- address texts -------------------------------------------------------------------------------

@@ -240,6 +240,67 @@ TEST_F(CodeList, ProtectedOrderKindChangesOnlyFromAccessLevel9) {
     EXPECT_TRUE(v.Speichern(AbkModus::Aendern, k).ok());
 }
 
+// Workstation A changes a protected-or-not order kind while B changes the same entry from another access
+// level; B starts while A, at the halt point, has judged the entry. The result is A's save followed by B's:
+// a protection set by the first keeps the second from level 5 out, a change from level 5 before it does not
+// undo it.
+namespace {
+struct SchutzFall {
+    const char* name;
+    int zugriffA, schutzA, zugriffB, schutzB;
+    bool zweiteAbgelehnt;
+    const char* kurztext;   // stored at the end
+    int schutz;
+};
+
+void PrintTo(const SchutzFall& f, std::ostream* os) { *os << f.name; }
+
+class SchutzWettlauf : public CodeList, public ::testing::WithParamInterface<SchutzFall> {};
+} // namespace
+
+TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
+    const SchutzFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    const int lfd = add("FI", "AUFTRAGSART", "Sichtprüfung", orderKindHead(), 5, "SP");
+    const auto speichern = [&](TDataModule01& ws, int zugriff, int schutz, const QString& kurz) {
+        ws.GlZugriff = zugriff;
+        AbkVw v(ws, "FI", "AUFTRAGSART");
+        v.Liste_Lesen(true);
+        Kuerzel k = *v.eintrag(lfd);
+        k.Kurztext = kurz;
+        k.Schutz = schutz;
+        return v.Speichern(AbkModus::Aendern, k);
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("UPDATE VAKO058 SET Kurztext=?, Schutz=? WHERE LfdNr=?", {"SP", 0, lfd});
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
+                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.schutzB, "von B"); });
+        haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "abk.eintragGelesen") == 0) b.starte();
+        };
+        const AbkErgebnis erste = speichern(*a, fall.zugriffA, fall.schutzA, "von A");
+        const core::WriteResult zweite = b.ende();
+        haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.zweiteAbgelehnt) {
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        }
+        EXPECT_EQ(row(lfd)->str("Kurztext").toStdString(), fall.kurztext);
+        EXPECT_EQ(row(lfd)->toInt("Schutz"), fall.schutz);
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, SchutzWettlauf,
+                         ::testing::Values(SchutzFall{"SchuetzenDannAendernAufStufe5", 9, 1, 5, 0, true, "von A", 1},
+                                           SchutzFall{"AendernAufStufe5DannSchuetzen", 5, 0, 9, 1, false, "von B", 1}),
+                         [](const ::testing::TestParamInfo<SchutzFall>& i) { return std::string(i.param.name); });
+
 // ---- defect class texts ------------------------------------------------------------------------------
 
 TEST_F(CodeList, DefectClassTexts) {

@@ -2,6 +2,7 @@
 #include "core/FStamm.h"
 #include "core/FStamm_form.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/VAKOStart.h"
 #include "db/Connection.h"
@@ -9,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +133,62 @@ TEST_F(OwnCompany, BelowLevel99TheTenantStaysAsStored) {
     EXPECT_EQ(firm()->toInt("Mandant"), 3);
     EXPECT_EQ(firm()->toInt("MandantenSystem"), 2);
 }
+
+// Workstation A saves the company form while B saves it too; B starts while A, at the halt point, has
+// looked at what is stored. The result is A's save followed by B's: one row, and a tenant set at level 99
+// after A looked stays.
+namespace {
+struct FirmaFall {
+    const char* name;
+    bool mitZeile;   // a row is stored before both open the form
+    int zugriffA, zugriffB;
+    int mandant;     // at the end
+};
+
+void PrintTo(const FirmaFall& f, std::ostream* os) { *os << f.name; }
+
+class FirmaWettlauf : public OwnCompany, public ::testing::WithParamInterface<FirmaFall> {};
+} // namespace
+
+TEST_P(FirmaWettlauf, OneRowAndTheLaterSaveStands) {
+    const FirmaFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    const auto speichern = [](TDataModule01& ws, int zugriff, const QString& name, const QString& mandant) {
+        ws.GlMandant = "1";
+        ws.GlZugriff = zugriff;
+        FStamm rules(ws);
+        FirmenStamm f = rules.Laden();
+        f.werte["Bezeichnung"] = name;
+        f.Mandant = mandant;
+        return rules.Speichern(f);
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO013");
+        if (fall.mitZeile) insertFirm(1, 1, "Alt");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
+                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, "von B", "5"); });
+        haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "firma.gelesen") == 0) b.starte();
+        };
+        const WriteResult erste = speichern(*a, fall.zugriffA, "von A", "1");
+        const WriteResult zweite = b.ende();
+        haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(firm()->str("Bezeichnung").toStdString(), "von B");
+        EXPECT_EQ(firm()->toInt("Mandant"), fall.mandant);
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, FirmaWettlauf,
+                         ::testing::Values(FirmaFall{"ZweimalNeu", false, 50, 50, 1},
+                                           FirmaFall{"MandantAufStufe99", true, 50, 99, 5}),
+                         [](const ::testing::TestParamInfo<FirmaFall>& i) { return std::string(i.param.name); });
 
 TEST_F(OwnCompany, Level99ChangesTheTenant) {
     insertFirm(1, 1, "Firma");

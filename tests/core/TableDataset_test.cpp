@@ -1,4 +1,5 @@
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/TableDataset.h"
@@ -8,6 +9,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QAbstractItemModel>
 
@@ -298,6 +300,40 @@ TEST_F(RowStamps, DeletingAPictureRowRemovesItsFileAfterwards) {
     EXPECT_TRUE(QFile::exists(dir_.path() + "/P_1.jpg"));
     EXPECT_EQ(count("VAKO050"), 0);
     EXPECT_EQ(deleteRow(dm(), "VAKO050", 1).status, WriteResult::Status::Failed);
+}
+
+// Workstation A deletes a picture row while B gives the row a new picture; B starts once A has read the
+// picture's name. The result is A's deletion followed by B's change: the row is gone with its picture, and
+// B's change finds no row, so no row that named the new picture went unseen.
+TEST_F(RowStamps, APictureReplacedWhileTheRowIsDeletedIsNotLeftBehindUnseen) {
+    const QString pics = dir_.path() + "/bilder";
+    QDir().mkpath(pics);
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    a->paths.sTableDirPic = pics;
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        QFile f(pics + "/P_1.jpg");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        const int lfdNr = insert("VAKO050", {{"Bild_Name", "P_1.jpg"}}).toInt("LfdNr");
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) {
+            Record neu{{"LfdNr", lfdNr}, {"Bild_Name", "P_2.jpg"}};
+            return postRow(ws, "VAKO050", neu, PostMode::Edit);
+        });
+        haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "zeile.bildGelesen") == 0) b.starte();
+        };
+        const WriteResult erste = deleteRow(*a, "VAKO050", lfdNr);
+        const WriteResult zweite = b.ende();
+        haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_FALSE(zweite.ok()) << "the row naming the new picture was deleted unseen";
+        EXPECT_EQ(count("VAKO050"), 0);
+        EXPECT_FALSE(QFile::exists(pics + "/P_1.jpg"));
+    }
+    a->connection->close();
 }
 
 TEST_F(RowStamps, OpenDateiAndTableExistence) {
