@@ -37,13 +37,6 @@ core::WriteResult schreibe(const QString& meldung, const std::function<core::Wri
     return r;
 }
 
-// Locks class `klasse` for the caller's transaction; false when it is gone. Whatever is written under a class
-// takes its lock first, so a class deletion on another workstation either comes first (the class is gone
-// here) or waits and takes what was written with it.
-bool klasseSperren(db::Connection& c, int klasse) {
-    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?") + c.dialect().forUpdate(), {klasse}).has_value();
-}
-
 // `write` in a transaction under the lock of class `klasse`; a class deleted meanwhile fails.
 core::WriteResult unterKlasse(db::Connection& c, int klasse, const std::function<core::WriteResult()>& write) {
     db::Transaction t(c);
@@ -55,6 +48,10 @@ core::WriteResult unterKlasse(db::Connection& c, int klasse, const std::function
     return r;
 }
 } // namespace
+
+bool klasseSperren(db::Connection& c, int klasse) {
+    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?") + c.dialect().forUpdate(), {klasse}).has_value();
+}
 
 QString eingabeFehler(const QString& text) { return QStringLiteral("Eingabe-FEHLER:\r\n\r\n") + text; }
 

@@ -256,7 +256,7 @@ TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
 // One workstation deletes main class 10 with its group while another writes under one of its classes, the
 // first holding its transaction open at the halt point. The end state is a serial one: what was written
 // first goes with the group; what comes after the deletion finds its class gone. Nothing names a deleted row.
-enum class KatalogHandlung { Loeschen, Befund, Unterklasse, Empfehlung, Verschieben };
+enum class KatalogHandlung { Loeschen, Befund, Unterklasse, Empfehlung, Verschieben, Uebernahme };
 
 struct KatalogFall {
     const char* name;
@@ -269,7 +269,19 @@ void PrintTo(const KatalogFall& f, std::ostream* os) { *os << f.name; }
 
 class KatalogWettlauf : public Katalog, public ::testing::WithParamInterface<KatalogFall> {
 protected:
-    static core::WriteResult tue(core::TDataModule01& ws, KatalogHandlung h, const KlassenLoeschung& l) {
+    // another database's catalogue: finding 1 of its class 5 with one recommendation
+    void quelle() {
+        db::Resolver res(conn());
+        const QString name = uniqueName("VAKO");
+        res.createDatabase(name);
+        for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO034") +
+                                               " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext) VALUES "
+                                               "(1, 5, NULL, 'Riss', 'Riss im Holm'), (2, 5, 1, 'Empfehlung', 'Holm tauschen')"));
+        quelle_ = name.mid(5);
+    }
+    QString quelle_;
+    core::WriteResult tue(core::TDataModule01& ws, KatalogHandlung h, const KlassenLoeschung& l) const {
         KatalogSchreiber k(ws);
         switch (h) {
         case KatalogHandlung::Loeschen: return k.klasseLoeschen(l);
@@ -277,6 +289,7 @@ protected:
         case KatalogHandlung::Unterklasse: return k.neueKlasse(10, "Kleinkindschaukel", false, kJetzt);
         case KatalogHandlung::Empfehlung: return k.neueEmpfehlung(102, 11, "Kette tauschen", kJetzt);
         case KatalogHandlung::Verschieben: return k.verschieben(200, 12);
+        case KatalogHandlung::Uebernahme: return KatalogImport(ws).befundeUebernehmen(quelle_, 5, 11, kJetzt);
         }
         return core::WriteResult::failed("?");
     }
@@ -286,6 +299,7 @@ TEST_P(KatalogWettlauf, NothingIsLeftUnderADeletedClass) {
     const KatalogFall fall = GetParam();
     const auto ws = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(ws);
+    if (fall.erste == KatalogHandlung::Uebernahme || fall.zweite == KatalogHandlung::Uebernahme) quelle();
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO034");
@@ -319,7 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KatalogFall{"LoeschenDannVerschieben", KatalogHandlung::Loeschen, KatalogHandlung::Verschieben, "klasse.geloescht", 1},
                       KatalogFall{"BefundDannLoeschen", KatalogHandlung::Befund, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
                       KatalogFall{"UnterklasseDannLoeschen", KatalogHandlung::Unterklasse, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
-                      KatalogFall{"VerschiebenDannLoeschen", KatalogHandlung::Verschieben, KatalogHandlung::Loeschen, "klasse.geschrieben", 0}),
+                      KatalogFall{"VerschiebenDannLoeschen", KatalogHandlung::Verschieben, KatalogHandlung::Loeschen, "klasse.geschrieben", 0},
+                      KatalogFall{"LoeschenDannUebernahme", KatalogHandlung::Loeschen, KatalogHandlung::Uebernahme, "klasse.geloescht", 1},
+                      KatalogFall{"UebernahmeDannLoeschen", KatalogHandlung::Uebernahme, KatalogHandlung::Loeschen, "klasse.geschrieben", 1}),
     [](const ::testing::TestParamInfo<KatalogFall>& i) { return std::string(i.param.name); });
 
 } // namespace
