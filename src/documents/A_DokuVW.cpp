@@ -261,8 +261,11 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
 Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& jetzt) {
     try {
         db::Connection& c = dm.db();
+        // The file is looked at under the row's lock: a deletion of the same document on another workstation
+        // has either ended (its move committed or undone) or waits until this one has.
+        db::Transaction t(c);
         const auto row = c.first(QStringLiteral("SELECT DateiName FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) +
-                                     QStringLiteral(" WHERE LfdNr=?"),
+                                     QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(),
                                  {lfdNr});
         const QString name = row ? row->str(QStringLiteral("DateiName")).trimmed() : QString();
         if (name.isEmpty()) return Loeschung::OhneDatei;
@@ -272,6 +275,7 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
         // the stored file is moved as the entry it is (a link is never followed), and only from inside the store
         if (ordner.art(name) == platform::OffenerOrdner::Art::Fehlt) {
             core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt);
+            t.commit();
             return Loeschung::DateiFehlte;
         }
         if (!ordner.pruefe(name)) return Loeschung::Fehlgeschlagen;
@@ -280,10 +284,10 @@ Loeschung dokumentLoeschen(core::TDataModule01& dm, int lfdNr, const QDateTime& 
         // an earlier file of that name in "Geloescht" is kept: this one goes beside it
         QString ziel = name;
         for (int i = 2; eintrag(korb, ziel); ++i) ziel = name + QLatin1Char('.') + QString::number(i);
-        db::Transaction t(c);
         if (core::softDelete(dm, QStringLiteral("VAKO091"), lfdNr, jetzt) != 1) return Loeschung::Fehlgeschlagen;
         if (!ordner.verschieben(name, korb, ziel, false)) return Loeschung::Fehlgeschlagen;   // the row stays unmarked
         try {
+            core::halt("dokument.geloeschtVorCommit");
             t.commit();
         } catch (...) {
             korb.verschieben(ziel, ordner, name, false);

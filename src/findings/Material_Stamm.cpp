@@ -2,6 +2,7 @@
 
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/GridExport.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -102,12 +103,24 @@ core::WriteResult MaterialStamm::neueKlasse(int haupt, const QString& name, cons
                                             const QDateTime& jetzt) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Bezeichnung"));
     return schreibe(kSchreibKlasseFehler, [&] {
+        db::Connection& c = dm_.db();
+        db::Transaction t(c);
+        // a sub-class is written under its main class's lock: a deletion of the main class on another
+        // workstation either took it along or has left no main class to write under
+        if (haupt > 0) {
+            db::Conditions w = material(c.dialect());
+            w.equals(QStringLiteral("LfdNr"), haupt);
+            if (!c.first(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where() + c.dialect().forUpdate(), w.binds()))
+                return core::WriteResult::failed(kSchreibKlasseFehler);
+        }
         const int n = core::withNextLfdNr(dm_.db(), kCodes, [&](int next) {
             core::insertRecord(dm_.db(), kCodes,
                                core::Record{{"Mandant", dm_.GlMandant.toInt()}, {"LfdNr", next}, {"Gruppe", haupt > 0 ? haupt : next},
                                             {"SA", QStringLiteral("M")}, {"Abk", QStringLiteral("MATERIAL")}, {"Bezeichnung", name},
                                             {"Kurztext", kurz}, {"Langtext", lang}, {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
         });
+        core::halt("material.geschrieben");
+        t.commit();
         return core::WriteResult::saved(n);
     });
 }
@@ -159,12 +172,23 @@ core::WriteResult MaterialStamm::loeschen(const KlassenLoeschung& l, bool haupt)
         // a sub-class added meanwhile by another workstation goes with its main class rather than being left without one
         if (haupt) welche.equals(QStringLiteral("Gruppe"), l.klassen.value(0));
         w.add(welche);
+        // The classes are locked first, so no sub-class is added any more, then read with their sub-classes
+        // and locked: a sub-class written under the main class either came first and is taken along, or
+        // waits and then finds its main class gone.
+        db::Conditions eigene = material(c.dialect());
+        eigene.in(QStringLiteral("LfdNr"), l.klassen);
+        c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + eigene.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                 eigene.binds());
         QList<int> weg;
-        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where(), w.binds())) weg << r.toInt(QStringLiteral("LfdNr"));
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where() + QStringLiteral(" ORDER BY LfdNr") +
+                                             c.dialect().forUpdate(),
+                                         w.binds()))
+            weg << r.toInt(QStringLiteral("LfdNr"));
         if (c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds()) == 0) return core::WriteResult::failed(kLoeschKlasseFehler);
         // record-card entries and documents stay, without the link a later class with the number would take over
         static const core::Folgen folgen = {{QStringLiteral("VAKO011"), core::Folge::Loesen}, {QStringLiteral("VAKO091"), core::Folge::Loesen}};
         for (const int k : weg) core::regleVerweise(dm_, kCodes, k, folgen);
+        core::halt("material.geloescht");
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));
     });

@@ -2,6 +2,7 @@
 
 #include "core/RowUpdate.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -35,7 +36,22 @@ core::WriteResult schreibe(const QString& meldung, const std::function<core::Wri
     if (r.isFailed()) r.message = meldung;
     return r;
 }
+
+// `write` in a transaction under the lock of class `klasse`; a class deleted meanwhile fails.
+core::WriteResult unterKlasse(db::Connection& c, int klasse, const std::function<core::WriteResult()>& write) {
+    db::Transaction t(c);
+    if (!klasseSperren(c, klasse)) return core::WriteResult::failed(QStringLiteral("Klasse gelöscht"));
+    core::WriteResult r = write();
+    if (!r.ok()) return r;
+    core::halt("klasse.geschrieben");
+    t.commit();
+    return r;
+}
 } // namespace
+
+bool klasseSperren(db::Connection& c, int klasse) {
+    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?") + c.dialect().forUpdate(), {klasse}).has_value();
+}
 
 QString eingabeFehler(const QString& text) { return QStringLiteral("Eingabe-FEHLER:\r\n\r\n") + text; }
 
@@ -69,7 +85,7 @@ void KatalogSchreiber::aendere(const QString& tabelle, int lfdNr, const core::Re
 
 core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& name, bool statLi, const QDateTime& jetzt) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Klasse"));
-    return schreibe(kSchreibKlasseFehler, [&] {
+    const auto neu = [&] {
         const int n = core::withNextLfdNr(dm_.db(), QStringLiteral("VAKO033"), [&](int next) {
             core::insertRecord(dm_.db(), QStringLiteral("VAKO033"),
                                core::Record{{"LfdNr", next}, {"Gruppe", hauptklasse > 0 ? hauptklasse : next}, {"Klasse", name},
@@ -77,7 +93,9 @@ core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& n
                                             {"ErstKenn", dm_.GlNKz}});
         });
         return core::WriteResult::saved(n);
-    });
+    };
+    // a sub-class is written under its main class's lock
+    return schreibe(kSchreibKlasseFehler, [&] { return hauptklasse > 0 ? unterKlasse(dm_.db(), hauptklasse, neu) : neu(); });
 }
 
 core::WriteResult KatalogSchreiber::klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt) {
@@ -91,12 +109,14 @@ core::WriteResult KatalogSchreiber::klasseAendern(int lfdNr, const QString& name
 core::WriteResult KatalogSchreiber::neuerBefund(int klasse, const QString& kurz, const QString& lang, const QDateTime& jetzt) {
     if (kurz.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeinBefund), QStringLiteral("Kurztext"));
     return schreibe(kSchreibBefundFehler, [&] {
-        const int n = core::withNextLfdNr(dm_.db(), kBefunde, [&](int next) {
-            core::insertRecord(dm_.db(), kBefunde,
-                               core::Record{{"LfdNr", next}, {"LfdNr_VAKO033", klasse}, {"Kurztext", kurz}, {"Langtext", lang},
-                                            {"Mandant", dm_.GlMandant.toInt()}, {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
+        return unterKlasse(dm_.db(), klasse, [&] {
+            const int n = core::withNextLfdNr(dm_.db(), kBefunde, [&](int next) {
+                core::insertRecord(dm_.db(), kBefunde,
+                                   core::Record{{"LfdNr", next}, {"LfdNr_VAKO033", klasse}, {"Kurztext", kurz}, {"Langtext", lang},
+                                                {"Mandant", dm_.GlMandant.toInt()}, {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
+            });
+            return core::WriteResult::saved(n);
         });
-        return core::WriteResult::saved(n);
     });
 }
 
@@ -110,13 +130,15 @@ core::WriteResult KatalogSchreiber::befundAendern(int lfdNr, const QString& kurz
 
 core::WriteResult KatalogSchreiber::neueEmpfehlung(int befund, int klasse, const QString& text, const QDateTime& jetzt) {
     return schreibe(kSchreibEmpfehlungFehler, [&] {
-        const int n = core::withNextLfdNr(dm_.db(), kBefunde, [&](int next) {
-            core::insertRecord(dm_.db(), kBefunde,
-                               core::Record{{"LfdNr", next}, {"LfdNr_VAKO034", befund}, {"LfdNr_VAKO033", klasse},
-                                            {"Kurztext", QStringLiteral("Empfehlung")}, {"Langtext", text},
-                                            {"Mandant", dm_.GlMandant.toInt()}, {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
+        return unterKlasse(dm_.db(), klasse, [&] {
+            const int n = core::withNextLfdNr(dm_.db(), kBefunde, [&](int next) {
+                core::insertRecord(dm_.db(), kBefunde,
+                                   core::Record{{"LfdNr", next}, {"LfdNr_VAKO034", befund}, {"LfdNr_VAKO033", klasse},
+                                                {"Kurztext", QStringLiteral("Empfehlung")}, {"Langtext", text},
+                                                {"Mandant", dm_.GlMandant.toInt()}, {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
+            });
+            return core::WriteResult::saved(n);
         });
-        return core::WriteResult::saved(n);
     });
 }
 
@@ -129,8 +151,10 @@ core::WriteResult KatalogSchreiber::empfehlungAendern(int lfdNr, const QString& 
 
 core::WriteResult KatalogSchreiber::verschieben(int befund, int klasse) {
     return schreibe(kVerschiebFehler, [&] {
-        aendere(kBefunde, befund, {{"LfdNr_VAKO033", klasse}}, false);
-        return core::WriteResult::saved(befund);
+        return unterKlasse(dm_.db(), klasse, [&] {
+            aendere(kBefunde, befund, {{"LfdNr_VAKO033", klasse}}, false);
+            return core::WriteResult::saved(befund);
+        });
     });
 }
 
@@ -178,15 +202,28 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
     return schreibe(kLoeschKlasseFehler, [&] {
         db::Connection& c = dm_.db();
         db::Transaction t(c);
-        // the findings of the classes are read again inside the transaction: a finding written meanwhile goes too
+        // The classes are locked first, so no sub-class is added any more; then their sub-classes, read and
+        // locked now, then the findings: a sub-class or finding written meanwhile goes too, and one written
+        // later finds its class gone (klasseSperren).
+        db::Conditions eigene(c.dialect());
+        eigene.in(QStringLiteral("LfdNr"), l.klassen);
+        c.select(QStringLiteral("SELECT LfdNr FROM VAKO033") + eigene.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                 eigene.binds());
+        db::Conditions gruppe(c.dialect(), db::Conditions::Join::Or);
+        gruppe.in(QStringLiteral("LfdNr"), l.klassen).in(QStringLiteral("Gruppe"), l.klassen);
+        QList<int> weg = l.klassen;
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM VAKO033") + gruppe.where() + QStringLiteral(" ORDER BY LfdNr") +
+                                             c.dialect().forUpdate(),
+                                         gruppe.binds()))
+            if (!weg.contains(r.toInt(QStringLiteral("LfdNr")))) weg << r.toInt(QStringLiteral("LfdNr"));
         db::Conditions klassen(c.dialect());
-        klassen.in(QStringLiteral("LfdNr_VAKO033"), l.klassen).isNull(QStringLiteral("LfdNr_VAKO034"));
+        klassen.in(QStringLiteral("LfdNr_VAKO033"), weg).isNull(QStringLiteral("LfdNr_VAKO034"));
         c.execute(QStringLiteral("DELETE FROM VAKO034 WHERE LfdNr_VAKO034 IN (SELECT LfdNr FROM VAKO034") + klassen.where() +
                       QStringLiteral(")"),
                   klassen.binds());
         c.execute(QStringLiteral("DELETE FROM VAKO034") + klassen.where(), klassen.binds());
         db::Conditions zeilen(c.dialect());
-        zeilen.in(QStringLiteral("LfdNr"), l.klassen);
+        zeilen.in(QStringLiteral("LfdNr"), weg);
         c.execute(QStringLiteral("DELETE FROM VAKO033") + zeilen.where(), zeilen.binds());
         // Objects keep the class name they copied but no number a later class would take over; the
         // mappings to other databases go with the class.
@@ -194,7 +231,8 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
             {QStringLiteral("VAKO033"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO034"), core::Folge::Mitloeschen},
             {QStringLiteral("VAKO037"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO010"), core::Folge::Loesen},
             {QStringLiteral("A_VAKO010"), core::Folge::Loesen}};
-        for (const int k : l.klassen) core::regleVerweise(dm_, QStringLiteral("VAKO033"), k, folgen);
+        for (const int k : weg) core::regleVerweise(dm_, QStringLiteral("VAKO033"), k, folgen);
+        core::halt("klasse.geloescht");
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));
     });

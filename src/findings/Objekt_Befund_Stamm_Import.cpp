@@ -3,10 +3,13 @@
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "db/Connection.h"
 #include "db/Resolver.h"
 #include "findings/Objekt_Befund_Stamm.h"
+#include "findings/Objekt_Befund_Stamm_Edit.h"
 
 namespace findings {
 
@@ -136,6 +139,8 @@ core::WriteResult KatalogImport::befundeUebernehmen(const QString& extDbNr, int 
     core::WriteResult r = core::guardWrite([&] {
         const QString fremd = fremdeTabelle(extDbNr, QStringLiteral("VAKO034"));
         db::Connection& c = dm_.db();
+        db::Transaction t(c);
+        if (!klasseSperren(c, ziel)) return core::WriteResult::failed(kUebernahmeFehler);
         const db::Rows befunde = c.select(QStringLiteral("SELECT LfdNr, Kurztext, Langtext, webId FROM ") + fremd +
                                               QStringLiteral(" WHERE LfdNr_VAKO033=? AND LfdNr_VAKO034 IS NULL AND LoeDat IS NULL ORDER BY LfdNr"),
                                           {quelle});
@@ -160,6 +165,8 @@ core::WriteResult KatalogImport::befundeUebernehmen(const QString& extDbNr, int 
                                                 {"Langtext", e.str(QStringLiteral("Langtext"))}, {"Mandant", dm_.GlMandant.toInt()},
                                                 {"ErstDat", jetzt}, {"ErstKenn", dm_.GlNKz}});
         });
+        core::halt("klasse.geschrieben");
+        t.commit();
         return core::WriteResult::saved(befunde.size());
     });
     if (r.isFailed()) r.message = kUebernahmeFehler;

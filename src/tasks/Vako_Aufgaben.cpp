@@ -1,6 +1,7 @@
 #include "tasks/Vako_Aufgaben.h"
 
 #include "core/Eingabe.h"
+#include "core/Haltepunkt.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -236,13 +237,15 @@ Entscheidung aufgabeLoeschbar(const QDate& erledigt, const QString& kurztext) {
 core::WriteResult aufgabeLoeschen(core::TDataModule01& dm, int lfdNr) {
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
+        // checked again under the task's lock: a completion on another workstation either came first and is
+        // seen here, or waits until the task is deleted
         const auto row = dm.db().first(QStringLiteral("SELECT Erledigt FROM ") + tabelle(dm, "VAKO040") +
-                                           QStringLiteral(" WHERE LfdNr=?"),
+                                           QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
                                        {lfdNr});
         if (!row) return core::WriteResult::failed(QStringLiteral("Fehler <040_SQLWrD>\r\n\r\nFehler bei Löschen Aufgabe!!"));
-        // checked again here: another workstation may have completed it meanwhile
         const Entscheidung e = aufgabeLoeschbar(core::Record::fromRow(*row).date(QStringLiteral("Erledigt")), {});
         if (!e.erlaubt) return core::WriteResult::refused(e.warnung);
+        core::halt("aufgabe.loeschenGeprueft");
         core::softDelete(dm, QStringLiteral("VAKO040"), lfdNr, QDateTime(QDate::currentDate(), QTime(0, 0)));
         tx.commit();
         return core::WriteResult::saved(lfdNr);

@@ -6,10 +6,12 @@
 #include "core/Record.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Grid.h"
 #include "db/Connection.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -242,6 +244,56 @@ TEST_F(DokumentAblage, DeletingMovesTheFileAndMarksTheRowTogether) {
     EXPECT_EQ(readAll(QDir(ordner_).filePath(c.dateiName)), "drei");
     EXPECT_EQ(dokumentLoeschen(dm(), 999, jetzt()), Loeschung::OhneDatei);
 }
+
+// Two workstations delete the same document; the first holds its transaction open after moving the file,
+// and in one case its commit then fails (the file goes back). The second decides on the file only once the
+// first has ended: the row is marked exactly when its file lies in "Geloescht".
+struct DoppelLoeschFall {
+    const char* name;
+    bool ersteScheitert;
+    Loeschung zweite;
+};
+
+void PrintTo(const DoppelLoeschFall& f, std::ostream* os) { *os << f.name; }
+
+class DoppelLoeschung : public DokumentAblage, public ::testing::WithParamInterface<DoppelLoeschFall> {};
+
+TEST_P(DoppelLoeschung, TheRowIsMarkedExactlyWhenItsFileWasMoved) {
+    const DoppelLoeschFall fall = GetParam();
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    ws->paths.sDokDir = ordner_;
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf"), "eins"), daten(), jetzt());
+        ASSERT_TRUE(a.ok()) << a.message.toStdString();
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) {
+            w.paths.sDokDir = ordner_;
+            const Loeschung l = dokumentLoeschen(w, int(a.key), jetzt());
+            return l == fall.zweite ? core::WriteResult::saved() : core::WriteResult::failed("Ergebnis " + QString::number(int(l)));
+        });
+        // the second workstation passes the same point later, and commits
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, "dokument.geloeschtVorCommit") != 0 || b.gestartet()) return;
+            b.starte();
+            if (fall.ersteScheitert) throw db::DbError(QStringLiteral("Verbindung unterbrochen"));
+        };
+        const Loeschung erste = dokumentLoeschen(*ws, int(a.key), jetzt());
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_EQ(erste, fall.ersteScheitert ? Loeschung::Fehlgeschlagen : Loeschung::Geloescht);
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_FALSE(conn().first(QStringLiteral("SELECT LoeDat FROM VAKO091 WHERE LfdNr=?"), {a.key})->value("LoeDat").isNull());
+        pruefeAblage();
+    }
+    ws->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, DoppelLoeschung,
+                         ::testing::Values(DoppelLoeschFall{"ErsteGelingt", false, Loeschung::DateiFehlte},
+                                           DoppelLoeschFall{"ErsteScheitertBeimCommit", true, Loeschung::Geloescht}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // The folders as vako.ini holds them, in Windows form: filed below the mapped folder; on a drive that is
 // not connected nothing is filed, made or marked, and nothing lands beside the program.

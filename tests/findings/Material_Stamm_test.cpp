@@ -1,11 +1,13 @@
 #include "findings/Material_Stamm.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "findings/SPP_Objekte_Stamm.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +158,56 @@ INSTANTIATE_TEST_SUITE_P(Faelle, MaterialLoeschung,
                          ::testing::Values(Loeschfall{"Unterklasse", true, false, true, false},
                                            Loeschfall{"HauptklasseMitGruppe", true, true, true, false},
                                            Loeschfall{"Objektkatalog", false, false, false, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- two workstations -----------------------------------------------------------------------------
+
+// One workstation deletes main class 10 with its group while another adds a sub-class to it, the first
+// holding its transaction open at the halt point. A sub-class added first goes with the group; one added
+// after the deletion finds no main class. No material sub-class is left without its main class.
+struct MaterialWettlaufFall {
+    const char* name;
+    bool loeschenZuerst;
+    const char* halt;
+};
+
+void PrintTo(const MaterialWettlaufFall& f, std::ostream* os) { *os << f.name; }
+
+class MaterialWettlauf : public Material, public ::testing::WithParamInterface<MaterialWettlaufFall> {};
+
+TEST_P(MaterialWettlauf, NoSubClassOutlivesItsMainClass) {
+    const MaterialWettlaufFall fall = GetParam();
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO058 WHERE SA=?", {"M"});
+        klasse(10, 10, "Holz");
+        klasse(11, 10, "Lärche");
+        klasse(12, 10, "Eiche");
+        klasse(20, 20, "Metall");
+        const KlassenLoeschung l = stamm_.loeschung(10, true, "Holz");
+        const auto loeschen = [&](core::TDataModule01& w) { return MaterialStamm(w).loeschen(l, true); };
+        const auto neu = [&](core::TDataModule01& w) { return MaterialStamm(w).neueKlasse(10, "Buche", "", "", kJetzt); };
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return fall.loeschenZuerst ? neu(w) : loeschen(w); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*ws) : neu(*ws);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.loeschenZuerst) EXPECT_TRUE(zweite.isFailed()) << "a sub-class was added to a deleted main class";
+        else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(nummern(), (QList<int>{5, 20})) << "only the other family's row and class 20 stay";
+    }
+    ws->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, MaterialWettlauf,
+                         ::testing::Values(MaterialWettlaufFall{"LoeschenDannUnterklasse", true, "material.geloescht"},
+                                           MaterialWettlaufFall{"UnterklasseDannLoeschen", false, "material.geschrieben"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "findings/Objekt_Befund_Stamm_Import.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
@@ -11,6 +12,7 @@
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,6 +34,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        aufbau();
+    }
+    void aufbau() {
         klasse(10, 10, "Schaukel");
         klasse(11, 10, "Nestschaukel");
         klasse(12, 10, "Doppelschaukel");
@@ -96,6 +101,18 @@ TEST_F(Katalog, DeletingAMainClassTakesItsGroupFindingsAndRecommendations) {
     EXPECT_EQ(waisen.newOrphans(), QStringList());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1);
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), 1) << "only the finding of the other class stays";
+}
+
+TEST_F(Katalog, ASubClassAddedAfterTheQuestionGoesWithItsFindings) {
+    const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
+    const core::WriteResult unter = schreiber_.neueKlasse(10, "Kleinkindschaukel", false, kJetzt);
+    ASSERT_TRUE(unter.ok());
+    ASSERT_TRUE(schreiber_.neuerBefund(int(unter.key), "Sitz lose", "", kJetzt).ok());
+    const testsupport::OrphanCheck waisen(conn());
+    ASSERT_TRUE(schreiber_.klasseLoeschen(l).ok());
+    EXPECT_TRUE(waisen.newOrphans().isEmpty()) << waisen.newOrphans().join(", ").toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), 1);
 }
 
 TEST_F(Katalog, AClassDeletionThatFailsHalfWayLeavesEverything) {
@@ -233,5 +250,92 @@ TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
     EXPECT_EQ(e.at(0).str("Langtext"), "Holm tauschen");
     EXPECT_TRUE(imp.befundeUebernehmen("fehlt", 5, 12, kJetzt).isFailed()) << "a missing source database";
 }
+
+// ---- two workstations -----------------------------------------------------------------------------
+
+// One workstation deletes main class 10 with its group while another writes under one of its classes, the
+// first holding its transaction open at the halt point. The end state is a serial one: what was written
+// first goes with the group; what comes after the deletion finds its class gone. Nothing names a deleted row.
+enum class KatalogHandlung { Loeschen, Befund, Unterklasse, Empfehlung, Verschieben, Uebernahme };
+
+struct KatalogFall {
+    const char* name;
+    KatalogHandlung erste, zweite;
+    const char* halt;
+    int befundeDanach;   // catalogue rows left (the other class's finding 200, unless moved into the group)
+};
+
+void PrintTo(const KatalogFall& f, std::ostream* os) { *os << f.name; }
+
+class KatalogWettlauf : public Katalog, public ::testing::WithParamInterface<KatalogFall> {
+protected:
+    // another database's catalogue: finding 1 of its class 5 with one recommendation
+    void quelle() {
+        db::Resolver res(conn());
+        const QString name = uniqueName("VAKO");
+        res.createDatabase(name);
+        for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO034") +
+                                               " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext) VALUES "
+                                               "(1, 5, NULL, 'Riss', 'Riss im Holm'), (2, 5, 1, 'Empfehlung', 'Holm tauschen')"));
+        quelle_ = name.mid(5);
+    }
+    QString quelle_;
+    core::WriteResult tue(core::TDataModule01& ws, KatalogHandlung h, const KlassenLoeschung& l) const {
+        KatalogSchreiber k(ws);
+        switch (h) {
+        case KatalogHandlung::Loeschen: return k.klasseLoeschen(l);
+        case KatalogHandlung::Befund: return k.neuerBefund(11, "Kette rostig", "", kJetzt);
+        case KatalogHandlung::Unterklasse: return k.neueKlasse(10, "Kleinkindschaukel", false, kJetzt);
+        case KatalogHandlung::Empfehlung: return k.neueEmpfehlung(102, 11, "Kette tauschen", kJetzt);
+        case KatalogHandlung::Verschieben: return k.verschieben(200, 12);
+        case KatalogHandlung::Uebernahme: return KatalogImport(ws).befundeUebernehmen(quelle_, 5, 11, kJetzt);
+        }
+        return core::WriteResult::failed("?");
+    }
+};
+
+TEST_P(KatalogWettlauf, NothingIsLeftUnderADeletedClass) {
+    const KatalogFall fall = GetParam();
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    if (fall.erste == KatalogHandlung::Uebernahme || fall.zweite == KatalogHandlung::Uebernahme) quelle();
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        conn().execute("DELETE FROM VAKO034");
+        conn().execute("DELETE FROM VAKO033");
+        aufbau();
+        const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
+        const testsupport::OrphanCheck waisen(conn());
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, l); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = tue(*ws, fall.erste, l);
+        const core::WriteResult zweite = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.erste == KatalogHandlung::Loeschen) EXPECT_TRUE(zweite.isFailed()) << "written under a deleted class";
+        else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_TRUE(waisen.newOrphans().isEmpty()) << waisen.newOrphans().join(", ").toStdString();
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1) << "only class 20 stays";
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO034"), fall.befundeDanach);
+    }
+    ws->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, KatalogWettlauf,
+    ::testing::Values(KatalogFall{"LoeschenDannBefund", KatalogHandlung::Loeschen, KatalogHandlung::Befund, "klasse.geloescht", 1},
+                      KatalogFall{"LoeschenDannUnterklasse", KatalogHandlung::Loeschen, KatalogHandlung::Unterklasse, "klasse.geloescht", 1},
+                      KatalogFall{"LoeschenDannEmpfehlung", KatalogHandlung::Loeschen, KatalogHandlung::Empfehlung, "klasse.geloescht", 1},
+                      KatalogFall{"LoeschenDannVerschieben", KatalogHandlung::Loeschen, KatalogHandlung::Verschieben, "klasse.geloescht", 1},
+                      KatalogFall{"BefundDannLoeschen", KatalogHandlung::Befund, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
+                      KatalogFall{"UnterklasseDannLoeschen", KatalogHandlung::Unterklasse, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
+                      KatalogFall{"VerschiebenDannLoeschen", KatalogHandlung::Verschieben, KatalogHandlung::Loeschen, "klasse.geschrieben", 0},
+                      KatalogFall{"LoeschenDannUebernahme", KatalogHandlung::Loeschen, KatalogHandlung::Uebernahme, "klasse.geloescht", 1},
+                      KatalogFall{"UebernahmeDannLoeschen", KatalogHandlung::Uebernahme, KatalogHandlung::Loeschen, "klasse.geschrieben", 1}),
+    [](const ::testing::TestParamInfo<KatalogFall>& i) { return std::string(i.param.name); });
 
 } // namespace

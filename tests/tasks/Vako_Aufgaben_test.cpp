@@ -2,9 +2,11 @@
 
 #include "contacts/EinfuegenScheitert.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -231,5 +233,69 @@ TEST_F(Aufgaben, ADoneTaskIsNotDeletedEvenAtLevel99) {
     EXPECT_TRUE(w.message.contains("01.02.2025"));
     EXPECT_TRUE(Record::fromRow(task(nr)).isEmpty("LoeDat"));
 }
+
+// ---- two workstations -----------------------------------------------------------------------------
+
+// One workstation deletes the open task while another completes it (the completion's update of the task
+// row), the first holding its transaction open at the halt point. Either way the end state is a serial one:
+// deleted and then completed, or completed and the deletion refused.
+enum class Handlung { Loeschen, Erledigen };
+
+struct LoeschFall {
+    const char* name;
+    Handlung erste;
+    const char* halt;
+};
+
+void PrintTo(const LoeschFall& f, std::ostream* os) { *os << f.name; }
+
+class LoeschWettlauf : public Aufgaben, public ::testing::WithParamInterface<LoeschFall> {
+protected:
+    static core::WriteResult tue(core::TDataModule01& ws, Handlung h, int nr) {
+        if (h == Handlung::Loeschen) return aufgabeLoeschen(ws, nr);
+        db::Transaction tx(ws.db());
+        ws.db().execute("UPDATE VAKO040 SET Erledigt=?, Ergebnis=?, AendDat=? WHERE LfdNr=?",
+                        {QDate(2025, 2, 1), 2, QDateTime::currentDateTime(), nr});
+        core::halt("aufgabe.erledigt");
+        tx.commit();
+        return core::WriteResult::saved(nr);
+    }
+};
+
+TEST_P(LoeschWettlauf, ACompletedTaskIsNeverDeleted) {
+    const LoeschFall fall = GetParam();
+    const Handlung zweite = fall.erste == Handlung::Loeschen ? Handlung::Erledigen : Handlung::Loeschen;
+    const auto ws = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(ws);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        const int nr = int(aufgabeEinfuegen(dm(), eingabe()).key);
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, zweite, nr); });
+        core::haltepunkt = [&](const char* schritt) {
+            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
+        };
+        const core::WriteResult erste = tue(*ws, fall.erste, nr);
+        const core::WriteResult zweiteErg = b.ende();
+        core::haltepunkt = nullptr;
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        const Record t = Record::fromRow(task(nr));
+        EXPECT_EQ(t.date("Erledigt"), QDate(2025, 2, 1));
+        if (fall.erste == Handlung::Loeschen) {
+            EXPECT_TRUE(zweiteErg.ok()) << zweiteErg.message.toStdString();
+            EXPECT_FALSE(t.isEmpty("LoeDat"));
+        } else {
+            EXPECT_TRUE(zweiteErg.isRefused()) << zweiteErg.message.toStdString();
+            EXPECT_TRUE(zweiteErg.message.contains("01.02.2025")) << zweiteErg.message.toStdString();
+            EXPECT_TRUE(t.isEmpty("LoeDat")) << "the task completed first was deleted";
+        }
+    }
+    ws->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, LoeschWettlauf,
+                         ::testing::Values(LoeschFall{"LoeschenDannErledigen", Handlung::Loeschen, "aufgabe.loeschenGeprueft"},
+                                           LoeschFall{"ErledigenDannLoeschen", Handlung::Erledigen, "aufgabe.erledigt"}),
+                         [](const ::testing::TestParamInfo<LoeschFall>& i) { return std::string(i.param.name); });
 
 } // namespace
