@@ -169,12 +169,9 @@ TEST_F(Abrechnungsdaten, TwoWorkstationsStoringTheFirstRowLeaveOne) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO003");
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return speichere(w, "61"); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "kontakt.abrechnungGeschrieben") == 0) b.starte();
-        };
+        b.startetBei("kontakt.abrechnungGeschrieben");
         const core::WriteResult erste = speichere(*ws, "58");
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();

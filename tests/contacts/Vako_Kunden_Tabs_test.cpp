@@ -141,12 +141,9 @@ TEST_F(KundenReiterRegeln, TwoWorkstationsSavingTheAddressLeaveOneRow) {
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) {
             return schreibeAbwAdresse(w, 10, AbwArt::Lieferschein, adresse({{"Name1", "Lager Nord"}}));
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "kontakt.abwAdresseGeschrieben") == 0) b.starte();
-        };
+        b.startetBei("kontakt.abwAdresseGeschrieben");
         const core::WriteResult erste = schreibeAbwAdresse(*ws, 10, AbwArt::Lieferschein, adresse({{"Name1", "Lager Süd"}}));
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();

@@ -125,12 +125,9 @@ TEST_F(CodeList, FirstOrderKindsSavedOnTwoWorkstationsShareOneHead) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO058");
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) { return speichern(ws, "Nachprüfung"); });
-        haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "abk.kopfGelesen") == 0) b.starte();
-        };
+        b.startetBei("abk.kopfGelesen");
         const AbkErgebnis erste = speichern(*a, "Hauptuntersuchung");
         const AbkErgebnis zweite = b.ende();
-        haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
@@ -277,12 +274,9 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
         conn().execute("UPDATE VAKO058 SET Kurztext=?, Schutz=? WHERE LfdNr=?", {"SP", 0, lfd});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
                                           [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.schutzB, "von B"); });
-        haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "abk.eintragGelesen") == 0) b.starte();
-        };
+        b.startetBei("abk.eintragGelesen");
         const AbkErgebnis erste = speichern(*a, fall.zugriffA, fall.schutzA, "von A");
         const core::WriteResult zweite = b.ende();
-        haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         if (fall.zweiteAbgelehnt) {

@@ -169,12 +169,9 @@ TEST_P(FirmaWettlauf, OneRowAndTheLaterSaveStands) {
         if (fall.mitZeile) insertFirm(1, 1, "Alt");
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
                                           [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, "von B", "5"); });
-        haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "firma.gelesen") == 0) b.starte();
-        };
+        b.startetBei("firma.gelesen");
         const WriteResult erste = speichern(*a, fall.zugriffA, "von A", "1");
         const WriteResult zweite = b.ende();
-        haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();

@@ -235,12 +235,9 @@ TEST_F(Rights, TheListOpenedOnTwoWorkstationsAtOnceIsMadeOnce) {
     testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) {
         return Funktionsliste(ws, u) ? WriteResult::saved() : WriteResult::failed(kZugriffErstellenFehler);
     });
-    haltepunkt = [&](const char* schritt) {
-        if (qstrcmp(schritt, "rechte.gelesen") == 0) b.starte();
-    };
+    b.startetBei("rechte.gelesen");
     const bool erste = Funktionsliste(*a, u);
     const WriteResult zweite = b.ende();
-    haltepunkt = nullptr;
     ASSERT_TRUE(b.gestartet());
     EXPECT_TRUE(erste);
     EXPECT_TRUE(zweite.ok());

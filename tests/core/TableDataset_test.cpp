@@ -321,12 +321,9 @@ TEST_F(RowStamps, APictureReplacedWhileTheRowIsDeletedIsNotLeftBehindUnseen) {
             Record neu{{"LfdNr", lfdNr}, {"Bild_Name", "P_2.jpg"}};
             return postRow(ws, "VAKO050", neu, PostMode::Edit);
         });
-        haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "zeile.bildGelesen") == 0) b.starte();
-        };
+        b.startetBei("zeile.bildGelesen");
         const WriteResult erste = deleteRow(*a, "VAKO050", lfdNr);
         const WriteResult zweite = b.ende();
-        haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_FALSE(zweite.ok()) << "the row naming the new picture was deleted unseen";

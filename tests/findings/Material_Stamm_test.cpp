@@ -190,12 +190,9 @@ TEST_P(MaterialWettlauf, NoSubClassOutlivesItsMainClass) {
         const auto loeschen = [&](core::TDataModule01& w) { return MaterialStamm(w).loeschen(l, true); };
         const auto neu = [&](core::TDataModule01& w) { return MaterialStamm(w).neueKlasse(10, "Buche", "", "", kJetzt); };
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return fall.loeschenZuerst ? neu(w) : loeschen(w); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*ws) : neu(*ws);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         if (fall.loeschenZuerst) EXPECT_TRUE(zweite.isFailed()) << "a sub-class was added to a deleted main class";

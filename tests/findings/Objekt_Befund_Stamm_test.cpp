@@ -308,12 +308,9 @@ TEST_P(KatalogWettlauf, NothingIsLeftUnderADeletedClass) {
         const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
         const testsupport::OrphanCheck waisen(conn());
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, l); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = tue(*ws, fall.erste, l);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         if (fall.erste == KatalogHandlung::Loeschen) EXPECT_TRUE(zweite.isFailed()) << "written under a deleted class";

@@ -245,12 +245,9 @@ TEST_P(InhaltWettlauf, TheOrderAndItsContentTakeTurns) {
         conn().execute("DELETE FROM VAKO051");
         if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {7})) auftrag(7, kAuftrag);
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return tue(ws, fall.zweite); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = tue(*a, fall.erste);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {7});
@@ -325,13 +322,10 @@ TEST_P(EntfernenWettlauf, APlaygroundRowStaysWhileOneOfItsObjectsIsInTheOrder) {
             AtrInhalt e = inhaltVon(ws);
             return fall.zweite(e);
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "auftrag.inhaltEntfernt") == 0) b.starte();
-        };
+        b.startetBei("auftrag.inhaltEntfernt");
         AtrInhalt e = inhaltVon(*a);
         const core::WriteResult erste = fall.erste(e);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();

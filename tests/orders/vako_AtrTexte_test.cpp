@@ -194,12 +194,9 @@ TEST_P(TexteWettlauf, TheLastTextsStandAloneAndADeletedOrderKeepsNone) {
         if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {500}))
             core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, "B"); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = tue(*ws, fall.erste, "A");
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         const bool geloescht = !conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {500});

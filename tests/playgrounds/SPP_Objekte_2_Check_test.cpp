@@ -76,12 +76,9 @@ TEST_F(ObjektCheck, AClassDeletedDuringTheRepairLeavesNoObjectNamingIt) {
             findings::KatalogSchreiber k(ws);
             return k.klasseLoeschen(k.klassenLoeschung(3, false, "Schaukel"));
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "klassenId.gelesen") == 0) b.starte();
-        };
+        b.startetBei("klassenId.gelesen");
         const KlassenIdErgebnis erste = Check_ObjektKlassenId(*a, false);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_EQ(erste.aend, 1);

@@ -428,12 +428,9 @@ TEST_P(LebenslaufWettlauf, TheSecondWorkstationWorksOnWhatTheFirstLeft) {
             arbeitsplatz(ws);
             return fall.zweite(ws);
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = fall.erste(*a);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         fall.pruefe(*this, zweite);

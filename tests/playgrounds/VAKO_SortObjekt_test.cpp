@@ -160,12 +160,9 @@ TEST_F(Reihenfolge, AnOrderSetDuringAResetFollowsIt) {
             ws.GlLfdNr001 = 5;
             return sortierungSetzen(ws, plaetze(), umgekehrt);
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "sortierung.zurueckGelesen") == 0) b.starte();
-        };
+        b.startetBei("sortierung.zurueckGelesen");
         const core::WriteResult erste = zuruecksetzen(*a, plaetze());
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();

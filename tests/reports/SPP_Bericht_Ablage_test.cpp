@@ -178,12 +178,9 @@ TEST_F(Buchung, TheLastTwoPlaygroundsBookedOnTwoWorkstationsFinishTheOrder) {
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
             return berichtBuchen(ws, kAuftrag, "PB_c", zeile(300), jetzt);
         });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, "bericht.gezaehlt") == 0) b.starte();
-        };
+        b.startetBei("bericht.gezaehlt");
         const core::WriteResult erste = berichtBuchen(*a, kAuftrag, "PB_b", zeile(200), jetzt);
         const core::WriteResult zweite = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();

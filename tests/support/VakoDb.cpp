@@ -71,7 +71,18 @@ void ZweiterArbeitsplatz::starte() {
     if (usingPostgres() && !wartetAufSperre(beobachter_, pid_, fertig_)) ADD_FAILURE() << "the second workstation never waited for the first";
 }
 
+void ZweiterArbeitsplatz::startetBei(const char* schritt) {
+    haltSetzt_ = true;
+    core::haltepunkt = [this, schritt](const char* s) {
+        if (qstrcmp(s, schritt) == 0) starte();
+    };
+}
+
 const core::WriteResult& ZweiterArbeitsplatz::ende() {
+    if (haltSetzt_) {
+        core::haltepunkt = nullptr;
+        haltSetzt_ = false;
+    }
     if (thread_.joinable()) thread_.join();
     return ergebnis_;
 }

@@ -18,6 +18,9 @@ public:
                         std::function<core::WriteResult(core::TDataModule01&)> arbeit);
     ~ZweiterArbeitsplatz() { ende(); }
     void starte();
+    // Starts at the first pass of the running process through the halt point `schritt`; ende() (or the end
+    // of this object) takes the halt point away again.
+    void startetBei(const char* schritt);
     bool gestartet() const { return gestartet_; }
     const core::WriteResult& ende();
 
@@ -28,6 +31,7 @@ private:
     std::atomic<qint64> pid_{0};
     std::atomic<bool> fertig_{false};
     bool gestartet_ = false;
+    bool haltSetzt_ = false;
     core::WriteResult ergebnis_ = core::WriteResult::failed(QStringLiteral("nicht gelaufen"));
     std::thread thread_;
 };

@@ -271,12 +271,9 @@ TEST_P(LoeschWettlauf, ACompletedTaskIsNeverDeleted) {
         SCOPED_TRACE(runde);
         const int nr = int(aufgabeEinfuegen(dm(), eingabe()).key);
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, zweite, nr); });
-        core::haltepunkt = [&](const char* schritt) {
-            if (qstrcmp(schritt, fall.halt) == 0) b.starte();
-        };
+        b.startetBei(fall.halt);
         const core::WriteResult erste = tue(*ws, fall.erste, nr);
         const core::WriteResult zweiteErg = b.ende();
-        core::haltepunkt = nullptr;
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         const Record t = Record::fromRow(task(nr));
