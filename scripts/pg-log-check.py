@@ -12,8 +12,8 @@ Two kinds count:
   the program's sources (src/), read the same way: a constant of the code. A value made into text at run
   time ("WHERE LfdNr = " + QString::number(nr)) stands there in no string, however often it is sent. The
   strings of tests/ key nothing: a test binds its values, and a statement a test must write with literals
-  (a trigger body that raises 'scheitert') begins with MARKER, which the program's sources must not hold
-  anywhere. The code's constants that are not written so:
+  (a trigger body that raises 'scheitert') begins with MARKER, whose word the program's sources must not hold
+  anywhere, in any case, neither in one literal nor put together from several. The code's constants that are not written so:
   - after a name the code joins in (a string that begins with ">0", an arg() placeholder "%1>0"): the
     literal with the keyword, operator or SQL the code wrote beside it ("12 * " + n), in its place: the
     statement goes on as that string does up to its end or its next placeholder, so "5" of "LfdNr = 5" is no
@@ -29,7 +29,7 @@ continuation of one, or no statement at all.
     scripts/pg-log-check.py [--sources DIR]... SERVER_LOG [...]
         exit 0: none found; 1: the statements found, on stdout; 2: the log cannot be read
     --sources DIR: the folders whose C++ string literals are the code's constants (default: src/); one that
-                   holds MARKER fails the check
+                   holds MARKER's word fails the check
 """
 import argparse
 import os
@@ -64,6 +64,8 @@ TYPES = {"VARCHAR", "CHAR", "CHARACTER", "VARYING", "NUMERIC", "DECIMAL", "TIMES
          "FLOAT"}
 # what begins a statement the tests write themselves (tests/support: testsupport::testaufbau)
 MARKER = "/* Testaufbau */"
+# the program's sources may not hold the mark's word at all, in any case, however its text is put together
+WORD = "testaufbau"
 # statements Qt's PostgreSQL driver sends of its own accord when it opens a connection, literals and all
 DRIVER = {
     "SET DATESTYLE TO 'ISO'",
@@ -204,7 +206,8 @@ class Code:
                         text = f.read()
                     strings = [CPP_ESCAPE.sub(cpp_char, "".join(CPP_PART.findall(m.group())))
                                for m in CPP_STRINGS.finditer(text)]
-                    if MARKER in text or any(MARKER in s for s in strings):
+                    # the mark's word anywhere, also built from several literals ("/* Test" "aufbau */")
+                    if WORD in text.lower() or WORD in "".join(strings).lower():
                         self.marked.append(path)
                     for s in strings:
                         self.constants.add(s)
@@ -313,7 +316,7 @@ def main(paths, folders):
             built[text][1] |= values
     found = 0
     for path in code.marked:
-        print(f"the mark of the tests' own statements, {MARKER}, in the program's source {path}")
+        print(f"the word of the tests' own mark {MARKER} in the program's source {path}")
     for text, n in sorted(driver.items(), key=lambda kv: -kv[1]):
         found += n
         print(f"{n:7d}  values written by the driver into EXECUTE of: {text[:300]}")

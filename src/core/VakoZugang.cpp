@@ -9,6 +9,7 @@
 #include "core/RunningNumbers.h"
 #include "core/WriteResult.h"
 #include "core/ZDM01.h"
+#include "db/Conditions.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 
@@ -250,9 +251,11 @@ namespace {
 const QString kDienstGruppe = QStringLiteral("Anmeldung");
 const QString kDienstGeschlossen = QStringLiteral("DienstGeschlossen");
 
+// matched as the parameter store matches its keys: without regard to case
 bool geschlossenVermerkt(db::Connection& c) {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057 WHERE SA_1=? AND SA_2=?"), {kDienstGruppe, kDienstGeschlossen})
-               .toInt() > 0;
+    db::Conditions w(c.dialect());
+    w.equalsCI(QStringLiteral("SA_1"), kDienstGruppe).equalsCI(QStringLiteral("SA_2"), kDienstGeschlossen);
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO057") + w.where(), w.binds()).toInt() > 0;
 }
 
 bool adminMitRechten(db::Connection& c) {

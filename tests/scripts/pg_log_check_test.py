@@ -157,11 +157,21 @@ class PgLogCheck(unittest.TestCase):
         self.assertEqual((rc, out), (0, ""), err)
 
     def test_the_mark_in_the_programs_sources_fails(self):
-        with open(os.path.join(self.dir.name, "src", "b.cpp"), "w", encoding="utf-8") as f:
-            f.write('const char* q = "/* Testaufbau */ SELECT 1";\n')
-        rc, out, err = self.check(CLEAN)
-        self.assertEqual(rc, 1, out + err)
-        self.assertIn(os.path.join("src", "b.cpp"), out)
+        # however the source puts it together: a statement built so would pass the log check unnamed
+        sources = [
+            'const char* q = "/* Testaufbau */ SELECT 1";',
+            'const char* q = "/* Test" "aufbau */ SELECT 1";',
+            'const QString q = QStringLiteral("/* Test") + QStringLiteral("aufbau */ ") + sql;',
+            'const QString q = QString("/* %1 */ ").arg("TESTAUFBAU");',
+            '// Testaufbau',
+        ]
+        for source in sources:
+            with self.subTest(source):
+                with open(os.path.join(self.dir.name, "src", "b.cpp"), "w", encoding="utf-8") as f:
+                    f.write(source + "\n")
+                rc, out, err = self.check(CLEAN)
+                self.assertEqual(rc, 1, out + err)
+                self.assertIn(os.path.join("src", "b.cpp"), out)
 
     def test_a_lone_cr_in_a_bound_value_is_part_of_its_line(self):
         log = CLEAN + entry("execute q3: UPDATE VAKO001 SET Name1 = $1 WHERE LfdNr = $2") + \
