@@ -1,12 +1,15 @@
 #include "contacts/Vako_Personal.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/TableDataset.h"
 #include "core/VakoZugang.h"
 #include "core/a_ZFkt_SPP.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
+
+#include <optional>
 
 namespace contacts {
 
@@ -213,6 +216,28 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
     if (!core::Funktionsliste(dm, u)) throw db::DbError(core::kZugriffErstellenFehler);
     return vorhanden == 0;
 }
+
+// Nobody gives a level above his own, nor changes the level, password or status of a user above it; the
+// service log-in may do all. Read under the staff row's lock, inside the save's transaction.
+core::WriteResult stufeGeprueft(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QString& status, bool neuesKw) {
+    if (core::isServiceLogin(dm)) return core::WriteResult::saved(0);
+    const int eigene = core::eigeneStufe(dm);
+    std::optional<int> gespeichert;
+    if (lfdNr > 0) {
+        db::Connection& c = dm.db();
+        const auto r = c.first(QStringLiteral("SELECT Zugriff, Status FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr});
+        if (r) {
+            gespeichert = r->toInt(QStringLiteral("Zugriff"));
+            QString alterStatus = r->str(QStringLiteral("Status")).trimmed();
+            if (alterStatus.isEmpty()) alterStatus = QStringLiteral("A");
+            if (*gespeichert > eigene && (e.zugriff != *gespeichert || neuesKw || status != alterStatus))
+                return core::WriteResult::refused(core::hoehererBenutzer(dm, lfdNr), QStringLiteral("Zugriff"));
+        }
+    }
+    if (e.zugriff > eigene && e.zugriff != gespeichert)
+        return core::WriteResult::refused(core::kStufeUeberEigener.arg(e.zugriff).arg(eigene), QStringLiteral("Zugriff"));
+    return core::WriteResult::saved(0);
+}
 } // namespace
 
 PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
@@ -235,13 +260,21 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     r.statusWert = statusWert(e, heute);
     Record rec = zeileAus(e, r.statusWert, digest);
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kPersonalTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
-        r.personalNr = rec.str(QStringLiteral("PersonalNr"));
-        if (neu) {
-            r.personalNr = personalNrFuer(lfdNr);
-            c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, lfdNr});
-        }
-        r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
+    static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
+        db::Transaction tx(dm.db());
+        const core::WriteResult erlaubt = stufeGeprueft(dm, e, lfdNr, r.statusWert, !digest.isEmpty());
+        if (!erlaubt.ok()) return erlaubt;
+        core::halt("personal.stufe");
+        const core::WriteResult w = schreibeZeile(dm, kPersonalTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
+            r.personalNr = rec.str(QStringLiteral("PersonalNr"));
+            if (neu) {
+                r.personalNr = personalNrFuer(lfdNr);
+                c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, lfdNr});
+            }
+            r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
+        });
+        if (w.ok()) tx.commit();
+        return w;
     });
     if (!r.ok()) return r;
     dm.GlModify = true;

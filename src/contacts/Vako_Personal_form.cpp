@@ -5,6 +5,7 @@
 #include "contacts/Vako_Kunden.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/Funktions_Zugriff_form.h"
 #include "core/KundIdentErg.h"
 #include "core/UnivScreen.h"
@@ -288,6 +289,9 @@ bool TFrm_Personal::speichern() {
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
     if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
     if (r.isRefused()) {
+        // a refusal past the input check (a level above one's own) says why here
+        if (p.ok) MessageService::error(r.message);
+        if (r.field == QLatin1String("Zugriff")) PageControl->setCurrentWidget(TabBerechtigung);
         if (p.seiteAnschrift) PageControl->setCurrentWidget(TabAnschrift);
         if (p.seiteBerechtigung) PageControl->setCurrentWidget(TabBerechtigung);
         fokusAuf(r.field);
@@ -475,6 +479,11 @@ void TFrm_Personal::setZustand(Zustand z) {
         w->style()->unpolish(w);
         w->style()->polish(w);
     }
+    // what makes up a user above one's own level stays as it is (the save refuses it too)
+    if (!info && lfdNr_ > 0 && gespeicherterZugriff_ > core::eigeneStufe(dm_))
+        for (QWidget* w : {static_cast<QWidget*>(CBZugriff), static_cast<QWidget*>(CBStatus), static_cast<QWidget*>(EdKennwort),
+                           static_cast<QWidget*>(EdKennwortWh)})
+            w->setEnabled(false);
     nav_.anlegen->setEnabled(info);
     nav_.aendern->setEnabled(info && lfdNr_ > 0);
     nav_.speichern->setEnabled(!info);

@@ -4,6 +4,7 @@
 
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
 
 #include <QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -304,6 +306,10 @@ QWidget* TFrm_Personal::buildBerechtigung() {
     CBZugriff = new QComboBox;
     CBZugriff->setObjectName(QStringLiteral("CBZugriff"));
     CBZugriff->addItems(kZugriffsStufen);
+    // a level above one's own is shown for a user who has it, never offered
+    if (auto* m = qobject_cast<QStandardItemModel*>(CBZugriff->model()))
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (zugriffsWert(i) > core::eigeneStufe(dm_)) m->item(i)->setEnabled(false);
     sperrbar_ << CBZugriff;
     g->addWidget(label(QStringLiteral("Berechtigung")), 4, 0);
     g->addWidget(CBZugriff, 4, 1);

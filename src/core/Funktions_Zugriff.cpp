@@ -28,6 +28,27 @@ void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 
 
 bool isServiceLogin(const TDataModule01& dm) { return dm.GlServiceLogin; }
 
+const QString kStufeUeberEigener = QStringLiteral(
+    "Berechtigung:\r\n\r\nDie Zugriffsstufe %1 liegt über Ihrer eigenen (%2).\r\n"
+    "Sie können keine höhere Zugriffsstufe vergeben, als Sie selbst haben.");
+const QString kBenutzerHoeherGestellt = QStringLiteral(
+    "Berechtigung:\r\n\r\nDer Benutzer >%1< hat eine höhere Zugriffsstufe als Sie.\r\n"
+    "Seine Zugriffsstufe, sein Kennwort, sein Status und seine Rechte bleiben unverändert.");
+const QString kRechtNichtSelbst = QStringLiteral(
+    "Berechtigung:\r\n\r\nFür die Funktion >%1< haben Sie dieses Recht selbst nicht.\r\n"
+    "Sie können kein Recht vergeben, das Sie selbst nicht haben.");
+
+int eigeneStufe(const TDataModule01& dm) { return isServiceLogin(dm) ? 99 : dm.GlZugriff; }
+
+QString hoehererBenutzer(TDataModule01& dm, int lfdNr005) {
+    if (isServiceLogin(dm)) return {};
+    db::Connection& c = dm.db();
+    const auto r = c.first(QStringLiteral("SELECT SuchName, Zugriff FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr005});
+    if (!r || r->toInt(QStringLiteral("Zugriff")) <= eigeneStufe(dm)) return {};
+    const QString name = r->str(QStringLiteral("SuchName")).trimmed();
+    return kBenutzerHoeherGestellt.arg(name.isEmpty() ? QString::number(lfdNr005) : name);
+}
+
 QString keineBerechtigung(const QString& benutzer, const QString& modul) {
     return QStringLiteral("Berechtigung:\r\n\r\nAls Benutzer >") + benutzer + QStringLiteral("< haben Sie keine Berechtigung") +
            QStringLiteral("\r\n") + QStringLiteral("für die Funktion >") + modul + QStringLiteral("<");
@@ -194,6 +215,31 @@ db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
                           {mandantNr(dm), lfdNr005});
 }
 
+namespace {
+// A right raised from 0 to 1 that the caller does not hold himself on the same function.
+bool erhoehtUeberEigene(TDataModule01& dm, const db::Row& alt, const Rechte& neu) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    w.equals(QStringLiteral("Mandant"), mandantNr(dm))
+        .equals(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005)
+        .equalsCI(QStringLiteral("Funktion"), alt.str(QStringLiteral("Funktion")));
+    Rechte eigene;
+    // the first row decides, as the right check reads it
+    if (const auto r = c.first(QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028") + w.where() +
+                                   QStringLiteral(" ORDER BY LfdNr LIMIT 1"),
+                               w.binds()))
+        eigene = {r->toInt(QStringLiteral("Vollzugriff")), r->toInt(QStringLiteral("Lesen")), r->toInt(QStringLiteral("Aendern")),
+                  r->toInt(QStringLiteral("Schreiben"))};
+    if (eigene.voll == 1) return false;
+    const std::pair<const char*, std::pair<int, int>> flags[] = {
+        {"Vollzugriff", {neu.voll, eigene.voll}}, {"Lesen", {neu.lesen, eigene.lesen}},
+        {"Aendern", {neu.aendern, eigene.aendern}}, {"Schreiben", {neu.schreiben, eigene.schreiben}}};
+    for (const auto& [spalte, werte] : flags)
+        if (werte.first == 1 && alt.toInt(QLatin1String(spalte)) != 1 && werte.second != 1) return true;
+    return false;
+}
+} // namespace
+
 WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
     Record rec{{QStringLiteral("LfdNr"), z.lfdNr},
                {QStringLiteral("Vollzugriff"), z.rechte.voll},
@@ -201,7 +247,23 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
                {QStringLiteral("Aendern"), z.rechte.aendern},
                {QStringLiteral("Schreiben"), z.rechte.schreiben},
                {QStringLiteral("Bemerkung"), z.bemerkung.left(40)}};
-    const WriteResult r = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
+    const WriteResult r = guardWrite([&] {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        // the row and its user are judged under their locks: a level raised meanwhile counts
+        const auto alt = c.first(QStringLiteral("SELECT LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben "
+                                                "FROM VAKO028 WHERE LfdNr=?") + c.dialect().forUpdate(),
+                                 {z.lfdNr});
+        if (!alt) return WriteResult::failed(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
+        if (const QString nein = hoehererBenutzer(dm, alt->toInt(QStringLiteral("LfdNr_VAKO005"))); !nein.isEmpty())
+            return WriteResult::refused(nein);
+        if (!isServiceLogin(dm) && erhoehtUeberEigene(dm, *alt, z.rechte))
+            return WriteResult::refused(kRechtNichtSelbst.arg(alt->str(QStringLiteral("Funktion"))), QStringLiteral("Vollzugriff"));
+        halt("recht.geprueft");
+        const WriteResult w = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
+        if (w.ok()) tx.commit();
+        return w;
+    });
     if (r.ok()) dm.GlModify = true;
     return r;
 }

@@ -17,6 +17,19 @@ bool isServiceLogin(const TDataModule01& dm);
 
 QString keineBerechtigung(const QString& benutzer, const QString& modul);
 
+// ---- levels: nobody gives more than he has -------------------------------------------------------
+
+// The caller's own access level; the service log-in stands above every level.
+int eigeneStufe(const TDataModule01& dm);
+extern const QString kStufeUeberEigener;        // %1 the level chosen, %2 the caller's own
+extern const QString kBenutzerHoeherGestellt;   // %1 the user's search name or number
+extern const QString kRechtNichtSelbst;         // %1 the function
+// The refusal when the caller may not change what makes up user `lfdNr005` (level, password, status,
+// rights): his stored level lies above the caller's. Reads the staff row under its lock, so a level
+// raised meanwhile is judged; call inside the writing transaction. Empty: allowed (also for a user that
+// does not exist).
+QString hoehererBenutzer(TDataModule01& dm, int lfdNr005);
+
 // Right check before a working area opens: sets GlZ1..GlZ4 from the user's first row of the rights
 // table for that function name (compared without regard to case; empty: any function) and answers
 // whether any of them is granted. Warns when not. b_liste is kept for the callers and not used.
@@ -66,6 +79,9 @@ struct RechteZeile {
     Rechte rechte;
     QString bemerkung;
 };
+// Saves one row of the rights table. Refused when its user stands above the caller's level, or when a
+// right is raised that the caller does not hold himself for that function (full access holds every flag);
+// the service log-in may do all.
 WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& zeile);
 
 // Whether the editor may change rows: the caller's own rights of the last check (full access or change).

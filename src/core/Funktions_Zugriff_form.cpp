@@ -58,6 +58,7 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
     ZugriffsBenutzer user;
     try {
         user = zugriffsBenutzer(dm_, lfdNr005_);
+        ueberEigener_ = user.found && user.zugriff > eigeneStufe(dm_);
     } catch (const db::DbError& e) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
     }
@@ -202,7 +203,7 @@ void TFrm_Zugriff::SetzStatus(QChar mode) {
 void TFrm_Zugriff::Setze_DBNav001(bool close, bool edit, bool post, bool cancel) {
     BtnSchliessen->setEnabled(close);
     BtnCancel->setEnabled(cancel);
-    const bool allowed = editorDarfAendern(dm_);
+    const bool allowed = editorDarfAendern(dm_) && !ueberEigener_;
     BtnAendern->setEnabled(allowed && edit && wwDBG_VAKO028->rowCount() > 0);
     BtnSpeichern->setEnabled(allowed && post);
 }

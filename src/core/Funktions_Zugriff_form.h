@@ -51,6 +51,7 @@ private:
 
     TDataModule01& dm_;
     int lfdNr005_;
+    bool ueberEigener_ = false;   // the user stands above the caller's level: his rights are shown only
     QLabel* LblFunktion = nullptr;
     QChar mode_ = QLatin1Char('I');
     int editRow_ = -1;

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QTableView>
@@ -37,6 +38,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        dm().GlZugriff = 8;   // an administrator at work
         TFrm_Personal::registerWindow();
         for (int n : {1, 2})
             core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
@@ -441,4 +443,110 @@ TEST_F(PersonalFenster, PassingThroughTheValidityDatesKeepsTheChosenStatus) {
     oeffne();
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().first("SELECT Status FROM VAKO005 WHERE LfdNr=1")->str("Status"), "S");
+}
+
+// A level-2 user given the right "Personal-Verwaltung" cannot make himself or another administrator, nor
+// change the administrator's password, status or rights; the administrator can.
+TEST_F(ErsterTag, AUserWhoManagesStaffGivesNoLevelAboveHisOwn) {
+    ASSERT_TRUE(anmelden("qor", "vemdalu").accepted());
+    const auto anlegen = [&](const QString& name, int zugriff) {
+        contacts::PersonalEingabe e;
+        e.felder = core::Record{{"SuchName", name}, {"Name1", name}, {"Name2", "Eva"}, {"Name4", "Prüferin"}, {"PersonalNr", "00000"}};
+        e.zugriff = zugriff;
+        e.menuIndex = 0;
+        e.kennwort = e.wiederholung = QStringLiteral("Schaukel-2026");
+        const contacts::PersonalErgebnis r = contacts::speicherePersonal(dm_, e, 0);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
+    };
+    const int chef = anlegen("Chef", 8), pruefer = anlegen("Pruefer", 2);
+    conn().execute("UPDATE VAKO028 SET Vollzugriff=?, Lesen=?, Aendern=?, Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?",
+                   {1, 1, 1, 1, pruefer, QStringLiteral("Personal-Verwaltung")});
+    const auto stand = [&](int lfdNr) {
+        const auto r = conn().first("SELECT Zugriff, Kennwort, Status FROM VAKO005 WHERE LfdNr=?", {lfdNr});
+        return QStringList{r->str("Zugriff"), r->str("Kennwort"), r->str("Status")}.join('/');
+    };
+    const auto rechte = [&](int lfdNr) {
+        return conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE LfdNr_VAKO005=? AND Vollzugriff=1", {lfdNr}).toInt();
+    };
+    const QString chefVorher = stand(chef);
+    const int chefRechte = rechte(chef), prueferRechte = rechte(pruefer);
+
+    ASSERT_TRUE(anmelden("Pruefer", "Schaukel-2026").accepted());
+    ASSERT_EQ(dm_.GlZugriff, 2);
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        auto* zugriff = kind<QComboBox>(w, "CBZugriff");
+        auto* modell = qobject_cast<QStandardItemModel*>(zugriff->model());
+        ASSERT_TRUE(modell);
+        EXPECT_FALSE(modell->item(3)->isEnabled()) << "8 Administrator is not offered";
+        EXPECT_TRUE(modell->item(2)->isEnabled());
+        const auto zeige = [&](int lfdNr) {
+            for (const char* k : {"BtnErster", "BtnVor"})
+                for (int i = 0; i < 3 && form.lfdNr() != lfdNr; ++i) kind<QPushButton>(w, k)->click();
+            ASSERT_EQ(form.lfdNr(), lfdNr);
+        };
+
+        // himself to administrator, chosen all the same
+        zeige(pruefer);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        zugriff->setCurrentIndex(3);
+        msgs_.clear();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_TRUE(msgs_.contains("Sie können keine höhere Zugriffsstufe vergeben")) << msgs_.texts().join("|").toStdString();
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // give up the input
+        kind<QPushButton>(w, "BtnAbbruch")->click();
+
+        // the administrator: level, status and password are not his to change
+        zeige(chef);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        EXPECT_FALSE(zugriff->isEnabled());
+        EXPECT_FALSE(kind<QLineEdit>(w, "EdKennwort")->isEnabled());
+        EXPECT_FALSE(kind<QComboBox>(w, "CBStatus")->isEnabled());
+        kind<QLineEdit>(w, "EdKennwort")->setText("uebernommen");   // past the locked field
+        kind<QLineEdit>(w, "EdKennwortWh")->setText("uebernommen");
+        msgs_.clear();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_TRUE(msgs_.contains("hat eine höhere Zugriffsstufe als Sie")) << msgs_.texts().join("|").toStdString();
+        kind<QPushButton>(w, "BtnAbbruch")->click();   // nothing typed: no question
+
+        // his rights are shown, not changed
+        bool editorGesehen = false;
+        wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
+            editorGesehen = true;
+            EXPECT_FALSE(z.BtnAendern->isEnabled());
+            EXPECT_FALSE(z.BtnSpeichern->isEnabled());
+            z.BtnSchliessen->click();
+        });
+        kind<QPushButton>(w, "BtnRechte")->click();
+        EXPECT_TRUE(editorGesehen);
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(stand(pruefer).section('/', 0, 0), "2");
+    EXPECT_EQ(stand(chef), chefVorher);
+    EXPECT_EQ(rechte(chef), chefRechte);
+    EXPECT_EQ(rechte(pruefer), prueferRechte) << "no administrator's rights";
+
+    // the administrator raises him
+    ASSERT_TRUE(anmelden("Chef", "Schaukel-2026").accepted());
+    durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        for (int i = 0; i < 3 && form.lfdNr() != pruefer; ++i) kind<QPushButton>(w, "BtnVor")->click();
+        ASSERT_EQ(form.lfdNr(), pruefer);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        kind<QComboBox>(w, "CBZugriff")->setCurrentIndex(3);
+        msgs_.clear();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Info) << msgs_.texts().join("|").toStdString();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(stand(pruefer).section('/', 0, 0), "8");
 }

@@ -19,6 +19,9 @@ protected:
     void SetUp() override {
         LoginDb::SetUp();
         dm_.GlNKz = QStringLiteral("5");
+        // the staff are set up by the service log-in, as on the first day
+        dm_.GlServiceLogin = true;
+        dm_.GlZugriff = 99;
     }
     // A complete own staff member as the form hands him over.
     static PersonalEingabe eingabe(const QString& suchName = QStringLiteral("Meier")) {
@@ -218,6 +221,8 @@ TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrato
         PersonalEingabe e = chefin;
         e.zugriff = zugriff;
         e.status = status;
+        dm_.GlServiceLogin = false;   // another administrator at work
+        dm_.GlZugriff = 8;
         const PersonalErgebnis r = speicherePersonal(dm_, e, k);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
     };
@@ -247,6 +252,8 @@ TEST_F(Personal, AnOlderDatabaseWithAnAdministratorStaysClosedWhenHeIsLowered) {
     PersonalEingabe e = eingabe("Chefin");
     e.felder.set("PersonalNr", "004");
     e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    dm_.GlServiceLogin = false;   // another administrator lowers her
+    dm_.GlZugriff = 8;
     ASSERT_TRUE(speicherePersonal(dm_, e, 4).ok());
     EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
 }
@@ -385,3 +392,77 @@ TEST_F(Personal, RowColourLaterRuleWins) {
 }
 
 } // namespace
+
+// Nobody gives a level above his own, nor changes the level, password or status of a user above it; what
+// is refused writes nothing. An administrator may, and the service log-in may do all.
+TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
+    const auto anlegen = [&](const QString& name, int zugriff) {
+        PersonalEingabe e = eingabe(name);
+        e.zugriff = zugriff;
+        const PersonalErgebnis r = speicherePersonal(dm_, e, 0);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
+    };
+    const int selbst = anlegen("Selbst", 2), kollege = anlegen("Kollege", 1), chefin = anlegen("Chefin", 8);
+    // as the form hands over a stored user: the password field shows the placeholder
+    const auto gespeichert = [&](const QString& name, int zugriff) {
+        PersonalEingabe e = eingabe(name);
+        e.zugriff = zugriff;
+        e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+        return e;
+    };
+    struct Fall {
+        const char* was;
+        int stufe;   // the caller's
+        int wer;     // 0: a new user
+        PersonalEingabe e;
+        bool erlaubt;
+    };
+    const auto mit = [](PersonalEingabe e, const std::function<void(PersonalEingabe&)>& f) {
+        f(e);
+        return e;
+    };
+    const Fall faelle[] = {
+        {"himself raised to administrator", 2, selbst, gespeichert("Selbst", 8), false},
+        {"a colleague raised to administrator", 2, kollege, gespeichert("Kollege", 8), false},
+        {"a new administrator", 2, 0, mit(eingabe("Neu"), [](PersonalEingabe& e) { e.zugriff = 8; }), false},
+        {"the administrator's password", 2, chefin,
+         mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.kennwort = e.wiederholung = QStringLiteral("uebernommen"); }), false},
+        {"the administrator locked", 2, chefin, mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.status = QStringLiteral("S"); }), false},
+        {"the administrator lowered", 2, chefin, gespeichert("Chefin", 2), false},
+        {"a colleague raised to his own level", 2, kollege, gespeichert("Kollege", 2), true},
+        {"the administrator's address", 2, chefin,
+         mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.felder.set("Ort", QStringLiteral("Köln")); }), true},
+        {"the administrator's password, by an administrator", 8, chefin,
+         mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.kennwort = e.wiederholung = QStringLiteral("neu-gesetzt"); }), true},
+        {"a colleague raised to administrator, by an administrator", 8, kollege, gespeichert("Kollege", 8), true},
+        {"above the administrator", 8, kollege, gespeichert("Kollege", 9), false},
+    };
+    const auto stand = [&] {
+        QStringList s;
+        for (const db::Row& r : conn().select("SELECT LfdNr, Zugriff, Kennwort, Status, Ort FROM VAKO005 ORDER BY LfdNr"))
+            s << QStringList{r.str("LfdNr"), r.str("Zugriff"), r.str("Kennwort"), r.str("Status"), r.str("Ort")}.join('/');
+        return s.join('|') + QStringLiteral(" rights %1").arg(count("VAKO028"));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        dm_.GlServiceLogin = false;
+        dm_.GlZugriff = f.stufe;
+        dm_.GlLfdNr005 = selbst;
+        const QString vorher = stand();
+        const PersonalErgebnis r = speicherePersonal(dm_, f.e, f.wer);
+        if (f.erlaubt) {
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith("Berechtigung:")) << r.message.toStdString();
+        EXPECT_EQ(r.field, "Zugriff");
+        EXPECT_EQ(stand(), vorher) << "nothing written";
+    }
+    // the service log-in may do all
+    dm_.GlServiceLogin = true;
+    dm_.GlZugriff = 99;
+    EXPECT_TRUE(speicherePersonal(dm_, gespeichert("Kollege", 9), kollege).ok());
+    EXPECT_EQ(zeile(kollege).toInt("Zugriff"), 9);
+}

@@ -204,6 +204,7 @@ TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelInBothApplications) {
 
 TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
     dm_.GlAnwNr = 2;
+    dm_.GlZugriff = 8;   // an administrator at the editor
     addRight(21, "objekte-vw", 0);          // same name in other case: no second row
     addRight(21, "Eigene-Funktion", 0);     // names outside the list stay as they are
     addRight(22, "Karteikarte", 0);
@@ -248,6 +249,7 @@ TEST_F(Rights, TheListOpenedOnTwoWorkstationsAtOnceIsMadeOnce) {
 TEST_F(Rights, SavedRowCarriesTheChangeStamp) {
     addRight(2, "Karteikarte", 0);
     dm_.GlNKz = "42";
+    dm_.GlServiceLogin = true;
     RechteZeile z;
     z.lfdNr = conn().scalar("SELECT LfdNr FROM VAKO028").toLongLong();
     z.rechte = {0, 1, 1, 0};
@@ -262,3 +264,61 @@ TEST_F(Rights, SavedRowCarriesTheChangeStamp) {
 }
 
 } // namespace
+
+// Nobody changes the rights of a user above his own level, nor grants a right he does not hold himself on
+// that function (full access holds every flag); taking a right away is always his to do. The service log-in
+// may do all. What is refused writes nothing.
+TEST_F(Rights, NobodyGrantsARightHeDoesNotHoldNorChangesAUserAboveHim) {
+    addUser({.lfdNr = 1, .name = "Selbst", .zugriff = 2});
+    addUser({.lfdNr = 2, .name = "Kollege", .zugriff = 1, .personalNr = "002"});
+    addUser({.lfdNr = 3, .name = "Chefin", .zugriff = 8, .personalNr = "003"});
+    loggedIn(1, "Selbst");
+    dm_.GlZugriff = 2;
+    addRight(1, "Karteikarte", 1);            // 1: Lesen only
+    addRight(1, "Objekte-Vw", 0, 1);          // 2: full access
+    addRight(1, "Buchhaltung", 0);            // 3: nothing
+    addRight(2, "Karteikarte", 0);            // 4
+    addRight(2, "Buchhaltung", 0);            // 5
+    addRight(3, "Karteikarte", 1, 1);         // 6
+    addRight(2, "objekte-vw", 0);             // 7: the same function in another case
+    struct Fall {
+        const char* was;
+        qint64 zeile;
+        Rechte rechte;
+        bool erlaubt;
+    };
+    const Fall faelle[] = {
+        {"his own right he lacks", 3, {1, 1, 1, 1}, false},
+        {"a colleague's right he lacks", 5, {0, 1, 0, 0}, false},
+        {"a colleague's right beyond his own", 4, {0, 1, 1, 0}, false},
+        {"a colleague's right he holds", 4, {0, 1, 0, 0}, true},
+        {"anything, where he has full access", 7, {1, 1, 1, 1}, true},
+        {"the administrator's right taken away", 6, {0, 0, 0, 0}, false},
+        {"his own right taken away", 1, {0, 0, 0, 0}, true},
+    };
+    const auto stand = [&] {
+        QStringList s;
+        for (const db::Row& r : conn().select("SELECT LfdNr, Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028 ORDER BY LfdNr"))
+            s << QStringList{r.str("LfdNr"), r.str("Vollzugriff"), r.str("Lesen"), r.str("Aendern"), r.str("Schreiben")}.join('/');
+        return s.join('|');
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString vorher = stand();
+        const WriteResult r = speichereRecht(dm_, RechteZeile{f.zeile, f.rechte, {}});
+        if (f.erlaubt) {
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith("Berechtigung:")) << r.message.toStdString();
+        EXPECT_EQ(stand(), vorher) << "nothing written";
+    }
+    // at the administrator's level he changes the administrator's rows; the service log-in grants anything
+    dm_.GlZugriff = 8;
+    EXPECT_TRUE(speichereRecht(dm_, RechteZeile{6, {0, 0, 0, 0}, {}}).ok());
+    EXPECT_FALSE(speichereRecht(dm_, RechteZeile{6, {0, 1, 0, 0}, {}}).ok()) << "a right he does not hold himself";
+    dm_.GlServiceLogin = true;
+    EXPECT_TRUE(speichereRecht(dm_, RechteZeile{5, {1, 1, 1, 1}, {}}).ok());
+    EXPECT_EQ(rows(2).value("Buchhaltung"), (Rechte{1, 1, 1, 1}));
+}
