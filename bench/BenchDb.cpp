@@ -157,4 +157,12 @@ bool openTemporaer(core::TDataModule01& dm, const QString& ordner, const QString
     return true;
 }
 
+long statusKb(const char* feld) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(feld)) return l.mid(int(qstrlen(feld))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 } // namespace bench

@@ -33,6 +33,8 @@ inline int objektNr(std::size_t i) { return kPlaetze + 1 + int((i * 104729) % kO
 void gleicherHeap();
 
 bool usingPostgres();
+// A figure of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when not there.
+long statusKb(const char* feld);
 QString describe();   // "SQLite <file>" or "PostgreSQL <connection>"
 
 // Connects dm to the benchmark database (fresh = dropped and made anew first) and brings the schema

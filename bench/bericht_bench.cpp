@@ -110,14 +110,6 @@ void ReportBare(benchmark::State& state) {
     state.counters["pages"] = seiten;
 }
 
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +149,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("InspectionReportPdf/bare", ReportBare)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("peak memory (VmHWM): %.1f MB\n", double(peakKb()) / 1024);
+    std::printf("peak memory (VmHWM): %.1f MB\n", double(bench::statusKb("VmHWM:")) / 1024);
     return 0;
 }

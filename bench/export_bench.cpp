@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,19 +41,33 @@ QList<int> allePlaetze() {
 QString programmDatei() { return g_ordner + QStringLiteral("/programm.xml"); }
 QString bareDatei() { return g_ordner + QStringLiteral("/bare.xml"); }
 
-// the rows alone, or the rows and the file written from them
+// the rows alone (their number), or the file written from them as they are read (the playgrounds written)
 std::size_t alle(bool datei) {
     const QList<int> plaetze = allePlaetze();
-    const db::Rows zeilen = exports::xmlObjekte(*g_dm, plaetze, kVon, kBis);
-    if (datei) {
-        QString fehler;
-        if (!exports::xmlSchreiben(programmDatei(), exports::xmlInhalt(plaetze, zeilen), &fehler)) {
-            std::fprintf(stderr, "export: %s\n", qPrintable(fehler));
-            std::exit(1);
-        }
+    if (!datei) return std::size_t(exports::xmlObjekte(*g_dm, plaetze, kVon, kBis).size());
+    QString fehler;
+    int n = 0;
+    if (!exports::xmlExport(*g_dm, programmDatei(), plaetze, kVon, kBis, &n, &fehler)) {
+        std::fprintf(stderr, "export: %s\n", qPrintable(fehler));
+        std::exit(1);
     }
-    return std::size_t(zeilen.size());
+    return std::size_t(n);
 }
+
+// The resident set before the runs and its peak during them: the heap the steps before left free is given
+// back first and the peak set back to the resident set, so the peak shows what the runs take.
+struct Speicher {
+    Speicher() {
+        malloc_trim(0);
+        if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
+        vorher = bench::statusKb("VmRSS:");
+    }
+    void melden(benchmark::State& st) const {
+        st.counters["rss_MB"] = double(vorher) / 1024;
+        st.counters["peak_MB"] = double(bench::statusKb("VmHWM:")) / 1024;
+    }
+    long vorher = 0;
+};
 
 // The same file the bare way: the rows of the recorded statement as the engine gives them out as text,
 // escaped into one byte buffer as they come (the playgrounds arrive in order), CR LF written as such, then
@@ -282,13 +297,17 @@ int main(int argc, char** argv) {
         std::printf("XML file: %lld bytes, the twin's the same\n", bytes);
     }
     benchmark::RegisterBenchmark("XmlExportYearFile", [](benchmark::State& st) {
+        const Speicher m;
         for (auto _ : st) benchmark::DoNotOptimize(alle(true));
+        m.melden(st);
         st.counters["rows"] = double(alle(false));
     })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("XmlExportYearFile/bare", [&dm, s](benchmark::State& st) {
         bench::Bare bare(dm.db());
         bare.prepare(s);
+        const Speicher m;
         for (auto _ : st) bareDateiSchreiben(bare, s.front());
+        m.melden(st);
     })->Unit(benchmark::kMillisecond)->UseRealTime();
     {
         const bench::Statements c = bench::record(dm.db(), [] { csvExport(); });

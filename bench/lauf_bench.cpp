@@ -36,14 +36,6 @@ const char* const kAuftrag = "2024-0050";
 core::TDataModule01* g_dm = nullptr;
 long g_rss10 = 0, g_rss50 = 0;
 
-long statusKb(const char* feld) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(feld)) return l.mid(int(qstrlen(feld))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 // Camera photos, made once: 4000 x 3000 with fine detail (3 to 4 MB as JPEG).
 QStringList kamerafotos() {
     const QString ordner = QDir(qEnvironmentVariable("QUORVIK_BENCH_DIR", QStringLiteral("bench-data"))).absoluteFilePath(QStringLiteral("lauf-fotos"));
@@ -110,11 +102,11 @@ void Lauf(benchmark::State& state) {
         uhr.start();
         reports::BerichtsLauf lauf(*g_dm, v);
         const QList<reports::LaufSchritt> s = lauf.alle(plaetze, [](int i, int, const QString&) {
-            if (i == 10) g_rss10 = statusKb("VmRSS:");
+            if (i == 10) g_rss10 = bench::statusKb("VmRSS:");
             return true;
         });
         ms = uhr.elapsed();
-        g_rss50 = statusKb("VmRSS:");
+        g_rss50 = bench::statusKb("VmRSS:");
         geschrieben = 0;
         for (const reports::LaufSchritt& x : s) geschrieben += x.gebucht ? 1 : 0;
     }
@@ -167,7 +159,7 @@ int main(int argc, char** argv) {
     datenAnlegen(dm, dm.paths.sTableDirPic, fotos);
     g_dm = &dm;
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
-    const long start = statusKb("VmRSS:");
+    const long start = bench::statusKb("VmRSS:");
     benchmark::RegisterBenchmark("PrintRun50InspectionReportsPdf", Lauf)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)
         ->ReportAggregatesOnly(false);
     reports::AnfAuswahl a;
@@ -181,7 +173,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("resident before: %.1f MB, after 10 playgrounds: %.1f MB, after 50: %.1f MB, peak (VmHWM): %.1f MB\n", double(start) / 1024,
-                double(g_rss10) / 1024, double(g_rss50) / 1024, double(statusKb("VmHWM:")) / 1024);
+                double(g_rss10) / 1024, double(g_rss50) / 1024, double(bench::statusKb("VmHWM:")) / 1024);
     std::printf("reports written: %d files\n", int(QDir(dm.paths.sReportDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size()));
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <optional>
 
 namespace core {
 
@@ -135,6 +137,17 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
             stelle(1, QStringLiteral("Zusatzfunktion höchstens %1 Zeichen erlaubt, %2 Zeichen gelesen").arg(kKontoBreite).arg(k.zusatz.size()));
     }
     return out;
+}
+
+// A NUL byte in line `nr` (the header too): a file in UTF-16 or UTF-32 was refused before, so it stands in
+// the text, where a field would store it cut short or not at all. Named with its field, counted as felderIn
+// counts.
+std::optional<ImportStelle> nulStelle(ImportArt art, const QString& datei, int nr, QByteArrayView zeile) {
+    const qsizetype stelle = zeile.indexOf('\0');
+    if (stelle < 0) return std::nullopt;
+    const int feld = int(zeile.first(stelle).count(';')) + 1;
+    const QString name = feld <= feldAnzahl(art) ? QString::fromUtf8(felder(art)[feld - 1].name) : QString();
+    return ImportStelle{datei, nr, feld, name, QStringLiteral("enthält ein NUL-Byte (Zeichen 0)")};
 }
 
 // The lines of the file's bytes without their ends (CR LF, LF or CR), in place. They are decoded one at a
@@ -536,18 +549,31 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
                                     "dieser Kodierungen speichern.");
         return erg;
     }
-    // UTF-8 when the whole file is, else Windows-1252
+    // UTF-8 when the whole file is, Windows-1252 when it holds no UTF-8 beyond ASCII; a file with both would
+    // be stored garbled either way: refused, naming its first line that is no UTF-8
     QByteArrayView inhalt(bytes);
     if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt = inhalt.sliced(3);
     const bool utf8 = inhalt.isValidUtf8();
     const QList<QByteArrayView> text = dateiZeilen(inhalt);
+    if (!utf8 && platform::enthaeltUtf8Folge(inhalt)) {
+        const auto fremd = std::find_if(text.cbegin(), text.cend(), [](QByteArrayView z) { return !z.isValidUtf8(); });
+        erg.status = ImportErgebnis::Status::Kodierung;
+        erg.fehler = QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben.\r\n"
+                                    "Bitte die Datei %2 ganz in einer der beiden Kodierungen speichern.")
+                         .arg(fremd - text.cbegin() + 1)
+                         .arg(core::anzeigePfad(erg.datei));
+        return erg;
+    }
     // the first line is the header; a line is read when it is checked and again when it is written, not
     // kept for the whole file (a large file would hold millions of fields)
     auto zeile = [&](qsizetype i) {
         return Zeile(int(i) + 1, utf8 ? QString::fromUtf8(text[i]) : platform::fromCp1252(text[i]), feldAnzahl(art));
     };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
-    for (qsizetype i = 1; i < text.size(); ++i) erg.stellen << pruefen(art, erg.datei, zeile(i));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const auto nul = nulStelle(art, erg.datei, int(i) + 1, text[i])) erg.stellen << *nul;
+        if (i > 0) erg.stellen << pruefen(art, erg.datei, zeile(i));
+    }
     if (!erg.stellen.isEmpty()) {
         erg.status = ImportErgebnis::Status::Ungueltig;
         return erg;

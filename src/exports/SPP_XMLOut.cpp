@@ -11,6 +11,7 @@
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -65,7 +66,13 @@ db::Rows xmlPruefungen(core::TDataModule01& dm, const QDate& von, const QDate& b
     return rows;
 }
 
-db::Rows xmlObjekte(core::TDataModule01& dm, const QList<int>& plaetze, const QDate& von, const QDate& bis) {
+namespace {
+struct Abfrage {
+    QString sql;
+    QVariantList binds;
+};
+
+Abfrage objekteAbfrage(core::TDataModule01& dm, const QList<int>& plaetze, const QDate& von, const QDate& bis) {
     const QString t010 = core::spp::objectTable(dm), t020 = core::spp::table(dm, QStringLiteral("VAKO020"));
     db::Conditions w(dm.db().dialect());
     w.days(QStringLiteral("b.Prf_Datum"), von, bis);
@@ -74,12 +81,17 @@ db::Rows xmlObjekte(core::TDataModule01& dm, const QList<int>& plaetze, const QD
     w.in(QStringLiteral("o.Gruppe"), plaetze);
     w.isNull(QStringLiteral("b.LoeDat"));
     // the playground row is its own group, so its findings come along with its objects'
-    return dm.db().select(
-        QStringLiteral("SELECT o.Gruppe AS Platz, o.LfdNr, o.ObjektArt, o.TreeTitle, o.ObjektBezeichnung, o.ObjektIdNr, o.ObjektStandort, "
-                       "b.LfdNr AS BefundNr, b.Befund_Art, b.Kurztext, b.Befund1, b.Fehlerklasse, b.Bildnummer, b.Prf_Datum FROM ") +
-            t010 + QStringLiteral(" o JOIN ") + t020 + QStringLiteral(" b ON o.LfdNr = b.LfdNr_VAKO010") + w.where() +
-            QStringLiteral(" ORDER BY o.Gruppe, o.ObjektArt, b.Fehlerklasse, o.TreeTitle, o.LfdNr, b.LfdNr"),
-        w.binds());
+    return {QStringLiteral("SELECT o.Gruppe AS Platz, o.LfdNr, o.ObjektArt, o.TreeTitle, o.ObjektBezeichnung, o.ObjektIdNr, o.ObjektStandort, "
+                           "b.LfdNr AS BefundNr, b.Befund_Art, b.Kurztext, b.Befund1, b.Fehlerklasse, b.Bildnummer, b.Prf_Datum FROM ") +
+                t010 + QStringLiteral(" o JOIN ") + t020 + QStringLiteral(" b ON o.LfdNr = b.LfdNr_VAKO010") + w.where() +
+                QStringLiteral(" ORDER BY o.Gruppe, o.ObjektArt, b.Fehlerklasse, o.TreeTitle, o.LfdNr, b.LfdNr"),
+            w.binds()};
+}
+} // namespace
+
+db::Rows xmlObjekte(core::TDataModule01& dm, const QList<int>& plaetze, const QDate& von, const QDate& bis) {
+    const Abfrage a = objekteAbfrage(dm, plaetze, von, bis);
+    return dm.db().select(a.sql, a.binds);
 }
 
 const XmlAnbieter& xmlAnbieter() {
@@ -124,16 +136,25 @@ struct Wert {
 // One element a line, written straight as UTF-8 with CR LF line ends; every value escaped as an XML
 // writer escapes an attribute (& < > " and tab, line feed, carriage return as character references). A
 // character XML cannot hold (a control character) is dropped and flagged: the first such value is
-// remembered with the row it came from, so the file is not written with a text silently changed.
+// remembered with the row it came from, so the file is not written with a text silently changed. The lines
+// go to the file a piece at a time, so neither grows with the rows in memory.
 class Zeilen {
 public:
-    explicit Zeilen(QByteArray& out) : o_(out) {}
+    explicit Zeilen(QIODevice& ziel) : ziel_(ziel) { o_.reserve(kStueck + 4096); }
+    // Hands what is made on to the file once it is a piece; false when the file took less.
+    bool weiter() { return o_.size() < kStueck || abgeben(); }
+    bool abgeben() {
+        const bool ok = ziel_.write(o_) == o_.size();
+        o_.resize(0);
+        return ok;
+    }
     void leer(const char* name, std::initializer_list<std::pair<const char*, Wert>> attrs) {
         (o_ += '<') += name;
         attribute(name, attrs);
         o_ += "/>\r\n";
     }
     void v(const char* name, QStringView wert) { leer(name, {{"V", wert}}); }
+    void roh(const char* zeile) { o_ += zeile; }
     void start(const char* name, std::initializer_list<std::pair<const char*, Wert>> attrs = {}) {
         (o_ += '<') += name;
         attribute(name, attrs);
@@ -269,7 +290,9 @@ private:
         return ok;
     }
 
-    QByteArray& o_;
+    static constexpr qsizetype kStueck = 1 << 16;
+    QIODevice& ziel_;
+    QByteArray o_;
     std::vector<const char*> offen_;
     int objekt_ = -1, befund_ = -1;
     QString fehler_;
@@ -287,55 +310,37 @@ struct Spalten {
     int platz, lfdNr, art, idNr, bezeichnung, standort, befundNr, befundArt, datum, fehlerklasse, kurztext, text, bild;
 };
 
-void sppDaten(Zeilen& z, const db::Rows& zeilen, const Spalten& s, qsizetype von, qsizetype bis) {
-    z.start("SPP-Daten");
-    int objekt = -1;
+// The file from rows handed one at a time, ordered by playground and object as xmlObjekte reads them: the
+// envelope, one SPP-Daten element a playground, and the envelope's end.
+class XmlDatei {
+public:
+    explicit XmlDatei(QIODevice& ziel) : z_(ziel) { kopf(); }
+    // false once the row was refused or the file took less: nothing further is to be written
+    bool zeile(const db::Row& r);
+    bool ende();
+    int plaetze() const { return plaetze_; }
+    const QString& fehler() const { return z_.fehler(); }
+
+private:
+    void kopf();
     // a text column as the engine holds it; what is no text there (a number in a text column) as the program reads it
-    std::array<QString, 4> puffer;
-    const auto feld = [&puffer](const db::Row& r, int spalte, std::size_t p) {
+    Wert feld(const db::Row& r, int spalte, std::size_t p) {
         if (const auto b = r.utf8(spalte)) return Wert::bytes(*b);
-        puffer[p] = r.str(spalte);
-        return Wert(puffer[p]);
-    };
-    for (qsizetype i = von; i < bis; ++i) {
-        const db::Row& r = zeilen.at(i);
-        if (r.toInt(s.lfdNr) != objekt) {
-            if (objekt >= 0) z.ende();
-            objekt = r.toInt(s.lfdNr);
-            z.setOrt(objekt);
-            z.start("Objekt", {{"LfdNr", Wert::zahl(objekt)},
-                               {"Art", Wert::zahl(r.toInt(s.art))},
-                               {"IdNr", feld(r, s.idNr, 0)},
-                               {"Bezeichnung", feld(r, s.bezeichnung, 1)},
-                               {"Standort", feld(r, s.standort, 2)}});
-        }
-        const int befund = r.toInt(s.befundNr);
-        z.setOrt(objekt, befund);
-        z.leer("Befund", {{"LfdNr", Wert::zahl(befund)},
-                          {"Art", feld(r, s.befundArt, 0)},
-                          {"Datum", Wert::datum(r.date(s.datum))},
-                          {"Fehlerklasse", Wert::zahl(r.toInt(s.fehlerklasse))},
-                          {"Kurztext", feld(r, s.kurztext, 1)},
-                          {"Text", feld(r, s.text, 2)},
-                          {"Bild", feld(r, s.bild, 3)}});
+        puffer_[p] = r.str(spalte);
+        return Wert(puffer_[p]);
     }
-    if (objekt >= 0) z.ende();
-    z.ende();
-}
+    Zeilen z_;
+    std::optional<Spalten> s_;
+    std::array<QString, 4> puffer_;
+    int plaetze_ = 0;
+    qint64 platz_ = -1;
+    int objekt_ = -1;
+};
 
-} // namespace
-
-QString xmlZeichenFehler(const QString& feld) {
-    return QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei wurde nicht erstellt.\r\n") + feld +
-           QStringLiteral(" enthält ein Steuerzeichen, das in XML nicht stehen darf.\r\nBitte den Text korrigieren.");
-}
-
-QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert, QString* fehler) {
-    QByteArray out;
-    out.reserve(2048 + zeilen.size() * 200);
-    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-    Zeilen z(out);
+void XmlDatei::kopf() {
+    Zeilen& z = z_;
     const XmlAnbieter& a = xmlAnbieter();
+    z.roh("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
     z.start("ehd:ehd", {{"ehd_version", u"1.40"}, {"xmlns:ehd", u"urn:ehd/001"}, {"xmlns", u"urn:ehd/icd/001"}});
     z.start("ehd:header");
     z.start("ehd:provider");
@@ -362,56 +367,120 @@ QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exp
     z.ende();
     z.start("ehd:body");
     z.start("Platz");
-    // the rows come ordered by playground: one pass finds each playground's stretch
-    const std::optional<Spalten> s = zeilen.isEmpty() ? std::nullopt : std::optional<Spalten>(Spalten(zeilen.first()));
-    QHash<int, std::pair<qsizetype, qsizetype>> strecke;
-    for (qsizetype i = 0; i < zeilen.size(); ++i) {
-        const int platz = zeilen.at(i).toInt(s->platz);
-        auto it = strecke.find(platz);
-        if (it == strecke.end())
-            strecke.insert(platz, {i, i + 1});
-        else
-            it->second = i + 1;
+}
+
+bool XmlDatei::zeile(const db::Row& r) {
+    if (!s_) s_.emplace(r);
+    const Spalten& s = *s_;
+    if (const qint64 platz = r.toInt(s.platz); platz != platz_) {
+        if (objekt_ >= 0) z_.ende();
+        if (platz_ >= 0) z_.ende();
+        z_.start("SPP-Daten");
+        ++plaetze_;
+        platz_ = platz;
+        objekt_ = -1;
     }
-    int n = 0;
-    for (int platz : plaetze) {
-        const auto it = strecke.constFind(platz);
-        if (it == strecke.constEnd()) continue;
-        ++n;
-        sppDaten(z, zeilen, *s, it->first, it->second);
+    if (r.toInt(s.lfdNr) != objekt_) {
+        if (objekt_ >= 0) z_.ende();
+        objekt_ = r.toInt(s.lfdNr);
+        z_.setOrt(objekt_);
+        z_.start("Objekt", {{"LfdNr", Wert::zahl(objekt_)},
+                            {"Art", Wert::zahl(r.toInt(s.art))},
+                            {"IdNr", feld(r, s.idNr, 0)},
+                            {"Bezeichnung", feld(r, s.bezeichnung, 1)},
+                            {"Standort", feld(r, s.standort, 2)}});
     }
-    z.ende();
-    z.ende();
-    z.ende();
-    if (exportiert) *exportiert = n;
-    if (!z.fehler().isEmpty()) {
-        if (fehler) *fehler = xmlZeichenFehler(z.fehler());
+    const int befund = r.toInt(s.befundNr);
+    z_.setOrt(objekt_, befund);
+    z_.leer("Befund", {{"LfdNr", Wert::zahl(befund)},
+                       {"Art", feld(r, s.befundArt, 0)},
+                       {"Datum", Wert::datum(r.date(s.datum))},
+                       {"Fehlerklasse", Wert::zahl(r.toInt(s.fehlerklasse))},
+                       {"Kurztext", feld(r, s.kurztext, 1)},
+                       {"Text", feld(r, s.text, 2)},
+                       {"Bild", feld(r, s.bild, 3)}});
+    return z_.fehler().isEmpty() && z_.weiter();
+}
+
+bool XmlDatei::ende() {
+    if (!z_.fehler().isEmpty()) return false;
+    if (objekt_ >= 0) z_.ende();
+    if (platz_ >= 0) z_.ende();
+    z_.ende();
+    z_.ende();
+    z_.ende();
+    return z_.abgeben();
+}
+
+} // namespace
+
+QString xmlZeichenFehler(const QString& feld) {
+    return QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei wurde nicht erstellt.\r\n") + feld +
+           QStringLiteral(" enthält ein Steuerzeichen, das in XML nicht stehen darf.\r\nBitte den Text korrigieren.");
+}
+
+QByteArray xmlInhalt(const db::Rows& zeilen, int* exportiert, QString* fehler) {
+    QByteArray out;
+    QBuffer puffer(&out);
+    puffer.open(QIODevice::WriteOnly);
+    XmlDatei x(puffer);
+    for (const db::Row& r : zeilen)
+        if (!x.zeile(r)) break;
+    const bool ok = x.ende();
+    if (exportiert) *exportiert = x.plaetze();
+    if (!ok) {
+        if (fehler) *fehler = xmlZeichenFehler(x.fehler());
         return {};
     }
     return out;
 }
 
-bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler) {
+bool xmlSchreiben(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler) {
     const QString gemappt = platform::mapPath(pfad);
     if (!gemappt.isEmpty() && QDir::isAbsolutePath(gemappt)) QDir().mkpath(QFileInfo(gemappt).absolutePath());
     // the file is written inside its folder only (a missing drive maps to "", the working folder)
     const QString ordner = pfad.left(std::max(pfad.lastIndexOf(QLatin1Char('\\')), pfad.lastIndexOf(QLatin1Char('/'))));
     const platform::DateiImOrdner ziel =
         gemappt.isEmpty() ? platform::ordnerDa(ordner) : platform::dateiImOrdner(QFileInfo(gemappt).path(), QFileInfo(gemappt).fileName());
+    const QString nicht = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n");
     if (gemappt.isEmpty() || !ziel.ok()) {
-        if (fehler)
-            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
-                      (ziel.ok() ? platform::ordnerDa(QString()).fehler : ziel.fehler);
+        if (fehler) *fehler = nicht + (ziel.ok() ? platform::ordnerDa(QString()).fehler : ziel.fehler);
         return false;
     }
+    // into a temporary of the folder the check opened, renamed into place once complete
     QString grund;
-    if (!platform::schreibeImOrdner(ziel.pfad, inhalt, &grund, ziel.ordner)) {
-        if (fehler)
-            *fehler = QStringLiteral("FEHLER:\r\n\r\nDie Exportdatei\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\nkonnte nicht geschrieben werden.\r\n") +
-                      grund;
+    if (!ziel.schreiben(fuellen, &grund)) {
+        if (fehler) *fehler = nicht + grund;
         return false;
     }
     return true;
+}
+
+bool xmlExport(core::TDataModule01& dm, const QString& pfad, const QList<int>& plaetze, const QDate& von, const QDate& bis,
+               int* exportiert, QString* fehler) {
+    const Abfrage a = objekteAbfrage(dm, plaetze, von, bis);
+    QString grund;   // why the rows were not written; empty: the file failed
+    int n = 0;
+    const bool ok = xmlSchreiben(
+        pfad,
+        [&](QFile& datei) {
+            XmlDatei x(datei);
+            bool weiter = true;
+            try {
+                dm.db().eachRow(a.sql, a.binds, [&](const db::Row& r) { return weiter = x.zeile(r); });
+            } catch (const db::DbError& e) {
+                grund = QStringLiteral("Fehler:\r\n\r\nDie Prüfdaten konnten nicht gelesen werden.\r\n") + e.message();
+                return false;
+            }
+            weiter = weiter && x.ende();
+            if (!x.fehler().isEmpty()) grund = xmlZeichenFehler(x.fehler());
+            n = x.plaetze();
+            return weiter;
+        },
+        fehler);
+    if (!grund.isEmpty() && fehler) *fehler = grund;
+    if (exportiert) *exportiert = ok ? n : 0;
+    return ok;
 }
 
 } // namespace exports

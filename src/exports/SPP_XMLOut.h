@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
+
+class QFile;
 
 namespace core { struct TDataModule01; }
 namespace db { class Row; using Rows = QList<Row>; }
@@ -34,15 +37,21 @@ struct XmlAnbieter {
 };
 const XmlAnbieter& xmlAnbieter();
 
-// The whole file. `plaetze` in the order they are written; `zeilen` from xmlObjekte. Returns the number
-// of playgrounds that had rows (each writes an SPP-Daten element; the others none). A value XML cannot
-// hold gives an empty result and `fehler` naming the row and field.
-QByteArray xmlInhalt(const QList<int>& plaetze, const db::Rows& zeilen, int* exportiert = nullptr, QString* fehler = nullptr);
+// Writes the file `pfad` from the rows of xmlObjekte(dm, plaetze, von, bis), each written as it is read (one
+// SPP-Daten element a playground that has rows, in the order of their numbers): whole or not at all, an
+// existing file of that name replaced. `exportiert` the number of playgrounds written. A value XML cannot
+// hold writes nothing, `fehler` naming the row and field; every `fehler` in German.
+bool xmlExport(core::TDataModule01& dm, const QString& pfad, const QList<int>& plaetze, const QDate& von, const QDate& bis,
+               int* exportiert, QString* fehler);
+// The same file's bytes from rows held (from xmlObjekte); empty when a value was refused, with `fehler`.
+QByteArray xmlInhalt(const db::Rows& zeilen, int* exportiert = nullptr, QString* fehler = nullptr);
 // "... Objekt 101, Befund 2, Feld "Kurztext" (Befund) enthält ein Steuerzeichen ..."
 QString xmlZeichenFehler(const QString& feld);
 
-// Writes the file whole or not at all (an existing file of that name is replaced). `fehler` in German.
-bool xmlSchreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler);
+// Writes the export file at `pfad` (Windows form, through the drive mapping) inside its folder: `fuellen`
+// streams into a temporary of the folder held since its check, renamed into place once complete; whole or
+// not at all. `fehler` in German.
+bool xmlSchreiben(const QString& pfad, const std::function<bool(QFile&)>& fuellen, QString* fehler);
 
 extern const QString kXmlHinweisAlle;
 extern const QString kXmlKeineDaten;

@@ -226,16 +226,8 @@ void TFrm_SPP_XMLOut::BtnExportClick() {
         plaetze << akt_spp;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Rows zeilen;
     int n = 0;
-    try {
-        zeilen = xmlObjekte(dm_, plaetze, DTP_Von->date(), DTP_Bis->date());
-    } catch (const db::DbError& e) {
-        fehler = QStringLiteral("Fehler:\r\n\r\nDie Prüfdaten konnten nicht gelesen werden.\r\n") + e.message();
-    }
-    QByteArray inhalt;
-    if (fehler.isEmpty()) inhalt = xmlInhalt(plaetze, zeilen, &n, &fehler);
-    const bool ok = fehler.isEmpty() && xmlSchreiben(pfad, inhalt, &fehler);
+    const bool ok = xmlExport(dm_, pfad, plaetze, DTP_Von->date(), DTP_Bis->date(), &n, &fehler);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         MessageService::error(fehler);

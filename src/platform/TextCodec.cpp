@@ -65,19 +65,52 @@ void appendCp1252(QByteArray& out, QByteArrayView utf8) {
     }
 }
 
+namespace {
+// Do the NUL bytes say UTF-16 or UTF-32 in units of `breite` bytes, the character's low byte at `lo`: most
+// units hold a Latin-1 character (its other bytes NUL), or every line feed of the file stands as a unit of
+// its own. A NUL in a text of one byte a character fits neither.
+bool nulMuster(QByteArrayView b, qsizetype breite, qsizetype lo) {
+    if (b.size() < breite || b.size() % breite != 0) return false;
+    const qsizetype einheiten = b.size() / breite;
+    qsizetype latein = 0, zeilen = 0;
+    for (qsizetype u = 0; u < einheiten; ++u) {
+        const char* e = b.data() + u * breite;
+        bool rest = true;   // the bytes beside the low one are NUL
+        for (qsizetype k = 0; k < breite; ++k)
+            if (k != lo && e[k] != '\0') rest = false;
+        if (rest && e[lo] != '\0') ++latein;
+        if (rest && e[lo] == '\n') ++zeilen;
+    }
+    if (zeilen > 0 && zeilen == b.count('\n')) return true;
+    return 2 * latein > einheiten;
+}
+} // namespace
+
 QString fremdeKodierung(const QByteArray& bytes) {
     if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return QStringLiteral("UTF-32 LE");
     if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return QStringLiteral("UTF-32 BE");
     if (bytes.startsWith("\xFF\xFE")) return QStringLiteral("UTF-16 LE");
     if (bytes.startsWith("\xFE\xFF")) return QStringLiteral("UTF-16 BE");
     if (!bytes.contains('\0')) return {};
-    // without a mark: Latin text in UTF-16 has its NUL bytes after (LE) or before (BE) each character
-    qsizetype gerade = 0, ungerade = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0') ++(i % 2 ? ungerade : gerade);
-    if (ungerade > 3 * gerade) return QStringLiteral("UTF-16 LE");
-    if (gerade > 3 * ungerade) return QStringLiteral("UTF-16 BE");
-    return QStringLiteral("unbekannt (NUL-Bytes)");
+    // without a mark: the NUL bytes of the whole file decide (UTF-32 first: its Latin text has the NUL
+    // bytes of UTF-16 too)
+    if (nulMuster(bytes, 4, 0)) return QStringLiteral("UTF-32 LE");
+    if (nulMuster(bytes, 4, 3)) return QStringLiteral("UTF-32 BE");
+    if (nulMuster(bytes, 2, 0)) return QStringLiteral("UTF-16 LE");
+    if (nulMuster(bytes, 2, 1)) return QStringLiteral("UTF-16 BE");
+    return {};
+}
+
+bool enthaeltUtf8Folge(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0xC2 || c > 0xF4) continue;   // no lead byte of a well-formed sequence
+        const qsizetype laenge = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (i + laenge <= n && bytes.sliced(i, laenge).isValidUtf8()) return true;
+    }
+    return false;
 }
 
 QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8) {

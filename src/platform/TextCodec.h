@@ -15,9 +15,13 @@ void appendCp1252(QByteArray& out, QByteArrayView utf8);
 // as they stand: a reader of files that may come in another encoding asks fremdeKodierung first.
 QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
-// The encoding of bytes that are text in neither UTF-8 nor Windows-1252, whose texts hold no NUL byte:
-// "UTF-16 LE"/"UTF-16 BE" (or UTF-32) by the byte-order mark or the places of the NUL bytes, else "unbekannt
-// (NUL-Bytes)". Empty for text of either.
+// The encoding of a file that is text in neither UTF-8 nor Windows-1252: "UTF-16 LE"/"UTF-16 BE"/"UTF-32 LE"/
+// "UTF-32 BE" by the byte-order mark, or when its NUL bytes say so (most characters Latin-1 in that encoding,
+// or every line feed a unit of it). Empty for anything else: a NUL byte there stands in the text, for the
+// reader to name where.
 QString fremdeKodierung(const QByteArray& bytes);
+
+// Whether `bytes` hold a well-formed UTF-8 sequence of more than one byte (text in UTF-8 beyond ASCII).
+bool enthaeltUtf8Folge(QByteArrayView bytes);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "platform/TextCodec.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -107,19 +108,28 @@ TEST_P(ImpCSVKunden, CustomersInsertedAndOverwrittenByExactNumberOfTheTenant) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ImpCSVKunden, ::testing::Values("impcsv_kunden_cp1252.csv", "impcsv_kunden_utf8.csv"));
 
-// A customer file saved in UTF-16 (LF line ends, with or without a byte-order mark) is refused naming its
-// encoding before anything is written: no customer, and no empty one from a line of one NUL.
-TEST_F(ImpCSV, AFileInUtf16IsRefusedNamingItsEncodingAndWritesNothing) {
+// A customer file saved in UTF-16 or UTF-32 (LF line ends, with or without a byte-order mark) is refused
+// naming its encoding before anything is written: no customer, and no empty one from a line of one NUL.
+TEST_F(ImpCSV, AFileInUtf16Or32IsRefusedNamingItsEncodingAndWritesNothing) {
     QFile quelle(fixture("impcsv_kunden_utf16le.csv"));
     ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
     const QByteArray le = quelle.readAll();
     QByteArray be = le;
     for (qsizetype i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+    QByteArray le32, be32;
+    for (const char32_t u : QString::fromUtf16(reinterpret_cast<const char16_t*>(le.constData()), le.size() / 2).toUcs4())
+        for (int k = 0; k < 4; ++k) le32 += char(u >> (8 * k)), be32 += char(u >> (8 * (3 - k)));
     const struct { const char* name; QByteArray bytes; const char* kodierung; } faelle[] = {
         {"ohne BOM", le, "UTF-16 LE"},
         {"mit BOM", QByteArray("\xFF\xFE") + le, "UTF-16 LE"},
         {"big endian", QByteArray("\xFE\xFF") + be, "UTF-16 BE"},
         {"big endian ohne BOM", be, "UTF-16 BE"},
+        {"UTF-32 ohne BOM", le32, "UTF-32 LE"},
+        {"UTF-32 mit BOM", QByteArray("\xFF\xFE\0\0", 4) + le32, "UTF-32 LE"},
+        {"UTF-32 big endian ohne BOM", be32, "UTF-32 BE"},
+        {"UTF-32 big endian mit BOM", QByteArray("\0\0\xFE\xFF", 4) + be32, "UTF-32 BE"},
+        // one line feed a character, the text not Latin: the line ends say it
+        {"kyrillisch", QByteArray("\x1A\x04;\0\x1B\x04\n\0\x1C\x04;\0\x1D\x04\x1E\x04\x1F\x04\n\0", 20), "UTF-16 LE"},
     };
     QTemporaryDir d;
     const int vorher = count("SELECT COUNT(*) FROM VAKO001");
@@ -145,6 +155,70 @@ TEST_F(ImpCSV, AFileInUtf16IsRefusedNamingItsEncodingAndWritesNothing) {
     ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet);
     EXPECT_EQ(erg.zaehler.lfdnrs, 1);
     EXPECT_EQ(only("SELECT Name1 FROM VAKO001 WHERE KdNr=?", {"20001"}).str("Name1"), QStringLiteral("Müller Spielgeräte GmbH"));
+}
+
+// A file is read in one encoding: UTF-8 when it is whole, Windows-1252 when it holds no UTF-8 beyond ASCII
+// (a byte-order mark before it too). A UTF-8 file with a line in Windows-1252 is refused naming that line,
+// before anything is written.
+TEST_F(ImpCSV, OneEncodingAFileOrRefusedNamingTheFirstLineNotInUtf8) {
+    // header, then three customers; "\xFC" is a cp1252 "ü"
+    const QByteArray k1 = "K1;MÜLLER;;;;;;;Hauptstraße 1\r\n", k2 = "K2;SCHULZ;;;;;;;;;Büren\r\n", k3 = "K3;WEIß & SÖHNE";
+    const QByteArray kopf = "Kunden-Nr.;Suchname\r\n";
+    const struct { const char* name; QByteArray bytes; int zeile; } faelle[] = {
+        {"UTF-8", kopf + k1 + k2 + k3, 0},
+        {"Windows-1252", platform::toCp1252(QString::fromUtf8(kopf + k1 + k2 + k3)), 0},
+        {"Byte-Order-Mark und Windows-1252", "\xEF\xBB\xBF" + platform::toCp1252(QString::fromUtf8(kopf + k1 + k2 + k3)), 0},
+        {"cp1252 in der ersten Zeile", kopf + "K1;M\xDCLLER;;;;;;;Hauptstraße 1\r\n" + k2 + k3, 2},
+        {"cp1252 in einer mittleren Zeile", kopf + k1 + "K2;SCHULZ;;;;;;;;;B\xFCren\r\n" + k3, 3},
+        {"cp1252 in der letzten Zeile, ohne Zeilenende", kopf + k1 + k2 + "K3;WEI\xDF & SÖHNE", 4},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().exec("DELETE FROM VAKO001");
+        dm().GlModify = false;
+        const ImportErgebnis erg = importiere(f.bytes);
+        if (f.zeile == 0) {
+            ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
+            EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"K1"}).str("SuchName"), QStringLiteral("MÜLLER"));
+            EXPECT_EQ(only("SELECT Strasse FROM VAKO001 WHERE KdNr=?", {"K1"}).str("Strasse"), QStringLiteral("Hauptstraße 1"));
+            EXPECT_EQ(only("SELECT Ort FROM VAKO001 WHERE KdNr=?", {"K2"}).str("Ort"), QStringLiteral("Büren"));
+            EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"K3"}).str("SuchName"), QStringLiteral("WEIß & SÖHNE"));
+            continue;
+        }
+        EXPECT_EQ(erg.status, ImportErgebnis::Status::Kodierung);
+        EXPECT_EQ(erg.fehler, QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) "
+                                             "geschrieben.\r\nBitte die Datei import.csv ganz in einer der beiden Kodierungen speichern.")
+                                  .arg(f.zeile));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 0);
+        EXPECT_FALSE(dm().GlModify);
+    }
+}
+
+// A NUL byte in the text of a UTF-8 or Windows-1252 file refuses the file naming its line and field (at an
+// even offset too, where it once read as UTF-16), and nothing is written.
+TEST_F(ImpCSV, ANulByteInAFieldIsNamedWhereItStands) {
+    const auto nul = [](const char* text) { return QByteArray(text).replace('@', '\0'); };
+    const struct { const char* name; QByteArray bytes; int zeile, feld; const char* text; } faelle[] = {
+        {"UTF-8, Feld 2", nul("Kunden-Nr.;Suchname\r\nK1;MÜLLER\r\nK2;SC@HULZ\r\n"), 3, 2,
+         "import.csv, Zeile 3, Feld 2 (Suchname): enthält ein NUL-Byte (Zeichen 0)"},
+        {"Windows-1252, Feld 9", nul("Kunden-Nr.;Suchname\r\nK1;M\xDCLLER;;;;;;;Stra\xDF\x65@\r\n"), 2, 9,
+         "import.csv, Zeile 2, Feld 9 (Straße): enthält ein NUL-Byte (Zeichen 0)"},
+        {"im Kopf", nul("Kunden-Nr.@;Suchname\r\nK1;MÜLLER\r\n"), 1, 1,
+         "import.csv, Zeile 1, Feld 1 (Kunden-Nr.): enthält ein NUL-Byte (Zeichen 0)"},
+    };
+    EXPECT_EQ(faelle[0].bytes.indexOf('\0') % 2, 0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        msgs_.clear();
+        const ImportErgebnis erg = importiere(f.bytes);
+        EXPECT_EQ(erg.status, ImportErgebnis::Status::Ungueltig) << erg.fehler.toStdString();
+        ASSERT_EQ(erg.stellen.size(), 1);
+        EXPECT_EQ(erg.stellen[0].zeile, f.zeile);
+        EXPECT_EQ(erg.stellen[0].feld, f.feld);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 0);
+        zeigeImportErgebnis(erg);
+        EXPECT_TRUE(msgs_.contains(QString::fromUtf8(f.text))) << msgs_.texts().join("|").toStdString();
+    }
 }
 
 TEST_F(ImpCSV, AllFieldsOfACustomerLine) {

@@ -6,6 +6,7 @@
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include "support/Testaufbau.h"
@@ -72,22 +73,41 @@ TEST_F(XmlExport, FileMatchesTheExpectedBytesAndIsWellFormed) {
     const QDate tag(2024, 3, 5);
     const QList<int> plaetze{100, 200};
     int n = -1;
-    const QByteArray xml = xmlInhalt(plaetze, xmlObjekte(dm(), plaetze, tag, tag), &n);
-    EXPECT_EQ(n, 2);
     const QString pfad = dir_.path() + QStringLiteral("/E1_K5_2403051645.XML");
     QString fehler;
-    ASSERT_TRUE(xmlSchreiben(pfad, xml, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(xmlExport(dm(), pfad, plaetze, tag, tag, &n, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(n, 2);
     EXPECT_EQ(testsupport::readAll(pfad), testsupport::readAll(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml")));
     EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), pfad}), 0);
+    // the rows held write the same bytes
+    EXPECT_EQ(xmlInhalt(xmlObjekte(dm(), plaetze, tag, tag)), testsupport::readAll(pfad));
+}
+
+// A value XML cannot hold leaves no file, and an existing one as it was; the message names where it stands.
+TEST_F(XmlExport, ARefusedValueLeavesTheFileAsItWas) {
+    const QDate tag(2024, 3, 5);
+    const QString pfad = dir_.path() + QStringLiteral("/E1_K5_2403051645.XML");
+    testsupport::writeFile(pfad, "alt");
+    conn().execute(QStringLiteral("UPDATE VAKO020 SET Kurztext = ? WHERE LfdNr = ?"), {QStringLiteral("Kette\x01rostig"), 6});
+    QString fehler;
+    int n = -1;
+    EXPECT_FALSE(xmlExport(dm(), pfad, {100, 200}, tag, tag, &n, &fehler));
+    EXPECT_EQ(fehler, xmlZeichenFehler(QStringLiteral("Objekt 201, Befund 6, Feld \"Kurztext\" (Befund)")));
+    EXPECT_EQ(testsupport::readAll(pfad), "alt");
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*E1_K5*"}, QDir::Files | QDir::Hidden), QStringList{"E1_K5_2403051645.XML"});
 }
 
 TEST_F(XmlExport, NothingChosenWritesTheEmptyEnvelope) {
     int n = -1;
-    const QByteArray xml = xmlInhalt({}, {}, &n);
+    const QString pfad = dir_.path() + QStringLiteral("/leer.XML");
+    ASSERT_TRUE(xmlExport(dm(), pfad, {}, QDate(2024, 3, 5), QDate(2024, 3, 5), &n, nullptr));
     EXPECT_EQ(n, 0);
+    const QByteArray xml = testsupport::readAll(pfad);
     EXPECT_TRUE(xml.endsWith("<ehd:body>\r\n<Platz>\r\n</Platz>\r\n</ehd:body>\r\n</ehd:ehd>\r\n"));
     // a playground without findings in the period writes no element
-    EXPECT_EQ(xmlInhalt({102}, xmlObjekte(dm(), {102}, QDate(2024, 3, 5), QDate(2024, 3, 5))), xml);
+    ASSERT_TRUE(xmlExport(dm(), pfad, {102}, QDate(2024, 3, 5), QDate(2024, 3, 5), &n, nullptr));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(testsupport::readAll(pfad), xml);
 }
 
 // The export copies the engine's UTF-8 bytes where it can; a text it cannot copy as it stands goes the way
@@ -136,7 +156,7 @@ TEST_F(XmlExport, TheEnginesBytesWriteWhatTheTextsWrite) {
         }
         QString fehler1, fehler2;
         int n1 = -1, n2 = -1;
-        const QByteArray a = xmlInhalt(plaetze, vomServer, &n1, &fehler1), b = xmlInhalt(plaetze, alsText, &n2, &fehler2);
+        const QByteArray a = xmlInhalt(vomServer, &n1, &fehler1), b = xmlInhalt(alsText, &n2, &fehler2);
         EXPECT_EQ(a, b);
         EXPECT_EQ(fehler1, fehler2);
         EXPECT_EQ(n1, n2);

@@ -237,7 +237,7 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
         {"XML export",
          [](core::TDataModule01&, const QString&) {
              QString fehler;
-             exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", &fehler);
+             exports::xmlSchreiben("R:\\Export\\Objekte.xml", [](QFile& f) { return f.write("<xml/>") == 6; }, &fehler);
              return fehler;
          }},
         {"picture export",
@@ -367,7 +367,7 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
     };
     const Fall faelle[] = {
         {"CSV export", "Export", [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }, {}, true},
-        {"XML export", "Export", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }, {}, true},
+        {"XML export", "Export", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", [](QFile& f) { return f.write("<xml/>") == 6; }, nullptr); }, {}, true},
         {"report PDF into the customer folder", "Berichte/M1", [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
         {"copy of an old note", "Daten/notizen", [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); },
          {{"BES000005.rtf", "notiz"}}},
@@ -459,7 +459,7 @@ TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
     };
     const Fall faelle[] = {
         {"CSV export", "Export/Verwendung_Holz.csv", [this] { findings::MaterialStamm(dm()).exportVerwendung("Holz", nullptr); }},
-        {"XML export", "Export/Objekte.xml", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", "<xml/>", nullptr); }},
+        {"XML export", "Export/Objekte.xml", [] { exports::xmlSchreiben("R:\\Export\\Objekte.xml", [](QFile& f) { return f.write("<xml/>") == 6; }, nullptr); }},
         {"report PDF into the customer folder", "Berichte/M1/B.pdf", [&] { report::writePdf(bericht, reports::berichtsDatei(dm(), "B.pdf")); }},
         {"PDF to a chosen path", "Listen/L.pdf", [&] { report::writePdf(bericht, R + "Listen/L.pdf"); }},
         {"copy of an old note", "Daten/notizen/BESMA000005.rtf", [] { contacts::notizDateiBereitstellen("R:\\Daten", 0, 5, 0); }},
