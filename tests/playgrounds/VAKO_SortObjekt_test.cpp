@@ -173,6 +173,37 @@ TEST_F(Reihenfolge, AnOrderSetDuringAResetFollowsIt) {
     a->connection->close();
 }
 
+// Workstation A runs the sort by inspection date while B, started once A has read the dates, sets the
+// reverse order by hand: B's order follows A's run whole, not with the rows A skipped as in place.
+TEST_F(Reihenfolge, AnOrderSetDuringARunByInspectionDateFollowsIt) {
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    a->GlMandSys = 1;
+    a->GlLfdNr001 = 5;
+    for (int p = 1; p <= 7; ++p) intervall(p, "HU", QDate(2024, 1, p));   // the run's order: 1 to 7
+    const QList<int> umgekehrt{7, 6, 5, 4, 3, 2, 1};
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        for (int p = 2; p <= 7; ++p) conn().execute("UPDATE VAKO010 SET NSort=?, TreeSort3=? WHERE LfdNr=?", {p, sortSchluessel(p), p});
+        conn().execute("UPDATE VAKO010 SET NSort=? WHERE LfdNr=?", {9, 1});   // the only playground the run has to move
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            ws.GlMandSys = 1;
+            ws.GlLfdNr001 = 5;
+            return sortierungSetzen(ws, plaetze(), umgekehrt);
+        });
+        b.startetBei("sortierung.nachPruefungGelesen");
+        const SortlaufErgebnis erste = sortNachPruefung(*a, plaetze(), "HU");
+        const core::WriteResult zweite = b.ende();
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        QList<int> folge;
+        for (const int p : umgekehrt) folge << nsort(p);
+        EXPECT_EQ(folge, (QList<int>{1, 2, 3, 4, 5, 6, 7})) << "B's order whole";
+    }
+    a->connection->close();
+}
+
 TEST(ReihenfolgeTexte, KindsAndKeys) {
     EXPECT_EQ(pruefArtKz(0), "RK");
     EXPECT_EQ(pruefArtKz(1), "QU");
