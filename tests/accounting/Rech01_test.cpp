@@ -23,6 +23,20 @@ using platform::Decimal;
 
 namespace {
 
+// Today's transaction of two rows: `betrag` on `konto`, its opposite on `gegen`.
+Buchung umbuchung(const char* belegNr, const char* konto, const char* gegen, int betrag) {
+    Buchung b;
+    b.belegDatum = QDate::currentDate();
+    b.belegNr = belegNr;
+    Buchungszeile soll, haben;
+    soll.vKonto = haben.gKonto = konto;
+    soll.gKonto = haben.vKonto = gegen;
+    soll.betrag = Decimal::fromInt(betrag);
+    haben.betrag = Decimal::fromInt(-betrag);
+    b.zeilen << soll << haben;
+    return b;
+}
+
 class Rechnungslauf_ : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
@@ -519,15 +533,7 @@ TEST_F(Rechnungslauf_, AJournalBookingMeanwhileLeavesTheInvoiceTheNextJournalNum
     Rechnungslauf lauf(dm());
     lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
         const auto andere = testsupport::workstation(conn().params());
-        Buchung b;
-        b.belegDatum = QDate::currentDate();
-        b.belegNr = "K-1";
-        Buchungszeile soll, haben;
-        soll.vKonto = haben.gKonto = "1000";
-        soll.gKonto = haben.vKonto = "1200";
-        soll.betrag = Decimal::fromInt(-50);
-        haben.betrag = Decimal::fromInt(50);
-        b.zeilen << soll << haben;
+        const Buchung b = umbuchung("K-1", "1000", "1200", -50);
         EXPECT_TRUE(Journal(*andere).buchen(b).ok());
         andere->connection->close();
         return true;
@@ -597,16 +603,7 @@ TEST_F(Rechnungslauf_, AnAccountMadeNotBookableDuringTheRunStopsTheCustomersAfte
     }
     buecherGanz({1});
     // a single booking on the account is refused alike
-    Buchung einzeln;
-    einzeln.belegDatum = QDate::currentDate();
-    einzeln.belegNr = "E-1";
-    Buchungszeile soll, haben;
-    soll.vKonto = haben.gKonto = "1400";
-    soll.gKonto = haben.vKonto = "8400";
-    soll.betrag = Decimal::fromInt(100);
-    haben.betrag = Decimal::fromInt(-100);
-    einzeln.zeilen << soll << haben;
-    const Gebucht g = Journal(dm()).buchen(einzeln);
+    const Gebucht g = Journal(dm()).buchen(umbuchung("E-1", "1400", "8400", 100));
     EXPECT_TRUE(g.isRefused());
     EXPECT_TRUE(g.message.contains(nichtBebuchbar)) << g.message.toStdString();
     buecherGanz({1});
