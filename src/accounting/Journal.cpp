@@ -220,6 +220,15 @@ WriteResult Journal::pruefen(const Buchung& b, bool mussAusgleichen, QHash<QStri
     // before): an account is not deleted, nor its kind or use changed, while a booking relies on it. Where
     // rows are locked, every booking reads them anew under its lock; SQLite's write transaction holds the file.
     const QString halten = dm_.db().dialect().forShare();
+    if (konten_ && halten.isEmpty()) {
+        // what another connection committed since the accounts were kept (a use switched off) counts: its
+        // commit changes the file's data version, this connection's own writes do not
+        const qint64 stand = dm_.db().scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+        if (stand != kontenStand_) {
+            konten_->clear();
+            kontenStand_ = stand;
+        }
+    }
     for (const QString& k : std::as_const(konten)) {
         if (konten_ && halten.isEmpty() && konten_->contains(k)) gelesen.insert(k, konten_->value(k));
         else fehlend << k;

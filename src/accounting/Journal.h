@@ -188,8 +188,9 @@ public:
     std::function<void(int)> nachZeile;
 
     // From now on the accounts read for a check are kept for the life of this object (a run of many
-    // bookings on the same accounts), not read again for every booking. Where the engine locks rows
-    // (PostgreSQL) every booking still reads and holds its accounts.
+    // bookings on the same accounts), not read again for every booking until another connection has
+    // committed a change to the database. Where the engine locks rows (PostgreSQL) every booking still
+    // reads and holds its accounts.
     void kontenBehalten() { konten_.emplace(); }
 
 private:
@@ -207,6 +208,7 @@ private:
         bool buchbar = false, sammel = false;
     };
     mutable std::optional<QHash<QString, KontoStand>> konten_;
+    mutable qint64 kontenStand_ = -1;   // SQLite's data version the kept accounts were read at
 };
 
 } // namespace accounting

@@ -704,9 +704,13 @@ qint64 Connection::insertReturningId(const QString& sql, const QVariantList& bin
     return l.query().lastInsertId().toLongLong();
 }
 
-void Connection::begin(Nesting inner) {
+void Connection::begin(Nesting inner, Sicht sicht) {
+    if (depth_ > 0 && sicht == Sicht::Momentaufnahme)
+        throw DbError(QStringLiteral("Eine Momentaufnahme gilt nur für eine ganze Transaktion"));
     if (depth_ == 0)
-        exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        exec(engine() == Engine::SQLite             ? QStringLiteral("BEGIN IMMEDIATE")
+             : sicht == Sicht::Momentaufnahme ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                              : QStringLiteral("BEGIN"));
     else if (wholeLevel_ == 0)
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(depth_));
     ++depth_;

@@ -159,6 +159,11 @@ class PgStatements;
 // set none (no round trip each); a rollback of any of them spoils this level, which can then only be
 // rolled back: its commit rolls it back and throws. For writers that give up as a whole on any failure.
 enum class Nesting { Savepoints, Whole };
+// What the reads of a transaction see. JeAnweisung: each statement what was committed when it began.
+// Momentaufnahme: every statement the database as it stood at the transaction's first one (PostgreSQL:
+// REPEATABLE READ; a SQLite transaction sees one state anyway), for a writer that copies several tables
+// which hang on each other. Only for the outermost level: inside an open transaction it throws DbError.
+enum class Sicht { JeAnweisung, Momentaufnahme };
 
 // The one connection to one database. SQL text is built by code; values are always bound
 // ('?' placeholders, in order), on PostgreSQL through libpq as parameters, never written into the text.
@@ -200,7 +205,7 @@ public:
 
     // Transactions nest: the outermost begin starts the transaction (BEGIN IMMEDIATE on SQLite),
     // inner ones set savepoints unless a level around them was begun Whole. Only the outermost commit commits.
-    void begin(Nesting inner = Nesting::Savepoints);
+    void begin(Nesting inner = Nesting::Savepoints, Sicht sicht = Sicht::JeAnweisung);
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
@@ -264,7 +269,9 @@ private:
 // Rolls back unless committed: writes that belong together are all or nothing.
 class Transaction {
 public:
-    explicit Transaction(Connection& c, Nesting inner = Nesting::Savepoints) : c_(c) { c_.begin(inner); }
+    explicit Transaction(Connection& c, Nesting inner = Nesting::Savepoints, Sicht sicht = Sicht::JeAnweisung) : c_(c) {
+        c_.begin(inner, sicht);
+    }
     ~Transaction() {
         if (!done_) {
             try { c_.rollback(); } catch (...) {}

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
+#include "core/Haltepunkt.h"
 #include "core/KundenDaten.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -67,9 +68,13 @@ bool SPP_Export::kopieren(const QString& ziel, QStringList& fehlgeschlagen) {
     for (const ExportTabelle& t : kExportTabellen) quellen << core::kundenTabelle(dm_, QLatin1String(t.tabelle));
     const int mandant = core::mandantNr(dm_);
     const int kunde = dm_.GlLfdNr001;
-    db::Transaction alles(c);
+    // the five tables read as they stood at one moment: an address, object or finding added meanwhile is
+    // copied with its playground and object or not at all. Not read-only: the copy is written in this
+    // transaction too (on PostgreSQL into a schema of the same database).
+    db::Transaction alles(c, db::Nesting::Savepoints, db::Sicht::Momentaufnahme);
     for (int i = 0; i < 5; ++i) {
         const QString tabelle = QLatin1String(kExportTabellen[i].tabelle);
+        core::halt("export.tabelle");
         try {
             db::Transaction eine(c);   // a savepoint: a failed table is told apart from the others
             const db::TableDef* def = core::vakoTable(tabelle);

@@ -139,6 +139,28 @@ void wennGeaendert(QList<Position>& pos, const db::Row& row, int position) {
         pos << Position{row.toInt(QStringLiteral("LfdNr")), position};
 }
 
+// Locks the rows a sort may number, in LfdNr order as every sort takes them (so two never wait for each
+// other crosswise): the customer's listed playgrounds, with `mitObjekten` their undeleted objects too, or the
+// listed objects of the one playground.
+void sortierbarSperren(core::TDataModule01& dm, const SortKontext& k, const QString& t010, bool mitObjekten) {
+    db::Connection& c = dm.db();
+    db::Conditions w(c.dialect());
+    gelistet(dm, k, w, {}, false);
+    const auto sperren = [&](const db::Conditions& wo) {
+        QList<int> nummern;
+        for (const db::Row& row : c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + wo.where() + QStringLiteral(" ORDER BY LfdNr") +
+                                               c.dialect().forUpdate(),
+                                           wo.binds()))
+            nummern << row.toInt(QStringLiteral("LfdNr"));
+        return nummern;
+    };
+    const QList<int> gesperrt = sperren(w);
+    if (!mitObjekten || !k.plaetze() || gesperrt.isEmpty()) return;
+    db::Conditions objekte(c.dialect());
+    objekte.isNull(QStringLiteral("LoeDat")).compare(QStringLiteral("ObjektArt"), QStringLiteral(">"), 1).in(QStringLiteral("Gruppe"), gesperrt);
+    sperren(objekte);
+}
+
 } // namespace
 
 core::GridQuery SQL_Sort(core::TDataModule01& dm, const SortKontext& k, const QList<int>& ohne) { return liste(dm, k, ohne, true); }
@@ -154,6 +176,7 @@ core::WriteResult sortierungSetzen(core::TDataModule01& dm, const SortKontext& k
         db::Connection& c = dm.db();
         const QString t010 = core::spp::objectTable(dm);
         db::Transaction tx(c);
+        sortierbarSperren(dm, k, t010, false);
         if (!k.plaetze()) {
             db::Conditions w(c.dialect());
             gelistet(dm, k, w, {}, false);
@@ -176,6 +199,11 @@ SortlaufErgebnis sortNachPruefung(core::TDataModule01& dm, const SortKontext& k,
     const core::WriteResult r = core::guardWrite([&] {
         db::Connection& c = dm.db();
         const QString t010 = core::spp::objectTable(dm);
+        db::Transaction tx(c);
+        // the rows the run may number locked before they are read, as a manual sort writes them: an order set
+        // meanwhile on another workstation is either read here whole or written after this run, never kept
+        // in part where this run skips a row it found in place
+        sortierbarSperren(dm, k, t010, true);
         QList<Position> pos;
         db::Conditions objekteWo(c.dialect());
         if (k.plaetze()) {
@@ -203,7 +231,7 @@ SortlaufErgebnis sortNachPruefung(core::TDataModule01& dm, const SortKontext& k,
             wennGeaendert(pos, row, ++p);
             ++objekte;
         }
-        db::Transaction tx(c);
+        core::halt("sortierung.nachPruefungGelesen");
         schreiben(c, t010, pos, true);
         tx.commit();
         return core::WriteResult::saved();

@@ -1,10 +1,12 @@
 #include "accounting/Rech01.h"
+#include "accounting/KontenVw.h"
 #include "RechDaten.h"
 #include "core/Eingabe.h"
 #include "core/a_univ_rout.h"
 #include "platform/DateiImOrdner.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <csignal>
@@ -20,6 +22,20 @@ using namespace accounting;
 using platform::Decimal;
 
 namespace {
+
+// Today's transaction of two rows: `betrag` on `konto`, its opposite on `gegen`.
+Buchung umbuchung(const char* belegNr, const char* konto, const char* gegen, int betrag) {
+    Buchung b;
+    b.belegDatum = QDate::currentDate();
+    b.belegNr = belegNr;
+    Buchungszeile soll, haben;
+    soll.vKonto = haben.gKonto = konto;
+    soll.gKonto = haben.vKonto = gegen;
+    soll.betrag = Decimal::fromInt(betrag);
+    haben.betrag = Decimal::fromInt(-betrag);
+    b.zeilen << soll << haben;
+    return b;
+}
 
 class Rechnungslauf_ : public testsupport::VakoDbTest {
 protected:
@@ -517,15 +533,7 @@ TEST_F(Rechnungslauf_, AJournalBookingMeanwhileLeavesTheInvoiceTheNextJournalNum
     Rechnungslauf lauf(dm());
     lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
         const auto andere = testsupport::workstation(conn().params());
-        Buchung b;
-        b.belegDatum = QDate::currentDate();
-        b.belegNr = "K-1";
-        Buchungszeile soll, haben;
-        soll.vKonto = haben.gKonto = "1000";
-        soll.gKonto = haben.vKonto = "1200";
-        soll.betrag = Decimal::fromInt(-50);
-        haben.betrag = Decimal::fromInt(50);
-        b.zeilen << soll << haben;
+        const Buchung b = umbuchung("K-1", "1000", "1200", -50);
         EXPECT_TRUE(Journal(*andere).buchen(b).ok());
         andere->connection->close();
         return true;
@@ -537,6 +545,68 @@ TEST_F(Rechnungslauf_, AJournalBookingMeanwhileLeavesTheInvoiceTheNextJournalNum
     EXPECT_EQ(re.toLongLong("ReferenzNr"), qint64(jahr_) * kJahrBand + 2);
     EXPECT_EQ(re.toLongLong("JournalNr"), qint64(jahr_) * kJahrBand + 4) << "after the two rows of the other transaction";
     EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr = ?", {re.value("ReferenzNr")}), "0.00");
+}
+
+// Another workstation makes the revenue account not bookable after customer 1 is booked: the run's kept
+// accounts do not outlive that change, customers 2 and 3 are refused naming the account, as a single booking
+// is, and every step leaves the books whole.
+TEST_F(Rechnungslauf_, AnAccountMadeNotBookableDuringTheRunStopsTheCustomersAfterIt) {
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+    }
+    const QString nichtBebuchbar = "Das Konto 8400 ist nicht als bebuchbar gekennzeichnet!";
+    const auto buecherGanz = [&](const QList<int>& gebucht) {
+        QList<int> kunden;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY LfdNr_VAKO001")) kunden << r.toInt("LfdNr_VAKO001");
+        EXPECT_EQ(kunden, gebucht);
+        for (const db::Row& r : conn().select("SELECT DISTINCT ReferenzNr FROM VAKO065"))
+            EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}).toStdString(), "0.00")
+                << "every transaction balances";
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const bool ja = gebucht.contains(k);
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto=?", {QString::number(k)}), ja ? 3 : 0);
+            EXPECT_EQ(betrag("SELECT COALESCE(SUM(Betrag), 0) FROM VAKO065 WHERE DebKredKto=? AND VKonto=?", {QString::number(k), "8400"}).toStdString(),
+                      ja ? "100.00" : "0.00");
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=? AND Status='L' AND ReNr IS NOT NULL", {k}), ja ? 1 : 0);
+        }
+        EXPECT_EQ(dateien().size(), gebucht.size()) << "an archive file for each booked invoice only";
+    };
+    using testsupport::ZweiterArbeitsplatz;
+    ZweiterArbeitsplatz b(conn(), conn().params(), [](core::TDataModule01& ws) {
+        KontoEingabe e;
+        e.lfdNr = KontenVw(ws).kontoNr("8400")->toLongLong("LfdNr");
+        e.konto = "8400";
+        e.bezeichnung = "Erlöse 19";
+        e.ktoArt = 4;
+        e.verwendbar = false;
+        return KontenVw(ws).speichern(e);
+    });
+    b.startetBei("rechnung.nachCommit", ZweiterArbeitsplatz::Warten::BisZumEnde);
+    Rechnungslauf lauf(dm());
+    lauf.fortschritt = [&](int i, int, int) {
+        buecherGanz(i == 0 ? QList<int>{} : QList<int>{1});
+        return true;
+    };
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2, 3});
+    const core::WriteResult zweite = b.ende();
+    ASSERT_TRUE(b.gestartet());
+    ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+    ASSERT_EQ(erg.size(), 3);
+    EXPECT_TRUE(erg[0].gebucht) << erg[0].status.message.toStdString();
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(erg[i].gebucht);
+        EXPECT_TRUE(erg[i].status.isRefused());
+        EXPECT_TRUE(erg[i].status.message.contains(nichtBebuchbar)) << erg[i].status.message.toStdString();
+    }
+    buecherGanz({1});
+    // a single booking on the account is refused alike
+    const Gebucht g = Journal(dm()).buchen(umbuchung("E-1", "1400", "8400", 100));
+    EXPECT_TRUE(g.isRefused());
+    EXPECT_TRUE(g.message.contains(nichtBebuchbar)) << g.message.toStdString();
+    buecherGanz({1});
 }
 
 // With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the

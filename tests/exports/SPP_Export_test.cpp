@@ -6,8 +6,10 @@
 #include "db/Resolver.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -158,6 +160,45 @@ TEST_F(Uebergabe, AFailedTableLeavesTheEarlierHandOverAsItWas) {
     EXPECT_TRUE(p.contains(QStringLiteral("|Export Objekte verworfen.|EXP-I->E|0")));
     EXPECT_TRUE(p.contains(QStringLiteral("FEHLER|>>> FEHLER Export Aufgaben|EXP-I->E|0")));
     EXPECT_EQ(p.last(), QStringLiteral("FEHLER|FEHLERHAFTES ENDE  Datenexport: 5|EXP-I->E|0"));
+}
+
+// Another workstation adds a playground with its address, an object and a finding on it, before each
+// table of the export in turn: the copy holds each row with what it hangs on, or neither.
+TEST_F(Uebergabe, ACopyMadeWhileAPlaygroundIsAddedHoldsNoRowWithoutWhatItHangsOn) {
+    using testsupport::ZweiterArbeitsplatz;
+    for (int vorTabelle = 1; vorTabelle <= 5; ++vorTabelle) {
+        SCOPED_TRACE(vorTabelle);
+        const int platz = 400 + 10 * vorTabelle, objekt = platz + 1;
+        ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+            db::Transaction t(ws.db());
+            core::insertRecord(ws.db(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", platz}, {"Gruppe", platz}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 5}});
+            core::insertRecord(ws.db(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"Adr_Ort", "Neu"}});
+            core::insertRecord(ws.db(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", objekt}, {"Gruppe", platz}, {"ObjektArt", 2}, {"LfdNr_VAKO001", 5}});
+            core::insertRecord(ws.db(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", 5}});
+            t.commit();
+            return core::WriteResult::saved();
+        });
+        // SQLite's write transaction holds the file: there the second waits for the export's commit
+        b.startetBei("export.tabelle", testsupport::usingPostgres() ? ZweiterArbeitsplatz::Warten::BisZumEnde : ZweiterArbeitsplatz::Warten::AufSperre,
+                     vorTabelle);
+        SPP_Export e(dm(), {});
+        const bool ok = e.BtnStartClick();
+        const core::WriteResult zweite = b.ende();
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        QSet<int> nummern;
+        for (const db::Row& r : uebergabe("VAKO010")) nummern << r.toInt("LfdNr");
+        for (const db::Row& r : uebergabe("VAKO010"))
+            if (r.toInt("ObjektArt") > 1) EXPECT_TRUE(nummern.contains(r.toInt("Gruppe"))) << "object " << r.toInt("LfdNr") << " without its playground";
+        for (const db::Row& r : uebergabe("VAKO012"))
+            EXPECT_TRUE(nummern.contains(r.toInt("LfdNr_VAKO010"))) << "address " << r.toInt("LfdNr") << " without its playground";
+        for (const db::Row& r : uebergabe("VAKO020"))
+            EXPECT_TRUE(nummern.contains(r.toInt("LfdNr_VAKO010"))) << "finding " << r.toInt("LfdNr") << " without its object";
+        int neu = 0;
+        for (const char* t : {"VAKO010", "VAKO012", "VAKO020"})
+            for (const db::Row& r : uebergabe(t)) neu += r.toInt("LfdNr") >= platz ? 1 : 0;
+        EXPECT_TRUE(neu == 0 || neu == 4) << neu << " of the four new rows copied";
+    }
 }
 
 TEST_F(Uebergabe, WithoutAFirstExportAFailureLeavesNoDatabase) {

@@ -9,6 +9,7 @@
 #include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace playgrounds;
 using core::Record;
@@ -143,33 +144,45 @@ TEST_F(Reihenfolge, ResetRenumbersTheListedRowsOnly) {
     EXPECT_EQ(nsort(13), 37) << "deleted objects are not listed";
 }
 
-// Workstation A resets the playgrounds' order while B, started once A has read it, sets an order of its own:
-// the result is A's reset followed by B's order, not B's order with A's few changes written over it.
-TEST_F(Reihenfolge, AnOrderSetDuringAResetFollowsIt) {
+// Workstation A resets the playgrounds' order, or runs the sort by inspection date, while B, started once A
+// has read the rows, sets the reverse order by hand: the result is A's write followed by B's order whole, not
+// B's order with A's few changes written over it (rows A found in place and skipped).
+TEST_F(Reihenfolge, AnOrderSetDuringAResetOrARunFollowsIt) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     a->GlMandSys = 1;
     a->GlLfdNr001 = 5;
+    for (int p = 1; p <= 7; ++p) intervall(p, "HU", QDate(2024, 1, p));   // the run's order: 1 to 7
+    const struct {
+        const char* was;
+        const char* gelesen;
+        std::function<core::WriteResult()> erste;
+    } faelle[] = {
+        {"reset", "sortierung.zurueckGelesen", [&] { return zuruecksetzen(*a, plaetze()); }},
+        {"run by inspection date", "sortierung.nachPruefungGelesen", [&]() -> core::WriteResult { return sortNachPruefung(*a, plaetze(), "HU"); }},
+    };
     const QList<int> umgekehrt{7, 6, 5, 4, 3, 2, 1};
-    for (int runde = 0; runde < 2; ++runde) {
-        SCOPED_TRACE(runde);
-        conn().execute("UPDATE VAKO010 SET NSort=LfdNr WHERE LfdNr BETWEEN ? AND ?", {2, 7});
-        conn().execute("UPDATE VAKO010 SET NSort=? WHERE LfdNr=?", {9, 1});   // the only row the reset has to move
-        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
-            ws.GlMandSys = 1;
-            ws.GlLfdNr001 = 5;
-            return sortierungSetzen(ws, plaetze(), umgekehrt);
-        });
-        b.startetBei("sortierung.zurueckGelesen");
-        const core::WriteResult erste = zuruecksetzen(*a, plaetze());
-        const core::WriteResult zweite = b.ende();
-        ASSERT_TRUE(b.gestartet());
-        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
-        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
-        QList<int> folge;
-        for (const int p : umgekehrt) folge << nsort(p);
-        EXPECT_EQ(folge, (QList<int>{1, 2, 3, 4, 5, 6, 7})) << "B's order whole";
-    }
+    for (const auto& f : faelle)
+        for (int runde = 0; runde < 2; ++runde) {
+            SCOPED_TRACE(f.was);
+            SCOPED_TRACE(runde);
+            for (int p = 2; p <= 7; ++p) conn().execute("UPDATE VAKO010 SET NSort=?, TreeSort3=? WHERE LfdNr=?", {p, sortSchluessel(p), p});
+            conn().execute("UPDATE VAKO010 SET NSort=? WHERE LfdNr=?", {9, 1});   // the only row A has to move
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
+                ws.GlMandSys = 1;
+                ws.GlLfdNr001 = 5;
+                return sortierungSetzen(ws, plaetze(), umgekehrt);
+            });
+            b.startetBei(f.gelesen);
+            const core::WriteResult erste = f.erste();
+            const core::WriteResult zweite = b.ende();
+            ASSERT_TRUE(b.gestartet());
+            EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            QList<int> folge;
+            for (const int p : umgekehrt) folge << nsort(p);
+            EXPECT_EQ(folge, (QList<int>{1, 2, 3, 4, 5, 6, 7})) << "B's order whole";
+        }
     a->connection->close();
 }
 

@@ -56,7 +56,7 @@ ZweiterArbeitsplatz::ZweiterArbeitsplatz(db::Connection& beobachter, db::Connect
                                          std::function<core::WriteResult(core::TDataModule01&)> arbeit)
     : beobachter_(beobachter), params_(std::move(params)), arbeit_(std::move(arbeit)) {}
 
-void ZweiterArbeitsplatz::starte() {
+void ZweiterArbeitsplatz::starte(Warten w) {
     if (gestartet_) return;
     gestartet_ = true;
     thread_ = std::thread([this] {
@@ -68,13 +68,14 @@ void ZweiterArbeitsplatz::starte() {
         }
         fertig_ = true;
     });
-    if (usingPostgres() && !wartetAufSperre(beobachter_, pid_, fertig_)) ADD_FAILURE() << "the second workstation never waited for the first";
+    if (w == Warten::BisZumEnde) thread_.join();
+    else if (usingPostgres() && !wartetAufSperre(beobachter_, pid_, fertig_)) ADD_FAILURE() << "the second workstation never waited for the first";
 }
 
-void ZweiterArbeitsplatz::startetBei(const char* schritt) {
+void ZweiterArbeitsplatz::startetBei(const char* schritt, Warten w, int beiMal) {
     haltSetzt_ = true;
-    core::haltepunkt = [this, schritt](const char* s) {
-        if (qstrcmp(s, schritt) == 0) starte();
+    core::haltepunkt = [this, schritt, w, beiMal, n = 0](const char* s) mutable {
+        if (qstrcmp(s, schritt) == 0 && ++n == beiMal) starte(w);
     };
 }
 

@@ -14,13 +14,17 @@ namespace testsupport {
 // transaction waits for the first anyway.
 class ZweiterArbeitsplatz {
 public:
+    // How starte waits: until the second waits for a lock of the first (above), or until the second has
+    // ended, for a second that needs nothing the first holds and so runs whole between two of its steps.
+    enum class Warten { AufSperre, BisZumEnde };
+
     ZweiterArbeitsplatz(db::Connection& beobachter, db::ConnectionParams params,
                         std::function<core::WriteResult(core::TDataModule01&)> arbeit);
     ~ZweiterArbeitsplatz() { ende(); }
-    void starte();
-    // Starts at the first pass of the running process through the halt point `schritt`; ende() (or the end
-    // of this object) takes the halt point away again.
-    void startetBei(const char* schritt);
+    void starte(Warten w = Warten::AufSperre);
+    // Starts at the `beiMal`-th pass of the running process through the halt point `schritt`; ende() (or
+    // the end of this object) takes the halt point away again.
+    void startetBei(const char* schritt, Warten w = Warten::AufSperre, int beiMal = 1);
     bool gestartet() const { return gestartet_; }
     const core::WriteResult& ende();
 
