@@ -27,14 +27,6 @@ QString yymmdd(const TDataModule01& dm, const QDate& fallback) {
     return d.mid(8, 2) + d.mid(3, 2) + d.left(2);
 }
 
-bool appendText(const QString& file, const QString& text) {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray bytes = platform::toCp1252(text);
-    const bool written = f.write(bytes) == bytes.size();
-    return f.flush() && written;
-}
-
 class WaitCursor {
 public:
     WaitCursor() : gui_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -67,9 +59,12 @@ bool FehlerPro(TDataModule01& dm, const QString& u_ProArt, const QStringList& u_
     text.reserve(u_strings.size() * (kopf.size() + 48));
     for (const QString& s : u_strings) text += kopf + s + QStringLiteral("\r\n");
 
-    const QString folder = dm.paths.tableFile(QStringLiteral("Protokolle"));
+    // appended through the data folder held open, never through a link: a protocol name planted as a link
+    // (to the database too) or its folder swapped for one leads nowhere
+    const platform::OffenerOrdner folder =
+        dm.paths.sTableDir.isEmpty() ? platform::OffenerOrdner() : platform::OffenerOrdner::oeffnen(dm.paths.sTableDir, QStringLiteral("Protokolle"), true);
     // A protocol must never stop the work it traces: on failure the run protocol goes quiet.
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !appendText(folder + QLatin1Char('/') + name, text)) {
+    if (!folder.ok() || !folder.anhaengen(name, platform::toCp1252(text))) {
         dm.GlFehPro = 0;
         return false;
     }
@@ -104,7 +99,8 @@ void CheckQVXVersion(TDataModule01& dm, const QString& u_datei, const QString& u
     {
         WaitCursor wait;
         QCoreApplication::processEvents();
-        copied = FileCopy(updProgram, target);
+        // into the program folder held open: a name there planted as a link is replaced, never followed
+        copied = FileCopy(updProgram, platform::dateiImOrdner(dm.GlPfadProg, u_updname));
     }
     // an older copy left from an earlier run must not pass for this one
     if (copied && QFileInfo::exists(platform::mapPath(target))) dm.GlUpdate = target;
@@ -117,8 +113,8 @@ bool StartUpdateAtExit(TDataModule01& dm, const QDate& today, const QString& pro
         "bestätigen.\r\n\r\nZum Installieren verfahren Sie danach wie folgt:\r\n1. extrahieren bestätigen \r\n2. danach "
         "'Schliessen'\r\nIm Anschluss steht die aktuelle Version zur Verfügung!"));
     const QString self = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
-    FileCopy(self, inFolder(dm.GlPfadProg, QStringLiteral("vako_") + dm.GlVersion.left(7) + QLatin1Char('_') +
-                                               platform::dateText(today) + QStringLiteral(".exe")));
+    FileCopy(self, platform::dateiImOrdner(dm.GlPfadProg, QStringLiteral("vako_") + dm.GlVersion.left(7) + QLatin1Char('_') +
+                                                           platform::dateText(today) + QStringLiteral(".exe")));
     const QString update = platform::mapPath(dm.GlUpdate);
     if (update.isEmpty() || !QFileInfo(update).isFile()) return false;
     return platform::startDetached(update, {}, QFileInfo(update).path()) || platform::openWithAssociatedProgram(update);

@@ -44,12 +44,16 @@ int HoleFileInfo(const QString& datei, QString& u_cr_time, QString&, QString&, Q
 }
 
 bool FileCopy(const QString& VonDatei, const QString& NachDatei, int) {
-    const QString from = platform::mapPath(VonDatei);
     const QString to = platform::mapPath(NachDatei);
-    if (from.isEmpty() || to.isEmpty()) return false;
+    return !to.isEmpty() && FileCopy(VonDatei, platform::gewaehlteDatei(to));
+}
+
+bool FileCopy(const QString& VonDatei, const platform::DateiImOrdner& ziel) {
+    const QString from = platform::mapPath(VonDatei);
+    if (from.isEmpty() || !ziel.ok()) return false;
     QFile in;
     if (!platform::oeffneGewaehlteDatei(from, in)) return false;
-    return platform::gewaehlteDatei(to).schreiben([&](QFile& out) {
+    return ziel.schreiben([&](QFile& out) {
         // a fetched program stays executable
         if (!out.setPermissions(QFileInfo(from).permissions())) return false;
         while (!in.atEnd()) {

@@ -1,14 +1,10 @@
 #include "core/a_univ_rout.h"
 
 #include "platform/MessageService.h"
-#include "platform/PathMapping.h"
-#include "platform/TextCodec.h"
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <QSaveFile>
 #include <QSysInfo>
-#include <cerrno>
 
 namespace core {
 
@@ -25,40 +21,6 @@ void A_Warnung(const QString& s) {
 void A_Fehler(const QString& s) {
     A_Ton_Abbruch();
     MessageService::error(s);
-}
-
-namespace {
-// The I/O result codes the callers know: 3 path not found, 5 access denied, 101 disk write error.
-int ioResultCode(int err) {
-    switch (err) {
-    case ENOENT: case ENOTDIR: return 3;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return 5;
-    case ENOSPC: case EDQUOT: return 101;
-    default: return err > 0 ? err : 5;
-    }
-}
-} // namespace
-
-int XmlLineWriter::A_XML_Datei_Anlegen_Open(const QString& Dateiname) {
-    A_XML_close();
-    file_.setFileName(platform::mapPath(Dateiname));
-    errno = 0;
-    if (!file_.fileName().isEmpty() && file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    const int code = file_.fileName().isEmpty() ? 3 : ioResultCode(errno);
-    A_Fehler(Dateiname + QStringLiteral(":") + QStringLiteral("\r") +
-             QStringLiteral("Datei fehlt! Erhältlich beim Softwareanbieter"));
-    return -code - 6000;
-}
-
-int XmlLineWriter::A_XML_Zeile_Schreiben(const QString& s) {
-    const QByteArray line = (s + QStringLiteral("\r\n")).toUtf8();
-    if (file_.isOpen() && file_.write(line) == line.size()) return 0;
-    A_Fehler(QStringLiteral("A_XML_Zeile_Schreiben/XML_Datei: Fehler beim Schreiben!"));
-    return -1;
-}
-
-void XmlLineWriter::A_XML_close() {
-    if (file_.isOpen()) file_.close();
 }
 
 QString A_Komma_zu_Punkt(QString& s) {
@@ -131,27 +93,6 @@ bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool me
 QString A_Get_ComputerName() {
     const QString name = QSysInfo::machineHostName();
     return name.isEmpty() ? QStringLiteral("kein PC-Name") : name;
-}
-
-bool A_Stringlist_to_File(const QStringList& List, const QString& DatName) {
-    QSaveFile f(platform::mapPath(DatName));
-    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly)) {
-        A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Anlegen von ") + DatName);
-        return false;
-    }
-    for (const QString& line : List) {
-        const QByteArray bytes = platform::toCp1252(line + QStringLiteral("\r\n"));
-        if (f.write(bytes) != bytes.size()) {
-            f.cancelWriting();
-            A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Schreiben von ") + DatName);
-            return false;
-        }
-    }
-    if (!f.commit()) {
-        A_Warnung(QStringLiteral("A_Stringlist_to_File: Fehler beim Schließen von ") + DatName);
-        return false;
-    }
-    return true;
 }
 
 const QString kEmailSyntax = QStringLiteral("genau eine Adresse, ohne Zeilenumbruch");

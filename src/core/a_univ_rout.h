@@ -9,7 +9,10 @@
 
 class QImage;
 
-namespace platform { class OffenerOrdner; }
+namespace platform {
+class OffenerOrdner;
+struct DateiImOrdner;
+}
 
 // Small routines the whole program uses: message boxes with a sound, a line writer, text and number
 // conversions, today's date, typed-date checks, file and picture helpers, the default browser.
@@ -21,20 +24,6 @@ void A_Ton();
 void A_Ton_Abbruch();
 void A_Warnung(const QString& s);
 void A_Fehler(const QString& s);
-
-// One text file written line by line (CR LF, UTF-8). Each export keeps its own writer, so two exports
-// never share a file.
-class XmlLineWriter {
-public:
-    // Creates or empties the file: 0, or -(I/O error code) - 6000 after an error box.
-    int A_XML_Datei_Anlegen_Open(const QString& Dateiname);
-    // 0, or -1 after an error box.
-    int A_XML_Zeile_Schreiben(const QString& s);
-    void A_XML_close();   // errors are ignored
-
-private:
-    QFile file_;
-};
 
 // Text and number routines; `s` is written back as well as returned.
 QString A_Komma_zu_Punkt(QString& s);
@@ -53,7 +42,6 @@ bool GesamtPlausiDatum(QString& eingabe, bool& ok, int& start, int& len, bool me
 
 // Machine and files
 QString A_Get_ComputerName();
-bool A_Stringlist_to_File(const QStringList& List, const QString& DatName);   // Windows-1252, CR LF
 // One e-mail address as the mask wants it; never a control character, blank or a second address; a
 // domain with an ACE form; at most 64 characters before the '@' and 254 in all, as on the wire.
 bool ValidEmail(const QString& sValue);
@@ -69,6 +57,8 @@ extern const QString kEmailSyntax;
 int HoleFileInfo(const QString& datei, QString& u_cr_time, QString& u_la_time, QString& u_lw_time, QString& f_size);
 // Copies through a temporary file beside the target, so a failed copy leaves the old target whole.
 bool FileCopy(const QString& VonDatei, const QString& NachDatei, int i_zeit_org = 0);
+// The same into entry `ziel` of a folder held open (a program folder: never through a link there).
+bool FileCopy(const QString& VonDatei, const platform::DateiImOrdner& ziel);
 // Files (no folders) matching pfad + filespec; datname is the one name when exactly one matches.
 int CountFiles(const QString& pfad, const QString& filespec, QString& datname);
 // Settles what a killed write left in the opened folder: each file (hidden ones too) matching `muster` and

@@ -104,9 +104,10 @@ QStringList Resolver::databases() {
 }
 
 // A database file is made, removed or renamed only inside the data folder: a link out of it is refused.
-void Resolver::imDatenordner(const QString& database) const {
+std::shared_ptr<const platform::OffenerOrdner> Resolver::imDatenordner(const QString& database) const {
     const platform::DateiImOrdner d = platform::dateiImOrdner(c_.params().dataFolder, database + QStringLiteral(".sqlite"));
-    if (!d.ok()) throw DbError(d.fehler);
+    if (!d.ok() || !d.offen) throw DbError(d.fehler);
+    return d.offen;
 }
 
 void Resolver::createDatabase(const QString& database) {
@@ -124,14 +125,13 @@ void Resolver::dropDatabase(const QString& database) {
     if (database.compare(c_.databaseName(), Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("Die aktuelle Datenbank kann nicht gelöscht werden"));
     if (c_.engine() == Engine::SQLite) {
-        imDatenordner(database);
+        // removed through the folder checked, never by its path again: a link is removed as the link
+        const auto ordner = imDatenordner(database);
         for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
             if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0)
                 c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
-        const QString f = databaseFile(database);
-        QFile::remove(f);
-        QFile::remove(f + QStringLiteral("-wal"));
-        QFile::remove(f + QStringLiteral("-shm"));
+        const QString f = database + QStringLiteral(".sqlite");
+        for (const char* suffix : {"", "-wal", "-shm"}) ordner->entfernen(f + QLatin1String(suffix));
         return;
     }
     c_.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + schemaName(database) + QStringLiteral(" CASCADE"));
@@ -144,17 +144,19 @@ void Resolver::renameDatabase(const QString& from, const QString& to) {
         c_.exec(QStringLiteral("ALTER SCHEMA ") + schemaName(from) + QStringLiteral(" RENAME TO ") + schemaName(to));
         return;
     }
-    imDatenordner(from);
+    // renamed in the folder checked, never replacing a file of the new name
+    const auto ordner = imDatenordner(from);
     imDatenordner(to);
     for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
         if (r.str(QStringLiteral("name")).compare(from, Qt::CaseInsensitive) == 0)
             c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
-    const QString src = databaseFile(from), dst = databaseFile(to);
-    if (!QFile::rename(src, dst)) throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + src);
+    const QString src = from + QStringLiteral(".sqlite"), dst = to + QStringLiteral(".sqlite");
+    if (!ordner->verschieben(src, *ordner, dst, false))
+        throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + databaseFile(from));
     // a journal left beside the file belongs to it
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const QString s = QString::fromLatin1(suffix);
-        if (QFile::exists(src + s)) QFile::rename(src + s, dst + s);
+        if (ordner->art(src + s) != platform::OffenerOrdner::Art::Fehlt) ordner->verschieben(src + s, *ordner, dst + s, false);
     }
 }
 

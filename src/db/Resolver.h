@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace platform { class OffenerOrdner; }
 
 namespace db {
 
@@ -39,7 +42,9 @@ public:
     void attach(const QString& database);                  // SQLite: no-op when attached or current
 
 private:
-    void imDatenordner(const QString& database) const;   // SQLite: throws unless its file lies in the data folder
+    // SQLite: the data folder held open, where the database's file is made, removed or renamed; throws
+    // unless that file lies in it.
+    std::shared_ptr<const platform::OffenerOrdner> imDatenordner(const QString& database) const;
     Connection& c_;
 };
 

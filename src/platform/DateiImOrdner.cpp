@@ -329,8 +329,42 @@ bool OffenerOrdner::neu(const QString& name, QFile& datei) const {
     return true;
 }
 
+OffenerOrdner::Sperre::~Sperre() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool OffenerOrdner::anhaengen(const QString& name, const QByteArray& inhalt, QString* fehler) const {
+    if (fehler) fehler->clear();
+    if (!ok() || !einEintrag(name)) {
+        if (fehler) *fehler = ok() ? ausserhalb(gezeigt_, name) : fehler_;
+        return false;
+    }
+    const QByteArray n = nativ(name);
+    QFile datei;
+    for (int versuch = 0; versuch < 100 && !datei.isOpen(); ++versuch) {
+        // the entry taken without opening it, a link as the link: a database is checked before any open of
+        // it (closing one would drop its locks); a new file is made only where nothing stands
+        const int ort = ::openat(fd_, n.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (ort >= 0) {
+            if (!oeffneOrt(ort, pfad(name), datei, fehler, true, QIODevice::Append)) return false;
+            break;
+        }
+        if (errno != ENOENT) return false;
+        const int fd = ::openat(fd_, n.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;   // made meanwhile: taken as it stands
+        if (fd < 0) return false;
+        if (!datei.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (!datei.isOpen()) return false;
+    const bool geschrieben = datei.write(inhalt) == inhalt.size();
+    return datei.flush() && geschrieben;
+}
+
 bool OffenerOrdner::zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,
-                                 QString* fehler) const {
+                                 Sperre& sperre, QString* fehler) const {
     const auto nein = [&](const QString& grund) {
         if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad(name), grund);
         return false;
@@ -362,10 +396,22 @@ bool OffenerOrdner::zwischendatei(const QString& name, const std::function<bool(
     int fehlerNr = 0;
     if ((!selbstGesetzt && ::fchmod(fd, neu ? zwischen::modus(fd_, QByteArray()) : zwischen::modus(fd_, ziel)) != 0) || ::fsync(fd) != 0)
         fehlerNr = errno;
+    // its lock stays with a duplicate until the name is taken: unlocked, a sweep could take it for a leftover
+    const int halt = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (::close(fd) != 0 && fehlerNr == 0) fehlerNr = errno;
-    if (!gefuellt || !grund.isEmpty())
+    const auto loslassen = [&] {
+        if (halt >= 0) ::close(halt);
+    };
+    if (halt < 0 && fehlerNr == 0) fehlerNr = errno;
+    if (!gefuellt || !grund.isEmpty()) {
+        loslassen();
         return weg(grund.isEmpty() ? QStringLiteral("sie wurde nicht vollständig geschrieben") : grund);
-    if (fehlerNr != 0) return weg(QString::fromLocal8Bit(std::strerror(fehlerNr)));
+    }
+    if (fehlerNr != 0) {
+        loslassen();
+        return weg(QString::fromLocal8Bit(std::strerror(fehlerNr)));
+    }
+    sperre.fd = halt;
     return true;
 }
 
@@ -376,7 +422,8 @@ bool OffenerOrdner::schreiben(const QString& name, const std::function<bool(QFil
         return false;
     }
     QByteArray temp;
-    if (!zwischendatei(name, fuellen, false, temp, fehler)) return false;
+    Sperre sperre;
+    if (!zwischendatei(name, fuellen, false, temp, sperre, fehler)) return false;
     if (::renameat(fd_, temp.constData(), fd_, nativ(name).constData()) != 0) {
         const int grund = errno;
         ::unlinkat(fd_, temp.constData(), 0);
@@ -391,7 +438,8 @@ QString OffenerOrdner::schreibenNeu(const QString& name, const std::function<boo
                                     const std::function<QString(const QString&)>& naechster, QString* fehler) const {
     if (!pruefe(name, fehler)) return {};
     QByteArray temp;
-    if (!zwischendatei(name, fuellen, true, temp, fehler)) return {};
+    Sperre sperre;
+    if (!zwischendatei(name, fuellen, true, temp, sperre, fehler)) return {};
     QString n = name;
     for (int versuch = 0; versuch < 1000 && !n.isEmpty(); ++versuch) {
         zwischen::Schritt woran = zwischen::Schritt::Umbenennen;

@@ -56,6 +56,9 @@ public:
     bool lesen(const QString& name, QFile& datei, QString* fehler = nullptr) const;
     // Creates file `name` for writing: never an existing entry, never through a link.
     bool neu(const QString& name, QFile& datei) const;
+    // Appends `inhalt` to file `name`, made when missing: never through a link; a link, anything no regular
+    // file and an open database (or its -wal/-shm) are refused with `fehler` naming it.
+    bool anhaengen(const QString& name, const QByteArray& inhalt, QString* fehler = nullptr) const;
     // Writes file `name`: `fuellen` fills a hidden temporary created beside it (never through a link), which
     // is renamed into place in one step. When anything fails (`fuellen` too) the temporary goes and the entry
     // of that name stays as it was; false with `fehler`.
@@ -68,9 +71,15 @@ public:
                          const std::function<QString(const QString& belegt)>& naechster, QString* fehler = nullptr) const;
 
 private:
-    // The hidden temporary of `name` filled, synced and closed, with the mode it is to have there.
+    // A descriptor kept open, closed when it goes.
+    struct Sperre {
+        int fd = -1;
+        ~Sperre();
+    };
+    // The hidden temporary of `name` filled, synced and closed, with the mode it is to have there; its
+    // lock held in `sperre` until the caller has given it its name.
     bool zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,
-                       QString* fehler) const;
+                       Sperre& sperre, QString* fehler) const;
     friend DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name, bool anlegen);
     int fd_ = -1;
     QString pfad_;     // native path as opened

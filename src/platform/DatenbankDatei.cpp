@@ -49,6 +49,8 @@ const QString kDatenbankGewaehlt = QStringLiteral(
 
 const QString kDatenbankGelesen = QStringLiteral("Die Datei %1 ist eine Datenbank-Datei des Programms und wird nicht gelesen.");
 const QString kKeineDatei = QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei und wird nicht gelesen.");
+const QString kDatenbankBeschrieben = QStringLiteral("Die Datei %1 ist eine Datenbank-Datei des Programms und wird nicht beschrieben.");
+const QString kKeineDateiBeschrieben = QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei und wird nicht beschrieben.");
 
 QString nativerPfad(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
 
@@ -110,8 +112,9 @@ bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
     return oeffneOrt(ort, pfad, datei, fehler, false);
 }
 
-bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei) {
+bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei, QIODevice::OpenMode modus) {
     if (fehler) fehler->clear();
+    const bool anhaengen = modus.testFlag(QIODevice::Append);
     int fd = -1, grund = 0;
     struct stat st {};
     if (datei.isOpen()) {
@@ -119,12 +122,13 @@ bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, b
     } else if (::fstat(ort, &st) != 0) {
         grund = errno;
     } else if (istOffen({st.st_dev, st.st_ino})) {
-        if (fehler) *fehler = (nurDatei ? kDatenbankGelesen : kDatenbankGewaehlt).arg(anzeige);
+        if (fehler) *fehler = (anhaengen ? kDatenbankBeschrieben : nurDatei ? kDatenbankGelesen : kDatenbankGewaehlt).arg(anzeige);
         grund = EACCES;
     } else if (!S_ISREG(st.st_mode)) {
-        if (fehler && nurDatei) *fehler = kKeineDatei.arg(anzeige);
+        if (fehler && nurDatei) *fehler = (anhaengen ? kKeineDateiBeschrieben : kKeineDatei).arg(anzeige);
         grund = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // a pipe or device would block or never end
-    } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+    } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(),
+                            (anhaengen ? O_WRONLY | O_APPEND : O_RDONLY) | O_CLOEXEC)) < 0) {
         grund = errno;
     }
     ::close(ort);
@@ -132,7 +136,8 @@ bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, b
         errno = grund;
         return false;
     }
-    if (datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    if (datei.open(fd, anhaengen ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
     ::close(fd);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/Zwischendatei.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -17,15 +19,17 @@ namespace platform::testnaht {
 bool ohneExklusivesUmbenennen = false;
 int (*linkat)(int, const char*, int, const char*, int) = ::linkat;
 int (*unlinkat)(int, const char*, int) = ::unlinkat;
+pid_t (*getpid)() = nullptr;
 } // namespace platform::testnaht
 
 namespace platform::zwischen {
 
 namespace {
 
-// Room for the target's name in its temporary: far below any file system's limit for a name, with the tail.
+// Room for the target's name in its temporary: far below any file system's limit for a name, with the tail
+// (".~", the 32 characters of the machine, the process, the random part: at most 146 bytes in all).
 constexpr qsizetype kNameHoechstens = 96;
-constexpr int kHostStellen = 4;
+constexpr int kMaschineStellen = 32;
 constexpr int kZufallStellen = 6;
 constexpr time_t kMinute = 60;
 constexpr time_t kTag = 24 * 60 * 60;
@@ -35,17 +39,30 @@ QByteArray base36(quint64 n, int stellen) {
     return stellen > 0 && s.size() < stellen ? QByteArray(stellen - s.size(), '0') + s : s;
 }
 
-// This host, short: temporaries of a folder shared by several workstations tell whose they are.
-const QByteArray& host() {
-    static const QByteArray h = [] {
+bool hexZiffern(const QByteArray& s) {
+    for (const char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return !s.isEmpty();
+}
+
+// This machine, unmistakably: temporaries of a folder shared by several workstations tell whose they are.
+// Its machine id, else a digest of its whole host name; never a short code two hosts could share.
+const QByteArray& maschine() {
+    static const QByteArray m = [] {
+        for (const char* datei : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile f(QString::fromLatin1(datei));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray id = f.read(64).trimmed().toLower();
+            if (id.size() == kMaschineStellen && hexZiffern(id)) return id;
+        }
         char n[256] = {};
         ::gethostname(n, sizeof n - 1);
-        quint32 f = 2166136261u;   // FNV-1a
-        for (const char* p = n; *p; ++p) f = (f ^ quint8(*p)) * 16777619u;
-        return base36(f % (36u * 36u * 36u * 36u), kHostStellen);
+        return QCryptographicHash::hash(QByteArray(n), QCryptographicHash::Sha256).toHex().left(kMaschineStellen);
     }();
-    return h;
+    return m;
 }
+
+pid_t prozess() { return testnaht::getpid ? testnaht::getpid() : ::getpid(); }
 
 bool base36Zeichen(const QByteArray& s) {
     if (s.isEmpty()) return false;
@@ -55,7 +72,7 @@ bool base36Zeichen(const QByteArray& s) {
 }
 
 struct Kennung {
-    QByteArray host;
+    QByteArray maschine;
     pid_t pid = 0;
 };
 
@@ -66,22 +83,13 @@ bool kennung(const char* eintrag, Kennung& k) {
     const qsizetype marke = n.lastIndexOf(".~");
     if (marke <= 0) return false;
     const QList<QByteArray> teile = n.mid(marke + 2).split('-');
-    if (teile.size() != 3 || teile[0].size() != kHostStellen || teile[2].size() != kZufallStellen) return false;
-    for (const QByteArray& t : teile)
-        if (!base36Zeichen(t)) return false;
+    if (teile.size() != 3 || teile[0].size() != kMaschineStellen || !hexZiffern(teile[0]) || teile[1].size() > 7 ||
+        !base36Zeichen(teile[1]) || teile[2].size() != kZufallStellen || !base36Zeichen(teile[2]))
+        return false;
     bool ok = false;
-    k.host = teile[0];
+    k.maschine = teile[0];
     k.pid = pid_t(teile[1].toLongLong(&ok, 36));
     return ok && k.pid > 0;
-}
-
-// Is someone writing it: its writer holds a lock while it grows. Unknown counts as held.
-bool gesperrt(int fd, const char* eintrag) {
-    const int f = ::openat(fd, eintrag, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (f < 0) return true;
-    const bool frei = ::flock(f, LOCK_EX | LOCK_NB) == 0;
-    ::close(f);
-    return !frei;
 }
 
 bool laeuft(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
@@ -109,18 +117,26 @@ QByteArray name(const QByteArray& ziel) {
     qsizetype n = std::min(ziel.size(), kNameHoechstens);
     while (n > 0 && n < ziel.size() && (quint8(ziel.at(n)) & 0xC0) == 0x80) --n;   // never half a character
     const quint64 zufall = QRandomGenerator::global()->generate64() % 2176782336ull;   // 36^6
-    return '.' + ziel.left(n) + ".~" + host() + '-' + base36(quint64(::getpid()), 0) + '-' + base36(zufall, kZufallStellen);
+    return '.' + ziel.left(n) + ".~" + maschine() + '-' + base36(quint64(prozess()), 0) + '-' + base36(zufall, kZufallStellen);
 }
 
 int anlegen(int fd, const QByteArray& ziel, QByteArray& temp) {
-    int f = -1;
-    for (int versuch = 0; versuch < 100 && f < 0; ++versuch) {
+    for (int versuch = 0; versuch < 100; ++versuch) {
         temp = name(ziel);
-        f = ::openat(fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (f < 0 && errno != EEXIST) return -1;
+        const int f = ::openat(fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (f < 0 && errno == EEXIST) continue;
+        if (f < 0) return -1;
+        // locked while it grows: a writer at work. Before the lock is taken a sweep may have taken it and
+        // removed the name: the file is still ours under its name only when the lock is and the name leads to it.
+        struct stat eigen {}, unterNamen {};
+        if (::flock(f, LOCK_EX | LOCK_NB) == 0 && ::fstat(f, &eigen) == 0 &&
+            ::fstatat(fd, temp.constData(), &unterNamen, AT_SYMLINK_NOFOLLOW) == 0 && eigen.st_dev == unterNamen.st_dev &&
+            eigen.st_ino == unterNamen.st_ino)
+            return f;
+        ::close(f);
     }
-    if (f >= 0) ::flock(f, LOCK_EX | LOCK_NB);   // held until it is closed: a writer at work
-    return f;
+    errno = EEXIST;
+    return -1;
 }
 
 mode_t modus(int fd, const QByteArray& ziel) {
@@ -142,15 +158,24 @@ int resteEntfernen(int fd) {
     while (const dirent* e = ::readdir(d)) {
         Kennung k;
         if (!kennung(e->d_name, k)) continue;
-        struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        // a writer holds its temporary locked until its name is taken: whoever holds it, in whatever process
+        // namespace or on whatever host sharing the folder, is at work. The lock is held here until the
+        // leftover is gone, so no writer takes it meanwhile.
+        const int f = ::openat(fd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (f < 0) continue;
+        struct stat st {}, unterNamen {};
+        if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(f, LOCK_EX | LOCK_NB) != 0) {
+            ::close(f);
+            continue;
+        }
         const time_t ruhig = jetzt - st.st_mtime;
-        bool rest;
-        if (k.host == host())
-            rest = !laeuft(k.pid) || (ruhig > kMinute && !gesperrt(fd, e->d_name));
-        else
-            rest = ruhig > kTag && !gesperrt(fd, e->d_name);
-        if (rest && ::unlinkat(fd, e->d_name, 0) == 0) ++weg;
+        // unlocked: a writer of this machine whose process is gone here stopped; one whose number runs
+        // (taken again, or in a namespace of its own) once untouched for a minute; another host's after a day
+        const bool rest = k.maschine == maschine() ? (!laeuft(k.pid) || ruhig > kMinute) : ruhig > kTag;
+        if (rest && ::fstatat(fd, e->d_name, &unterNamen, AT_SYMLINK_NOFOLLOW) == 0 && unterNamen.st_dev == st.st_dev &&
+            unterNamen.st_ino == st.st_ino && ::unlinkat(fd, e->d_name, 0) == 0)
+            ++weg;
+        ::close(f);
     }
     ::closedir(d);
     return weg;

@@ -184,6 +184,20 @@ TEST_F(UpdateCheck, FailedCopyLeavesUpdateEmptyEvenWithAnOldCopy) {
     EXPECT_EQ(dm_.GlUpdate, "");
 }
 
+// The fetched update program and the backup of the running one go into the program folder held open: a
+// name there planted as a link to a file outside leaves that file as it was.
+TEST_F(UpdateCheck, CopiesIntoTheProgramFolderNeverGoThroughALink) {
+    writeFile(c_.path() + "/aussen", "aussen");
+    for (const char* name : {"qvx_update.exe", "vako_V221209_05.01.2023.exe"})
+        ASSERT_TRUE(QFile::link(c_.path() + "/aussen", c_.path() + "/prog/" + name));
+    offer("V230101.1");
+    check();
+    writeFile(c_.path() + "/prog/quorvik", "PROGRAMM");
+    dm_.GlUpdate = "C:\\prog\\fehlt.exe";
+    StartUpdateAtExit(dm_, QDate(2023, 1, 5), c_.path() + "/prog/quorvik");
+    EXPECT_EQ(readAll(c_.path() + "/aussen"), "aussen");
+}
+
 TEST_F(UpdateCheck, ProgramEndBacksUpAndStartsTheUpdate) {
     TDataModule01 none;
     EXPECT_FALSE(StartUpdateAtExit(none));   // nothing fetched: nothing shown or started

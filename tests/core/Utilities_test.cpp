@@ -200,36 +200,6 @@ protected:
     ScriptedMessages msgs_;
 };
 
-TEST_F(Files, LineWriterWritesCrLfAndReplaces) {
-    XmlLineWriter w;
-    writeFile(path("x.xml"), "old contents that must go");
-    ASSERT_EQ(w.A_XML_Datei_Anlegen_Open("C:\\x.xml"), 0);
-    EXPECT_EQ(w.A_XML_Zeile_Schreiben("<a>"), 0);
-    EXPECT_EQ(w.A_XML_Zeile_Schreiben(QString::fromUtf8("<b>Größe</b>")), 0);
-    w.A_XML_close();
-    EXPECT_EQ(readAll(path("x.xml")), QByteArray("<a>\r\n") + QString::fromUtf8("<b>Größe</b>").toUtf8() + "\r\n");
-    EXPECT_TRUE(msgs_.shown().empty());
-}
-
-TEST_F(Files, LineWriterErrors) {
-    XmlLineWriter w;
-    EXPECT_EQ(w.A_XML_Datei_Anlegen_Open("C:\\fehlt\\x.xml"), -6003);   // path not found
-    ASSERT_EQ(msgs_.shown().size(), 1u);
-    EXPECT_EQ(msgs_.shown()[0].text, QString::fromUtf8("C:\\fehlt\\x.xml:\rDatei fehlt! Erhältlich beim Softwareanbieter"));
-    EXPECT_EQ(w.A_XML_Zeile_Schreiben("x"), -1);
-    EXPECT_EQ(msgs_.shown().back().text, "A_XML_Zeile_Schreiben/XML_Datei: Fehler beim Schreiben!");
-    w.A_XML_close();   // nothing open: no error
-    EXPECT_EQ(msgs_.shown().size(), 2u);
-}
-
-TEST_F(Files, StringListToFile) {
-    EXPECT_TRUE(A_Stringlist_to_File({QString::fromUtf8("Müller"), "x"}, "C:\\liste.txt"));
-    EXPECT_EQ(readAll(path("liste.txt")), QByteArray("M\xFCller\r\nx\r\n"));
-    EXPECT_FALSE(A_Stringlist_to_File({"x"}, "C:\\fehlt\\liste.txt"));
-    EXPECT_EQ(msgs_.texts(), QStringList({"A_Stringlist_to_File: Fehler beim Anlegen von C:\\fehlt\\liste.txt"}));
-    EXPECT_EQ(msgs_.shown()[0].kind, MsgKind::Warning);
-}
-
 TEST_F(Files, FileCopyReplacesTarget) {
     writeFile(path("a.bin"), "new");
     writeFile(path("b.bin"), "older and longer");

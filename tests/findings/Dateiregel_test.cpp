@@ -14,6 +14,8 @@
 #include "contacts/Rich.h"
 #include "contacts/VAKO_Kartei.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "core/FehlerPro.h"
+#include "findings/Check_Status.h"
 #include "db/Backup.h"
 #include "platform/ICalendar.h"
 #include "report/Output.h"
@@ -29,6 +31,7 @@
 #include "documents/A_DokListe.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
+#include "support/DatenbankLinks.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -43,6 +46,8 @@
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <thread>
 #include <gtest/gtest.h>
@@ -65,7 +70,11 @@ std::string inhalt(const QString& ordner) {
         const QString rel = QDir(ordner).relativeFilePath(p);
         if (fi.isSymLink()) m.insert(rel, "-> " + QFile::encodeName(fi.symLinkTarget()));
         else if (fi.isDir()) m.insert(rel, "<dir>");
-        else m.insert(rel, testsupport::readAll(p).left(40));
+        else {
+            // an append shows only in the size and the end
+            const QByteArray b = testsupport::readAll(p);
+            m.insert(rel, b.left(40) + " [" + QByteArray::number(b.size()) + "] " + b.right(40));
+        }
     }
     std::string out;
     for (auto i = m.cbegin(); i != m.cend(); ++i) out += i.key().toStdString() + ": " + i.value().toStdString() + "\n";
@@ -339,6 +348,7 @@ TEST_F(Dateiregel, AFolderSwappedForALinkMidwayRedirectsNothing) {
 // never saw. What a writer reads lies in both places, so a read through the swapped folder succeeds too.
 TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
     qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+    dm().paths.sTableDir = "R:\\Daten";
     dm().paths.sReportDir = "R:\\Berichte";
     dm().GlPFadPDF = "R:\\PDF";
     dm().GlMandSys = 1;
@@ -389,6 +399,12 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
          [&] {
              QString pfad, fehler;
              documents::dokListeSchreiben(dm(), r, &pfad, &fehler);
+         }},
+        {"status-check log", "Daten/Protokolle", [this] { findings::CheckStatus(dm(), QDate(2022, 3, 10)).Verarbeitung({}); }},
+        {"run log", "Daten/Protokolle",
+         [this] {
+             dm().GlFehPro = 1;   // a failed append switches it off
+             core::FehlerPro(dm(), "AP", "***** ProgEnde *****");
          }},
     };
     constexpr int kRunden = 100;
@@ -500,6 +516,80 @@ TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
         f.schreibe();
         EXPECT_EQ(inhalt(aussen_), vorher) << f.was;
         EXPECT_EQ(inhalt(QFileInfo(ziel).path()), daneben) << f.was;
+    }
+}
+
+// The logs (status check, run log) with their day's name planted as a link: to a file outside, or a
+// symbolic or hard link to the open database or its -wal/-shm. An append through a link shows only in the
+// size and end of the file it reaches: nothing outside or of the database changes, and its locks stay.
+TEST_F(Dateiregel, ALogIsNeverAppendedThroughALinkOfItsName) {
+    qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
+    dm().paths.sTableDir = "R:\\Daten";
+    dm().GlVersion = "V220310.1";
+    const QString protokolle = dir_.filePath("R/Daten/Protokolle");
+    const testsupport::OffeneSqlite datenbank(conn(), dir_.filePath("offen"));
+    ASSERT_FALSE(datenbank.datei().isEmpty());
+    struct Log {
+        const char* was;
+        QString name;
+        std::function<void()> schreibe;
+    };
+    const Log logs[] = {
+        {"status-check log", "CSPro_220310_" + dm().GlWSNr + ".txt",
+         [this] { findings::CheckStatus(dm(), QDate(2022, 3, 10)).Verarbeitung({}); }},
+        {"run log", "QVXPro_220310_" + dm().GlWSNr + ".txt",
+         [this] {
+             dm().GlFehPro = 1;
+             core::FehlerPro(dm(), "AP", "***** ProgEnde *****");
+         }},
+    };
+    // size and end of the database and its -wal, read in another process: closing a descriptor of them here
+    // would drop this process's locks
+    const auto datenbankStand = [&] {
+        int rohr[2];
+        if (::pipe(rohr) != 0) return std::string("<pipe>");
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            ::close(rohr[0]);
+            std::string s;
+            for (const char* zusatz : {"", "-wal"}) {
+                const QByteArray b = testsupport::readAll(datenbank.datei() + zusatz);
+                s += std::to_string(b.size()) + ":" + b.right(64).toHex().toStdString() + "\n";
+            }
+            (void)!::write(rohr[1], s.data(), s.size());
+            ::_exit(0);
+        }
+        ::close(rohr[1]);
+        std::string s;
+        char puffer[4096];
+        for (ssize_t n; (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) s.append(puffer, size_t(n));
+        ::close(rohr[0]);
+        ::waitpid(kind, nullptr, 0);
+        return s;
+    };
+    for (const Log& log : logs) {
+        // a link to a file outside
+        QDir(dir_.filePath("R")).removeRecursively();
+        QDir(aussen_).removeRecursively();
+        QDir().mkpath(protokolle);
+        writeFile(QDir(aussen_).filePath("x.txt"), "aussen");
+        ASSERT_TRUE(QFile::link(QDir(aussen_).filePath("x.txt"), QDir(protokolle).filePath(log.name)));
+        const auto vorher = inhalt(aussen_);
+        log.schreibe();
+        EXPECT_EQ(inhalt(aussen_), vorher) << log.was << ": a link out of the folder";
+        EXPECT_TRUE(QFileInfo(QDir(protokolle).filePath(log.name)).isSymLink()) << log.was;
+        // a link to the open database
+        for (const testsupport::DatenbankLink& l : testsupport::kDatenbankLinks) {
+            ASSERT_TRUE(testsupport::legeLinkAn(datenbank.datei(), l, QDir(protokolle).filePath(log.name))) << l.name();
+            const std::string stand = datenbankStand();
+            log.schreibe();
+            EXPECT_EQ(datenbankStand(), stand) << log.was << ": " << l.name();
+            EXPECT_TRUE(datenbank.unberuehrt()) << log.was << ": " << l.name();
+        }
+        // and where the name is free, the log is written
+        QFile::remove(QDir(protokolle).filePath(log.name));
+        log.schreibe();
+        EXPECT_FALSE(testsupport::readAll(QDir(protokolle).filePath(log.name)).isEmpty()) << log.was;
     }
 }
 

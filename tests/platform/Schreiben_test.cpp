@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +238,123 @@ TEST_F(Schreiben, ANewFileTakesTheNextNameWhenItsNameIsTaken) {
         EXPECT_EQ(alle().size(), 4);
     }
     testnaht::ohneExklusivesUmbenennen = false;
+}
+
+// A writer whose process number is not seen here (another PID namespace on this machine, a sandbox, a
+// cloned workstation) holds its temporary locked: it survives every sweep, a minute untouched too, and the
+// write completes. The writer runs in a PID namespace of its own under a number that runs nowhere here;
+// where the machine refuses the namespace, its number is faked.
+namespace fremd {
+pid_t nummer = 0;
+pid_t gefaelscht() { return nummer; }
+} // namespace fremd
+
+TEST_F(Schreiben, ALiveWritersTemporarySurvivesTheSweepWhateverItsProcessNumber) {
+    int pidMax = 32768;
+    {
+        QFile f("/proc/sys/kernel/pid_max");
+        if (f.open(QIODevice::ReadOnly)) pidMax = f.readAll().trimmed().toInt();
+    }
+    fremd::nummer = pidMax - 2;
+    while (fremd::nummer > 300 && !(::kill(fremd::nummer, 0) != 0 && errno == ESRCH)) --fremd::nummer;
+    int bereit[2], los[2];
+    ASSERT_EQ(::pipe(bereit), 0);
+    ASSERT_EQ(::pipe(los), 0);
+    const QString ordner = dir_.path();
+    const auto schreiber = [&]() -> int {
+        if (::getpid() != fremd::nummer) testnaht::getpid = fremd::gefaelscht;
+        const pid_t gesehen = testnaht::getpid ? testnaht::getpid() : ::getpid();
+        const bool ok = OffenerOrdner::oeffnen(ordner).schreiben("angebot.pdf", [&](QFile& f) {
+            f.write("erster Teil ");
+            f.flush();
+            (void)!::write(bereit[1], &gesehen, sizeof gesehen);
+            char c = 0;
+            if (::read(los[0], &c, 1) != 1) return false;
+            return f.write("zweiter Teil") == 12;
+        });
+        return ok ? 0 : 1;
+    };
+    const auto warte = [](pid_t k) {
+        int status = 0;
+        return ::waitpid(k, &status, 0) == k && WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+    };
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(bereit[0]);
+        ::close(los[1]);   // the writer waits for this end alone: closed, it gives up
+        if (::unshare(CLONE_NEWPID) != 0) ::_exit(schreiber());
+        const pid_t erster = ::fork();   // number 1 of the new namespace
+        if (erster == 0) {
+            // the next number given out there is the one that runs nowhere here
+            const int f = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+            const QByteArray n = QByteArray::number(fremd::nummer - 1);
+            if (f >= 0) {
+                (void)!::write(f, n.constData(), size_t(n.size()));
+                ::close(f);
+            }
+            const pid_t k = ::fork();
+            if (k == 0) ::_exit(schreiber());
+            ::_exit(warte(k));
+        }
+        ::_exit(warte(erster));
+    }
+    kinder_ << kind;
+    ::close(bereit[1]);
+    ::close(los[0]);
+    // however the test ends, the writer is let go
+    const std::unique_ptr<int, void (*)(int*)> loslassen(&los[1], [](int* f) {
+        if (*f >= 0) ::close(*f);
+    });
+    pid_t gesehen = 0;
+    ASSERT_EQ(::read(bereit[0], &gesehen, sizeof gesehen), ssize_t(sizeof gesehen));
+    ::close(bereit[0]);
+    ASSERT_EQ(gesehen, fremd::nummer);
+    ASSERT_TRUE(::kill(gesehen, 0) != 0 && errno == ESRCH) << "the writer's number runs here";
+    const QStringList temp = temporaere("angebot.pdf");
+    ASSERT_EQ(temp.size(), 1) << alle().join(' ').toStdString();
+    ASSERT_TRUE(temp[0].contains("-" + QString::number(gesehen, 36) + "-")) << temp[0].toStdString();
+
+    ASSERT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("anderes.txt", "neu"));
+    EXPECT_EQ(temporaere("angebot.pdf").join(' ').toStdString(), temp[0].toStdString()) << "swept while its writer runs";
+    // untouched for two minutes: still locked, still at work
+    const struct timespec vorZwei[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(pfad(temp[0])).constData(), vorZwei, 0) == 0) {
+        ASSERT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("anderes.txt", "neuer"));
+        EXPECT_EQ(temporaere("angebot.pdf").join(' ').toStdString(), temp[0].toStdString())
+            << "swept while its writer runs, untouched for two minutes";
+    }
+
+    ASSERT_EQ(::write(los[1], "1", 1), 1);
+    EXPECT_EQ(warte(kind), 0) << "the write failed";
+    kinder_.removeAll(kind);
+    EXPECT_EQ(lies(pfad("angebot.pdf")), "erster Teil zweiter Teil");
+    EXPECT_TRUE(temporaere("angebot.pdf").isEmpty());
+}
+
+// A user's own file whose name only looks like a temporary (a short host code, another shape) is no
+// leftover: a sweep leaves it, however old.
+TEST_F(Schreiben, AUsersFileShapedLikeATemporaryIsNotSwept) {
+    const QString maschine(32, 'a');
+    // the 4-character code this host's temporaries once carried, which another host's name could give too
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    quint32 fnv = 2166136261u;
+    for (const char* p = host; *p; ++p) fnv = (fnv ^ quint8(*p)) * 16777619u;
+    const QString kurz = QString::number(fnv % (36u * 36u * 36u * 36u), 36).rightJustified(4, '0');
+    const QStringList namen = {
+        ".angebot.pdf.~" + kurz + "-zz-abcdef",             // the shape of a short host code, this host's
+        ".angebot.pdf.~" + maschine + "-zz-abcde",          // a random part too short
+        ".angebot.pdf.~" + maschine.toUpper() + "-zz-abcdef",   // no machine id
+        ".angebot.pdf.~" + maschine + "-zzzzzzzz-abcdef",   // no process number
+        "angebot.pdf.~" + maschine + "-zz-abcdef",          // not hidden
+    };
+    const struct timespec alt[2] = {{::time(nullptr) - 3 * 86400, 0}, {::time(nullptr) - 3 * 86400, 0}};
+    for (const QString& n : namen) {
+        schreibe(pfad(n), "eigene Datei", 0644);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pfad(n)).constData(), alt, 0), 0);
+    }
+    ASSERT_TRUE(OffenerOrdner::oeffnen(dir_.path()).schreiben("anderes.txt", "neu"));
+    for (const QString& n : namen) EXPECT_EQ(lies(pfad(n)), "eigene Datei") << n.toStdString();
 }
 
 } // namespace
