@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, MaterialLoeschung,
 // sub-class of 10, a document or a record-card entry filed for 11), the first holding its transaction
 // open at the halt point. What was written first goes with the group or lets go of its link; what comes
 // after the deletion finds its class gone. Nothing names a deleted class, whose number a later class takes.
-enum class MaterialSchreiber { Unterklasse, Dokument, Kartei };
+enum class MaterialSchreiber { Unterklasse, Dokument, DokumentAendern, Kartei };
 
 struct MaterialWettlaufFall {
     const char* name;
@@ -196,15 +196,8 @@ protected:
     core::WriteResult schreibe(core::TDataModule01& w, MaterialSchreiber s) const {
         switch (s) {
         case MaterialSchreiber::Unterklasse: return MaterialStamm(w).neueKlasse(10, "Buche", "", "", kJetzt);
-        case MaterialSchreiber::Dokument: {
-            w.paths.sDokDir = ordner_;
-            documents::DokumentDaten d;
-            d.dokArt = "Zertifikat";
-            d.titel = "Lärche";
-            d.u_030 = 11;
-            d.zuordnung = core::kZuordnungMaterial;
-            return documents::dokumentAblegen(w, quelle_, d, kJetzt);
-        }
+        case MaterialSchreiber::Dokument: w.paths.sDokDir = ordner_; return documents::dokumentAblegen(w, quelle_, dokument(11), kJetzt);
+        case MaterialSchreiber::DokumentAendern: return documents::dokumentAendern(w, dokument_, dokument(11), kJetzt);
         case MaterialSchreiber::Kartei: {
             contacts::KKEingabe e;
             e.dokDat = kJetzt.date();
@@ -217,7 +210,16 @@ protected:
         }
         return core::WriteResult::failed("?");
     }
+    static documents::DokumentDaten dokument(int klasse) {
+        documents::DokumentDaten d;
+        d.dokArt = "Zertifikat";
+        d.titel = "Lärche";
+        d.u_030 = klasse;
+        d.zuordnung = core::kZuordnungMaterial;
+        return d;
+    }
     QString ordner_, quelle_;
+    int dokument_ = 0;   // filed for class 20, then linked to 11
 };
 
 TEST_P(MaterialWettlauf, NothingIsLeftUnderADeletedClass) {
@@ -232,6 +234,12 @@ TEST_P(MaterialWettlauf, NothingIsLeftUnderADeletedClass) {
         klasse(12, 10, "Eiche");
         klasse(20, 20, "Metall");
         const KlassenLoeschung l = stamm_.loeschung(10, true, "Holz");
+        if (fall.schreiber == MaterialSchreiber::DokumentAendern) {
+            dm().paths.sDokDir = ordner_;
+            const documents::AblageErgebnis a = documents::dokumentAblegen(dm(), quelle_, dokument(20), kJetzt);
+            ASSERT_TRUE(a.ok()) << a.message.toStdString();
+            dokument_ = int(a.key);
+        }
         const testsupport::OrphanCheck waisen(conn());
         const auto loeschen = [&](core::TDataModule01& w) { return MaterialStamm(w).loeschen(l, true); };
         const auto schreiben = [&](core::TDataModule01& w) { return schreibe(w, fall.schreiber); };
@@ -256,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaterialWettlaufFall{"UnterklasseDannLoeschen", MaterialSchreiber::Unterklasse, false, "material.geschrieben"},
                       MaterialWettlaufFall{"LoeschenDannDokument", MaterialSchreiber::Dokument, true, "material.geloescht"},
                       MaterialWettlaufFall{"DokumentDannLoeschen", MaterialSchreiber::Dokument, false, "dokument.vorCommit"},
+                      MaterialWettlaufFall{"LoeschenDannDokumentAendern", MaterialSchreiber::DokumentAendern, true, "material.geloescht"},
                       MaterialWettlaufFall{"LoeschenDannKartei", MaterialSchreiber::Kartei, true, "material.geloescht"},
                       MaterialWettlaufFall{"KarteiDannLoeschen", MaterialSchreiber::Kartei, false, "kartei.geschrieben"}),
     [](const auto& i) { return std::string(i.param.name); });
