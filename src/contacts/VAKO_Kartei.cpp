@@ -3,6 +3,8 @@
 
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
@@ -18,6 +20,7 @@
 namespace contacts {
 namespace {
 const QString kVAKO011 = QStringLiteral("VAKO011");
+const QString kKlasseFehlt = QStringLiteral("Die Klasse der Karteikarte ist nicht mehr vorhanden.");
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
@@ -387,14 +390,18 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
             rec.set(QStringLiteral("LfdNr"), lfdNr);
             core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
         } else {
-            // An entry written in the card of a class belongs to that class, so the class card lists it.
-            rec.set(QStringLiteral("LfdNr_VAKO030"), e.lfdNr010 > 0 ? 0 : e.lfdNr030);
-            rec.set(QStringLiteral("Zuordnung1"), e.lfdNr010 > 0 || e.lfdNr030 <= 0 ? QString() : e.zuordnung.left(50));
+            // An entry written in the card of a class belongs to that class, so the class card lists it; it is
+            // written under the class's lock, so a class deleted meanwhile leaves no number for the next one.
+            const int klasse = e.lfdNr010 > 0 ? 0 : e.lfdNr030;
+            if (klasse > 0 && !core::katalogKlasseSperren(c, klasse, e.zuordnung)) return core::WriteResult::failed(kKlasseFehlt);
+            rec.set(QStringLiteral("LfdNr_VAKO030"), klasse);
+            rec.set(QStringLiteral("Zuordnung1"), klasse <= 0 ? QString() : e.zuordnung.left(50));
             rec.set(QStringLiteral("FaktPos"), 0);
             rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
             rec.set(QStringLiteral("ErstDat"), jetzt);
             lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
         }
+        core::halt("kartei.geschrieben");
         t.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(lfdNr);

@@ -2,6 +2,7 @@
 
 #include "core/AnzeigeText.h"
 #include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/a_univ_rout.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
@@ -134,6 +135,10 @@ bool belegt(const platform::OffenerOrdner& ordner, const QString& name) {
     return eintrag(ordner, name) || eintrag(ordner.unterordner(kGeloescht), name) || eintrag(ordner, offenMarke(name));
 }
 
+// The class a document is filed for is locked until the row commits: a class deleted meanwhile would
+// leave its number for the next new class.
+bool klasseDa(db::Connection& c, const DokumentDaten& d) { return d.u_030 <= 0 || core::katalogKlasseSperren(c, d.u_030, d.zuordnung); }
+
 platform::OffenerOrdner oeffneAblage(core::TDataModule01& dm, bool anlegen = false) {
     return platform::OffenerOrdner::oeffnen(dokumentOrdner(dm), {}, anlegen);
 }
@@ -204,6 +209,7 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     try {
         db::Connection& c = dm.db();
         db::Transaction t(c);
+        if (!klasseDa(c, d)) return core::WriteResult::failed(kSchreibFehler);
         const QString tabelle = db::Resolver(c).table(QStringLiteral("VAKO091"));
         // the file number is the next but one: the row itself takes highest + 1 below
         qint64 nummer = core::nextNumber(c, core::series::lfdNr, {}, tabelle) + 1;
@@ -244,17 +250,28 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     return core::guardWrite([&] {
         db::Connection& c = dm.db();
-        if (lfdNr <= 0 || !c.first(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) +
-                                       QStringLiteral(" WHERE LfdNr=?"),
-                                   {lfdNr}))
-            return core::WriteResult::refused(kAenderungOhneSatz);
+        db::Transaction t(c);
+        // the class before the row, in the order its deletion takes them; a link the row already holds is
+        // written again as it is, one to a class gone meanwhile is refused
+        const bool klasse = klasseDa(c, d);
+        const auto alt = lfdNr > 0 ? c.first(QStringLiteral("SELECT LfdNr_VAKO030, Zuordnung1 FROM ") +
+                                                 db::Resolver(c).table(QStringLiteral("VAKO091")) + QStringLiteral(" WHERE LfdNr=?") +
+                                                 c.dialect().forUpdate(),
+                                             {lfdNr})
+                                   : std::nullopt;
+        if (!alt) return core::WriteResult::refused(kAenderungOhneSatz);
+        if (!klasse && (alt->toInt(QStringLiteral("LfdNr_VAKO030")) != d.u_030 ||
+                        alt->str(QStringLiteral("Zuordnung1")).compare(d.zuordnung, Qt::CaseInsensitive) != 0))
+            return core::WriteResult::failed(kSchreibFehler);
         core::Record rec;
         rec.set(QStringLiteral("LfdNr"), lfdNr);
         setzeDaten(rec, d);
         rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
         rec.set(QStringLiteral("AendDat"), jetzt);
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Edit);
-        return w.ok() ? core::WriteResult::saved(lfdNr) : w;
+        if (!w.ok()) return w;
+        t.commit();
+        return core::WriteResult::saved(lfdNr);
     });
 }
 

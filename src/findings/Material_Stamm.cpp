@@ -3,6 +3,7 @@
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/GridExport.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -107,12 +108,7 @@ core::WriteResult MaterialStamm::neueKlasse(int haupt, const QString& name, cons
         db::Transaction t(c);
         // a sub-class is written under its main class's lock: a deletion of the main class on another
         // workstation either took it along or has left no main class to write under
-        if (haupt > 0) {
-            db::Conditions w = material(c.dialect());
-            w.equals(QStringLiteral("LfdNr"), haupt);
-            if (!c.first(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where() + c.dialect().forUpdate(), w.binds()))
-                return core::WriteResult::failed(kSchreibKlasseFehler);
-        }
+        if (haupt > 0 && !core::materialKlasseSperren(c, haupt)) return core::WriteResult::failed(kSchreibKlasseFehler);
         const int n = core::withNextLfdNr(dm_.db(), kCodes, [&](int next) {
             core::insertRecord(dm_.db(), kCodes,
                                core::Record{{"Mandant", dm_.GlMandant.toInt()}, {"LfdNr", next}, {"Gruppe", haupt > 0 ? haupt : next},

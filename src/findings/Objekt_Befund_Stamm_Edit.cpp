@@ -3,6 +3,7 @@
 #include "core/RowUpdate.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -40,7 +41,7 @@ core::WriteResult schreibe(const QString& meldung, const std::function<core::Wri
 // `write` in a transaction under the lock of class `klasse`; a class deleted meanwhile fails.
 core::WriteResult unterKlasse(db::Connection& c, int klasse, const std::function<core::WriteResult()>& write) {
     db::Transaction t(c);
-    if (!klasseSperren(c, klasse)) return core::WriteResult::failed(QStringLiteral("Klasse gelöscht"));
+    if (!core::klasseSperren(c, klasse)) return core::WriteResult::failed(QStringLiteral("Klasse gelöscht"));
     core::WriteResult r = write();
     if (!r.ok()) return r;
     core::halt("klasse.geschrieben");
@@ -48,10 +49,6 @@ core::WriteResult unterKlasse(db::Connection& c, int klasse, const std::function
     return r;
 }
 } // namespace
-
-bool klasseSperren(db::Connection& c, int klasse) {
-    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO033 WHERE LfdNr=?") + c.dialect().forUpdate(), {klasse}).has_value();
-}
 
 QString eingabeFehler(const QString& text) { return QStringLiteral("Eingabe-FEHLER:\r\n\r\n") + text; }
 
@@ -204,7 +201,7 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
         db::Transaction t(c);
         // The classes are locked first, so no sub-class is added any more; then their sub-classes, read and
         // locked now, then the findings: a sub-class or finding written meanwhile goes too, and one written
-        // later finds its class gone (klasseSperren).
+        // later finds its class gone (core::klasseSperren).
         db::Conditions eigene(c.dialect());
         eigene.in(QStringLiteral("LfdNr"), l.klassen);
         c.select(QStringLiteral("SELECT LfdNr FROM VAKO033") + eigene.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),

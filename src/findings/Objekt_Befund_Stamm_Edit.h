@@ -29,11 +29,6 @@ extern const QString kVerwerfenFrage;
 // "Eingabe-FEHLER:\r\n\r\n" + text.
 QString eingabeFehler(const QString& text);
 
-// Locks class `klasse` for the caller's transaction; false when it is gone. Whatever is written under a class
-// takes its lock first, so a class deletion on another workstation either comes first (the class is gone
-// then) or waits and takes what was written with it.
-bool klasseSperren(db::Connection& c, int klasse);
-
 // What a class deletion removes and the question it asks first.
 struct KlassenLoeschung {
     QList<int> klassen;      // the class, or a main class's whole group

@@ -4,6 +4,7 @@
 #include "db/Conditions.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "db/Connection.h"
@@ -116,22 +117,28 @@ ZuordnungsStand KatalogImport::stand(const Zuordnung& z) const {
 
 core::WriteResult KatalogImport::schreibe(const Zuordnung& z, const QDateTime& jetzt) {
     if (z.webId.trimmed().isEmpty() || z.extDbNr.trimmed().isEmpty()) return core::WriteResult::refused(kKeineWebId);
-    const ZuordnungsStand s = stand(z);
     core::WriteResult r = core::guardWrite([&] {
-        if (s.lfdNr > 0) {
+        db::Connection& c = dm_.db();
+        db::Transaction t(c);
+        // under the own class's lock: a class deleted meanwhile takes its mappings along or leaves none to store
+        if (!core::klasseSperren(c, z.uKlasse)) return core::WriteResult::failed(kSchreibBefundFehler);
+        const ZuordnungsStand s = stand(z);
+        int n = s.lfdNr;
+        if (n > 0)
             core::updateRows(dm_, QStringLiteral("VAKO037"), {{"HKlasseE", z.hKlasseE}, {"UKlasseE", z.uKlasseE}, {"AendDat", jetzt}},
-                             db::Conditions(dm_.db().dialect()).equals(QStringLiteral("LfdNr"), s.lfdNr), false);
-            return core::WriteResult::saved(s.lfdNr);
-        }
-        const int n = core::withNextLfdNr(dm_.db(), QStringLiteral("VAKO037"), [&](int next) {
-            core::insertRecord(dm_.db(), QStringLiteral("VAKO037"),
-                               core::Record{{"LfdNr", next}, {"ExtDBNr", z.extDbNr.trimmed()}, {"WEBId", z.webId.trimmed().toInt()},
-                                            {"HKlasse", z.hKlasse}, {"UKlasse", z.uKlasse}, {"HKlasseE", z.hKlasseE},
-                                            {"UKlasseE", z.uKlasseE}, {"ErstDat", jetzt}});
-        });
+                             db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), n), false);
+        else
+            n = core::withNextLfdNr(c, QStringLiteral("VAKO037"), [&](int next) {
+                core::insertRecord(c, QStringLiteral("VAKO037"),
+                                   core::Record{{"LfdNr", next}, {"ExtDBNr", z.extDbNr.trimmed()}, {"WEBId", z.webId.trimmed().toInt()},
+                                                {"HKlasse", z.hKlasse}, {"UKlasse", z.uKlasse}, {"HKlasseE", z.hKlasseE},
+                                                {"UKlasseE", z.uKlasseE}, {"ErstDat", jetzt}});
+            });
+        core::halt("klasse.geschrieben");
+        t.commit();
         return core::WriteResult::saved(n);
     });
-    if (r.isFailed()) r.message = QStringLiteral("Schreibfehler: <Wr_033>\r\n\r\nFehler bei Schreiben Befund-Stammsatz");
+    if (r.isFailed()) r.message = kSchreibBefundFehler;
     return r;
 }
 
@@ -140,7 +147,7 @@ core::WriteResult KatalogImport::befundeUebernehmen(const QString& extDbNr, int 
         const QString fremd = fremdeTabelle(extDbNr, QStringLiteral("VAKO034"));
         db::Connection& c = dm_.db();
         db::Transaction t(c);
-        if (!klasseSperren(c, ziel)) return core::WriteResult::failed(kUebernahmeFehler);
+        if (!core::klasseSperren(c, ziel)) return core::WriteResult::failed(kUebernahmeFehler);
         const db::Rows befunde = c.select(QStringLiteral("SELECT LfdNr, Kurztext, Langtext, webId FROM ") + fremd +
                                               QStringLiteral(" WHERE LfdNr_VAKO033=? AND LfdNr_VAKO034 IS NULL AND LoeDat IS NULL ORDER BY LfdNr"),
                                           {quelle});

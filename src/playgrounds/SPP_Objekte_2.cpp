@@ -5,6 +5,8 @@
 #include "core/Eingabe.h"
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
+#include "core/Haltepunkt.h"
+#include "core/KlassenSperre.h"
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
@@ -431,6 +433,7 @@ const QString kKlasseHinweis = QStringLiteral(
 namespace {
 const QString kSatzFehlt = QStringLiteral("Fehler:\r\n\r\nFehler beim Lesen Objekt-Datensatz\r\nLfdNr: ");
 const QString kPlatzFehlt = QStringLiteral("Der Platz des neuen Objekts ist nicht mehr vorhanden.");
+const QString kKlasseFehlt = QStringLiteral("Die Objekt-Klasse ist nicht mehr vorhanden.");
 
 QString bisKlammer(const QString& s) {
     const int i = s.indexOf(QLatin1Char('('));
@@ -543,6 +546,13 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (!alt) return core::WriteResult::failed(kSatzFehlt + QString::number(k.lfdNr));
         }
         Record rec = satzAus(dm, e, k);
+        // a class number the save writes is written under the class's lock, so a deletion of the class
+        // either came first or lets go of it; a number left behind would name the next new class
+        if (const int klasse = rec.toInt(QStringLiteral("ObjektKlassenId"));
+            klasse > 0 && (neu || k.gelesen.leer() || k.gelesen.werte.toInt(QStringLiteral("ObjektKlassenId")) != klasse)) {
+            if (!core::klasseSperren(c, klasse)) return core::WriteResult::refused(kKlasseFehlt, QStringLiteral("ObjektKlasse"));
+            core::halt("objekt.klasseGesperrt");
+        }
         if (neu) {
             rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
             for (const char* f : {"TreeSort1", "TreeSort2", "TreeSort3"}) rec.set(QString::fromLatin1(f), QStringLiteral("0"));

@@ -21,6 +21,7 @@
 #include "core/Record.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
+#include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
 #include "orders/SPP_AtrInhalt.h"
@@ -232,7 +233,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     dm().GlKName1 = "Gemeinde Ahrensburg";
     dm().GlLfdNr001 = kKunde;   // the customer's card is the active one from here on
 
-    // ---- a playground with two objects, an order with its content, findings with classes
+    // ---- the object class the objects are given, a playground with two objects, an order with its content,
+    // findings with classes
+    ASSERT_EQ(findings::KatalogSchreiber(dm()).neueKlasse(0, "Spielgeräte", false, QDateTime(heute, QTime(8, 0))).key, 1);
     kPlatz = objekt(0, "Spielplatz am Teich", "Kinderspielplatz");
     ASSERT_GT(kPlatz, 0);
     kSchaukel = objekt(kPlatz, "Schaukel Adler", "Schaukel");

@@ -313,6 +313,7 @@ TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
 // object class 2's card, opened without it, does not show them.
 TEST_F(KarteiFenster, MaterialClassCardKeepsItsEntriesApartFromTheObjectClass) {
     conn().execute("DELETE FROM VAKO011");
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
     core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 2}, {"SA", "TEL"}, {"Text", "Objektklasse"},
                                                  {"DokDat", QDate(2026, 3, 1)}});
     core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO030", 2}, {"Zuordnung1", "MATERIAL"}, {"SA", "TEL"},

@@ -232,6 +232,7 @@ TEST_F(Kartei, NewEntryTimesAndStamps) {
 
 // An entry written in a class's card is listed there; one written in an object's card stays the object's.
 TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
+    core::insertRecord(conn(), "VAKO030", Record{{"LfdNr", 30}, {"Gruppe", 30}, {"ObjektBezeichnung", "Schaukel"}});
     KKEingabe klasse = neuerEintrag();
     klasse.lfdNr001 = 0;
     klasse.lfdNr030 = 30;
@@ -248,6 +249,8 @@ TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
 // Material and object classes share their numbers: each card files and lists only its own catalogue's
 // entries; an entry written before the marker belongs to the object catalogue.
 TEST_F(Kartei, EntriesOfAMaterialClassStayApartFromThoseOfTheObjectClassOfTheSameNumber) {
+    core::insertRecord(conn(), "VAKO030", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
+    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
     eintrag(1, {{"LfdNr_VAKO030", 2}});   // older entry, no marker
     KKEingabe objektKlasse = neuerEintrag();
     objektKlasse.lfdNr001 = 0;

@@ -212,6 +212,7 @@ TEST_F(DokuFenster, CompletionFilesForItsRecordAndObject) {
 }
 
 TEST_F(DokuFenster, CatalogueDocumentsStayWithTheirCatalogue) {
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
     erwarteAblageMit([&] { findings::katalogDokumentenVw(nullptr, dm(), 2, false, core::kZuordnungMaterial); },
                      [](const db::Row& r) {
                          EXPECT_EQ(r.toInt("LfdNr_VAKO030"), 2);

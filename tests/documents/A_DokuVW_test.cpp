@@ -323,6 +323,9 @@ TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) 
 }
 
 TEST_F(DokumentAblage, TheListFindsByLinkKindDaySearchAndDeletedState) {
+    // the classes the documents are filed for: material class 2 and catalogue row 2
+    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
+    core::insertRecord(conn(), "VAKO030", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
     auto ablegen = [&](const QString& titel, auto setze, const QDateTime& wann) {
         DokumentDaten d = daten(titel);
         setze(d);

@@ -101,7 +101,7 @@ public:
         e.felder = Record{{"ObjektBezeichnung", "Schaukel"}, {"ObjektStandort", "Park"}};
         for (const QString& f : felder.fields()) e.felder.set(f, felder.value(f));
         e.klasse = "KSP (Kinderspielplatz)";
-        e.klassenNr = "3";
+        e.klassenNr = "1";
         return e;
     }
     static playgrounds::SpeicherKontext aendern(int lfdNr, int art) {

@@ -1,10 +1,15 @@
 #include "findings/Material_Stamm.h"
 
+#include "contacts/VAKO_Kartei.h"
+#include "core/a_VAKO_Listen.h"
+#include "documents/A_DokuVW.h"
+
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "findings/SPP_Objekte_Stamm.h"
+#include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -162,22 +167,64 @@ INSTANTIATE_TEST_SUITE_P(Faelle, MaterialLoeschung,
 
 // ---- two workstations -----------------------------------------------------------------------------
 
-// One workstation deletes main class 10 with its group while another adds a sub-class to it, the first
-// holding its transaction open at the halt point. A sub-class added first goes with the group; one added
-// after the deletion finds no main class. No material sub-class is left without its main class.
+// One workstation deletes main class 10 with its group while another writes under sub-class 11 (a new
+// sub-class of 10, a document or a record-card entry filed for 11), the first holding its transaction
+// open at the halt point. What was written first goes with the group or lets go of its link; what comes
+// after the deletion finds its class gone. Nothing names a deleted class, whose number a later class takes.
+enum class MaterialSchreiber { Unterklasse, Dokument, DokumentAendern, Kartei };
+
 struct MaterialWettlaufFall {
     const char* name;
+    MaterialSchreiber schreiber;
     bool loeschenZuerst;
     const char* halt;
 };
 
 void PrintTo(const MaterialWettlaufFall& f, std::ostream* os) { *os << f.name; }
 
-class MaterialWettlauf : public Material, public ::testing::WithParamInterface<MaterialWettlaufFall> {};
+class MaterialWettlauf : public Material, public ::testing::WithParamInterface<MaterialWettlaufFall> {
+protected:
+    void SetUp() override {
+        Material::SetUp();
+        if (HasFatalFailure()) return;
+        ordner_ = dir_.filePath(QStringLiteral("Dokumente"));
+        QDir().mkpath(ordner_);
+        testsupport::writeFile(QDir(ordner_).filePath(documents::kMarkerDatei), "");
+        quelle_ = dir_.filePath(QStringLiteral("zertifikat.pdf"));
+        testsupport::writeFile(quelle_, "Zertifikat");
+    }
+    core::WriteResult schreibe(core::TDataModule01& w, MaterialSchreiber s) const {
+        switch (s) {
+        case MaterialSchreiber::Unterklasse: return MaterialStamm(w).neueKlasse(10, "Buche", "", "", kJetzt);
+        case MaterialSchreiber::Dokument: w.paths.sDokDir = ordner_; return documents::dokumentAblegen(w, quelle_, dokument(11), kJetzt);
+        case MaterialSchreiber::DokumentAendern: return documents::dokumentAendern(w, dokument_, dokument(11), kJetzt);
+        case MaterialSchreiber::Kartei: {
+            contacts::KKEingabe e;
+            e.dokDat = kJetzt.date();
+            e.sa = "INFO";
+            e.text = "Lärche geliefert";
+            e.lfdNr030 = 11;
+            e.zuordnung = core::kZuordnungMaterial;
+            return contacts::speichereEintrag(w, e, kJetzt);
+        }
+        }
+        return core::WriteResult::failed("?");
+    }
+    static documents::DokumentDaten dokument(int klasse) {
+        documents::DokumentDaten d;
+        d.dokArt = "Zertifikat";
+        d.titel = "Lärche";
+        d.u_030 = klasse;
+        d.zuordnung = core::kZuordnungMaterial;
+        return d;
+    }
+    QString ordner_, quelle_;
+    int dokument_ = 0;   // filed for class 20, then linked to 11
+};
 
-TEST_P(MaterialWettlauf, NoSubClassOutlivesItsMainClass) {
+TEST_P(MaterialWettlauf, NothingIsLeftUnderADeletedClass) {
     const MaterialWettlaufFall fall = GetParam();
-    const auto ws = testsupport::workstation(conn().params(), "A");
+    const auto ws = testsupport::workstation(conn().params());
     ASSERT_TRUE(ws);
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
@@ -187,24 +234,39 @@ TEST_P(MaterialWettlauf, NoSubClassOutlivesItsMainClass) {
         klasse(12, 10, "Eiche");
         klasse(20, 20, "Metall");
         const KlassenLoeschung l = stamm_.loeschung(10, true, "Holz");
+        if (fall.schreiber == MaterialSchreiber::DokumentAendern) {
+            dm().paths.sDokDir = ordner_;
+            const documents::AblageErgebnis a = documents::dokumentAblegen(dm(), quelle_, dokument(20), kJetzt);
+            ASSERT_TRUE(a.ok()) << a.message.toStdString();
+            dokument_ = int(a.key);
+        }
+        const testsupport::OrphanCheck waisen(conn());
         const auto loeschen = [&](core::TDataModule01& w) { return MaterialStamm(w).loeschen(l, true); };
-        const auto neu = [&](core::TDataModule01& w) { return MaterialStamm(w).neueKlasse(10, "Buche", "", "", kJetzt); };
-        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return fall.loeschenZuerst ? neu(w) : loeschen(w); });
+        const auto schreiben = [&](core::TDataModule01& w) { return schreibe(w, fall.schreiber); };
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
+                                           [&](core::TDataModule01& w) { return fall.loeschenZuerst ? schreiben(w) : loeschen(w); });
         b.startetBei(fall.halt);
-        const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*ws) : neu(*ws);
+        const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*ws) : schreiben(*ws);
         const core::WriteResult zweite = b.ende();
-        ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
-        if (fall.loeschenZuerst) EXPECT_TRUE(zweite.isFailed()) << "a sub-class was added to a deleted main class";
+        ASSERT_TRUE(b.gestartet());
+        if (fall.loeschenZuerst) EXPECT_TRUE(zweite.isFailed()) << "written under a deleted class";
         else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_EQ(nummern(), (QList<int>{5, 20})) << "only the other family's row and class 20 stay";
+        EXPECT_TRUE(waisen.newOrphans().isEmpty()) << waisen.newOrphans().join(", ").toStdString();
     }
     ws->connection->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faelle, MaterialWettlauf,
-                         ::testing::Values(MaterialWettlaufFall{"LoeschenDannUnterklasse", true, "material.geloescht"},
-                                           MaterialWettlaufFall{"UnterklasseDannLoeschen", false, "material.geschrieben"}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, MaterialWettlauf,
+    ::testing::Values(MaterialWettlaufFall{"LoeschenDannUnterklasse", MaterialSchreiber::Unterklasse, true, "material.geloescht"},
+                      MaterialWettlaufFall{"UnterklasseDannLoeschen", MaterialSchreiber::Unterklasse, false, "material.geschrieben"},
+                      MaterialWettlaufFall{"LoeschenDannDokument", MaterialSchreiber::Dokument, true, "material.geloescht"},
+                      MaterialWettlaufFall{"DokumentDannLoeschen", MaterialSchreiber::Dokument, false, "dokument.vorCommit"},
+                      MaterialWettlaufFall{"LoeschenDannDokumentAendern", MaterialSchreiber::DokumentAendern, true, "material.geloescht"},
+                      MaterialWettlaufFall{"LoeschenDannKartei", MaterialSchreiber::Kartei, true, "material.geloescht"},
+                      MaterialWettlaufFall{"KarteiDannLoeschen", MaterialSchreiber::Kartei, false, "kartei.geschrieben"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "findings/Objekt_Befund_Stamm.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/Objekt_Befund_Stamm_Import.h"
+#include "playgrounds/SPP_Objekte_2.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -256,7 +257,7 @@ TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
 // One workstation deletes main class 10 with its group while another writes under one of its classes, the
 // first holding its transaction open at the halt point. The end state is a serial one: what was written
 // first goes with the group; what comes after the deletion finds its class gone. Nothing names a deleted row.
-enum class KatalogHandlung { Loeschen, Befund, Unterklasse, Empfehlung, Verschieben, Uebernahme };
+enum class KatalogHandlung { Loeschen, Befund, Unterklasse, Empfehlung, Verschieben, Uebernahme, Zuordnung, Objekt };
 
 struct KatalogFall {
     const char* name;
@@ -290,6 +291,19 @@ protected:
         case KatalogHandlung::Empfehlung: return k.neueEmpfehlung(102, 11, "Kette tauschen", kJetzt);
         case KatalogHandlung::Verschieben: return k.verschieben(200, 12);
         case KatalogHandlung::Uebernahme: return KatalogImport(ws).befundeUebernehmen(quelle_, 5, 11, kJetzt);
+        case KatalogHandlung::Zuordnung: return KatalogImport(ws).schreibe(Zuordnung{"7", "15", 10, 11, 3, 4}, kJetzt);
+        case KatalogHandlung::Objekt: {
+            // a new object of playground 1 given class 11, as the object window saves it
+            playgrounds::ObjektEingabe e;
+            e.felder = Record{{"ObjektBezeichnung", "Nestschaukel"}};
+            e.klasse = "Nestschaukel";
+            e.klassenNr = "11";
+            playgrounds::SpeicherKontext k;
+            k.modus = core::Modus::Neu;
+            k.objektArt = 2;
+            k.platz = 1;
+            return playgrounds::speichereObjekt(ws, e, k);
+        }
         }
         return core::WriteResult::failed("?");
     }
@@ -304,7 +318,10 @@ TEST_P(KatalogWettlauf, NothingIsLeftUnderADeletedClass) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO034");
         conn().execute("DELETE FROM VAKO033");
+        conn().execute("DELETE FROM VAKO037");
+        conn().execute("DELETE FROM VAKO010");
         aufbau();
+        objekt(1, 1, 1, "Platz", {});
         const KlassenLoeschung l = schreiber_.klassenLoeschung(10, true, "Schaukel");
         const testsupport::OrphanCheck waisen(conn());
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, l); });
@@ -313,7 +330,7 @@ TEST_P(KatalogWettlauf, NothingIsLeftUnderADeletedClass) {
         const core::WriteResult zweite = b.ende();
         ASSERT_TRUE(b.gestartet());
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
-        if (fall.erste == KatalogHandlung::Loeschen) EXPECT_TRUE(zweite.isFailed()) << "written under a deleted class";
+        if (fall.erste == KatalogHandlung::Loeschen) EXPECT_FALSE(zweite.ok()) << "written under a deleted class";
         else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_TRUE(waisen.newOrphans().isEmpty()) << waisen.newOrphans().join(", ").toStdString();
         EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO033"), 1) << "only class 20 stays";
@@ -332,7 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KatalogFall{"UnterklasseDannLoeschen", KatalogHandlung::Unterklasse, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
                       KatalogFall{"VerschiebenDannLoeschen", KatalogHandlung::Verschieben, KatalogHandlung::Loeschen, "klasse.geschrieben", 0},
                       KatalogFall{"LoeschenDannUebernahme", KatalogHandlung::Loeschen, KatalogHandlung::Uebernahme, "klasse.geloescht", 1},
-                      KatalogFall{"UebernahmeDannLoeschen", KatalogHandlung::Uebernahme, KatalogHandlung::Loeschen, "klasse.geschrieben", 1}),
+                      KatalogFall{"UebernahmeDannLoeschen", KatalogHandlung::Uebernahme, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
+                      KatalogFall{"LoeschenDannZuordnung", KatalogHandlung::Loeschen, KatalogHandlung::Zuordnung, "klasse.geloescht", 1},
+                      KatalogFall{"ZuordnungDannLoeschen", KatalogHandlung::Zuordnung, KatalogHandlung::Loeschen, "klasse.geschrieben", 1},
+                      KatalogFall{"LoeschenDannObjekt", KatalogHandlung::Loeschen, KatalogHandlung::Objekt, "klasse.geloescht", 1},
+                      KatalogFall{"ObjektDannLoeschen", KatalogHandlung::Objekt, KatalogHandlung::Loeschen, "objekt.klasseGesperrt", 1}),
     [](const ::testing::TestParamInfo<KatalogFall>& i) { return std::string(i.param.name); });
 
 } // namespace

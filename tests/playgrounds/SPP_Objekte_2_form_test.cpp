@@ -436,6 +436,9 @@ TEST_F(ObjekteFenster, TheClassPickerGivesAnObjectItsSubClassAndShowsTheMainClas
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
                                                        {"ObjektBezeichnung", "Gerät"}, {"Dauer_Entf", "0"}});
+    // the catalogue's classes the picker hands over
+    core::insertRecord(conn(), "VAKO033", core::Record{{"LfdNr", 43}, {"Gruppe", 43}, {"Klasse", "Schaukeln"}});
+    core::insertRecord(conn(), "VAKO033", core::Record{{"LfdNr", 44}, {"Gruppe", 43}, {"Klasse", "Nestschaukel"}});
     core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
         EXPECT_EQ(c.className, "TFrmOKlasse_Auswahl");
         return core::WindowResult{1, {{"ueb_KlasseLfdnr", 44}, {"ueb_OKText", "Schaukeln"}, {"ueb_UKText", "Nestschaukel"}}};

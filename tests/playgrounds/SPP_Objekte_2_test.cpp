@@ -22,6 +22,8 @@ protected:
         VakoDbTest::SetUp();
         dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
+        // the class the input below names
+        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "KSP"}});
     }
     // A row written directly, as another workstation or an older program left it.
     void zeile(int lfdNr, int kunde, int art, int oLfdNr, int gruppe = 0, int oGruppe = 0, const char* loeDat = nullptr) {
