@@ -238,8 +238,8 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
                 if (QByteArray(schritt) == fall.halt) zweiter.starte();
             };
             const core::WriteResult erste = fall.zahlungZuerst ? zahlen(*a) : mahnen(*a);
-            core::haltepunkt = nullptr;
             const core::WriteResult zweite = zweiter.ende();
+            core::haltepunkt = nullptr;
             ASSERT_TRUE(zweiter.gestartet());
             const core::WriteResult& zahlung = fall.zahlungZuerst ? erste : zweite;
             const core::WriteResult& mahnung = fall.zahlungZuerst ? zweite : erste;
