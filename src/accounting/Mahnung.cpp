@@ -200,9 +200,11 @@ WriteResult ladeMahnung(core::TDataModule01& dm, int lfdNr001, const QDate& heut
             const MahnStufe& rp = stufen[std::size_t(std::clamp(p.stufe, 1, 3))];
             if (p.anheben) p.neuFaellig = heute.addDays(rp.fristNeueFaelligkeit());
             p.reBetrag = r.decimal(iBetrag, 2);
-            p.offen = (p.reBetrag - r.decimal(iEingang, 2)).rounded(2);
+            p.eingang = r.decimal(iEingang, 2);
+            p.offen = (p.reBetrag - p.eingang).rounded(2);
             p.gebuehr = p.stufe >= 1 ? rp.MaGebuehr.rounded(2) : Decimal(0, 2);
-            const Verzugszins z = verzugszins(p.offen, p.stufe >= 1 ? rp.MaZins : Decimal(0, 2), p.erstFaellig, heute);
+            p.zinsSatz = p.stufe >= 1 ? rp.MaZins : Decimal(0, 2);
+            const Verzugszins z = verzugszins(p.offen, p.zinsSatz, p.erstFaellig, heute);
             p.zins = z.betrag;
             p.summe = p.offen + p.gebuehr + p.zins;
             p.hinweis = p.stufe > 2 ? kGerichtHinweis : zinsErklaerung(z, rp.MaZins, p.offen);
@@ -237,6 +239,19 @@ const QString kTeil = QStringLiteral(".part");
 // Beside a letter's ".part": the raises it records (invoice, level, date; one a line), written before its
 // commit, so that a run finding the ".part" left over files it only when exactly these were committed.
 const QString kAnhebungen = QStringLiteral(".anh");
+
+// Whether the invoice as it is now is the one the letter printed: still open, at the level it was read at
+// when the letter raises it, and the same amount, received and interest. Read under the row's lock.
+bool wieGedruckt(const MahnPosten& p, const db::Row& jetzt, const QDate& datum) {
+    const QString kz = jetzt.str(QStringLiteral("ErlKz")).trimmed().toUpper();
+    if (kz != QStringLiteral("N") && !kz.isEmpty()) return false;
+    if (p.anheben && accounting::mahnStufeVon(jetzt) != p.stufe - 1) return false;
+    const Decimal betrag = jetzt.decimal(jetzt.indexOf(QStringLiteral("ReBetrag")), 2);
+    const Decimal eingang = jetzt.decimal(jetzt.indexOf(QStringLiteral("GesEingang")), 2);
+    const Decimal offen = (betrag - eingang).rounded(2);
+    return betrag == p.reBetrag && eingang == p.eingang && offen == p.offen &&
+           verzugszins(offen, p.zinsSatz, jetzt.date(QStringLiteral("ErstFaellig")), datum).betrag == p.zins;
+}
 
 QByteArray anhebungen(const MahnBrief& b) {
     QByteArray out;
@@ -324,15 +339,27 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // Every invoice the letter lists is locked until the commit, in the order of its number, and
+        // compared with what the letter printed: another workstation may have dunned, settled or paid it
+        // since the letter was read.
+        QVariantList ids;
+        for (const MahnPosten& p : b.posten) ids << p.lfdNr;
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), ids);
+        QHash<qint64, db::Row> jetzt;
+        for (const db::Row& r : c.select(QStringLiteral("SELECT * FROM VAKO062") + w.where() + QStringLiteral(" ORDER BY LfdNr") +
+                                              c.dialect().forUpdate(),
+                                          w.binds()))
+            jetzt.insert(r.toLongLong(QStringLiteral("LfdNr")), r);
         for (const MahnPosten& p : b.posten) {
-            if (!p.anheben) continue;
-            // another workstation may have dunned or settled it since the letter was read
-            const auto jetzt = c.first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?") + c.dialect().forUpdate(), {p.lfdNr});
-            const QString kz = jetzt ? jetzt->str(QStringLiteral("ErlKz")).trimmed().toUpper() : QString();
-            if (!jetzt || mahnStufeVon(*jetzt) != p.stufe - 1 || (kz != QStringLiteral("N") && !kz.isEmpty()))
+            const auto re = jetzt.constFind(p.lfdNr);
+            if (re == jetzt.cend() || !wieGedruckt(p, *re, b.datum))
                 return WriteResult::refused(QStringLiteral("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
                                                 .arg(p.jahr)
                                                 .arg(p.nr));
+        }
+        for (const MahnPosten& p : b.posten) {
+            if (!p.anheben) continue;
             // level and date as the letter printed them; due again after the period of its own new level
             core::Record set{{QStringLiteral("MahnKz"), QString::number(p.stufe)},
                              {QStringLiteral("MahnDat%1").arg(p.stufe), b.datum},

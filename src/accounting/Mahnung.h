@@ -45,6 +45,7 @@ struct MahnPosten {
     bool anheben = false;   // due and below 3: this letter raises it
     QDate neuFaellig;       // raised: today + the payment period of its new level
     platform::Decimal reBetrag{0, 2}, offen{0, 2}, gebuehr{0, 2}, zins{0, 2}, summe{0, 2};
+    platform::Decimal eingang{0, 2}, zinsSatz{0, 2};   // received as read, and the rate of its interest
     QString hinweis;
 };
 
@@ -81,7 +82,9 @@ public:
     // Open invoices due for dunning (repeat mode: those dunned before), by invoice date when given.
     db::Rows auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute = QDate::currentDate()) const;
     // Issues the letter: raises its invoices that are due and files the PDF copy under MAHN, all or
-    // nothing. Refused for a letter with `fehler`.
+    // nothing. Refused for a letter with `fehler`, and when an invoice it lists was dunned, settled or
+    // cancelled since it was read, or its amount, what was received on it or its interest changed: the
+    // letter is read again.
     // The copy goes to MAHN as "<name>.pdf.part" before the commit and is renamed after it, replacing the
     // day's earlier copy in that one rename.
     core::WriteResult buchen(const MahnBrief& b);

@@ -4,6 +4,9 @@
 #include "core/DataModule.h"
 #include "core/DatumZeit.h"
 #include "core/RunningNumbers.h"
+#include "core/Series.h"
+#include "core/WriteResult.h"
+#include "db/Connection.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
@@ -165,14 +168,22 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     }
     if (!neu) rec.set(QStringLiteral("LfdNr"), k.lfdNr);
 
-    static_cast<core::WriteResult&>(r) = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
-        r.kdNr = rec.str(kKdNr);
-        if (automatisch && neu) {
-            r.kdNr = kdNrFuer(lfdNr);
-            c.execute(QStringLiteral("UPDATE VAKO001 SET KdNr=? WHERE LfdNr=?"), {r.kdNr, lfdNr});
-        }
-        if (k.danach) k.danach(lfdNr);
-    }, k.gelesen);
+    // A customer number goes in beside other saves, never while an import decides on the numbers it read.
+    const bool nummerGeschrieben = neu || k.gelesen.werte.str(kKdNr) != rec.str(kKdNr);
+    static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
+        db::Transaction tx(dm.db());
+        if (nummerGeschrieben) core::lockShared(dm.db(), core::locks::kundenNummern);
+        const core::WriteResult w = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
+            r.kdNr = rec.str(kKdNr);
+            if (automatisch && neu) {
+                r.kdNr = kdNrFuer(lfdNr);
+                c.execute(QStringLiteral("UPDATE VAKO001 SET KdNr=? WHERE LfdNr=?"), {r.kdNr, lfdNr});
+            }
+            if (k.danach) k.danach(lfdNr);
+        }, k.gelesen);
+        if (w.ok()) tx.commit();
+        return w;
+    });
     if (!r.ok()) return r;
 
     dm.GlLfdNr001 = int(r.key);

@@ -30,6 +30,8 @@ const QList<const Series*>& declared() {
 namespace locks {
 const SharedLock periodenAbschluss{QStringLiteral("VAKO065"), QStringLiteral("Periodenabschl")};
 const SharedLock kontenrahmen{QStringLiteral("VAKO022"), QStringLiteral("Konto")};
+const SharedLock kundenNummern{QStringLiteral("VAKO001"), QStringLiteral("KdNr")};
+const SharedLock katalog{QStringLiteral("VAKO030"), QStringLiteral("TreeTitle")};
 const SharedLock parameter{QStringLiteral("VAKO057"), QStringLiteral("Einstellung")};
 } // namespace locks
 

@@ -58,6 +58,12 @@ extern const SharedLock periodenAbschluss;
 // The chart of accounts: a writer of an account takes it alone, so the check for its number and the write
 // go together.
 extern const SharedLock kontenrahmen;
+// The customer numbers (KdNr): a customer save that writes a number takes it shared, the master-data import
+// alone from reading the numbers it overwrites to its commit, so it never adds a number saved meanwhile twice.
+extern const SharedLock kundenNummern;
+// The catalogue's classes and devices by title (VAKO030): the catalogue import takes it alone from reading
+// the titles it overwrites to its commit, so two imports never add one class twice.
+extern const SharedLock katalog;
 // The parameter store VAKO057: a writer of a parameter takes it alone between looking for its row and
 // writing it.
 extern const SharedLock parameter;

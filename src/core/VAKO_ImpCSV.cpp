@@ -2,6 +2,7 @@
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/Series.h"
@@ -266,6 +267,10 @@ private:
 void Einleser::vorlauf(bool stammLeeren, int zeilen) {
     QVariantList binds;
     const QString mandant = mandantBedingung(dm_, binds);
+    // Whether a line overwrites or adds is decided on the keys read here (numbers, class titles): their other
+    // writers (the account window, the customer save, another import) are kept out until the import commits,
+    // so a key saved meanwhile is found here, or saved after the import and finds the imported one.
+    lockAlone(c_, art_ == ImportArt::Konten ? locks::kontenrahmen : art_ == ImportArt::Kunden ? locks::kundenNummern : locks::katalog);
     if (art_ == ImportArt::Kunden || art_ == ImportArt::Konten) {
         // imported accounts carry no tenant; a copied chart carries the tenant's number
         const QString feld = art_ == ImportArt::Kunden ? QStringLiteral("KdNr") : QStringLiteral("Konto");
@@ -276,6 +281,7 @@ void Einleser::vorlauf(bool stammLeeren, int zeilen) {
         nummern_.reserve(rows.size() + zeilen);
         for (const db::Row& r : rows)
             if (!r.str(feld).isEmpty()) merke(art_ == ImportArt::Kunden ? schluessel(r.str(feld)) : r.str(feld), r.toInt(QStringLiteral("LfdNr")));
+        halt("import.schluesselGelesen");
         return;
     }
     if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
@@ -290,6 +296,7 @@ void Einleser::vorlauf(bool stammLeeren, int zeilen) {
             geraete_.insert({gruppe, t}, nr);
         }
     }
+    halt("import.schluesselGelesen");
 }
 
 // Inserts the row, or overwrites row `vorhanden`; `gruppe` is the catalogue group handed to the stamp.

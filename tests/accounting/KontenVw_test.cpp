@@ -3,11 +3,15 @@
 #include "accounting/KontenVw.h"
 #include "Kontenplan.h"
 #include "core/Haltepunkt.h"
+#include "core/VAKO_ImpCSV.h"
+#include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include "support/Testaufbau.h"
 
 using namespace accounting;
@@ -175,6 +179,86 @@ TEST_F(Kontenrahmen, TwoWorkstationsSavingOneNumberKeepOneAccount) {
         EXPECT_EQ(konten.first().toInt("KtoArt"), 1);
     }
     a->connection->close();
+}
+
+// The master-data import of accounts and the account window save one number at once: the second starts at
+// the first's step (the import's numbers read, the window's row written), not committed. One account
+// carries the number whichever goes first: the window finds the imported one, or the import overwrites the
+// saved one.
+TEST_F(Kontenrahmen, AnImportAndTheWindowSavingOneNumberKeepOneAccount) {
+    constexpr int kRunden = 3;
+    const struct {
+        const char* name;
+        bool importZuerst;
+        const char* halt;
+    } faelle[]{{"ImportZuerst", true, "import.schluesselGelesen"}, {"FensterZuerst", false, "konto.geschrieben"}};
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    int n = 0;
+    for (const auto& fall : faelle)
+        for (int runde = 0; runde < kRunden; ++runde) {
+            SCOPED_TRACE(fall.name);
+            SCOPED_TRACE(runde);
+            const QByteArray nr = QByteArray::number(47110 + n++);
+            const QString datei = dir_.filePath("konto" + QString::fromLatin1(nr) + ".csv");
+            testsupport::writeFile(datei, "Konto;Kontobezeichnung\r\n" + nr + ";Importiert\r\n");
+            using Arbeit = std::function<core::WriteResult(core::TDataModule01&)>;
+            const Arbeit importieren = [&](core::TDataModule01& ws) {
+                const core::ImportErgebnis e = core::Import_CSV_File(ws, datei, core::ImportArt::Konten, false);
+                return e.status == core::ImportErgebnis::Status::Beendet && e.stellen.isEmpty() ? core::WriteResult::saved(0)
+                                                                                               : core::WriteResult::failed(e.meldung() + e.fehler);
+            };
+            const Arbeit speichern = [&](core::TDataModule01& ws) { return KontenVw(ws).speichern(neu(nr.constData(), "Von Hand", 1)); };
+            testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), fall.importZuerst ? speichern : importieren);
+            zweiter.startetBei(fall.halt);
+            const core::WriteResult erste = fall.importZuerst ? importieren(*a) : speichern(*a);
+            const core::WriteResult zweite = zweiter.ende();
+            ASSERT_TRUE(zweiter.gestartet());
+            EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+            if (fall.importZuerst) {
+                EXPECT_EQ(zweite.message, "ACHTUNG\r\n\r\nDas Konto " + nr + " ist bereits im Kontenrahmen vorhanden!");
+            } else {
+                EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            }
+            const db::Rows konten = conn().select("SELECT KontoBez FROM VAKO022 WHERE Konto=?", {QString::fromLatin1(nr)});
+            ASSERT_EQ(konten.size(), 1);
+            EXPECT_EQ(konten.first().str("KontoBez"), "Importiert");
+        }
+    a->connection->close();
+}
+
+// A chart of 10,000 accounts imported while another workstation saves 200 of its numbers by hand: every
+// number is there once. A save before the import read the chart is overwritten by it; one after waits and
+// finds the imported account, or is told the database is busy.
+TEST_F(Kontenrahmen, ALargeImportBesideHandSavesOfItsNumbersKeepsOneAccountPerNumber) {
+    constexpr int kKonten = 10000, kVonHand = 200, kErst = 20;
+    QByteArray text = "Konto;Kontobezeichnung\r\n";
+    for (int i = 0; i < kKonten; ++i) text += QByteArray::number(200000 + i) + ";Importiert\r\n";
+    const QString datei = dir_.filePath("kontenrahmen.csv");
+    testsupport::writeFile(datei, text);
+    const int vorher = conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt();
+
+    std::atomic<int> gespeichert{0};
+    QStringList antworten;
+    std::thread hand([&, params = conn().params()] {
+        const auto ws = testsupport::workstation(params, "B");
+        for (int j = 0; j < kVonHand; ++j) {
+            const QByteArray nr = QByteArray::number(200000 + j * (kKonten / kVonHand));
+            const core::WriteResult r = ws ? KontenVw(*ws).speichern(neu(nr.constData(), "Von Hand", 1)) : core::WriteResult::failed("keine Verbindung");
+            antworten << (r.ok() ? QStringLiteral("gespeichert") : r.message.left(40));
+            ++gespeichert;
+        }
+        if (ws) ws->connection->close();
+    });
+    while (gespeichert < kErst) std::this_thread::yield();
+    const core::ImportErgebnis e = core::Import_CSV_File(dm(), datei, core::ImportArt::Konten, false);
+    hand.join();
+    ASSERT_EQ(e.status, core::ImportErgebnis::Status::Beendet) << e.fehler.toStdString();
+    EXPECT_TRUE(e.stellen.isEmpty());
+    EXPECT_EQ(e.zaehler.lfdnrd, antworten.count("gespeichert")) << "every account saved before the import read the chart is overwritten";
+    EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT Konto FROM VAKO022 GROUP BY Konto HAVING COUNT(*)>1) x")).toInt(), 0);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), vorher + kKonten);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE KontoBez=?", {"Importiert"}).toInt(), kKonten);
 }
 
 // An account changed or deleted on one workstation while another books on it. The second starts at the

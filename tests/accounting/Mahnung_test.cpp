@@ -1,10 +1,14 @@
 #include "accounting/Mahnung.h"
 #include "accounting/Rech01.h"
+#include "accounting/Zahlung.h"
+#include "core/Haltepunkt.h"
 #include "RechDaten.h"
 #include "report/Output.h"
 #include "support/Files.h"
 #include "support/TestDb.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
+#include "support/Testaufbau.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +159,131 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
     const QString nachher = stand();
     ASSERT_TRUE(lauf.buchen(w).ok());
     EXPECT_EQ(stand(), nachher);
+}
+
+// A payment of 50,00 booked on another workstation between the letter's preview and its booking; the
+// second starts at the first's step, not committed: the payment before its commit, or the letter with its
+// raise written. The letter is booked only on the amounts it printed: after the payment it is refused
+// (nothing raised, no copy filed) and is run again; before it, its copy shows what was open when it was
+// booked. After every step each transaction of the journal balances and each invoice's open amount in the
+// journal is the one its row holds.
+TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
+    constexpr int kRunden = 2;
+    core::insertRecord(dm().db(), "VAKO022",
+                       core::Record{{"Mandant", 1}, {"LfdNr", 41}, {"Konto", "1210"}, {"KontoBez", "Bank 1"}, {"KtoArt", 1}, {"Verwendung", 1}});
+    const StandardKonten k = BuchParameter(dm()).konten();
+    const struct {
+        const char* name;
+        bool zahlungZuerst;
+        const char* halt;
+    } faelle[]{{"ZahlungZuerst", true, "zahlung.vorCommit"}, {"MahnungZuerst", false, "mahnung.nachAnheben"}};
+    const auto a = testsupport::workstation(conn().params(), "A");
+    const auto beobachter = testsupport::workstation(conn().params(), "C");
+    ASSERT_TRUE(a && beobachter);
+    const QString ordner = ordner_.path(), mahn = ordner + "/Rechnungen/MAHN";
+    testrech::saetze(*a, ordner);
+    const Decimal zinsSatz(500, 2), gebuehr(500, 2);
+    const auto offenJetzt = [](db::Connection& c, qint64 re) {
+        const db::Row r = *c.first("SELECT ReBetrag, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+        return (Decimal::fromDb(r.value("ReBetrag"), 2) - Decimal::fromDb(r.value("GesEingang"), 2)).rounded(2);
+    };
+    const auto invarianten = [&] {
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x")).toInt(), 0)
+            << "a transaction of the journal does not balance";
+        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO062"))
+            EXPECT_EQ(offenerBetrag(dm(), r.toLongLong("LfdNr"), k), offenJetzt(conn(), r.toLongLong("LfdNr"))) << r.toLongLong("LfdNr");
+    };
+    int kunde = 0;
+    for (const auto& fall : faelle)
+        for (int runde = 0; runde < kRunden; ++runde) {
+            SCOPED_TRACE(fall.name);
+            SCOPED_TRACE(runde);
+            // an invoice of 119,00 of a customer of its own, dunned once and due again
+            ++kunde;
+            if (kunde > 2) testrech::kunde(dm(), kunde, "Ort" + QString::number(kunde));
+            testrech::position(dm(), 100 + kunde, kunde, "100.00", "19");
+            ASSERT_TRUE(Rechnungslauf(dm()).einKunde(kunde).gebucht);
+            const db::Row re = *conn().first("SELECT LfdNr, ReJahr, ReNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {kunde});
+            const qint64 lfdNr = re.toLongLong("LfdNr");
+            const QDate erst = heute_.addDays(-60);
+            conn().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat1=?, NaechstFaellig=?, ErstFaellig=? WHERE LfdNr=?",
+                           {"1", heute_.addDays(-20), heute_.addDays(-1), erst, lfdNr});
+            invarianten();
+
+            MahnBrief b;
+            ASSERT_TRUE(ladeMahnung(dm(), kunde, heute_, false, b).ok());
+            ASSERT_EQ(b.posten.size(), 1);
+            EXPECT_EQ(b.posten[0].offen.toString(), "119.00");
+            EXPECT_EQ(b.posten[0].zins, verzugszins(b.posten[0].offen, zinsSatz, erst, heute_).betrag);
+
+            using Arbeit = std::function<core::WriteResult(core::TDataModule01&)>;
+            const Arbeit zahlen = [&](core::TDataModule01& ws) -> core::WriteResult {
+                testrech::saetze(ws, ordner);
+                Zahlungseingang z;
+                z.rechnung = lfdNr;
+                z.konto = "1210";
+                z.betrag = Decimal(5000, 2);
+                z.mahnDat[0] = heute_.addDays(-20);   // the dunning state as the payment window shows it
+                z.naechstFaellig = heute_.addDays(-1);
+                return zahlungBuchen(ws, z, BuchParameter(ws).konten());
+            };
+            const Arbeit mahnen = [&](core::TDataModule01& ws) {
+                testrech::saetze(ws, ordner);
+                return Mahnlauf(ws).buchen(b);
+            };
+            std::optional<Decimal> offenBeimBuchen;   // read on a connection of its own while the letter holds its rows
+            testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), fall.zahlungZuerst ? mahnen : zahlen);
+            core::haltepunkt = [&](const char* schritt) {
+                if (QByteArray(schritt) == "mahnung.nachAnheben") offenBeimBuchen = offenJetzt(beobachter->db(), lfdNr);
+                if (QByteArray(schritt) == fall.halt) zweiter.starte();
+            };
+            const core::WriteResult erste = fall.zahlungZuerst ? zahlen(*a) : mahnen(*a);
+            const core::WriteResult zweite = zweiter.ende();
+            core::haltepunkt = nullptr;
+            ASSERT_TRUE(zweiter.gestartet());
+            const core::WriteResult& zahlung = fall.zahlungZuerst ? erste : zweite;
+            const core::WriteResult& mahnung = fall.zahlungZuerst ? zweite : erste;
+            ASSERT_TRUE(zahlung.ok()) << zahlung.message.toStdString();
+            EXPECT_EQ(offenJetzt(conn(), lfdNr).toString(), "69.00");
+            invarianten();
+
+            const QString kopie = mahn + "/" + b.dokumentName + ".pdf";
+            if (fall.zahlungZuerst) {
+                EXPECT_EQ(mahnung.status, core::WriteResult::Status::Refused) << mahnung.message.toStdString();
+                EXPECT_EQ(mahnung.message, QString("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
+                                               .arg(re.toInt("ReJahr"))
+                                               .arg(re.toInt("ReNr")));
+                EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=?", {lfdNr}).toString().trimmed(), "1") << "nothing raised";
+                EXPECT_FALSE(offenBeimBuchen) << "nothing booked";
+                EXPECT_TRUE(QDir(mahn).entryList({b.dokumentName + "*"}, QDir::Files | QDir::Hidden).isEmpty()) << "no copy filed";
+            } else {
+                EXPECT_TRUE(mahnung.ok()) << mahnung.message.toStdString();
+                EXPECT_TRUE(QFile::exists(kopie));
+            }
+            // a filed copy shows the amounts open when it was booked
+            if (QFile::exists(kopie)) {
+                ASSERT_TRUE(offenBeimBuchen);
+                const Decimal offen = *offenBeimBuchen, zins = verzugszins(offen, zinsSatz, erst, heute_).betrag;
+                const QString text = testrech::pdfText(kopie).simplified();
+                EXPECT_TRUE(text.contains("119,00 " + betragText(offen) + " ")) << text.toStdString();
+                EXPECT_TRUE(text.contains(betragText(gebuehr) + " " + betragText(zins) + " " + betragText(offen + gebuehr + zins)))
+                    << text.toStdString();
+                EXPECT_TRUE(text.contains("gesamter offener Betrag " + betragText(offen + gebuehr + zins))) << text.toStdString();
+            }
+            // run again after the payment, the letter asks for what is open now
+            if (fall.zahlungZuerst) {
+                MahnBrief neu;
+                ASSERT_TRUE(ladeMahnung(dm(), kunde, heute_, false, neu).ok());
+                EXPECT_EQ(neu.posten[0].offen.toString(), "69.00");
+                ASSERT_TRUE(Mahnlauf(dm()).buchen(neu).ok());
+                const QString text = testrech::pdfText(kopie).simplified();
+                EXPECT_TRUE(text.contains("gesamter offener Betrag " + betragText(neu.summe))) << text.toStdString();
+                EXPECT_EQ(neu.summe, Decimal(6900, 2) + gebuehr + verzugszins(Decimal(6900, 2), zinsSatz, erst, heute_).betrag);
+                invarianten();
+            }
+        }
+    a->connection->close();
+    beobachter->connection->close();
 }
 
 // The invoice folder on a drive that is not connected: the letter is not booked, and no copy is left

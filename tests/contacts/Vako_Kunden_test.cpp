@@ -2,10 +2,14 @@
 #include "contacts/Vako_Kunden.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
+#include "core/VAKO_ImpCSV.h"
 #include "core/Record.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
+#include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,51 @@ TEST(KundenPruefung, MessagesInOrderWithTheirEffect) {
         EXPECT_EQ(p.fokus, f.fokus) << f.meldungen;
     }
     EXPECT_EQ(pruefeKontakt(ohne({"Name1"})).text(), "Eingabe-Fehler:\r\n\r\nDas Pflichteingabefeld \"Name 1\" ist leer.\r\n");
+}
+
+// A customer's number changed to one the customer import brings at the same time; the second starts at the
+// first's step (the save's row written, the import's numbers read), not committed. The result is the one of
+// the two in either order: the import overwrites the renamed customer, or the save renames one beside the
+// imported (a number given twice is only pointed out when it is typed).
+TEST_F(Kunden, ANumberChangeAndAnImportOfThatNumberEndAsOneAfterTheOther) {
+    const QString datei = dir_.filePath("kunden.csv");
+    testsupport::writeFile(datei, "Kunden-Nr.;Suchname;Name 1\r\nK4711;IMPORT;Import GmbH;;;;;;;;;;\r\n");
+    const struct {
+        const char* name;
+        bool importZuerst;
+        int zeilen;   // customers numbered K4711 afterwards
+    } faelle[]{{"SpeichernZuerst", false, 1}, {"ImportZuerst", true, 2}};
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO001");
+        kontakt(9, "K1000");
+        const core::GelesenerSatz gelesen = gelesenerKontakt(zeile(9));
+        core::ImportErgebnis importErg;
+        const std::function<core::WriteResult(core::TDataModule01&)> importieren = [&](core::TDataModule01& ws) {
+            importErg = core::Import_CSV_File(ws, datei, core::ImportArt::Kunden, false);
+            return importErg.status == core::ImportErgebnis::Status::Beendet ? core::WriteResult::saved(0) : core::WriteResult::failed(importErg.fehler);
+        };
+        testsupport::ZweiterArbeitsplatz* zweiter = nullptr;
+        const std::function<core::WriteResult(core::TDataModule01&)> umbenennen = [&](core::TDataModule01& ws) -> core::WriteResult {
+            SpeicherKontext k = aendern(9);
+            k.gelesen = gelesen;
+            if (!fall.importZuerst) k.danach = [&](int) { zweiter->starte(); };
+            return speichereKontakt(ws, eingabe("K9", "Name 9", "K4711"), k);
+        };
+        testsupport::ZweiterArbeitsplatz zweiterPlatz(conn(), conn().params(), fall.importZuerst ? umbenennen : importieren);
+        zweiter = &zweiterPlatz;
+        if (fall.importZuerst) zweiterPlatz.startetBei("import.schluesselGelesen");
+        const core::WriteResult erste = fall.importZuerst ? importieren(*a) : umbenennen(*a);
+        const core::WriteResult zweite = zweiterPlatz.ende();
+        ASSERT_TRUE(zweiterPlatz.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(importErg.zaehler.lfdnrd, fall.importZuerst ? 0 : 1) << "the import overwrites the customer renamed before it";
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {"K4711"}).toInt(), fall.zeilen);
+    }
+    a->connection->close();
 }
 
 TEST_F(Kunden, FailedCheckWritesNothingAndNotesDoNotBlock) {

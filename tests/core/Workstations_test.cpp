@@ -14,6 +14,7 @@
 #include "platform/MessageService.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <atomic>
 #include <thread>
@@ -128,6 +129,47 @@ TEST_F(Workstations, ALongImportLeavesTheNumbersToOtherWorkstations) {
     const WriteResult danach = insertCustomer(*zweiter, "Danach");
     ASSERT_TRUE(danach.ok());
     EXPECT_EQ(danach.key, rows + 1);
+}
+
+// One file of customers, accounts or catalogue classes imported on two workstations at once: the second
+// starts once the first has read the keys it overwrites, not committed. The second waits for the first and
+// overwrites what it imported: every number or class is there once, as when one import followed the other.
+TEST_F(Workstations, OneFileImportedOnTwoWorkstationsAtOnceGivesEveryNumberOnce) {
+    constexpr int kZeilen = 5;
+    const struct {
+        const char* name;
+        ImportArt art;
+        const char *kopf, *zeile, *tabelle, *feld;
+    } faelle[]{{"Kunden", ImportArt::Kunden, "Kunden-Nr.;Suchname", "K%1;Kunde;;;;;;;;;;;", "VAKO001", "KdNr"},
+               {"Konten", ImportArt::Konten, "Konto;Kontobezeichnung", "%1;Konto", "VAKO022", "Konto"},
+               {"Katalog", ImportArt::ObjektBefund, "Objektklasse;Gerät;Kurztext;Langtext", "Klasse %1;;;", "VAKO030", "TreeTitle"}};
+    const auto a = other(5000);
+    ASSERT_TRUE(a);
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QString text = QString::fromLatin1(fall.kopf) + "\r\n";
+        for (int i = 1; i <= kZeilen; ++i) text += QString::fromLatin1(fall.zeile).arg(4710 + i) + "\r\n";
+        const QString datei = dir_.filePath(QString::fromLatin1(fall.name) + ".csv");
+        testsupport::writeFile(datei, text.toLatin1());
+        const QString t = QString::fromLatin1(fall.tabelle), f = QString::fromLatin1(fall.feld);
+        const int vorher = count("SELECT COUNT(*) FROM " + t);
+        ImportErgebnis zweitesErg;
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](TDataModule01& ws) {
+            zweitesErg = Import_CSV_File(ws, datei, fall.art, false);
+            return zweitesErg.status == ImportErgebnis::Status::Beendet ? WriteResult::saved(0) : WriteResult::failed(zweitesErg.fehler);
+        });
+        zweiter.startetBei("import.schluesselGelesen");
+        const ImportErgebnis erstesErg = Import_CSV_File(*a, datei, fall.art, false);
+        const WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(zweiter.gestartet());
+        ASSERT_EQ(erstesErg.status, ImportErgebnis::Status::Beendet) << erstesErg.fehler.toStdString();
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(erstesErg.zaehler.lfdnrd, 0);
+        EXPECT_EQ(zweitesErg.zaehler.lfdnrd, kZeilen) << "the second overwrites what the first imported";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + t), vorher + kZeilen);
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT " + f + ") FROM " + t), vorher + kZeilen);
+    }
+    a->connection->close();
 }
 
 // A block reserved by a run is skipped by every other writer and drawn by its own connection only
