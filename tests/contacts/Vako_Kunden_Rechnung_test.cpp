@@ -234,8 +234,8 @@ TEST_F(Abrechnungsdaten, AnAmountLeftEmptyIsNotWrittenOverNull) {
         b.AbrKmKosten = f.getippt;
         ASSERT_TRUE(speichereAbrechnung(dm(), b).ok());
         const db::Row r = *conn().first("SELECT AbrKmKosten, AbrAnfPauschale, StdSatz1 FROM VAKO003");
-        EXPECT_EQ(r.isNull("AbrKmKosten") ? QString() : Decimal::fromDb(r.value("AbrKmKosten"), 2).toString(),
-                  *f.danach ? Decimal::fromDb(QString(f.danach), 2).toString() : QString());
+        EXPECT_EQ((r.isNull("AbrKmKosten") ? QString("NULL") : Decimal::fromDb(r.value("AbrKmKosten"), 2).toString()).toStdString(),
+                  (*f.danach ? Decimal::fromDb(QString(f.danach), 2).toString() : QString("NULL")).toStdString());
         EXPECT_TRUE(r.isNull("AbrAnfPauschale"));
         EXPECT_EQ(Decimal::fromDb(r.value("StdSatz1"), 2), Decimal(60, 0));
     }

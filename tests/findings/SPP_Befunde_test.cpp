@@ -532,7 +532,7 @@ TEST_F(Befunde, ASaveKeepsTheInspectionTimeOfAnUnchangedDay) {
         ASSERT_TRUE(s.ok()) << s.message.toStdString();
         const db::Row r = zeile("VAKO020", 5);
         EXPECT_EQ(r.str("Kurztext"), "Kette verschlissen");
-        EXPECT_EQ(r.dateTime("Prf_Datum"), f.danach);
-        EXPECT_EQ(r.dateTime("Letzt_Dat"), f.danach);
+        EXPECT_EQ(r.dateTime("Prf_Datum").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(r.dateTime("Letzt_Dat").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
     }
 }

@@ -520,7 +520,8 @@ TEST_F(Objekte, ARenameIsSavedBesideAnotherWorkstationsSaveOfTheSamePlayground) 
             ASSERT_TRUE(ra.ok()) << ra.message.toStdString();
         }
         const SpeicherErgebnis r = speichereObjekt(dm(), eingabe("Neuer Name"), k);
-        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        if (!r.ok()) continue;
         const db::Row s = satz(1);
         EXPECT_EQ(s.str("ObjektBezeichnung"), "Neuer Name");
         EXPECT_EQ(s.value(f.feld).toString(), f.danach.toString());
