@@ -430,7 +430,7 @@ TEST_F(Auftraege, AnUntouchedTickShownForNullIsNoChange) {
         ASSERT_TRUE(s.ok()) << s.message.toStdString();
         const db::Row r = satz(a.lfdNr);
         EXPECT_EQ(r.str("AtrBezeichnung"), "neuer Titel");
-        EXPECT_EQ(r.value("NSort").toString(), andererHakt ? "1" : "");
+        EXPECT_EQ(r.isNull("NSort") ? -1 : r.toInt("NSort"), andererHakt ? 1 : -1) << "-1: NULL";
         EXPECT_TRUE(r.isNull("AtrDauerKz")) << "an untouched tick writes nothing over NULL";
     }
 }
