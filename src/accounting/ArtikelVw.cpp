@@ -153,6 +153,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
             verwendung(dm, alt->str(QStringLiteral("ArtNr")), alt->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
             return core::WriteResult::refused(kArtikelBenutzt, QStringLiteral("ArtNr"));
     }
+    // the form shows no maker for NULL and 0 alike: left so, the value read stays
+    const QString hersteller = QStringLiteral("LfdNr_VAKO001_HL");
+    if (a.toInt(hersteller) <= 0)
+        a.set(hersteller, core::wieGelesen(gelesen, hersteller, a.value(hersteller), [](const QVariant& alt) { return alt.toInt() <= 0; }));
     core::GelesenerSatz satz = gelesen;
     return core::guardWrite([&] {
         return neu ? core::postRow(dm, QStringLiteral("VAKO046"), a, core::PostMode::Insert) : core::postEdit(dm, QStringLiteral("VAKO046"), a, satz);

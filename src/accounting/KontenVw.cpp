@@ -1,5 +1,7 @@
 #include "accounting/KontenVw.h"
 
+#include <functional>
+
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -183,15 +185,30 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
             rec.set(QStringLiteral("Gruppe"), e.gruppe > 0 ? QVariant(e.gruppe) : QVariant());
             rec.set(QStringLiteral("Mandant"), core::mandantNr(dm_));
         }
+        // a tick or choice the form shows alike for several stored values writes nothing while left alone
+        const auto text = [](const QVariant& v) { return v.toString().trimmed(); };
+        const auto wieGezeigt = [&](const char* feld, const QVariant& neu, const std::function<bool(const QVariant&)>& zeigtSo) {
+            return core::wieGelesen(e.gelesen, QLatin1String(feld), neu, zeigtSo);
+        };
+        const bool autoGelesen = text(e.gelesen.werte.value(QStringLiteral("AutoKz"))) == QLatin1String("1");
+        const int art = e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0;
         rec.set(QStringLiteral("Konto"), nr);
-        rec.set(QStringLiteral("Verwendung"), e.verwendbar ? 1 : 0);
-        rec.set(QStringLiteral("SammelKZ"), e.sammel ? QStringLiteral("S") : QString());
-        rec.set(QStringLiteral("AutoKz"), e.automatik ? QStringLiteral("1") : QStringLiteral("0"));
-        rec.set(QStringLiteral("AutoKonto"), e.automatik ? e.autoKonto.trimmed().toUpper() : QString());
-        rec.set(QStringLiteral("NK"), e.nkW ? QStringLiteral("1") : (e.nkK ? QStringLiteral("2") : QString()));
+        rec.set(QStringLiteral("Verwendung"), core::hakenWieGelesen(e.gelesen, QStringLiteral("Verwendung"), e.verwendbar));
+        rec.set(QStringLiteral("SammelKZ"), wieGezeigt("SammelKZ", e.sammel ? QStringLiteral("S") : QString(),
+                                                       [&](const QVariant& v) { return (text(v) == QLatin1String("S")) == e.sammel; }));
+        rec.set(QStringLiteral("AutoKz"), wieGezeigt("AutoKz", e.automatik ? QStringLiteral("1") : QStringLiteral("0"),
+                                                     [&](const QVariant&) { return autoGelesen == e.automatik; }));
+        rec.set(QStringLiteral("AutoKonto"), e.automatik ? QVariant(e.autoKonto.trimmed().toUpper())
+                                                         : wieGezeigt("AutoKonto", QString(), [&](const QVariant&) { return !autoGelesen; }));
+        rec.set(QStringLiteral("NK"), wieGezeigt("NK", e.nkW ? QStringLiteral("1") : (e.nkK ? QStringLiteral("2") : QString()), [&](const QVariant& v) {
+                    return (text(v) == QLatin1String("1")) == e.nkW && (text(v) == QLatin1String("2")) == e.nkK;
+                }));
         rec.set(QStringLiteral("KontoBez"), e.bezeichnung.trimmed());
         rec.set(QStringLiteral("Bemerkung"), e.bemerkung);
-        rec.set(QStringLiteral("KtoArt"), e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0);
+        rec.set(QStringLiteral("KtoArt"), wieGezeigt("KtoArt", art, [&](const QVariant& v) {
+                    const int gelesen = v.toString().trimmed().toInt();
+                    return (gelesen >= 1 && gelesen <= 4 ? gelesen : 0) == art;
+                }));
         // a change writes only what the form changed: another workstation's change of the rest stays
         core::GelesenerSatz gelesen = e.gelesen;
         WriteResult r = e.lfdNr > 0 ? core::postEdit(dm_, QStringLiteral("VAKO022"), rec, gelesen)

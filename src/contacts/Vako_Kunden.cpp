@@ -153,6 +153,11 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     const bool neu = k.modus == Modus::Neu;
     const bool vako001 = istVako001(dm);
     Record rec = zeileAus(e, vako001);
+    // the picture tick and the group the form shows alike for several stored values: left so, the value read stays
+    rec.set(QStringLiteral("RefKdNr"), core::wieGelesen(k.gelesen, QStringLiteral("RefKdNr"), rec.value(QStringLiteral("RefKdNr")),
+                                                        [&](const QVariant& alt) { return (alt.toInt() != 1) == e.objektbild; }));
+    if (rec.toInt(QStringLiteral("Gruppe")) == 0)
+        rec.set(QStringLiteral("Gruppe"), core::wieGelesen(k.gelesen, QStringLiteral("Gruppe"), 0, [](const QVariant& alt) { return alt.toInt() == 0; }));
 
     // A number the form proposed (or none) is the number the row really gets: another workstation may
     // have taken the proposed running number meanwhile.

@@ -50,6 +50,10 @@ std::optional<int> ganzzahl(const db::Row& r, const char* f) {
 QVariant wert(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 QVariant wert(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 Decimal betrag(const db::Row& r, const char* f) { return Decimal::fromDb(r.value(QLatin1String(f)), 2); }
+std::optional<Decimal> betragOderNichts(const db::Row& r, const char* f) {
+    if (r.value(QLatin1String(f)).toString().trimmed().isEmpty()) return std::nullopt;
+    return betrag(r, f);
+}
 } // namespace
 
 std::optional<QString> rhythmusLabel(const QString& wert) {
@@ -102,11 +106,11 @@ std::optional<Abrechnung> leseAbrechnung(core::TDataModule01& dm, int lfdNr001) 
     a.AbrRythmus = ganzzahl(*r, "AbrRythmus");
     a.AbrArt = ganzzahl(*r, "AbrArt");
     a.AbrFahrtKosten = r->str(QStringLiteral("AbrFahrtKosten"));
-    a.AbrKmKosten = betrag(*r, "AbrKmKosten");
-    a.AbrAnfPauschale = betrag(*r, "AbrAnfPauschale");
+    a.AbrKmKosten = betragOderNichts(*r, "AbrKmKosten");
+    a.AbrAnfPauschale = betragOderNichts(*r, "AbrAnfPauschale");
     a.AbrAnfKm = ganzzahl(*r, "AbrAnfKm");
     a.AbrAnfZone = ganzzahl(*r, "AbrAnfZone");
-    a.StdSatz1 = betrag(*r, "StdSatz1");
+    a.StdSatz1 = betragOderNichts(*r, "StdSatz1");
     a.BruttoStd = betrag(*r, "BruttoStd");
     a.VorOrtFaktor = betrag(*r, "VorOrtFaktor");
     a.ZKond = zKondSchluessel(r->str(QStringLiteral("ZKond")));
@@ -121,6 +125,13 @@ std::optional<Abrechnung> leseAbrechnung(core::TDataModule01& dm, int lfdNr001) 
 }
 
 namespace {
+// An amount the window shows empty for NULL and 0: left empty, the value read stays.
+QVariant betragWert(const Abrechnung& a, const QString& feld, const std::optional<Decimal>& d) {
+    if (d) return d->rounded(2).toVariant();
+    return core::wieGelesen(a.gelesen, feld, QVariant(QMetaType(QMetaType::QString)),
+                            [](const QVariant& alt) { return Decimal::fromDb(alt, 2).isZero(); });
+}
+
 // BruttoStd and VorOrtFaktor are shown, never written here.
 Record zeile(const Abrechnung& a) {
     return Record{{QStringLiteral("GueltVon"), wert(a.GueltVon)},
@@ -128,11 +139,11 @@ Record zeile(const Abrechnung& a) {
                   {QStringLiteral("AbrRythmus"), wert(a.AbrRythmus)},
                   {QStringLiteral("AbrArt"), wert(a.AbrArt)},
                   {QStringLiteral("AbrFahrtKosten"), fahrtkostenSpalte(a.AbrFahrtKosten)},
-                  {QStringLiteral("AbrKmKosten"), a.AbrKmKosten.rounded(2).toVariant()},
-                  {QStringLiteral("AbrAnfPauschale"), a.AbrAnfPauschale.rounded(2).toVariant()},
+                  {QStringLiteral("AbrKmKosten"), betragWert(a, QStringLiteral("AbrKmKosten"), a.AbrKmKosten)},
+                  {QStringLiteral("AbrAnfPauschale"), betragWert(a, QStringLiteral("AbrAnfPauschale"), a.AbrAnfPauschale)},
                   {QStringLiteral("AbrAnfKm"), wert(a.AbrAnfKm)},
                   {QStringLiteral("AbrAnfZone"), wert(a.AbrAnfZone)},
-                  {QStringLiteral("StdSatz1"), a.StdSatz1.rounded(2).toVariant()},
+                  {QStringLiteral("StdSatz1"), betragWert(a, QStringLiteral("StdSatz1"), a.StdSatz1)},
                   {QStringLiteral("ZKond"), a.ZKond},
                   {QStringLiteral("ABEErteilt"), wert(a.ABEErteilt)},
                   {QStringLiteral("MandReferenz"), a.MandReferenz.left(35)},

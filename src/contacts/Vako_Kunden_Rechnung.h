@@ -39,14 +39,15 @@ constexpr int kZKondAbbuchung = 4;
 // characters of its name line 1), "EE" and the running number padded to six digits.
 QString mandatsReferenz(const core::TDataModule01& dm, int lfdNr001);
 
-// One conditions row. Amounts exact; dates invalid when empty.
+// One conditions row. Amounts exact, the written ones nothing when empty; dates invalid when empty.
 struct Abrechnung {
     int lfdNr = 0;          // 0: not stored yet
     int lfdNr001 = 0;
     QDate GueltVon, GueltBis;
     std::optional<int> AbrRythmus, AbrArt;
     QString AbrFahrtKosten;
-    platform::Decimal AbrKmKosten, AbrAnfPauschale, StdSatz1, BruttoStd, VorOrtFaktor;
+    std::optional<platform::Decimal> AbrKmKosten, AbrAnfPauschale, StdSatz1;
+    platform::Decimal BruttoStd, VorOrtFaktor;
     std::optional<int> AbrAnfKm, AbrAnfZone;
     int ZKond = 2;
     QDate ABEErteilt;

@@ -45,6 +45,7 @@ const QList<Spalte> kAnmeldeSpalten = {{"EIN", "Ein", 16, kDatum}, {"AUS", "Aus"
                                        {"APzCode", "Arbeitsplatz", 12}, {"WEBInfo", "Web", 30}};
 
 QString betragText(const Decimal& d) { return d.isZero() ? QString() : d.toGerman(2); }
+QString betragText(const std::optional<Decimal>& d) { return d ? betragText(*d) : QString(); }
 QString zahlText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 } // namespace
 
@@ -283,12 +284,12 @@ QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
     if (!t.isEmpty() && !d.isValid()) f.add(feld, QStringLiteral("enthält kein gültiges Datum."));
     return d;
 }
-Decimal betrag(const QLineEdit* e, const QString& feld, Lesefehler& f) {
+std::optional<Decimal> betrag(const QLineEdit* e, const QString& feld, Lesefehler& f) {
     const QString t = e->text().trimmed();
-    if (t.isEmpty()) return {};
+    if (t.isEmpty()) return std::nullopt;
     const auto d = Decimal::parseGerman(t);
     if (!d) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
-    return d.value_or(Decimal{});
+    return d;
 }
 std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, int max = -1) {
     const QString t = e->text().trimmed();

@@ -16,6 +16,7 @@
 #include "platform/PathMapping.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -93,10 +94,6 @@ void removePicture(const TDataModule01& dm, const QString& bildName) {
     if (file.isEmpty() || file == QLatin1String("..") || file == QLatin1String(".")) return;
     platform::entferneImOrdner(dm.paths.sTableDirPic, file);
 }
-bool leererWert(const QVariant& v) {
-    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
-
 bool istZahlTyp(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -111,43 +108,95 @@ bool istZeitTyp(const QVariant& v) {
     return t == QMetaType::QDate || t == QMetaType::QDateTime;
 }
 
+bool ohneWert(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// What a number, date or picture column holds for an empty field of a window: nothing.
+bool leerOderLeertext(const QVariant& v) {
+    return ohneWert(v) || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
 // A date or date-time as the engines and windows hand it: QDate, QDateTime or ISO text.
 QDateTime alsZeit(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
     const QString t = v.toString().trimmed();
     QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid()) d = QDateTime::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) d = QDateTime::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) d = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    if (!d.isValid() && t.size() == 10) d = QDateTime(QDate::fromString(t, QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
     return d;
 }
 
-std::optional<double> alsZahl(const QVariant& v) {
-    if (istZahlTyp(v)) return v.toDouble();
-    static const QRegularExpression zahl(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    const QString t = v.toString().trimmed();
-    if (!zahl.match(t).hasMatch()) return std::nullopt;
-    return t.toDouble();
+// A number in one written form: "-12.5" for -12.50, "-12,50" and "-012.5"; nothing for a text that is no
+// number.
+std::optional<QString> zahlForm(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::Bool) return QString::number(v.toBool() ? 1 : 0);
+    QString t = v.toString().trimmed();
+    if (t.contains(QLatin1Char(','))) t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression zahl(QStringLiteral("^([-+]?)0*(\\d*)(?:\\.(\\d*?)0*)?$"));
+    const auto m = zahl.match(t);
+    if (!m.hasMatch() || std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
+    const QString ganz = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2), bruch = m.captured(3);
+    const QString betrag = bruch.isEmpty() ? ganz : ganz + QLatin1Char('.') + bruch;
+    return (m.captured(1) == QLatin1String("-") && betrag != QLatin1String("0") ? QStringLiteral("-") : QString()) + betrag;
 }
 
-// Whether two values of one column are the same, as read from either engine or typed into a window: null
-// and empty text alike, a date as QDate or ISO text, a number as number or text ("12.50" and 12.5), text
-// without trailing blanks. Texts of digits stay texts ("0042" is not "42").
-bool gleicherWert(const QVariant& a, const QVariant& b) {
-    const bool la = leererWert(a), lb = leererWert(b);
-    if (la || lb) return la && lb;
-    if (istZeitTyp(a) || istZeitTyp(b)) {
-        const QDateTime x = alsZeit(a), y = alsZeit(b);
-        return x.isValid() && y.isValid() ? x == y : false;
-    }
-    const QString ta = a.toString().trimmed(), tb = b.toString().trimmed();
-    if (ta == tb) return true;
-    if (istZahlTyp(a) || istZahlTyp(b) || ta.contains(QLatin1Char('.')) || tb.contains(QLatin1Char('.'))) {
-        const auto x = alsZahl(a), y = alsZahl(b);
-        if (x && y) return *x == *y;
-    }
-    return false;
+bool istGleitkomma(const QVariant& v) { return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float; }
+
+// Two numbers alike: exactly, or with the 15 digits a double (SQLite's NUMERIC) keeps when one is one.
+bool gleicheZahl(const QVariant& a, const QVariant& b) {
+    const auto x = zahlForm(a), y = zahlForm(b);
+    if (!x || !y) return a.toString().trimmed() == b.toString().trimmed();
+    if (istGleitkomma(a) || istGleitkomma(b))
+        return QString::number(x->toDouble(), 'g', 15) == QString::number(y->toDouble(), 'g', 15);
+    return *x == *y;
 }
+
+enum class Art { Text, Zahl, Tag, Zeitpunkt, Bytes };
+
+Art artVon(const db::ColumnDef* spalte, const QVariant& a, const QVariant& b) {
+    if (spalte) switch (spalte->type) {
+        case db::ColumnType::Varchar: return Art::Text;
+        case db::ColumnType::Date: return Art::Tag;
+        case db::ColumnType::DateTime: return Art::Zeitpunkt;
+        case db::ColumnType::Image: return Art::Bytes;
+        default: return Art::Zahl;
+        }
+    // a column the schema does not name: as its values come
+    if (istZeitTyp(a) || istZeitTyp(b)) return Art::Zeitpunkt;
+    if (istZahlTyp(a) || istZahlTyp(b)) return Art::Zahl;
+    return Art::Text;
+}
+
+// Whether two values of one column are the same, by the column's type, as read from either engine or put
+// by a window: a text in every character (NULL and the empty text alike: every window shows NULL as an
+// empty text), a number as a number ("12.50", "12,5" and 12.5), a day as a day, a point in time with its
+// time, a picture byte by byte. An empty text in a number, date or picture column is NULL.
+bool gleicherWert(const db::ColumnDef* spalte, const QVariant& a, const QVariant& b) {
+    switch (artVon(spalte, a, b)) {
+    case Art::Text:
+        if (ohneWert(a) || ohneWert(b)) return (ohneWert(a) || a.toString().isEmpty()) && (ohneWert(b) || b.toString().isEmpty());
+        return a.toString() == b.toString();
+    case Art::Bytes:
+        return a.toByteArray() == b.toByteArray();
+    default: break;
+    }
+    const bool la = leerOderLeertext(a), lb = leerOderLeertext(b);
+    if (la || lb) return la && lb;
+    switch (artVon(spalte, a, b)) {
+    case Art::Zahl: return gleicheZahl(a, b);
+    case Art::Tag: {
+        const QDateTime x = alsZeit(a), y = alsZeit(b);
+        return x.isValid() && y.isValid() && x.date() == y.date();
+    }
+    default: {
+        const QDateTime x = alsZeit(a), y = alsZeit(b);
+        return x.isValid() && y.isValid() && x == y;
+    }
+    }
+}
+
+// The columns of table `t` (as the Resolver names it, another database's included) by the schema.
+const db::TableDef* schemaVon(const QString& t) { return vakoTable(t.section(QLatin1Char('.'), -1)); }
+const db::ColumnDef* spalteVon(const db::TableDef* def, const QString& f) { return def ? def->column(f) : nullptr; }
 
 // What every write of rows starts from: the table's stamp, the table as SQL names it and its shape.
 struct Ziel {
@@ -202,19 +251,21 @@ WriteResult postRow(TDataModule01& dm, const QString& table, Record& rec, PostMo
 }
 
 namespace {
-// Who changed the row last and when: a writer that stamps them itself always writes them, never compared.
-bool aenderungsStempel(const QString& f) {
+// Fields the program sets on every save: who changed the row last and when, and what the caller names (the
+// saving user). They are always written, never compared.
+bool vomProgramm(const QString& f, const QStringList& eigene) {
     for (const char* s : {"AendDat", "AendKenn", "APZ_Nr"})
         if (f.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return eigene.contains(f, Qt::CaseInsensitive);
 }
 
 // The save of a record read earlier, inside its own transaction on `c`: locks row `key` of `t`, compares
 // and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
 WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
-                            const std::function<void(Record& voll, qint64 key)>& stempel) {
+                            const QStringList& eigene, const std::function<void(Record& voll, qint64 key)>& stempel) {
     const qint64 key = rec.value(keyCol).toLongLong();
     const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
+    const db::TableDef* def = schemaVon(t);
     db::Transaction tx(c);
     // what the row holds now is compared and decided on under its lock
     const auto zeile = c.first(lies + c.dialect().forUpdate(), {key});
@@ -225,18 +276,21 @@ WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& 
     for (const QString& f : rec.fields()) {
         if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
         const QVariant neu = rec.value(f);
-        if (gelesen.werte.has(f) && !aenderungsStempel(f)) {
+        if (gelesen.werte.has(f) && !vomProgramm(f, eigene)) {
+            const db::ColumnDef* spalte = spalteVon(def, f);
             const QVariant alt = gelesen.werte.value(f);
-            if (gleicherWert(neu, alt)) continue;   // left as read
+            if (gleicherWert(spalte, neu, alt)) continue;   // left as read
             const QVariant da = jetzt.value(f);
-            if (!gleicherWert(da, alt) && !gleicherWert(da, neu)) return WriteResult::refused(kInzwischenGeaendert.arg(gelesen.name), f);
+            if (!gleicherWert(spalte, da, alt) && !gleicherWert(spalte, da, neu))
+                return WriteResult::refused(kInzwischenGeaendert.arg(gelesen.name), f);
         }
         voll.set(f, neu);
     }
     if (stempel) stempel(voll, key);
     Record schreiben{{keyCol, key}};
     for (const QString& f : voll.fields())
-        if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(voll.value(f), jetzt.value(f))) schreiben.set(f, voll.value(f));
+        if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(spalteVon(def, f), voll.value(f), jetzt.value(f)))
+            schreiben.set(f, voll.value(f));
     if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return failed(kRowGone);
     const auto danach = c.first(lies, {key});
     if (!danach) return failed(kRowGone);
@@ -246,10 +300,10 @@ WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& 
 }
 } // namespace
 
-WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen) {
+WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm) {
     if (gelesen.leer()) return postRow(dm, table, rec, PostMode::Edit);
     return schreibeIn(dm, table, [&](const Ziel& z) {
-        return schreibeGelesen(z.c, z.t, z.keyCol(), rec, gelesen, [&](Record& voll, qint64 key) {
+        return schreibeGelesen(z.c, z.t, z.keyCol(), rec, gelesen, vomProgramm, [&](Record& voll, qint64 key) {
             // the stamp derives its columns from the whole row, as a post of every field would
             const StampContext s{dm, z.t, PostMode::Edit, z.shape, voll};
             if (!z.st.stampEdits) return;
@@ -260,10 +314,28 @@ WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, Geles
     });
 }
 
-WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen) {
+WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm) {
     const QString t = db::Resolver(c).table(table);
     if (gelesen.leer()) return updateRecord(c, t, rec, QStringLiteral("LfdNr")) == 0 ? failed(kRowGone) : saved(rec.toInt(QStringLiteral("LfdNr")));
-    return schreibeGelesen(c, t, QStringLiteral("LfdNr"), rec, gelesen, {});
+    return schreibeGelesen(c, t, QStringLiteral("LfdNr"), rec, gelesen, vomProgramm, {});
+}
+
+QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant& neu,
+                    const std::function<bool(const QVariant& gelesen)>& zeigtSo) {
+    if (!g.werte.has(feld)) return neu;
+    const QVariant alt = g.werte.value(feld);
+    return zeigtSo(alt) ? alt : neu;
+}
+
+QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag) {
+    const QVariant neu = tag.isValid() ? QVariant(QDateTime(tag, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+    return wieGelesen(g, feld, neu, [&](const QVariant& alt) {
+        return leerOderLeertext(alt) ? !tag.isValid() : alsZeit(alt).date() == tag;
+    });
+}
+
+QVariant hakenWieGelesen(const GelesenerSatz& g, const QString& feld, bool an, int angehakt) {
+    return wieGelesen(g, feld, an ? angehakt : 0, [&](const QVariant& alt) { return (zahlForm(alt) == QString::number(angehakt)) == an; });
 }
 
 int updateRows(TDataModule01& dm, const QString& table, Record set, const db::Conditions& where, bool stamp) {

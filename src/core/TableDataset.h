@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/Record.h"
 #include "core/WriteResult.h"
@@ -39,15 +40,32 @@ extern const QString kInzwischenGeaendert;
 // Saves a record read earlier (Edit): the row is locked, then only the fields of `rec` that differ from
 // the row as read are written, with the table's stamp; a field `rec` leaves as it was read keeps what the
 // row holds now, so a value written meanwhile (a status, an ident, a playground) is never written back
-// from the window's copy. A changed field whose value another workstation changed meanwhile (to another
-// value than `rec` brings) refuses the save naming the record and focusing that field; nothing is written.
+// from the window's copy. Values compare by their column's type: a text in every character (NULL as the
+// empty text), a number as a number, a day as a day, a date-time with its time. A changed field whose value
+// another workstation changed meanwhile (to another value than `rec` brings) refuses the save naming the
+// record and focusing that field; nothing is written. `vomProgramm` names fields the program sets on every
+// save (the saving user): like the stamp's AendDat, AendKenn and APZ_Nr they are written, never compared.
 // Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
 // of `rec` is written (postRow, Edit).
-WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen);
+WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm = {});
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
 // Refused as postEdit, Failed when the row is gone; throws db::DbError.
-WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen);
+WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen,
+                          const QStringList& vomProgramm = {});
+
+// What a window saves for a field it shows alike for several stored values (a date-time as its day, NULL
+// as 0, unticked or empty): the value as read while `zeigtSo(gelesen)` says the window shows that value as
+// the user left the field, else `neu`; `neu` without a read copy. So a field the user did not touch is no
+// change of his.
+QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant& neu,
+                    const std::function<bool(const QVariant& gelesen)>& zeigtSo);
+// A date-time the window shows as its day: the time read stays while the day does; another day starts at
+// 00:00, no day is NULL.
+QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag);
+// A tick the window shows for a number column, ticked for `angehakt`, unticked for NULL, 0 or any other
+// value: `angehakt` or 0 once the user changed it.
+QVariant hakenWieGelesen(const GelesenerSatz& g, const QString& feld, bool an, int angehakt = 1);
 
 // Deletes the row with that key. A picture row of VAKO050 also loses its file Bild_Name in the
 // picture folder sTableDirPic, once the row is gone (a missing file is no error).

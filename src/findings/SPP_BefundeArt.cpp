@@ -244,17 +244,16 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         db::Transaction tx(c);
         const QString t020 = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
         const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kArtTitelLaenge);
-        const QDateTime tag = artTag(e.datum);
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
                          {QStringLiteral("Befund1"), e.befund1},
-                         {QStringLiteral("Prf_Datum"), tag},
+                         {QStringLiteral("Prf_Datum"), core::tagWieGelesen(gelesen, QStringLiteral("Prf_Datum"), e.datum)},
                          {QStringLiteral("AtrNrS"), dm.GlAtrNrS},
                          {QStringLiteral("TreeTitle"), titel},
                          {QStringLiteral("ObjektArt"), k.objektArt},
                          {QStringLiteral("LfdNr_VAKO010"), k.objekt},
                          {QStringLiteral("Fehlerklasse"), klasse},
                          {QStringLiteral("Letzt_FK"), klasse},
-                         {QStringLiteral("Letzt_Dat"), tag},
+                         {QStringLiteral("Letzt_Dat"), core::tagWieGelesen(gelesen, QStringLiteral("Letzt_Dat"), e.datum)},
                          {QStringLiteral("Befund_Art"), artText}};
         if (e.reaktiviert) {
             rec.set(QStringLiteral("LoeDat"), QVariant(QMetaType(QMetaType::QDateTime)));

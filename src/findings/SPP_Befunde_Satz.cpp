@@ -45,8 +45,6 @@ core::WriteResult fehler(const QString& text) {
     return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\n") + text + QStringLiteral("\r\nDer Auftrag konnte nicht ausgeführt werden!"));
 }
 
-QDateTime tagesBeginn(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
-
 } // namespace
 
 // ---- context -----------------------------------------------------------------------------------
@@ -150,15 +148,16 @@ SpeichernPruefung speichernPruefung(const BefundEingabe& e) {
 namespace {
 
 // The finding's row: the values both insert and update write.
-core::Record befundWerte(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute) {
+core::Record befundWerte(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute,
+                         const core::GelesenerSatz& gelesen) {
     const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kTitelLaenge);
     return core::Record{{QStringLiteral("TreeTitle"), titel},
                         {QStringLiteral("ObjektArt"), k.objektArt},
                         {QStringLiteral("LfdNr_VAKO010"), k.objekt},
                         {QStringLiteral("Kurztext"), e.kurztext},
                         {QStringLiteral("Befund1"), e.langtext},
-                        {QStringLiteral("Prf_Datum"), tagesBeginn(e.datum)},
-                        {QStringLiteral("Letzt_Dat"), tagesBeginn(e.datum.isValid() ? e.datum : heute)},
+                        {QStringLiteral("Prf_Datum"), core::tagWieGelesen(gelesen, QStringLiteral("Prf_Datum"), e.datum)},
+                        {QStringLiteral("Letzt_Dat"), core::tagWieGelesen(gelesen, QStringLiteral("Letzt_Dat"), e.datum.isValid() ? e.datum : heute)},
                         {QStringLiteral("Fehlerklasse"), klasse},
                         {QStringLiteral("Letzt_FK"), klasse}};
 }
@@ -188,7 +187,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
         db::Transaction tx(c);
         sperreKlassen(dm, k.objekt, k.platz);
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
-        core::Record rec = befundWerte(dm, k, e, klasse, heute);
+        core::Record rec = befundWerte(dm, k, e, klasse, heute, gelesen);
         if (befund <= 0) {
             const int kunde = core::kundeDesObjekts(dm, k.objekt);
             nr = core::withNextLfdNr(c, t020, [&](int next) {

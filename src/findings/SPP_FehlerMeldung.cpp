@@ -143,14 +143,16 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
                            {QStringLiteral("TreeTitle"), meldungTitel(k.sppName, k.objName)},
                            {QStringLiteral("ObjektArt"), k.objArt},
                            {QStringLiteral("LfdNr_VAKO010"), k.objekt},
-                           {QStringLiteral("Prf_Datum"), e.datum.startOfDay()},
-                           {QStringLiteral("Letzt_Dat"), e.datum.startOfDay()},
+                           {QStringLiteral("Prf_Datum"), core::tagWieGelesen(e.gelesen, QStringLiteral("Prf_Datum"), e.datum)},
+                           {QStringLiteral("Letzt_Dat"), core::tagWieGelesen(e.gelesen, QStringLiteral("Letzt_Dat"), e.datum)},
                            {QStringLiteral("Kurztext"), e.text},
                            {QStringLiteral("Befund1"), e.bemerkung},
                            {QStringLiteral("Fehlerklasse"), klasse},
                            {QStringLiteral("Letzt_FK"), klasse},
                            {QStringLiteral("Befund_Art"), kMeldungArt},
-                           {QStringLiteral("LfdNr_VAKO001"), e.kontakt}};
+                           // no contact is NULL or 0 alike: left so, the value read stays
+                           {QStringLiteral("LfdNr_VAKO001"), core::wieGelesen(e.gelesen, QStringLiteral("LfdNr_VAKO001"), e.kontakt,
+                                                                              [&](const QVariant& alt) { return alt.toInt() == e.kontakt; })}};
             core::WriteResult z;
             if (meldung > 0) {
                 r.set(QStringLiteral("LfdNr"), meldung);

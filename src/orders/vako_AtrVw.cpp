@@ -82,8 +82,8 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     r.set(QStringLiteral("StartDatum"), datum(a.startDatum));
     r.set(QStringLiteral("EndDatumPlan"), datum(a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7)));
     r.set(QStringLiteral("EndDatumTats"), datum(a.endDatumTats));
-    r.set(QStringLiteral("NSort"), a.eigeneSeite ? 1 : 0);
-    r.set(QStringLiteral("AtrDauerKz"), a.dauer ? 1 : 0);
+    r.set(QStringLiteral("NSort"), core::hakenWieGelesen(a.gelesen, QStringLiteral("NSort"), a.eigeneSeite));
+    r.set(QStringLiteral("AtrDauerKz"), core::hakenWieGelesen(a.gelesen, QStringLiteral("AtrDauerKz"), a.dauer));
     r.set(QStringLiteral("Status"), statusGespeichert(a.status));
     r.set(QStringLiteral("AtrArt"), a.atrArt);
     r.set(QStringLiteral("AtrKat"), a.atrKat);

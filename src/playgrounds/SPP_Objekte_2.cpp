@@ -465,14 +465,17 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
     for (const char* f : {"LfdNr", "OLfdNr", "Gruppe", "oGruppe", "LfdNr_VAKO001", "Mandant"}) rec.remove(QString::fromLatin1(f));
     rec.set(QStringLiteral("ObjektArt"), k.objektArt);
     rec.set(QStringLiteral("ObjektKlasse"), bisKlammer(e.klasse));
-    rec.set(QStringLiteral("ObjektKlassenId"), zahlUeberNull(e.klassenNr));
-    if (rec.isEmpty(QStringLiteral("Fallschutz"))) rec.set(QStringLiteral("FallschutzID"), 0);
+    // numbers the window shows empty for NULL and 0: NULL stays while the user leaves them so
+    const auto leerGezeigt = [](const QVariant& alt) { return alt.toString().trimmed().toInt() == 0; };
+    const int klasse = zahlUeberNull(e.klassenNr);
+    rec.set(QStringLiteral("ObjektKlassenId"), klasse > 0 ? QVariant(klasse) : core::wieGelesen(k.gelesen, QStringLiteral("ObjektKlassenId"), 0, leerGezeigt));
+    if (rec.isEmpty(QStringLiteral("Fallschutz"))) rec.set(QStringLiteral("FallschutzID"), core::wieGelesen(k.gelesen, QStringLiteral("FallschutzID"), 0, leerGezeigt));
     rec.set(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
     if (k.objektArt >= 2) rec.set(QStringLiteral("HWartEmpf"), e.wartung.left(9).leftJustified(20, QLatin1Char('0')));
     if (const auto n = reihenfolgeAus(e.reihenfolge)) rec.set(QStringLiteral("NSort"), *n);
     rec.set(QStringLiteral("Ort_OT"), e.ortsteil);
-    rec.set(QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt ? QStringLiteral("9") : QStringLiteral("0"));
-    if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), e.zaehler ? 1 : 0);
+    rec.set(QStringLiteral("Dauer_Entf"), core::hakenWieGelesen(k.gelesen, QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt, 9));
+    if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), core::hakenWieGelesen(k.gelesen, QStringLiteral("HygieneKontr"), e.zaehler));
     return rec;
 }
 
@@ -580,7 +583,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         }
         bewerten = neuBewerten(e, alt, objekt);
         core::GelesenerSatz gelesen = k.gelesen;
-        const core::WriteResult satz = neu ? core::postRow(dm, tab, rec, core::PostMode::Insert) : core::postEdit(dm, tab, rec, gelesen);
+        const core::WriteResult satz = neu ? core::postRow(dm, tab, rec, core::PostMode::Insert) : core::postEdit(dm, tab, rec, gelesen, {QStringLiteral("LfdNr_VAKO005")});
         if (!satz.ok()) return satz;
         lfdNr = int(satz.key);
         const auto neuerSatz = c.first(QStringLiteral("SELECT Gruppe, oGruppe, OLfdNr, ObjektIdNr FROM ") + tab +

@@ -155,9 +155,8 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
     if (!neu) {
         rec.set(QStringLiteral("LfdNr"), lfdNr);
-        rec.set(QStringLiteral("LetztPrf"), e.letztPrf.isValid() && e.letztPrf > kKeinePruefung
-                                                ? QVariant(QDateTime(e.letztPrf, QTime(0, 0)))
-                                                : QVariant(QMetaType(QMetaType::QDateTime)));
+        rec.set(QStringLiteral("LetztPrf"),
+                core::tagWieGelesen(e.gelesen, QStringLiteral("LetztPrf"), e.letztPrf.isValid() && e.letztPrf > kKeinePruefung ? e.letztPrf : QDate()));
         rec.set(QStringLiteral("LetztStatus"), zahlOderNull(e.letztStatus));
         if (e.loeschungAufheben) {
             rec.set(QStringLiteral("LoeDat"), QVariant(QMetaType(QMetaType::QDateTime)));

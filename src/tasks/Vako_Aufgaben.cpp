@@ -195,6 +195,9 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
         if (!alt) return core::WriteResult::failed(QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
         core::Record r{{"LfdNr", lfdNr}};
         felder(r, dm, e);
+        // the editor shows these as numbers, NULL as 0: left so, the value read stays
+        for (const QString f : {QStringLiteral("LfdNr_VAKO001_A"), QStringLiteral("Prioritaet")})
+            r.set(f, core::wieGelesen(gelesen, f, r.value(f), [&](const QVariant& alt) { return alt.toInt() == r.value(f).toInt(); }));
         r.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());
         r.set(QStringLiteral("AendKenn"), dm.GlNKz);
         const int altBefund = alt->toInt(QStringLiteral("LfdNr_VAKO020"));

@@ -208,3 +208,35 @@ TEST_F(Abrechnungsdaten, LoginsOfTheCustomerDatabase) {
     EXPECT_EQ(rows->at(0).str("Benutzer"), "U3");
     EXPECT_EQ(rows->at(1).str("Benutzer"), "U2");
 }
+
+// The page shows an amount empty for NULL and 0: one left empty keeps what the row holds, one typed is saved.
+TEST_F(Abrechnungsdaten, AnAmountLeftEmptyIsNotWrittenOverNull) {
+    const struct Fall {
+        const char* name;
+        QVariant gespeichert;
+        std::optional<Decimal> getippt;
+        const char* danach;   // "" for NULL
+    } faelle[] = {
+        {"empty over NULL", QVariant(), std::nullopt, ""},
+        {"empty over 0", "0", std::nullopt, "0"},
+        {"0 typed over NULL", QVariant(), Decimal(0, 0), "0"},
+        {"an amount emptied", "0.35", std::nullopt, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO003");
+        Abrechnung a = neu(42);
+        a.StdSatz1 = euro("58,5");
+        ASSERT_TRUE(speichereAbrechnung(dm(), a).ok());
+        conn().execute("UPDATE VAKO003 SET AbrKmKosten=?, AbrAnfPauschale=NULL", {f.gespeichert});
+        Abrechnung b = *leseAbrechnung(dm(), 42);
+        b.StdSatz1 = euro("60");   // only the hourly rate changes besides
+        b.AbrKmKosten = f.getippt;
+        ASSERT_TRUE(speichereAbrechnung(dm(), b).ok());
+        const db::Row r = *conn().first("SELECT AbrKmKosten, AbrAnfPauschale, StdSatz1 FROM VAKO003");
+        EXPECT_EQ((r.isNull("AbrKmKosten") ? QString("NULL") : Decimal::fromDb(r.value("AbrKmKosten"), 2).toString()).toStdString(),
+                  (*f.danach ? Decimal::fromDb(QString(f.danach), 2).toString() : QString("NULL")).toStdString());
+        EXPECT_TRUE(r.isNull("AbrAnfPauschale"));
+        EXPECT_EQ(Decimal::fromDb(r.value("StdSatz1"), 2), Decimal(60, 0));
+    }
+}

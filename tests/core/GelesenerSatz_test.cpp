@@ -174,4 +174,72 @@ TEST_F(GelesenerSatzTest, TheWindowDecidesUnderTheRowLockInBothOrders) {
     }
 }
 
+// What a user types into a field is what the save writes: each value is compared with the one read by its
+// column's type, through both saves of a record read earlier.
+class GetipptTest : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "x"}});
+        artikel_ = insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "x"}, {"Text", "Schaukel"}}, "LfdNr");
+    }
+    qint64 artikel_ = 0;
+};
+
+TEST_F(GetipptTest, ATypedValueIsSavedExactlyAndOneShownAlikeIsNoChange) {
+    const QVariant kNull;
+    const QVariant kLeer = QString();
+    // `anderer`: what another workstation wrote after the window read the row (invalid: nothing). `danach`:
+    // the value the row holds after the save; a refused save leaves the other's value.
+    const struct Fall {
+        const char* name;
+        const char* tabelle;
+        const char* feld;
+        QVariant gespeichert, anderer, getippt;
+        bool gespeichertOk;
+        QVariant danach;
+    } faelle[] = {
+        {"leading blanks removed", "VAKO001", "Name1", "  Müller", {}, "Müller", true, "Müller"},
+        {"a leading blank typed", "VAKO001", "Name1", "Meier", {}, " Meier", true, " Meier"},
+        {"trailing blanks removed", "VAKO001", "Name1", "Meier  ", {}, "Meier", true, "Meier"},
+        {"a line end removed", "VAKO001", "Bemerkung", "Zeile 1\n", {}, "Zeile 1", true, "Zeile 1"},
+        {"a text with a point is no number", "VAKO001", "KdNr", "4711.1", {}, "4711.10", true, "4711.10"},
+        {"a phone number with a point", "VAKO001", "Telefon", "0221.50", {}, "0221.5", true, "0221.5"},
+        {"a text of digits", "VAKO001", "KdNr", "0042", {}, "42", true, "42"},
+        {"an article number", "VAKO046", "ArtNr", "10.1", {}, "10.10", true, "10.10"},
+        {"an article number another changed meanwhile by a trailing zero", "VAKO046", "ArtNr", "10.1", "10.10", "10.2", false, "10.10"},
+        {"a name another changed meanwhile by a blank", "VAKO001", "Name1", "Meier", "Meier ", "Meyer", false, "Meier "},
+        {"1,50 typed back as 1,5 in a number column", "VAKO046", "VK", "1.50", "2.00", "1,5", true, "2"},
+        {"1.50 typed back as 1.5 in a number column", "VAKO046", "VK", 1.5, "2.00", "1.5", true, "2"},
+        {"an empty text for NULL", "VAKO001", "Name2", kNull, "vom anderen", kLeer, true, "vom anderen"},
+        {"NULL for an empty text", "VAKO001", "Name2", "", "vom anderen", kNull, true, "vom anderen"},
+        {"a blank is no empty text", "VAKO001", "Name2", kNull, {}, " ", true, " "},
+        {"a day typed back to itself", "VAKO001", "GueltBis", QDate(2026, 12, 15), QDate(2027, 1, 31), QDate(2026, 12, 15), true,
+         "2027-01-31"},
+        {"a day typed anew", "VAKO001", "GueltBis", QDate(2026, 12, 15), {}, QDate(2026, 12, 16), true, "2026-12-16"},
+    };
+    for (const bool mitStempel : {true, false}) {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(testing::Message() << f.name << (mitStempel ? " (postEdit)" : " (updateGelesen)"));
+            const qint64 key = QString(f.tabelle) == "VAKO046" ? artikel_ : 7;
+            const QString lies = QString("SELECT * FROM %1 WHERE LfdNr=?").arg(f.tabelle);
+            conn().execute(QString("UPDATE %1 SET %2=? WHERE LfdNr=?").arg(f.tabelle, f.feld), {f.gespeichert, key});
+            GelesenerSatz gelesen{Record::fromRow(*conn().first(lies, {key})), "Der Satz"};
+            if (f.anderer.isValid()) {
+                auto ws = testsupport::workstation(conn().params());
+                ASSERT_TRUE(ws);
+                updateRows(*ws, f.tabelle, {{f.feld, f.anderer}}, db::Conditions(ws->db().dialect()).equals("LfdNr", key), false);
+            }
+            Record rec{{"LfdNr", key}, {f.feld, f.getippt}};
+            const WriteResult w = mitStempel ? postEdit(dm(), f.tabelle, rec, gelesen) : updateGelesen(conn(), f.tabelle, rec, gelesen);
+            EXPECT_EQ(w.ok(), f.gespeichertOk) << w.message.toStdString();
+            QVariant ist = conn().first(lies, {key})->value(f.feld);
+            if (ist.metaType().id() == QMetaType::QDate) ist = ist.toDate().toString(Qt::ISODate);
+            if (QString(f.feld) == "VK") ist = QString::number(ist.toString().toDouble());
+            EXPECT_EQ(ist.toString().toStdString(), f.danach.toString().toStdString());
+        }
+    }
+}
+
 } // namespace

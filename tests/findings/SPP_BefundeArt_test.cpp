@@ -319,3 +319,34 @@ TEST_F(BefundeArt, LearningModeLooksOnlyAtTheTenantsCatalogue) {
     katalog(1, 71, 70, "Kette lose");
     EXPECT_FALSE(artLernVorschlag(dm(), 11, "Kette lose")) << "the tenant's own template";
 }
+
+// The window shows the finding's date as a day: a save of the text keeps its time, another day starts at
+// midnight.
+TEST_F(BefundeArt, ASaveKeepsTheTimeOfAnUnchangedDay) {
+    const QDate tag = kHeute.addDays(-1);
+    const struct Fall {
+        const char* name;
+        QDate getippt;
+        QDateTime danach;
+    } faelle[] = {
+        {"only the text changed", tag, QDateTime(tag, QTime(9, 0))},
+        {"the day changed", tag.addDays(-1), QDateTime(tag.addDays(-1), QTime(0, 0))},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const ArtErgebnis neu = speichereArtBefund(dm(), kontext(10), 0, "H", eingabe());
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        conn().execute("UPDATE VAKO020 SET Prf_Datum=?, Letzt_Dat=? WHERE LfdNr=?",
+                       {QDateTime(tag, QTime(9, 0)), QDateTime(tag, QTime(9, 0)), neu.befund});
+        const core::GelesenerSatz gelesen = gelesenerBefund(zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {neu.befund}));
+        ArtEingabe e = eingabe();
+        e.kurztext = "Kette getauscht";
+        e.datum = f.getippt;
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(10), neu.befund, "H", e, gelesen);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const db::Row b = zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {neu.befund});
+        EXPECT_EQ(b.str("Kurztext"), "Kette getauscht");
+        EXPECT_EQ(b.dateTime("Prf_Datum").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(b.dateTime("Letzt_Dat").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+    }
+}

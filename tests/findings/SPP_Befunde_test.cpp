@@ -509,3 +509,30 @@ TEST(BefundKlassen, TextsAndGroups) {
 }
 
 } // namespace
+
+// The window shows the inspection date as a day: a save of the text keeps its time of day, another day
+// starts at midnight.
+TEST_F(Befunde, ASaveKeepsTheInspectionTimeOfAnUnchangedDay) {
+    const QDate tag(2026, 12, 15);
+    const struct Fall {
+        const char* name;
+        QDate getippt;
+        QDateTime danach;
+    } faelle[] = {
+        {"only the text changed", tag, QDateTime(tag, QTime(9, 0))},
+        {"the day changed", tag.addDays(1), QDateTime(tag.addDays(1), QTime(0, 0))},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO020");
+        befund(5, 11, 3, 3, tag);
+        conn().execute("UPDATE VAKO020 SET Letzt_Dat=Prf_Datum WHERE LfdNr=5");
+        const core::GelesenerSatz gelesen = gelesenerBefund(zeile("VAKO020", 5));
+        const SpeicherErgebnis s = speichereBefund(dm(), kontext(), 5, eingabe("3", f.getippt), heute, gelesen);
+        ASSERT_TRUE(s.ok()) << s.message.toStdString();
+        const db::Row r = zeile("VAKO020", 5);
+        EXPECT_EQ(r.str("Kurztext"), "Kette verschlissen");
+        EXPECT_EQ(r.dateTime("Prf_Datum").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(r.dateTime("Letzt_Dat").toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+    }
+}

@@ -403,3 +403,34 @@ TEST(AuftragsStatus, WarningBeforeEditing) {
     EXPECT_TRUE(statusHinweis("", "x", "y").isEmpty());
     EXPECT_TRUE(statusHinweis("7 STORNIER", "x", "y").contains(">>> STORNIERT <<<"));
 }
+
+// An order whose "eigene Seite" is NULL (shown unticked) is read by two workstations; the other ticks it and
+// saves, then this one saves a new title with the tick left alone: saved, the tick stays. The control saves
+// the same with nothing changed meanwhile.
+TEST_F(Auftraege, AnUntouchedTickShownForNullIsNoChange) {
+    for (const bool andererHakt : {true, false}) {
+        SCOPED_TRACE(andererHakt ? "the other ticks its own page" : "control: nobody else saves");
+        conn().execute("DELETE FROM VAKO061");
+        Auftrag a = eingabe(QDate(2024, 3, 1));
+        ASSERT_TRUE(speichern(dm(), a, kHeute).ok());
+        conn().execute("UPDATE VAKO061 SET NSort=NULL, AtrDauerKz=NULL WHERE LfdNr=?", {a.lfdNr});
+        Auftrag meiner;
+        ASSERT_TRUE(lesen(dm(), a.lfdNr, meiner));
+        if (andererHakt) {
+            auto ws = testsupport::workstation(conn().params());
+            ASSERT_TRUE(ws);
+            Auftrag seiner;
+            ASSERT_TRUE(lesen(*ws, a.lfdNr, seiner));
+            seiner.eigeneSeite = true;
+            const Speichern s = speichern(*ws, seiner, kHeute);
+            ASSERT_TRUE(s.ok()) << s.message.toStdString();
+        }
+        meiner.bezeichnung = "neuer Titel";
+        const Speichern s = speichern(dm(), meiner, kHeute);
+        ASSERT_TRUE(s.ok()) << s.message.toStdString();
+        const db::Row r = satz(a.lfdNr);
+        EXPECT_EQ(r.str("AtrBezeichnung"), "neuer Titel");
+        EXPECT_EQ(r.isNull("NSort") ? -1 : r.toInt("NSort"), andererHakt ? 1 : -1) << "-1: NULL";
+        EXPECT_TRUE(r.isNull("AtrDauerKz")) << "an untouched tick writes nothing over NULL";
+    }
+}

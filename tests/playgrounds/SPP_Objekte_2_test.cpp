@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace playgrounds;
@@ -483,4 +484,49 @@ TEST_F(Objekte, LockingAnObjectReratesItsPlayground) {
     EXPECT_FALSE(speichereObjekt(dm(), e, aendern(2, 2)).neubewertet) << "nothing changed";
     e.felder.set("SperrDatum", QDate(2024, 5, 2));
     EXPECT_TRUE(speichereObjekt(dm(), e, aendern(2, 2)).neubewertet);
+}
+
+// A playground created by staff 9 and read by staff 3's window; another workstation saves it meanwhile.
+// The saving user the program writes and the counter tick NULL shows unticked are no change of staff 3's:
+// his rename is saved and keeps the other's change. The control saves the same with nothing changed
+// meanwhile.
+TEST_F(Objekte, ARenameIsSavedBesideAnotherWorkstationsSaveOfTheSamePlayground) {
+    const struct Fall {
+        const char* name;
+        int andererMitarbeiter;
+        std::function<void(ObjektEingabe&)> andererAendert;   // nothing: no other save
+        const char* feld;
+        QVariant danach;
+    } faelle[] = {
+        {"staff 7 moves it", 7, [](ObjektEingabe& e) { e.felder.set("ObjektStandort", "Wiese"); }, "ObjektStandort", "Wiese"},
+        {"staff 9 ticks the counters", 9, [](ObjektEingabe& e) { e.zaehler = true; }, "HygieneKontr", 1},
+        {"control: nobody else saves", 0, nullptr, "ObjektStandort", "Park"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO010");
+        zeile(1, 5, 1, 4);
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO005=?, ObjektStandort='Park', ObjektKlasse='KSP', ObjektKlassenId=3, ObjektIdNr='' WHERE LfdNr=1", {9});
+        SpeicherKontext k = aendern(1, 1);
+        k.gelesen = gelesenerSatz(satz(1));
+        if (f.andererAendert) {
+            auto ws = testsupport::workstation(conn().params());
+            ASSERT_TRUE(ws);
+            ws->GlLfdNr001 = 5;
+            ws->GlLfdNr005 = f.andererMitarbeiter;
+            ObjektEingabe anderer = eingabe("Zeile 1");
+            f.andererAendert(anderer);
+            SpeicherKontext ka = aendern(1, 1);
+            ka.gelesen = gelesenerSatz(satz(1));
+            const SpeicherErgebnis ra = speichereObjekt(*ws, anderer, ka);
+            ASSERT_TRUE(ra.ok()) << ra.message.toStdString();
+        }
+        const SpeicherErgebnis r = speichereObjekt(dm(), eingabe("Neuer Name"), k);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        if (!r.ok()) continue;
+        const db::Row s = satz(1);
+        EXPECT_EQ(s.str("ObjektBezeichnung"), "Neuer Name");
+        EXPECT_EQ(s.value(f.feld).toString(), f.danach.toString());
+        EXPECT_EQ(s.toInt("LfdNr_VAKO005"), 3) << "the saving user";
+    }
 }
