@@ -31,6 +31,8 @@ const QString kInzwischenGeaendert = QStringLiteral(
 
 namespace {
 const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+const QString kNichtGelesen = QStringLiteral("Programmfehler: Das Feld %1 wurde nicht gelesen und kann nicht gespeichert werden.\r\n"
+                                             "Der Datensatz wurde nicht gespeichert.");
 
 WriteResult saved(qint64 key) { return WriteResult::saved(key); }
 WriteResult refused(const QString& why) { return WriteResult::refused(why); }
@@ -213,6 +215,9 @@ bool aenderungsStempel(const QString& f) {
 // and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
 WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
                             const std::function<void(Record& voll, qint64 key)>& stempel) {
+    // a field without a read value would be written unseen over another's: the caller's fault, refused whole
+    for (const QString& f : rec.fields())
+        if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !aenderungsStempel(f) && !gelesen.werte.has(f)) return failed(kNichtGelesen.arg(f));
     const qint64 key = rec.value(keyCol).toLongLong();
     const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
     db::Transaction tx(c);

@@ -42,7 +42,8 @@ extern const QString kInzwischenGeaendert;
 // from the window's copy. A changed field whose value another workstation changed meanwhile (to another
 // value than `rec` brings) refuses the save naming the record and focusing that field; nothing is written.
 // Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
-// of `rec` is written (postRow, Edit).
+// of `rec` is written (postRow, Edit). A field of `rec` that `gelesen` lacks (the stamps AendDat, AendKenn,
+// APZ_Nr aside) fails the save naming it and writes nothing: the read copy holds what its save writes.
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen);
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
