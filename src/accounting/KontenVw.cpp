@@ -95,7 +95,8 @@ db::Rows KontenVw::liste(const KontoFilter& f) const {
 }
 
 std::optional<db::Row> KontenVw::konto(qint64 lfdNr) const {
-    return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    // the whole row: the account shown is the read copy of its save (core::postEdit)
+    return dm_.db().first(QStringLiteral("SELECT * FROM VAKO022 WHERE LfdNr=?"), {lfdNr});
 }
 
 std::optional<db::Row> KontenVw::kontoGesperrt(qint64 lfdNr) const {

@@ -32,6 +32,8 @@ const QString kInzwischenGeaendert = QStringLiteral(
 
 namespace {
 const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+const QString kNichtGelesen = QStringLiteral("Programmfehler: Das Feld %1 wurde nicht gelesen und kann nicht gespeichert werden.\r\n"
+                                             "Der Datensatz wurde nicht gespeichert.");
 
 WriteResult saved(qint64 key) { return WriteResult::saved(key); }
 WriteResult refused(const QString& why) { return WriteResult::refused(why); }
@@ -263,6 +265,9 @@ bool vomProgramm(const QString& f, const QStringList& eigene) {
 // and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
 WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
                             const QStringList& eigene, const std::function<void(Record& voll, qint64 key)>& stempel) {
+    // a field without a read value would be written unseen over another's: the caller's fault, refused whole
+    for (const QString& f : rec.fields())
+        if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !vomProgramm(f, eigene) && !gelesen.werte.has(f)) return failed(kNichtGelesen.arg(f));
     const qint64 key = rec.value(keyCol).toLongLong();
     const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(t, keyCol);
     const db::TableDef* def = schemaVon(t);

@@ -46,7 +46,8 @@ extern const QString kInzwischenGeaendert;
 // record and focusing that field; nothing is written. `vomProgramm` names fields the program sets on every
 // save (the saving user): like the stamp's AendDat, AendKenn and APZ_Nr they are written, never compared.
 // Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
-// of `rec` is written (postRow, Edit).
+// of `rec` is written (postRow, Edit). A field of `rec` that `gelesen` lacks (the stamps and `vomProgramm`
+// aside) fails the save naming it and writes nothing: the read copy holds what its save writes.
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm = {});
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.

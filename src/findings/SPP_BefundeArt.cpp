@@ -105,9 +105,8 @@ QString objektFehlt(int objekt) {
 
 core::GridQuery artListe(core::TDataModule01& dm, int objekt) {
     core::GridQuery q;
-    q.sql = QStringLiteral("SELECT Prf_Datum,TreeTitle,Fehlerklasse,Befund_Art,Kurztext,Befund1,Mandant,LfdNr,LfdNr_VAKO010,Gruppe,"
-                           "ObjektArt,ErstDat,ErstKenn,AendDat,AendKenn,LoeDat,LoeKenn,Bericht,BildNummer,Start,Ende,Letzt_Dat FROM ") +
-            artTabelle020(dm) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO010=?");
+    // the whole row: a shown finding is the read copy of its save (core::postEdit)
+    q.sql = QStringLiteral("SELECT * FROM ") + artTabelle020(dm) + QStringLiteral(" WHERE Mandant=? AND LfdNr_VAKO010=?");
     q.binds = {core::mandantNr(dm), objekt};
     q.orderBy = QStringLiteral("LfdNr");
     q.key = QStringLiteral("LfdNr");
@@ -247,7 +246,6 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
                          {QStringLiteral("Befund1"), e.befund1},
                          {QStringLiteral("Prf_Datum"), core::tagWieGelesen(gelesen, QStringLiteral("Prf_Datum"), e.datum)},
-                         {QStringLiteral("AtrNrS"), dm.GlAtrNrS},
                          {QStringLiteral("TreeTitle"), titel},
                          {QStringLiteral("ObjektArt"), k.objektArt},
                          {QStringLiteral("LfdNr_VAKO010"), k.objekt},
@@ -259,8 +257,13 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             rec.set(QStringLiteral("LoeDat"), QVariant(QMetaType(QMetaType::QDateTime)));
             rec.set(QStringLiteral("LoeKenn"), dm.GlNKz);
         }
-        if (befund > 0) rec.set(QStringLiteral("LfdNr"), befund);
-        else rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
+        if (befund > 0) {
+            rec.set(QStringLiteral("LfdNr"), befund);
+        } else {
+            // a finding belongs to the order it was found in: a change never moves it to the active one
+            rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
+            rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
+        }
         core::GelesenerSatz satz = gelesen;
         core::WriteResult r = befund > 0 ? core::postEdit(dm, t020, rec, satz) : core::postRow(dm, t020, rec, core::PostMode::Insert);
         if (!r.ok()) return r;

@@ -49,7 +49,8 @@ QString artTabelle010(core::TDataModule01& dm);
 std::optional<db::Row> liesArtObjekt(core::TDataModule01& dm, int objekt);
 QString objektFehlt(int objekt);
 
-// The findings of the object, oldest first, deleted ones and inspection headers included.
+// The findings of the object, oldest first, deleted ones and inspection headers included; whole rows, each
+// the read copy of its change.
 core::GridQuery artListe(core::TDataModule01& dm, int objekt);
 QList<core::GridColumn> artSpalten();
 
@@ -103,6 +104,7 @@ struct ArtErgebnis : core::WriteResult {
 // Writes the finding (new when `befund` is 0), its reporter for I and E, and the object's columns, in
 // one transaction: nothing is written when one of them fails. A changed finding read earlier as `gelesen`
 // (findings::gelesenerBefund) writes only what differs from it, refused when changed meanwhile (core::postEdit).
+// A new finding takes the active order `GlAtrNrS`; a change keeps the finding's own.
 ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int befund, const QString& artText,
                                const ArtEingabe& e, const core::GelesenerSatz& gelesen = {});
 

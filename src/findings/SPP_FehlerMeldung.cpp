@@ -85,9 +85,8 @@ MeldungKopf meldungKopf(const MeldungKontext& k, const std::optional<db::Row>& o
 
 core::GridQuery meldungListe(int objekt) {
     core::GridQuery q;
-    q.sql = QStringLiteral("SELECT Prf_Datum,TreeTitle,Fehlerklasse,Letzt_FK,Befund_Art,AtrNrS,Letzt_Dat,Kurztext,Befund1,Bericht,ObjektArt,"
-                           "BildNummer,Mandant,LfdNr,Gruppe,LfdNr_VAKO010,ErstDat,ErstKenn,AendDat,AendKenn,LoeDat,LoeKenn,LfdNr_VAKO001"
-                           " FROM VAKO020 WHERE (LfdNr_VAKO010=?) AND (Befund_Art=?)");
+    // the whole row: a shown report is the read copy of its save (core::postEdit)
+    q.sql = QStringLiteral("SELECT * FROM VAKO020 WHERE (LfdNr_VAKO010=?) AND (Befund_Art=?)");
     q.binds = {objekt, kMeldungArt};
     q.orderBy = QStringLiteral("LfdNr DESC");
     q.key = QStringLiteral("LfdNr");

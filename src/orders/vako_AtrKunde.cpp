@@ -103,6 +103,10 @@ Beleg Versorg_PExtBeleg(const db::Row& r) {
     return {r.str(QStringLiteral("EBelegNr")), d("EBelegDat"), r.str(QStringLiteral("EIBelegNr")), d("EIBelegDat"), d("EBelegErl")};
 }
 
+core::GelesenerSatz gelesenerBeleg(const db::Row& r) {
+    return {core::Record::fromRow(r), QStringLiteral("Der Auftrag ") + r.str(QStringLiteral("AtrNrS")).trimmed()};
+}
+
 QString belegFrage(const QDate& endeTats, const QString& atrNrS) {
     if (endeTats.isValid() && endeTats >= QDate(2000, 1, 1)) return {};
     return QStringLiteral("ACHTUNG:\r\n\r\nDer angewählte Auftrag '") + atrNrS +

@@ -45,6 +45,8 @@ struct Beleg {
     QString reNr, reDat, iBelegNr, belegDat, erlDat;   // dates as typed, "dd.mm.yyyy"
 };
 Beleg Versorg_PExtBeleg(const db::Row& auftrag);
+// The order's list row (orders::liste) as the read copy of its voucher data.
+core::GelesenerSatz gelesenerBeleg(const db::Row& auftrag);
 // Asked before the voucher data of an order that has not ended (no actual end on or after 01.01.2000).
 QString belegFrage(const QDate& endeTats, const QString& atrNrS);
 // Writes the five columns of order `lfdNr`; an empty date is stored as null, a date that is no date is

@@ -351,7 +351,7 @@ void TFrm_AtrVw::belegBearbeiten() {
     const QString frage = belegFrage(row.date(QStringLiteral("EndDatumTats")), row.str(QStringLiteral("AtrNrS")));
     if (!frage.isEmpty() && !ja(frage)) return;
     belegLfdNr_ = row.toLongLong(QStringLiteral("LfdNr"));
-    belegGelesen_ = {core::Record::fromRow(row), QStringLiteral("Der Auftrag ") + row.str(QStringLiteral("AtrNrS")).trimmed()};
+    belegGelesen_ = gelesenerBeleg(row);
     const Beleg b = Versorg_PExtBeleg(row);
     EdBelegNr->setText(b.reNr);
     EdReDat->setText(b.reDat);

@@ -1,7 +1,9 @@
 // A window shows a record while another workstation writes to it, then the window saves.
+#include "accounting/ArtikelVw.h"
 #include "accounting/KontenVw.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Rechnung.h"
+#include "contacts/Vako_Kunden_Tabs.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/Record.h"
@@ -9,7 +11,11 @@
 #include "core/a_VAKO_Lookups.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "findings/SPP_BefundeArt.h"
 #include "findings/SPP_Befunde.h"
+#include "findings/SPP_FehlerMeldung.h"
+#include "orders/vako_AtrKunde.h"
+#include "orders/vako_AtrVw.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using core::Record;
 using core::WriteResult;
@@ -69,18 +76,43 @@ protected:
                                                      {"Bemerkung", ""}});
         core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"ZKond", 2},
                                                      {"StdSatz1", 45.5}, {"IBAN", "DE02120300000000202051"}, {"DBName", ""}});
+        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
+                                                     {"ObjektArt", 2}, {"TreeTitle", "Spielplatz Nord, Schaukel"}, {"Fehlerklasse", 4},
+                                                     {"Letzt_FK", 4}, {"Kurztext", "Sitz lose"}, {"Prf_Datum", pruefTag},
+                                                     {"Letzt_Dat", pruefTag}, {"Befund_Art", "BM"}, {"AtrNrS", "Bürgermeldung"},
+                                                     {"LfdNr_VAKO001", 0}});
+        core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"SuchName", "MEIER"},
+                                                     {"Name1", "Meier"}, {"Name2", "Eva"}, {"Telefon", "0221 3"}});
+        core::insertRecord(conn(), "VAKO046", Record{{"LfdNr", 46}, {"ArtNr", "KETTE-1"}, {"Text", "Schaukelkette"},
+                                                     {"TreeTitle", "Schaukelkette"}, {"ArtGruppe", "KET"}, {"USTKz", "1"}, {"VK", 12.5},
+                                                     {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO001_HL", 0}});
+        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", "2024-00001-5"}, {"TreeTitle", "2024-00001-5"},
+                                                     {"AtrJahr", 2024}, {"AtrNr", 1}, {"AtrDatum", QDate(2024, 3, 1)},
+                                                     {"StartDatum", QDate(2024, 3, 1)}, {"EndDatumPlan", QDate(2024, 3, 8)},
+                                                     {"Status", "1 Aktiv"}, {"AtrArt", "Jahresprüfung"}, {"AtrBezeichnung", "Prüfung Nord"},
+                                                     {"Ausf_LfdNr", 3}, {"LfdNr_VAKO005", 3}, {"LfdNr_VAKO001", 5}, {"ANAG_LfdNr", 5}});
     }
 
 public:
+    // The row of a window's list that shows record `lfdNr`.
+    std::optional<db::Row> listenZeile(const core::GridQuery& q, int lfdNr) {
+        for (const db::Row& z : conn().select(core::gridSql(q), q.binds))
+            if (z.toInt("LfdNr") == lfdNr) return z;
+        return std::nullopt;
+    }
     // The playground window (the object window on a place).
-    Speichern platz() {
-        const playgrounds::SatzAnzeige a = playgrounds::ladeSatz(dm(), 120);
+    Speichern platz() { return objektFenster(120, 1); }
+    // The object window on the swing.
+    Speichern schaukel() { return objektFenster(500, 2); }
+    Speichern objektFenster(int lfdNr, int art) {
+        const playgrounds::SatzAnzeige a = playgrounds::ladeSatz(dm(), lfdNr);
         if (!a.satz) return {};
         const Record r = Record::fromRow(*a.satz);
         playgrounds::SpeicherKontext k;
         k.modus = core::Modus::Aendern;
-        k.lfdNr = 120;
-        k.objektArt = 1;
+        k.lfdNr = lfdNr;
+        k.objektArt = art;
+        k.platz = art == 2 ? 120 : 0;
         k.gelesen = playgrounds::gelesenerSatz(*a.satz);
         return [this, r, k](const Record& g) {
             playgrounds::ObjektEingabe e;
@@ -91,8 +123,7 @@ public:
     }
     // The finding window, on the row of its list.
     Speichern befund() {
-        const core::GridQuery q = findings::befundListe(dm(), 500);
-        const auto zeile = conn().first(core::gridSql(q), q.binds);
+        const auto zeile = listenZeile(findings::befundListe(dm(), 500), 100);
         if (!zeile) return {};
         const Record r = Record::fromRow(*zeile);
         const core::GelesenerSatz gelesen = findings::gelesenerBefund(*zeile);
@@ -169,7 +200,7 @@ public:
 
     // The inspection schedule page of the object window on the swing.
     Speichern pruefArt() {
-        const auto zeile = conn().first("SELECT * FROM VAKO017 WHERE LfdNr=?", {17});
+        const auto zeile = listenZeile(playgrounds::pruefArtenAbfrage(dm(), 500), 17);
         if (!zeile) return {};
         const Record r = Record::fromRow(*zeile);
         playgrounds::ObjektBezug b;
@@ -178,7 +209,7 @@ public:
         b.objektArt = 2;
         b.objektName = "Schaukel";
         b.objektId = "SP-12-7";   // as the object window showed it
-        const core::GelesenerSatz gelesen{r, "Die Prüfart Hauptuntersuchung"};
+        const core::GelesenerSatz gelesen{r, "Die Prüfart Hauptuntersuchung"};   // as the page takes its row
         return [this, r, b, gelesen](const Record& g) {
             playgrounds::PruefArtEingabe e;
             e.artCode = r.str("PruefArtKZ");
@@ -199,6 +230,99 @@ public:
             neu.IBAN = text(a->gelesen.werte, "IBAN", g);
             neu.DBName = text(a->gelesen.werte, "DBName", g);
             return contacts::speichereAbrechnung(dm(), neu);
+        };
+    }
+    // The finding window of a kind, on the row of its list.
+    Speichern befundArt() {
+        const auto zeile = listenZeile(findings::artListe(dm(), 500), 100);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = findings::gelesenerBefund(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            findings::ArtKontext k;
+            k.objekt = 500;
+            k.objName = r.str("TreeTitle");
+            findings::ArtEingabe e;
+            e.kurztext = text(r, "Kurztext", g);
+            e.befund1 = text(r, "Befund1", g);
+            e.datum = r.date("Prf_Datum");
+            e.klasse = r.toInt("Fehlerklasse");
+            e.melder.name = "Weber";
+            return WriteResult(findings::speichereArtBefund(dm(), k, r.toInt("LfdNr"), r.str("Befund_Art"), e, gelesen));
+        };
+    }
+    // The citizen report window, on the row of its list.
+    Speichern meldung() {
+        const auto zeile = listenZeile(findings::meldungListe(500), 101);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = findings::gelesenerBefund(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            findings::MeldungKontext k;
+            k.objekt = 500;
+            k.platz = 120;
+            k.objArt = 2;
+            k.sppName = "Spielplatz Nord";
+            k.objName = "Schaukel";
+            findings::MeldungEingabe e;
+            e.text = text(r, "Kurztext", g);
+            e.bemerkung = text(r, "Befund1", g);
+            e.datum = r.date("Prf_Datum");
+            e.klasse = r.toInt("Fehlerklasse");
+            e.melder.name = "Weber";
+            e.gelesen = gelesen;
+            return WriteResult(findings::speichereMeldung(dm(), k, {"Spielplatz Nord", "Schaukel"}, r.toInt("LfdNr"), e));
+        };
+    }
+    // The contact person page of the customer window, on the row of its list.
+    Speichern ansprechpartner() {
+        const auto zeile = listenZeile(contacts::ansprechAbfrage(dm(), 5), 2);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = contacts::gelesenerAnsprechpartner(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            Record felder;
+            for (const QString& f : contacts::kAnsprechFelder) felder.set(f, text(r, f.toLatin1().constData(), g));
+            return contacts::speichereAnsprechpartner(dm(), 5, 2, felder, gelesen);
+        };
+    }
+    // The order window's voucher data, on the order's row of its list.
+    Speichern beleg() {
+        const auto zeile = listenZeile(orders::liste(dm(), orders::ListFilter{}, QDate(2024, 3, 2)), 61);
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = orders::gelesenerBeleg(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            const orders::Beleg b = orders::Versorg_PExtBeleg(*conn().first("SELECT * FROM VAKO061 WHERE LfdNr=?", {61}));
+            return orders::Schreib_BelegDaten(dm(), 61, {text(r, "EBelegNr", g), b.reDat, text(r, "EIBelegNr", g), b.belegDat, b.erlDat},
+                                              gelesen);
+        };
+    }
+    // The order window.
+    Speichern auftrag() {
+        orders::Auftrag a;
+        if (!orders::lesen(dm(), 61, a)) return {};
+        return [this, a](const Record& g) {
+            orders::Auftrag neu = a;
+            neu.bemerkung = text(a.gelesen.werte, "AtrBemerkung", g);
+            neu.bezeichnung = text(a.gelesen.werte, "AtrBezeichnung", g);
+            return WriteResult(orders::speichern(dm(), neu, QDate(2024, 3, 2)));
+        };
+    }
+    // The article window: the record it shows, and its fields as the window hands them.
+    Speichern artikel() {
+        const auto zeile = conn().first("SELECT * FROM VAKO046 WHERE LfdNr=?", {46});
+        if (!zeile) return {};
+        const Record r = Record::fromRow(*zeile);
+        const core::GelesenerSatz gelesen = accounting::gelesenerArtikel(*zeile);
+        return [this, r, gelesen](const Record& g) {
+            Record a{{"LfdNr", 46}};
+            for (const char* f : {"ArtNr", "Text", "ArtGruppe", "USTKz", "LangText", "LangText2"}) a.set(QLatin1String(f), text(r, f, g));
+            for (const char* f : {"VK", "EK", "LagerBest", "ResBest", "GrenzBest", "Bestmenge", "Bestdat", "LfdNr_VAKO001_HL"})
+                a.set(QLatin1String(f), r.value(QLatin1String(f)));
+            a.set("AendKenn", dm().GlNKz);
+            a.set("AendDat", QDateTime::currentDateTime());
+            return accounting::speichereArtikel(dm(), a, 0, gelesen);
         };
     }
 
@@ -271,6 +395,44 @@ TEST_F(FensterWaehrendArbeitsplatz, TheProgramsValuesSurviveAndAColumnBothChange
         const Record zuletzt = zeile(f.tabelle, f.lfdNr);
         for (const QString& feld : danach.fields())
             EXPECT_EQ(zuletzt.str(feld).toStdString(), danach.str(feld).toStdString()) << feld.toStdString();
+    }
+}
+
+// Every window that saves a record read earlier, with nothing written meanwhile: a change of one text is
+// saved, and the record opened again saves the next change. The save refuses a field its read copy lacks,
+// so each of these saves also shows that the window's read copy holds every field it writes.
+TEST_F(FensterWaehrendArbeitsplatz, EveryWindowsReadCopyHoldsWhatItsSaveWrites) {
+    const struct Fall {
+        const char* was;
+        QString tabelle;
+        int lfdNr;
+        std::function<Speichern(FensterWaehrendArbeitsplatz&)> oeffnen;
+        QString feld, wert, zweiterWert;
+    } faelle[] = {
+        {"customer", "VAKO001", 5, &FensterWaehrendArbeitsplatz::kunde, "Telefon", "0221 9", "0221 8"},
+        {"contact person", "VAKO002", 2, &FensterWaehrendArbeitsplatz::ansprechpartner, "Telefon", "0221 7", "0221 6"},
+        {"billing page", "VAKO003", 3, &FensterWaehrendArbeitsplatz::abrechnung, "DBName", "kunde5", "kunde6"},
+        {"finding", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befund, "Kurztext", "Kette gerissen", "Kette getauscht"},
+        {"finding of a kind", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befundArt, "Kurztext", "Kette gerissen", "Kette getauscht"},
+        {"citizen report", "VAKO020", 101, &FensterWaehrendArbeitsplatz::meldung, "Kurztext", "Sitz gebrochen", "Sitz fehlt"},
+        {"task", "VAKO040", 40, &FensterWaehrendArbeitsplatz::aufgabe, "Aufgabe", "Glied 4 ersetzen", "Kette ersetzen"},
+        {"order voucher data", "VAKO061", 61, &FensterWaehrendArbeitsplatz::beleg, "EBelegNr", "RE-17", "RE-18"},
+        {"account", "VAKO022", 22, &FensterWaehrendArbeitsplatz::konto, "Bemerkung", "Hausbank", "Zweitbank"},
+        {"article", "VAKO046", 46, &FensterWaehrendArbeitsplatz::artikel, "Text", "Kette verzinkt", "Kette rostfrei"},
+        {"inspection schedule", "VAKO017", 17, &FensterWaehrendArbeitsplatz::pruefArt, "Bemerkung", "Kette prüfen", "Sitz prüfen"},
+        {"playground", "VAKO010", 120, &FensterWaehrendArbeitsplatz::platz, "KoordN", "50.9413", "50.9414"},
+        {"order", "VAKO061", 61, &FensterWaehrendArbeitsplatz::auftrag, "AtrBemerkung", "Zaun prüfen", "Tor prüfen"},
+        {"object", "VAKO010", 500, &FensterWaehrendArbeitsplatz::schaukel, "ObjektStandort", "am Zaun", "am Tor"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const QString& wert : {f.wert, f.zweiterWert}) {
+            const Speichern speichern = f.oeffnen(*this);
+            ASSERT_TRUE(speichern);
+            const WriteResult w = speichern({{f.feld, wert}});
+            ASSERT_TRUE(w.ok()) << w.message.toStdString();
+            EXPECT_EQ(zeile(f.tabelle, f.lfdNr).str(f.feld).trimmed().toStdString(), wert.toStdString());
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace core;
@@ -113,6 +114,30 @@ TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowFails) 
     conn().execute("DELETE FROM VAKO061 WHERE LfdNr=?", {61});
     rec.set("AtrBemerkung", "dritte");
     EXPECT_TRUE(postEdit(dm(), "VAKO061", rec, gelesen).isFailed());
+}
+
+// A save that would write a field its read copy lacks is a fault of the window: it fails naming the field
+// and writes nothing, through either save; the stamps the program sets itself need no read value.
+TEST_F(GelesenerSatzTest, AFieldTheReadCopyLacksFailsTheSaveNamingIt) {
+    const GelesenerSatz ohneBemerkung{Record::fromRow(*conn().first("SELECT LfdNr, Status, StartDatum FROM VAKO061 WHERE LfdNr=?", {61})), kName};
+    const std::function<WriteResult(Record&, GelesenerSatz&)> speichern[] = {
+        [&](Record& rec, GelesenerSatz& g) { return postEdit(dm(), "VAKO061", rec, g); },
+        [&](Record& rec, GelesenerSatz& g) { return updateGelesen(conn(), "VAKO061", rec, g); }};
+    for (const auto& sichern : speichern) {
+        GelesenerSatz gelesen = ohneBemerkung;
+        Record rec{{"LfdNr", 61}, {"Status", "2 Beendet"}, {"AtrBemerkung", "neu"}};
+        const WriteResult w = sichern(rec, gelesen);
+        ASSERT_TRUE(w.isFailed()) << w.message.toStdString();
+        EXPECT_TRUE(w.message.contains("Das Feld AtrBemerkung wurde nicht gelesen")) << w.message.toStdString();
+        EXPECT_EQ(zeile().str("Status").toStdString(), "1 Aktiv") << "nothing of the save is written";
+        EXPECT_EQ(zeile().str("AtrBemerkung").toStdString(), "alt");
+
+        Record gestempelt{{"LfdNr", 61}, {"Status", "2 Beendet"}, {"AendDat", QDateTime::currentDateTime()}, {"AendKenn", "1"}, {"APZ_Nr", 4}};
+        const WriteResult ok = sichern(gestempelt, gelesen);
+        ASSERT_TRUE(ok.ok()) << ok.message.toStdString();
+        EXPECT_EQ(zeile().str("Status").toStdString(), "2 Beendet");
+        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {"1 Aktiv", 61});
+    }
 }
 
 // The comparison is made under the row's lock. The window changed the status to "2 Beendet" while the

@@ -1,7 +1,10 @@
 #include "findings/SPP_BefundeArt.h"
+#include "findings/SPP_Befund_Erl.h"
+#include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 
 #include "core/DataModule.h"
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
@@ -15,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace findings;
 using core::Record;
@@ -99,6 +104,66 @@ TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
         EXPECT_EQ(b.toInt("LfdNr_VAKO005"), 1) << "stamped with the user";
     }
     EXPECT_EQ(conn().scalar("SELECT Letzt_DatumIM FROM VAKO010 WHERE LfdNr=?", {24}).toDate(), kHeute.addDays(-1));
+}
+
+// The window shows a finding of order 2026-00077 while no order is active (opened from the task view);
+// another workstation completes it (current class 1) before the window saves. Changing the text keeps the
+// completion and the order; changing the class, which the completion changed too, is refused.
+TEST_F(BefundeArt, ACompletionMeanwhileKeepsItsClassAndTheFindingItsOrder) {
+    objekt(21, 2, 10);
+    const QDateTime pruefTag(kHeute.addDays(-3), QTime(0, 0));
+    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO010", 21}, {"Gruppe", 10}, {"ObjektArt", 2},
+                                                 {"TreeTitle", "Schaukel"}, {"AtrNrS", "2026-00077"}, {"Befund_Art", "H"},
+                                                 {"Kurztext", "Kette lose"}, {"Befund1", "Glied 3"}, {"Fehlerklasse", 5}, {"Letzt_FK", 5},
+                                                 {"Prf_Datum", pruefTag}, {"Letzt_Dat", pruefTag}});
+    dm().GlAtrNrS.clear();
+    ArtEingabe e = eingabe(5);
+    e.kurztext = "Kette lose, Schäkel fehlt";
+    e.befund1 = "Glied 3";
+    e.datum = pruefTag.date();
+    ArtEingabe klasse4 = e;
+    klasse4.klasse = 4;
+    for (const auto& [was, eingabe, gespeichert] : {std::tuple{"the text", e, true}, std::tuple{"the class", klasse4, false}}) {
+        SCOPED_TRACE(was);
+        conn().execute("UPDATE VAKO020 SET Kurztext=?, Letzt_FK=?, Letzt_Dat=?, LfdNr_VAKO041=NULL WHERE LfdNr=?", {"Kette lose", 5, pruefTag, 40});
+        const core::GridQuery q = artListe(dm(), 21);
+        const auto gezeigt = conn().first(core::gridSql(q), q.binds);
+        ASSERT_TRUE(gezeigt);
+        const core::GelesenerSatz gelesen = gelesenerBefund(*gezeigt);
+
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = 21;
+        k.platz = 10;
+        k.befund = 40;
+        k.prfDat = pruefTag.date();
+        ErlEingabe erl;
+        erl.meldDat = erl.erlDat = kHeute;
+        erl.meldName = "Weber";
+        erl.erlName = "Gartenbau Kunz";
+        erl.bemerkung = "Schäkel ersetzt";
+        erl.klasse = 1;
+        const ErlErgebnis erledigt = Speichern_Meldung(*anderer, k, erl, 0);
+        ASSERT_TRUE(erledigt.ok()) << erledigt.message.toStdString();
+
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(21), 40, "H", eingabe, gelesen);
+        const db::Row b = zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {40});
+        EXPECT_EQ(b.toInt("Letzt_FK"), 1);
+        EXPECT_EQ(b.toInt("LfdNr_VAKO041"), erledigt.lfdnr041);
+        EXPECT_EQ(b.str("AtrNrS").toStdString(), "2026-00077");
+        if (gespeichert) {
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            EXPECT_EQ(b.str("Kurztext").toStdString(), "Kette lose, Schäkel fehlt");
+        } else {
+            ASSERT_TRUE(r.isRefused()) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains("Der Befund 40 wurde inzwischen an einem anderen Arbeitsplatz geändert")) << r.message.toStdString();
+            EXPECT_EQ(r.field.toStdString(), "Letzt_FK");
+            EXPECT_EQ(b.str("Kurztext").toStdString(), "Kette lose");
+            EXPECT_EQ(b.toInt("Fehlerklasse"), 5);
+        }
+    }
 }
 
 TEST_F(BefundeArt, TicksDateTheObjectOnceAndSetItsOrderNumber) {
