@@ -10,7 +10,8 @@ namespace core {
 
 // Full native path of the picture to show, or empty. With b_thumbnail the thumbnail "TH_" + name beside
 // the picture (at most 300 x 300), made or renewed when the picture is newer by at least a minute; the
-// picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used.
+// picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used. A name that is no
+// plain file name (platform::dateiNameFehler) finds nothing.
 QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const QString& Bild_Name, bool b_thumbnail);
 
 // True for a picture file by its extension (jpg, jpeg, png, bmp, gif, tif, tiff): the picture deletes
@@ -30,10 +31,8 @@ bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche =
 // (a missing file is one too).
 platform::DateiImOrdner inGeloescht(const platform::OffenerOrdner& ordner, const QString& name, const QString& ziel);
 
-// Opens a document with its associated program, or starts a program with parameters, in the file's
-// folder. A failure shows the warning "Fehler-Hinweis" with the reason.
-void show_document(const QString& file, const QString& parameters);
-// The warning show_document shows; code as the shell's: 2 file missing, 3 folder missing, others.
+// The warning "Fehler-Hinweis" when a file could not be opened; code as the shell's: 2 file missing,
+// 3 folder missing, others.
 QString showDocumentWarning(int code, const QString& file, const QString& parameters);
 
 // File-name-safe text of at most u_maxlength characters (umlauts spelt out where both letters fit).

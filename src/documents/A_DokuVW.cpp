@@ -1,4 +1,5 @@
 #include "documents/A_DokuVW.h"
+#include "core/DokumentAblage.h"
 
 #include "core/AnzeigeText.h"
 #include "core/Haltepunkt.h"
@@ -63,10 +64,7 @@ QString loeschFehltText(const QString& dateiName) {
            QStringLiteral("\r\n wurde nicht gefunden!\r\n Der Datenbanksatz wird als gelöscht markiert!\r\n\r\n");
 }
 
-QString dokumentOrdner(core::TDataModule01& dm) {
-    if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
-    return dm.paths.sDokDir;
-}
+QString dokumentOrdner(core::TDataModule01& dm) { return core::dokumentOrdner(dm); }
 
 QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(dokumentOrdner(dm)); }
 

@@ -1,5 +1,7 @@
 #include "documents/A_DokuVW_form.h"
 
+#include "core/DokumentAblage.h"
+#include "platform/DateiName.h"
 #include "core/AnzeigeText.h"
 #include "documents/A_DokListe.h"
 #include "report/Output.h"
@@ -16,6 +18,7 @@
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/FileDialogs_form.h"
@@ -554,6 +557,10 @@ void TFrmA_DokuVW::klickZeile(int row) {
     const db::Row& r = model_->row(row);
     ueb_dokname = r.str(QStringLiteral("DateiName"));
     if (!r.value(QStringLiteral("LoeDat")).isNull()) return;
+    if (QString fehler; !platform::pruefeDateiName(ueb_dokname, core::kDokumentHerkunft, &fehler)) {
+        MessageService::warning(fehler);
+        return;
+    }
     const QString pfad = dokumentPfad(dm_, ueb_dokname);
     if (!QFileInfo::exists(pfad)) {
         MessageService::warning(nichtAnzeigbar(ueb_dokname, dokumentOrdner(dm_)));
@@ -600,7 +607,7 @@ void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     vorschauPfad_.clear();
     vorschauDatei_.close();
     // other files open with the program the desktop associates with them
-    platform::openWithAssociatedProgram(pfad);
+    platform::dateiZeigen(pfad);
 }
 
 void TFrmA_DokuVW::schliesseVorschau() {
@@ -618,7 +625,7 @@ void TFrmA_DokuVW::oeffneDatei() {
         MessageService::warning(dateiFehlt(vorschauPfad_));
         return;
     }
-    platform::openWithAssociatedProgram(vorschauPfad_);
+    platform::dateiZeigen(vorschauPfad_);
 }
 
 void TFrmA_DokuVW::importieren() {
@@ -827,7 +834,7 @@ void TFrmA_DokuVW::druckeListe() {
         MessageService::error(fehler);
         return;
     }
-    platform::openWithAssociatedProgram(pfad);
+    platform::dateiZeigen(pfad);
 }
 
 void TFrmA_DokuVW::reject() {
