@@ -64,9 +64,8 @@ QString loeschFehltText(const QString& dateiName) {
            QStringLiteral("\r\n wurde nicht gefunden!\r\n Der Datenbanksatz wird als gelöscht markiert!\r\n\r\n");
 }
 
-QString dokumentOrdner(core::TDataModule01& dm) { return core::dokumentOrdner(dm); }
 
-QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(dokumentOrdner(dm)); }
+QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(core::dokumentOrdner(dm)); }
 
 QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
     const QString ordner = dokumentOrdnerNativ(dm);
@@ -74,7 +73,7 @@ QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
 }
 
 bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) {
-    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(dokumentOrdner(dm), QFileInfo(pfad).absoluteFilePath()).ok();
+    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(core::dokumentOrdner(dm), QFileInfo(pfad).absoluteFilePath()).ok();
 }
 
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
@@ -133,7 +132,7 @@ bool belegt(const platform::OffenerOrdner& ordner, const QString& name) {
 }
 
 platform::OffenerOrdner oeffneAblage(core::TDataModule01& dm, bool anlegen = false) {
-    return platform::OffenerOrdner::oeffnen(dokumentOrdner(dm), {}, anlegen);
+    return platform::OffenerOrdner::oeffnen(core::dokumentOrdner(dm), {}, anlegen);
 }
 
 } // namespace
