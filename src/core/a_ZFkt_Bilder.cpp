@@ -1,7 +1,6 @@
 #include "core/a_ZFkt_Bilder.h"
 
 #include "core/a_univ_rout.h"
-#include "platform/DateiName.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -52,8 +51,7 @@ bool makeThumbnail(const platform::DateiImOrdner& picture, const platform::Datei
 } // namespace
 
 QString Bild_Einlesen(const QString& Bild_Pfad, const QString&, const QString& Bild_Name, bool b_thumbnail) {
-    // a stored name is one entry of the picture folder, or no picture at all
-    if (!platform::dateiNameFehler(Bild_Name).isEmpty()) return {};
+    if (Bild_Name.isEmpty()) return {};
     QString folder = Bild_Pfad;
     if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('\\');
     const QString picture = platform::mapPath(folder + Bild_Name);

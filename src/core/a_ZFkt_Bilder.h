@@ -10,8 +10,7 @@ namespace core {
 
 // Full native path of the picture to show, or empty. With b_thumbnail the thumbnail "TH_" + name beside
 // the picture (at most 300 x 300), made or renewed when the picture is newer by at least a minute; the
-// picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used. A name that is no
-// plain file name (platform::dateiNameFehler) finds nothing.
+// picture itself when no thumbnail can be made. Bild_Pfad2 is accepted and not used.
 QString Bild_Einlesen(const QString& Bild_Pfad, const QString& Bild_Pfad2, const QString& Bild_Name, bool b_thumbnail);
 
 // True for a picture file by its extension (jpg, jpeg, png, bmp, gif, tif, tiff): the picture deletes
