@@ -1,6 +1,7 @@
 #include "accounting/ArtikelVw_form.h"
 
 #include "accounting/ArtikelVw.h"
+#include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/FormBits_form.h"
@@ -338,18 +339,7 @@ void TFrm_ArtikelVw::baue() {
         zeigeDokumente();
     });
     connect(GridDokumente, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        const QString name = dokumente_->row(i.row()).str(QStringLiteral("DateiName"));
-        if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
-            MessageService::warning(fehler);
-            return;
-        }
-        const QString pfad = platform::mapPath(
-            (dm_.paths.sDokDir.trimmed().isEmpty() ? dm_.paths.sTableDir + QStringLiteral("\\Dokumente") : dm_.paths.sDokDir) +
-            QLatin1Char('\\') + name);
-        if (!QFileInfo::exists(pfad))
-            MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + QDir::toNativeSeparators(pfad) +
-                                    QStringLiteral("\r\nwurde nicht gefunden!"));
-        else platform::openWithAssociatedProgram(pfad);
+        core::dokumentZeigen(dm_, dokumente_->row(i.row()).str(QStringLiteral("DateiName")));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -766,7 +767,7 @@ void TFrm_VAKO_Buchen::beleg() {
     }
     if (QFileInfo::exists(datei)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        platform::openWithAssociatedProgram(datei);
+        platform::dateiZeigen(datei);
         QApplication::restoreOverrideCursor();
         return;
     }

@@ -8,10 +8,10 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
 
-#include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTabBar>
@@ -307,7 +307,7 @@ void TFrmVAKO_Mahn::beleg() {
     const QString datei = archivierteRechnung(dm_, jahr, nr, kunde);
     if (!datei.isEmpty()) {
         if (oeffnen) oeffnen(datei);
-        else QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
+        else platform::dateiZeigen(datei);
         return;
     }
     MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Pdf-Rechnung \"%1%2\" vom %3\r\nwurde nicht gefunden!")

@@ -10,6 +10,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -494,7 +495,7 @@ void TFrmVAKO_Rech01::druckWiederholung() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::openWithAssociatedProgram(pfad);
+    platform::dateiZeigen(pfad);
     QApplication::restoreOverrideCursor();
 }
 

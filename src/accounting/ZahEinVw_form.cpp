@@ -8,12 +8,12 @@
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 #include <QComboBox>
@@ -233,7 +233,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
         if (QFileInfo::exists(pdf_)) {
             if (oeffnen) oeffnen(pdf_);
-            else QDesktopServices::openUrl(QUrl::fromLocalFile(pdf_));
+            else platform::dateiZeigen(pdf_);
         } else {
             MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pdf_ + QStringLiteral("\"\r\nwurde nicht gefunden!"));
         }

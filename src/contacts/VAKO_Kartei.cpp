@@ -3,6 +3,7 @@
 
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/Haltepunkt.h"
 #include "core/KlassenSperre.h"
 #include "core/Record.h"
@@ -496,10 +497,12 @@ bool auftragAkzeptiert(core::TDataModule01& dm, int lfdNr001, const QString& atr
     }
 }
 
-QString angebotPfad(const QString& rechDir, const QString& text) {
-    const int blank = text.indexOf(QLatin1Char(' '));
+bool angebotZeigen(const core::TDataModule01& dm, const QString& text) {
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString datei = blank < 0 ? text : text.left(blank);
-    return rechDir + QStringLiteral("\\ReAus\\20") + text.mid(1, 2) + QLatin1Char('\\') + datei;
+    return core::zeigeImOrdner(platform::OffenerOrdner::oeffnen(dm.paths.sRechDir, QStringLiteral("ReAus\\20") + text.mid(1, 2)), datei,
+                               QStringLiteral("dem Text des Eintrags"),
+                               QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"%1\"\r\nwurde nicht gefunden!"));
 }
 
 // ---- tickets ------------------------------------------------------------------------------------

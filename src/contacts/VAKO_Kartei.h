@@ -183,8 +183,9 @@ extern const QString kOhneAuftragsbezug;    // the label of order "0"
 extern const QString kNichtAuftragsbezogen; // the label when the pick list is left without an order
 extern const QString kAuftragFehlt;         // the error when a left order field is not accepted
 
-// The offer PDF of an "ANGEBOT" entry: invoice folder, "\ReAus\", "20" + 2nd and 3rd character, file.
-QString angebotPfad(const QString& rechDir, const QString& text);
+// Shows the offer PDF of an "ANGEBOT" entry: the text's first word, a plain name, in the invoice folder's
+// "ReAus\20" + the text's 2nd and 3rd character, as core::zeigeImOrdner shows it.
+bool angebotZeigen(const core::TDataModule01& dm, const QString& text);
 
 // ---- tickets ------------------------------------------------------------------------------------
 

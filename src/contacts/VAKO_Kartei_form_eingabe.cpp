@@ -440,17 +440,7 @@ void TFrmVAKO_Kartei::notizen() {
     }
 }
 
-void TFrmVAKO_Kartei::angebotZeigen() {
-    const QString pfad = angebotPfad(dm_.paths.sRechDir, EdDokText->text());
-    const QString nativ = platform::mapPath(pfad);
-    if (!nativ.isEmpty() && QFileInfo::exists(nativ)) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        platform::openWithAssociatedProgram(nativ);
-        QApplication::restoreOverrideCursor();
-        return;
-    }
-    MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + core::anzeigePfad(pfad) + QStringLiteral("\"\r\nwurde nicht gefunden!"));
-}
+void TFrmVAKO_Kartei::angebotZeigen() { contacts::angebotZeigen(dm_, EdDokText->text()); }
 
 // ---- field checks -------------------------------------------------------------------------------
 

@@ -272,15 +272,6 @@ core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, int lfdNr001) {
     return *core::SQL_VAKO091_Abfrage(dm, dokumentArgs(lfdNr001));   // a fixed order of columns
 }
 
-QString dokumentOrdner(core::TDataModule01& dm) {
-    if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
-    return dm.paths.sDokDir;
-}
-
-QString dateiFehlt(const QString& pfad) {
-    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + core::anzeigePfad(pfad) + QStringLiteral("\r\n") + QStringLiteral("wurde nicht gefunden!");
-}
-
 QString kartenAdresse(const Record& k) {
     QString adr = s(k, "PLZS");
     if (gesetzt(k, "Ort")) adr += QLatin1Char(' ') + s(k, "Ort");

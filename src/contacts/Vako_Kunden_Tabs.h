@@ -109,10 +109,6 @@ core::GridStyle gridStil(Zeilenfarbe f);
 db::Rows dokumente(core::TDataModule01& dm, int lfdNr001);
 core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, int lfdNr001);   // the same list for the grid
 extern const QString kKeineDokumente;
-// The document folder: the configured one, else the data folder's "\Dokumente", which is then kept.
-QString dokumentOrdner(core::TDataModule01& dm);
-// The message for a document file that is missing.
-QString dateiFehlt(const QString& pfad);
 
 // "PLZ Ort, Strasse", each part only when set.
 QString kartenAdresse(const core::Record& kontakt);

@@ -1,5 +1,6 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
+#include "core/DokumentAblage.h"
 #include "core/KundenDaten.h"
 #include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
@@ -631,18 +632,7 @@ void KundenReiter::zeigeDokumente() {
 void KundenReiter::dokumentOeffnen(int row) {
     const auto* liste = static_cast<const core::GridModel*>(GridDokumente->model());
     if (row < 0 || row >= liste->rowCount()) return;
-    const QString name = liste->row(row).str(QStringLiteral("DateiName"));
-    if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
-        MessageService::warning(fehler);
-        return;
-    }
-    const QString pfad = dokumentOrdner(dm_) + QLatin1Char('\\') + name;
-    const QString datei = platform::mapPath(pfad);
-    if (datei.isEmpty() || !QFile::exists(datei)) {
-        MessageService::warning(dateiFehlt(pfad));
-        return;
-    }
-    platform::openWithAssociatedProgram(datei);
+    core::dokumentZeigen(dm_, liste->row(row).str(QStringLiteral("DateiName")));
 }
 
 void KundenReiter::dokumenteVw() {

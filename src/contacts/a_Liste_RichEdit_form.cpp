@@ -1,5 +1,6 @@
 #include "contacts/a_Liste_RichEdit.h"
 
+#include "platform/DokumentZeigen.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -83,7 +84,7 @@ TFrma_Liste::TFrma_Liste(core::TDataModule01& dm, const QString& u_dokname, cons
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
         dialog.exec();
     };
-    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     aufbauen(ganzerText);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DataModule.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DateiName.h"
 
 #include <QFile>
 #include <QImage>
@@ -51,9 +52,16 @@ inline QStringList bildAblagen(const TDataModule01& dm) { return {dm.paths.sTabl
 
 // Opens picture file `pfad` (native) for reading: in one of `ablagen` through that folder as opened (its
 // subfolders without following links; a link, anything no file and the open database are refused naming
-// it), any other path as a file the user chose. `fehler` the refusal, empty when it is just not there.
+// it). A path made of a stored name is never a file the user chose: one outside the stores is refused
+// naming it. `fehler` the refusal, empty when it is just not there.
 inline bool bildOeffnen(const QStringList& ablagen, const QString& pfad, QFile& datei, QString* fehler = nullptr) {
-    return !pfad.isEmpty() && platform::dateiAusPfad(ablagen, pfad).lesen(datei, fehler);
+    if (pfad.isEmpty()) return false;
+    const platform::DateiImOrdner d = platform::dateiAusPfad(ablagen, pfad);
+    if (d.gewaehlt) {
+        if (fehler) *fehler = QStringLiteral("Das Bild \"%1\" liegt nicht in der Bild-Ablage und wird nicht gelesen.").arg(pfad);
+        return false;
+    }
+    return d.lesen(datei, fehler);
 }
 
 // The picture at `pfad` as bildOeffnen reads it; a null image when it is refused or no picture.
@@ -61,6 +69,15 @@ inline QImage bildLaden(const TDataModule01& dm, const QString& pfad) {
     QFile f;
     QImage img;
     if (bildOeffnen(bildAblagen(dm), pfad, f)) img.load(&f, nullptr);
+    return img;
+}
+
+// The stored picture `name` of picture folder `ordner` (bildOrdnerOeffnen): a plain name read through
+// the opened folder; a null image when it is none, refused or no picture.
+inline QImage bildLaden(const TDataModule01& dm, const QString& ordner, const QString& name) {
+    QFile f;
+    QImage img;
+    if (platform::dateiNameFehler(name).isEmpty() && bildOrdnerOeffnen(dm, ordner).lesen(name, f)) img.load(&f, nullptr);
     return img;
 }
 

@@ -14,6 +14,7 @@
 #include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -402,7 +403,7 @@ void hilfeDokumente(QWidget* parent, const QString& folder) {
                                                          QStringLiteral("PDF (*.pdf);;Alle Dateien (*)")});
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::openWithAssociatedProgram(file);
+    platform::dateiZeigen(file);
     QApplication::restoreOverrideCursor();
 }
 

@@ -140,24 +140,6 @@ QString showDocumentReason(int code) {
 qsizetype lastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
 }
-
-// 0 when started; otherwise the shell's code for what went wrong.
-int startDocument(const QString& file, const QString& parameters) {
-    const qsizetype sep = lastSeparator(file);
-    QString native = platform::mapPath(file);
-    if (sep < 0 && !QFileInfo::exists(native)) {
-        native = QStandardPaths::findExecutable(file);   // a bare program name is looked up on the path
-        if (native.isEmpty()) return 2;
-    }
-    const QFileInfo fi(native);
-    if (native.isEmpty() || !fi.dir().exists()) return 3;
-    if (!fi.exists()) return 2;
-    const bool program = fi.isExecutable() && !fi.isDir();
-    const bool started = (program || !parameters.trimmed().isEmpty())
-        ? platform::startDetached(fi.absoluteFilePath(), platform::splitCommandLine(parameters), fi.absolutePath())
-        : platform::openWithAssociatedProgram(fi.absoluteFilePath());
-    return started ? 0 : -1;
-}
 } // namespace
 
 QString showDocumentWarning(int code, const QString& file, const QString& parameters) {
@@ -165,11 +147,6 @@ QString showDocumentWarning(int code, const QString& file, const QString& parame
     return QStringLiteral("Fehler-Hinweis\r\n\r\n") + showDocumentReason(code) + QStringLiteral("\r\n") +
            QStringLiteral("Prog: ") + file.mid(sep + 1) + QStringLiteral("\r\n") + QStringLiteral("PPar: ") + parameters +
            QStringLiteral("\r\n") + QStringLiteral("Pfad: ") + (sep < 0 ? QString() : file.left(sep));
-}
-
-void show_document(const QString& file, const QString& parameters) {
-    const int code = startDocument(file, parameters);
-    if (code != 0) platform::MessageService::warning(showDocumentWarning(code, file, parameters));
 }
 
 QString StringToDateiName(const QString& u_string, int u_maxlength, bool u_ersetzen) {

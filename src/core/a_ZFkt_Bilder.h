@@ -30,10 +30,8 @@ bool Copy_Liste(const QString& li_quelle, const QString& li_ziel, int versuche =
 // (a missing file is one too).
 platform::DateiImOrdner inGeloescht(const platform::OffenerOrdner& ordner, const QString& name, const QString& ziel);
 
-// Opens a document with its associated program, or starts a program with parameters, in the file's
-// folder. A failure shows the warning "Fehler-Hinweis" with the reason.
-void show_document(const QString& file, const QString& parameters);
-// The warning show_document shows; code as the shell's: 2 file missing, 3 folder missing, others.
+// The warning "Fehler-Hinweis" when a file could not be opened; code as the shell's: 2 file missing,
+// 3 folder missing, others.
 QString showDocumentWarning(int code, const QString& file, const QString& parameters);
 
 // File-name-safe text of at most u_maxlength characters (umlauts spelt out where both letters fit).

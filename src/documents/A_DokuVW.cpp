@@ -1,4 +1,5 @@
 #include "documents/A_DokuVW.h"
+#include "core/DokumentAblage.h"
 
 #include "core/AnzeigeText.h"
 #include "core/Haltepunkt.h"
@@ -64,12 +65,8 @@ QString loeschFehltText(const QString& dateiName) {
            QStringLiteral("\r\n wurde nicht gefunden!\r\n Der Datenbanksatz wird als gelöscht markiert!\r\n\r\n");
 }
 
-QString dokumentOrdner(core::TDataModule01& dm) {
-    if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
-    return dm.paths.sDokDir;
-}
 
-QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(dokumentOrdner(dm)); }
+QString dokumentOrdnerNativ(core::TDataModule01& dm) { return platform::mapPath(core::dokumentOrdner(dm)); }
 
 QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
     const QString ordner = dokumentOrdnerNativ(dm);
@@ -77,7 +74,7 @@ QString dokumentPfad(core::TDataModule01& dm, const QString& dateiName) {
 }
 
 bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad) {
-    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(dokumentOrdner(dm), QFileInfo(pfad).absoluteFilePath()).ok();
+    return !pfad.trimmed().isEmpty() && platform::dateiImOrdner(core::dokumentOrdner(dm), QFileInfo(pfad).absoluteFilePath()).ok();
 }
 
 OrdnerZustand pruefeOrdner(core::TDataModule01& dm, bool anlegen) {
@@ -140,7 +137,7 @@ bool belegt(const platform::OffenerOrdner& ordner, const QString& name) {
 bool klasseDa(db::Connection& c, const DokumentDaten& d) { return d.u_030 <= 0 || core::katalogKlasseSperren(c, d.u_030, d.zuordnung); }
 
 platform::OffenerOrdner oeffneAblage(core::TDataModule01& dm, bool anlegen = false) {
-    return platform::OffenerOrdner::oeffnen(dokumentOrdner(dm), {}, anlegen);
+    return platform::OffenerOrdner::oeffnen(core::dokumentOrdner(dm), {}, anlegen);
 }
 
 } // namespace

@@ -19,10 +19,7 @@ QString ordnerOhneMarker(const QString& ordner);
 extern const QString kKeineArt, kKeinTitel, kSchreibFehler, kUebertragFehler, kAenderungOhneSatz;
 QString dateiFehlt(const QString& pfad);  // opening a listed document whose file is gone
 
-// The document folder as the configuration names it; the data folder's "\Dokumente" when none is set,
-// which is then kept for the rest of the run.
-QString dokumentOrdner(core::TDataModule01& dm);
-// The same as a native path; empty while its drive does not exist (never a folder beside the program).
+// The document folder (core::dokumentOrdner) as a native path; empty while its drive does not exist (never a folder beside the program).
 QString dokumentOrdnerNativ(core::TDataModule01& dm);
 // True when `pfad` lies in the document folder or below it ("Geloescht" included).
 bool imDokumentOrdner(core::TDataModule01& dm, const QString& pfad);

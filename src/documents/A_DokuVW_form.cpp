@@ -1,5 +1,7 @@
 #include "documents/A_DokuVW_form.h"
 
+#include "core/DokumentAblage.h"
+#include "platform/DateiName.h"
 #include "core/AnzeigeText.h"
 #include "documents/A_DokListe.h"
 #include "report/Output.h"
@@ -16,6 +18,7 @@
 #include "core/KundIdentErg.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/FileDialogs_form.h"
@@ -348,7 +351,7 @@ void TFrmA_DokuVW::vorlauf() {
         MessageService::error(kOrdnerFehlt);
         pruefeOrdner(dm_, true);
         break;
-    case OrdnerZustand::OhneMarker: MessageService::error(ordnerOhneMarker(dokumentOrdner(dm_))); break;
+    case OrdnerZustand::OhneMarker: MessageService::error(ordnerOhneMarker(core::dokumentOrdner(dm_))); break;
     case OrdnerZustand::Ok: break;
     }
     CBArtFilter->addItems(QStringList{QStringLiteral("ALLE"), QStringLiteral("GELÖSCHTE")} + dokumentArten(dm_));
@@ -525,7 +528,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     LblOrgDatum->setText(platform::dateText(r.date(QStringLiteral("OrgDatum"))));
     LblUebDatum->setText(platform::dateText(r.date(QStringLiteral("UebDatum"))));
     LblDateiName->setText(name);
-    LblOrdner->setText(core::anzeigePfad(dokumentOrdner(dm_)));
+    LblOrdner->setText(core::anzeigePfad(core::dokumentOrdner(dm_)));
     const QFileInfo fi(dokumentPfad(dm_, name));
     LblGroesse->setText(fi.exists() ? QString::number(fi.size()) + QStringLiteral(" Bytes") : QString());
     CBDokArt->setCurrentText(r.str(QStringLiteral("DokArt")));
@@ -554,9 +557,13 @@ void TFrmA_DokuVW::klickZeile(int row) {
     const db::Row& r = model_->row(row);
     ueb_dokname = r.str(QStringLiteral("DateiName"));
     if (!r.value(QStringLiteral("LoeDat")).isNull()) return;
+    if (QString fehler; !platform::pruefeDateiName(ueb_dokname, core::kDokumentHerkunft, &fehler)) {
+        MessageService::warning(fehler);
+        return;
+    }
     const QString pfad = dokumentPfad(dm_, ueb_dokname);
     if (!QFileInfo::exists(pfad)) {
-        MessageService::warning(nichtAnzeigbar(ueb_dokname, dokumentOrdner(dm_)));
+        MessageService::warning(nichtAnzeigbar(ueb_dokname, core::dokumentOrdner(dm_)));
         return;
     }
     zeigeVorschau(pfad, QStringLiteral("Vorschau Dokument"));
@@ -570,7 +577,7 @@ void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     // the preview reads what was checked, so a name swapped for a link to the database meanwhile is not
     // read; a file of the store through the store as opened (a link there is refused naming it)
     QString nein;
-    const bool offen = platform::dateiAusPfad({dokumentOrdner(dm_)}, pfad).lesen(vorschauDatei_, &nein);
+    const bool offen = platform::dateiAusPfad({core::dokumentOrdner(dm_)}, pfad).lesen(vorschauDatei_, &nein);
     if (!nein.isEmpty()) {
         MessageService::error(nein);
         return;
@@ -600,7 +607,7 @@ void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     vorschauPfad_.clear();
     vorschauDatei_.close();
     // other files open with the program the desktop associates with them
-    platform::openWithAssociatedProgram(pfad);
+    platform::dateiZeigen(pfad);
 }
 
 void TFrmA_DokuVW::schliesseVorschau() {
@@ -618,7 +625,7 @@ void TFrmA_DokuVW::oeffneDatei() {
         MessageService::warning(dateiFehlt(vorschauPfad_));
         return;
     }
-    platform::openWithAssociatedProgram(vorschauPfad_);
+    platform::dateiZeigen(vorschauPfad_);
 }
 
 void TFrmA_DokuVW::importieren() {
@@ -709,7 +716,7 @@ void TFrmA_DokuVW::speichern() {
         schliesseVorschau();
         // it deletes the user's own file: Enter keeps it. A file of the store itself (or of its
         // "Geloescht") may belong to another document and is never offered.
-        if (!imDokumentOrdner(dm_, src) && MessageService::confirmDestructive(fertigFrage(dokumentOrdner(dm_), a.dateiName))) {
+        if (!imDokumentOrdner(dm_, src) && MessageService::confirmDestructive(fertigFrage(core::dokumentOrdner(dm_), a.dateiName))) {
             while (QFileInfo::exists(src) && !QFile::remove(src)) {
                 if (!MessageService::warnNoOk(QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDas Ursprungsdokument konnte nicht gelöscht werden. "
                                                              "U.U. ist es noch geöffnet\r\nBitte schliessen Sie das Dokument!")))
@@ -799,7 +806,7 @@ void TFrmA_DokuVW::check() {
     }
     switch (pruefeOrdner(dm_, false)) {
     case OrdnerZustand::Fehlt: MessageService::error(kOrdnerFehlt); return;
-    case OrdnerZustand::OhneMarker: MessageService::error(ordnerOhneMarker(dokumentOrdner(dm_))); return;
+    case OrdnerZustand::OhneMarker: MessageService::error(ordnerOhneMarker(core::dokumentOrdner(dm_))); return;
     case OrdnerZustand::Ok: break;
     }
     importResteRegeln(dm_);
@@ -827,7 +834,7 @@ void TFrmA_DokuVW::druckeListe() {
         MessageService::error(fehler);
         return;
     }
-    platform::openWithAssociatedProgram(pfad);
+    platform::dateiZeigen(pfad);
 }
 
 void TFrmA_DokuVW::reject() {

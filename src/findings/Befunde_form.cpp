@@ -1,5 +1,7 @@
 #include "findings/Befunde_form.h"
 
+#include "core/BildAblage.h"
+#include "core/DokumentAblage.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -690,7 +692,7 @@ void TFrm_Befunde::zeigeBild(const QString& name) {
     ImgBefund_01->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
     const QString ordner = bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder;
-    const QPixmap bild(QDir(platform::mapPath(ordner)).filePath(name));
+    const QPixmap bild = QPixmap::fromImage(core::bildLaden(dm_, ordner, name));
     if (bild.isNull()) {
         MessageService::error(artBildFehler(name, ordner));
         return;
@@ -748,8 +750,7 @@ void TFrm_Befunde::bildLoeschen() {
 bool TFrm_Befunde::eventFilter(QObject* o, QEvent* e) {
     if (o == ImgBefund_01 && e->type() == QEvent::MouseButtonDblClick) {
         const QString name = DBEd_BildNr->text();
-        const QString datei = QDir(platform::mapPath(bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder)).filePath(name);
-        if (!DBEd_BildNr->text().isEmpty() && QFileInfo::exists(datei)) platform::openWithAssociatedProgram(datei);
+        if (!name.isEmpty()) core::bildZeigen(dm_, bildOrdnerMit(dm_, objektKunde(dm_, k_.objekt), name).bilder, name);
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -119,17 +120,7 @@ const db::Row* katalogZeile(const QListWidget* liste, const db::Rows& rows) {
     return i >= 0 && i < rows.size() ? &rows.at(i) : nullptr;
 }
 
-void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) {
-    if (QString fehler; !platform::pruefeDateiName(dateiName, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), &fehler)) {
-        platform::MessageService::warning(fehler);
-        return;
-    }
-    if (dm.paths.sDokDir.isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
-    const QString pfad = dm.paths.sDokDir + QLatin1Char('\\') + dateiName;
-    const QString nativ = platform::mapPath(pfad);
-    if (!nativ.isEmpty() && QFileInfo::exists(nativ)) platform::openWithAssociatedProgram(nativ);
-    else platform::MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + pfad + QStringLiteral("\r\nwurde nicht gefunden!"));
-}
+void katalogDokumentOeffnen(core::TDataModule01& dm, const QString& dateiName) { core::dokumentZeigen(dm, dateiName); }
 
 KatalogDokumentSeite katalogDokumentSeite() {
     KatalogDokumentSeite d;

@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
+#include "core/DokumentAblage.h"
 #include "core/AnzeigeText.h"
 #include "core/BildAblage.h"
 #include "core/Lesefehler.h"
@@ -397,13 +398,8 @@ QWidget* TFrm_SPP_Befund_Erl::baueDokumente() {
                             {QStringLiteral("DateiName"), QStringLiteral("Datei-Name"), 30}});
     core::setupGridView(DBG091, dokumente_, {false, [this](int z) {
                             if (z < 0 || z >= dokumente_->rowCount()) return;
-                            if (dm_.paths.sDokDir.isEmpty()) dm_.paths.sDokDir = dm_.paths.sTableDir + QStringLiteral("\\Dokumente");
-                            const QString pfad = dm_.paths.sDokDir + QStringLiteral("\\") + dokumente_->row(z).str(QStringLiteral("DateiName"));
-                            if (!QFile::exists(platform::mapPath(pfad)))
-                                MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n") + core::anzeigePfad(pfad) +
-                                                        QStringLiteral("\r\nwurde nicht gefunden!"));
-                            else
-                                core::show_document(pfad, QString());
+                            core::dokumentZeigen(dm_, dokumente_->row(z).str(QStringLiteral("DateiName")),
+                                                 QStringLiteral("Meldung:\r\n\r\nDas Dokument:\r\n%1\r\nwurde nicht gefunden!"));
                             dokumenteLesen();
                         }});
     l->addWidget(DBG091);
@@ -946,14 +942,13 @@ void TFrm_SPP_Befund_Erl::zeigeBild(const QString& name) {
     Img_Erledigt->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
     const QString bilder = bildOrdnerFuer(name).bilder;
-    const QString ordner = bilder.endsWith(QLatin1Char('\\')) ? bilder : bilder + QLatin1Char('\\');
-    const QString datei = platform::mapPath(ordner + name);
-    if (!QFile::exists(datei)) {
+    const QImage gelesen = core::bildLaden(dm_, bilder, name);
+    if (gelesen.isNull()) {
         BtnBildLoe->setEnabled(false);
         return MessageService::error(QStringLiteral("FEHLER  <PIC_E_001>\r\n\r\nDas angeforderte Dokumentations-Bild: >") + name +
                                      QStringLiteral("\r\n< im Verzeichnis\r\n>") + bilder + QStringLiteral("<\r\nkann nicht gelesen werden!"));
     }
-    const QPixmap bild = QPixmap::fromImage(core::bildLaden(dm_, datei));
+    const QPixmap bild = QPixmap::fromImage(gelesen);
     Img_Erledigt->setPixmap(bild.isNull() ? QPixmap() : bild.scaled(Img_Erledigt->size(), Qt::KeepAspectRatio));
 }
 

@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde_form.h"
 
+#include "core/BildAblage.h"
 #include "core/KundenDaten.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
@@ -1149,7 +1150,7 @@ void TFrm_SPP_Befunde::zeigeBild(int i) {
     }
     i_bildnr = i;
     lblBildZaehler->setText(QStringLiteral("Bild %1/%2").arg(i + 1).arg(LiBild.size()));
-    QPixmap bild(pfad);
+    const QPixmap bild = QPixmap::fromImage(core::bildLaden(dm_, bildOrdner_.bilder, LiBild.at(i)));
     QLabel* ziel = befundBilder_ ? ImgBefund_01 : ImgObj;
     if (bild.isNull()) {
         MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Befund-Bild für das Objekt mit der laufenden Nr: ") + QString::number(k_.objekt) +

@@ -1,5 +1,7 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
+#include "platform/DokumentZeigen.h"
+#include "platform/DateiName.h"
 #include "core/BildAblage.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
@@ -223,7 +225,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
     connect(RGBewertung, &QButtonGroup::idClicked, this, [this](int id) { setzeAmpel(id); });
 
-    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     wwDBEd_BKText->installEventFilter(this);
     ImgBefund_01->installEventFilter(this);
     ImgObj->installEventFilter(this);
@@ -634,8 +636,8 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
     for (const QString& ordner : {m.bilder, m.lokal}) {
         if (ordner.isEmpty()) continue;
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
-        if (!QFileInfo::exists(pfad)) continue;
-        ziel->setPixmap(QPixmap::fromImage(core::bildLaden(dm_, pfad)).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!platform::dateiNameFehler(name).isEmpty() || !QFileInfo::exists(pfad)) continue;
+        ziel->setPixmap(QPixmap::fromImage(core::bildLaden(dm_, ordner, name)).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         if (!objekt) bildPfad_ = pfad;
         letztesBild_ = pfad;
         return;

@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm_form.h"
 
+#include "core/BildAblage.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -618,7 +619,7 @@ void TFrm_SPP_Objekte_Stamm::zeigeBild() {
     const QString pfad = dm_.paths.sTableDirPic + QLatin1Char('\\') + name;
     if (pfad == h_bildname) return;
     h_bildname = pfad;
-    const QPixmap bild(platform::mapPath(pfad));
+    const QPixmap bild = QPixmap::fromImage(core::bildLaden(dm_, dm_.paths.sTableDirPic, name));
     if (bild.isNull()) {
         ImgBild->clear();
         // opening the window stays quiet about a missing picture

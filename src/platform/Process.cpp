@@ -3,8 +3,21 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
+#include <utility>
 
 namespace platform {
+
+namespace {
+Starter& starter() {
+    static Starter s;
+    return s;
+}
+} // namespace
+
+Starter setzeStarter(Starter s) {
+    std::swap(starter(), s);
+    return s;
+}
 
 QStringList splitCommandLine(const QString& commandLine) {
     return QProcess::splitCommand(commandLine);
@@ -36,10 +49,12 @@ CommandResult runCommand(const QString& commandLine, int timeoutMs) {
 }
 
 bool startDetached(const QString& program, const QStringList& args, const QString& workDir) {
+    if (starter()) return starter()(Start{true, program, args});
     return QProcess::startDetached(program, args, workDir);
 }
 
 bool openWithAssociatedProgram(const QString& pathOrUrl) {
+    if (starter()) return starter()(Start{false, pathOrUrl, {}});
     const QUrl url = pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -16,10 +17,22 @@ CommandResult runCommand(const QString& commandLine, int timeoutMs = 60000);
 CommandResult runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000);
 QStringList splitCommandLine(const QString& commandLine);
 
-// Starts a program without waiting (update installer, remote support, external backup).
+// Starts a program without waiting: for the configured program entries alone (update installer, remote
+// support, external tools), never for a name taken from stored or typed data.
 bool startDetached(const QString& program, const QStringList& args = {}, const QString& workDir = {});
 
-// Opens a file or web address with the program the desktop associates with it.
+// Opens a web or mail address, or a configured program entry, with the program the desktop associates with
+// it. A document goes through dateiZeigen / dokumentZeigen (DokumentZeigen.h), which never start a program.
 bool openWithAssociatedProgram(const QString& pathOrUrl);
+
+// What a test puts in place of the desktop: every program started and every file or address opened goes to
+// it instead, and its answer counts as the desktop's. Empty gives the desktop back; the one before is returned.
+struct Start {
+    bool programm = false;   // startDetached; else openWithAssociatedProgram
+    QString ziel;
+    QStringList argumente;
+};
+using Starter = std::function<bool(const Start&)>;
+Starter setzeStarter(Starter starter);
 
 } // namespace platform

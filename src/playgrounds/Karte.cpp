@@ -1,5 +1,6 @@
 #include "playgrounds/Karte.h"
 
+#include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
 #include "core/WindowRegistry.h"
@@ -275,20 +276,7 @@ void Karte_Anzeigen(QWidget* parent, core::TDataModule01& dm, const KartenWunsch
 }
 
 namespace {
-void oeffneLageplan(core::TDataModule01& dm, const QString& dateiName) {
-    QString fehler;
-    const QString datei = dokumentDatei(dm, dateiName, &fehler);
-    if (datei.isEmpty()) {
-        MessageService::warning(fehler);
-        return;
-    }
-    const QString pfad = platform::mapPath(datei);
-    if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
-        MessageService::warning(dokumentFehlt(datei));
-        return;
-    }
-    platform::openWithAssociatedProgram(pfad);
-}
+void oeffneLageplan(core::TDataModule01& dm, const QString& dateiName) { core::dokumentZeigen(dm, dateiName); }
 } // namespace
 
 QString Dokumenten_VW(QWidget* parent, core::TDataModule01& dm, const LageplanBezug& b, const QString& dokart, const QString& titel) {

@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
@@ -69,7 +70,7 @@ TFrm_SPP_ObjektKosten::TFrm_SPP_ObjektKosten(core::TDataModule01& dm, QWidget* p
     setObjectName(QStringLiteral("TFrm_SPP_ObjektKosten"));
     setWindowTitle(QStringLiteral("QVX Objekt-Kosten"));
     setStyleSheet(core::nurLesenStil(245));   // the budget year the buttons set shows read-only
-    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     buildUi();
 }
 

@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "playgrounds/ObjektSeite_form.h"
@@ -355,7 +356,7 @@ void TFrm_SPP_ObjektZaehler::wwNav_ExportClick() {
         return;
     }
     MessageService::warning(zaehlerExportFertig(datei));
-    platform::openWithAssociatedProgram(datei);
+    platform::dateiZeigen(datei);
 }
 
 } // namespace playgrounds

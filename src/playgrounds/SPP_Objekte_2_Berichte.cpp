@@ -77,21 +77,13 @@ core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, const DokumentAuswahl&
             w.binds(), QStringLiteral("Titel"), QStringLiteral("LfdNr"), QStringLiteral("LfdNr")};
 }
 
-QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName, QString* fehler) {
-    if (!platform::pruefeDateiName(dateiName, QStringLiteral("dem Feld \"Datei-Name\" des Dokuments"), fehler, QStringLiteral("Meldung:\r\n\r\n")))
-        return {};
-    if (dm.paths.sDokDir.trimmed().isEmpty()) dm.paths.sDokDir = dm.paths.sTableDir + QStringLiteral("\\Dokumente");
-    return dm.paths.sDokDir + QLatin1Char('\\') + dateiName;
-}
-
-QString dokumentFehlt(const QString& datei) {
-    return QStringLiteral("Meldung:\r\n\r\nDie Datei:\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\nwurde nicht gefunden!");
+QString berichtsKunde(const core::TDataModule01& dm) {
+    return dm.GlMandSys > 0 || dm.GlLfdNr001 > 0 ? QStringLiteral("M") + QString::number(dm.GlLfdNr001) : QString();
 }
 
 QString berichtsOrdner(const core::TDataModule01& dm) {
-    QString o = dm.paths.sReportDir;
-    if (dm.GlMandSys > 0 || dm.GlLfdNr001 > 0) o += QStringLiteral("\\M") + QString::number(dm.GlLfdNr001);
-    return o;
+    const QString kunde = berichtsKunde(dm);
+    return kunde.isEmpty() ? dm.paths.sReportDir : dm.paths.sReportDir + QLatin1Char('\\') + kunde;
 }
 
 DateiWahl pruefBerichte(const core::TDataModule01& dm, int oGruppe) {

@@ -41,10 +41,6 @@ struct DokumentAuswahl {
 };
 // The documents linked to the record, and to its class or main class when ticked; by title.
 core::GridQuery dokumenteAbfrage(core::TDataModule01& dm, const DokumentAuswahl& a);
-// The file of a document in the document folder (the data folder's "Dokumente" when none is set); "" when
-// the stored name is no plain file name, with `fehler` naming it.
-QString dokumentDatei(core::TDataModule01& dm, const QString& dateiName, QString* fehler = nullptr);
-QString dokumentFehlt(const QString& datei);
 
 // ---- produced files --------------------------------------------------------------------------------
 
@@ -53,6 +49,7 @@ struct DateiWahl {
 };
 // The report folder of the customer (in tenant mode or with an active customer its "\M<nr>" folder).
 QString berichtsOrdner(const core::TDataModule01& dm);
+QString berichtsKunde(const core::TDataModule01& dm);   // that subfolder ("M<nr>"), empty when none
 // "Prüf-Berichte": PB_<customer, 6 digits>_SP<group, 5 digits>_*.pdf
 DateiWahl pruefBerichte(const core::TDataModule01& dm, int oGruppe);
 // "Aufgaben-Listen": AL_<customer>_*.pdf

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_Bilder_form.h"
 
+#include "core/DokumentAblage.h"
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -85,7 +86,7 @@ BilderPanel::BilderPanel(core::TDataModule01& dm, QWidget* parent) : QWidget(par
 void BilderPanel::baue() {
     auto* top = bildBereich(this, QStringLiteral("PBildText"), QStringLiteral("ImgObj"), PBildText, ImgObj);
     ImgObj->doppelKlick = [this] {
-        if (!LblBild->text().isEmpty()) BildGross(bildPfad(ordner_, s_bildname));
+        if (!LblBild->text().isEmpty()) BildGross(ordner_, s_bildname);
     };
 
     LblBild = core::label(QString(), QStringLiteral("LblBild"));
@@ -208,7 +209,7 @@ bool BilderPanel::ladeBild(const QString& name) {
     Sanduhr uhr;
     PHinweis->setText(QStringLiteral("Bild wird geladen..."));
     PHinweis->show();
-    QImage bild = core::bildLaden(dm_, platform::mapPath(bildPfad(ordner_, name)));
+    QImage bild = core::bildLaden(dm_, ordner_, name);
     if (bild.isNull()) {
         const QString nochmal = core::Bild_Einlesen(ordner_, lokal_, name, false);
         if (!nochmal.isEmpty()) bild = core::bildLaden(dm_, nochmal);
@@ -263,20 +264,20 @@ void BilderPanel::Loesch_Bild() {
 }
 
 namespace {
-// Opens a picture in the program the desktop associates with it; nothing is reported when none does.
-void BildGross(QLabel* hinweis, const QString& pfad) {
+// Shows stored picture `name` of picture folder `ordner` in the viewer of its type (core::bildZeigen).
+void BildGross(core::TDataModule01& dm, QLabel* hinweis, const QString& ordner, const QString& name) {
     hinweis->setText(QStringLiteral("Original-Bild wird geladen..."));
     hinweis->show();
     {
         Sanduhr uhr;
         QApplication::processEvents();
-        platform::openWithAssociatedProgram(platform::mapPath(pfad));
+        core::bildZeigen(dm, ordner, name);
     }
     hinweis->hide();
 }
 } // namespace
 
-void BilderPanel::BildGross(const QString& pfad) { playgrounds::BildGross(PHinweis, pfad); }
+void BilderPanel::BildGross(const QString& ordner, const QString& name) { playgrounds::BildGross(dm_, PHinweis, ordner, name); }
 
 void BilderPanel::zeigeAnzeige() {
     if (LblBild->text().isEmpty() || s_bildname.isEmpty()) return;
@@ -288,8 +289,7 @@ SchildBildPanel::SchildBildPanel(core::TDataModule01& dm, QWidget* parent) : QWi
     setObjectName(QStringLiteral("PSchild"));
     auto* top = bildBereich(this, QStringLiteral("LblSchildKeinBild"), QStringLiteral("Img_Schild"), LblKeinBild, Img_Schild);
     Img_Schild->doppelKlick = [this] {
-        const QString pfad = bildPfad(ordner_, datei());
-        if (!bezug_.leer() && QFileInfo::exists(platform::mapPath(pfad))) BildGross(PHinweis, pfad);
+        if (!bezug_.leer() && !datei().isEmpty()) BildGross(dm_, PHinweis, ordner_, datei());
     };
     PHinweis = core::label(QString(), QStringLiteral("PHinweis"));
     PHinweis->hide();
@@ -341,8 +341,7 @@ void SchildBildPanel::ladeSchild(const QString& name) {
     QImage bild;
     {
         Sanduhr uhr;
-        const QString pfad = platform::mapPath(bildPfad(ordner_, name));
-        for (int versuch = 0; versuch < 2 && bild.isNull(); ++versuch) bild = core::bildLaden(dm_, pfad);
+        for (int versuch = 0; versuch < 2 && bild.isNull(); ++versuch) bild = core::bildLaden(dm_, ordner_, name);
     }
     PHinweis->hide();
     if (bild.isNull()) MessageService::error(kSchildLadeFehler);

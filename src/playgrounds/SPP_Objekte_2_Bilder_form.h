@@ -85,7 +85,7 @@ private:
     void such_Bild(const QString& stamm, const QString& zuerst = {});
     void zeigeEintrag(int i, bool erstes);
     bool ladeBild(const QString& name);
-    void BildGross(const QString& pfad);
+    void BildGross(const QString& ordner, const QString& name);
 
     core::TDataModule01& dm_;
     ObjektBezug bezug_;

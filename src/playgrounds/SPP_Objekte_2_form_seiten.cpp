@@ -2,6 +2,7 @@
 // the pages "Berichte", "Dokumente" and "Kartei", and the produced report and task-list files.
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid.h"
@@ -9,6 +10,8 @@
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Listen.h"
 #include "platform/DateiName.h"
+#include "platform/DateiImOrdner.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -86,14 +89,8 @@ QWidget* TFrm_SPP_Objekte_2::baueBerichte() {
                            {QStringLiteral("LfdNr"), QStringLiteral("Nr"), 6, core::GridFormat::Integer}});
     // a double click opens the report file in the customer's report folder
     v->addWidget(liste("wwDBG052", berichte_, [this](int row) {
-        const QString name = berichte_->row(row).str(QStringLiteral("TreeTitle"));
-        if (QString fehler; !platform::pruefeDateiName(name, QStringLiteral("dem Namen des Berichts"), &fehler)) {
-            MessageService::warning(fehler);
-            return;
-        }
-        const QString datei = platform::mapPath(berichtsOrdner(dm_) + QLatin1Char('\\') + name);
-        if (!QFileInfo::exists(datei) || !platform::openWithAssociatedProgram(datei))
-            MessageService::warning(dokumentFehlt(datei));
+        core::zeigeImOrdner(platform::OffenerOrdner::oeffnen(dm_.paths.sReportDir, berichtsKunde(dm_)), berichte_->row(row).str(QStringLiteral("TreeTitle")),
+                            QStringLiteral("dem Namen des Berichts"));
     }), 1);
     return seite;
 }
@@ -126,19 +123,7 @@ QWidget* TFrm_SPP_Objekte_2::baueDokumente() {
                             {QStringLiteral("LfdNr_VAKO010"), QStringLiteral("Platz"), 5, core::GridFormat::Integer, 0, {}, true},
                             {QStringLiteral("LfdNr_VAKO010_A"), QStringLiteral("Objekt"), 5, core::GridFormat::Integer, 0, {}, true},
                             {QStringLiteral("LfdNr_VAKO030"), QStringLiteral("HKlasse"), 5, core::GridFormat::Integer, 0, {}, true}});
-    DBG091 = liste("DBG091", dokumente_, [this](int row) {
-        QString fehler;
-        const QString datei = dokumentDatei(dm_, dokumente_->row(row).str(QStringLiteral("DateiName")), &fehler);
-        if (datei.isEmpty()) {
-            MessageService::warning(fehler);
-            return;
-        }
-        const QString nativ = platform::mapPath(datei);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ok = QFileInfo::exists(nativ) && platform::openWithAssociatedProgram(nativ);
-        QApplication::restoreOverrideCursor();
-        if (!ok) MessageService::warning(dokumentFehlt(datei));
-    });
+    DBG091 = liste("DBG091", dokumente_, [this](int row) { core::dokumentZeigen(dm_, dokumente_->row(row).str(QStringLiteral("DateiName"))); });
     v->addWidget(DBG091, 1);
     lblKeineDokumente = core::label(kKeineDokumente, QStringLiteral("lblKeineDokumente"));
     lblKeineDokumente->setAlignment(Qt::AlignCenter);
@@ -225,9 +210,7 @@ void TFrm_SPP_Objekte_2::dateiWahl(const DateiWahl& w) {
                            QLatin1Char(')');
     const QString datei = platform::waehleDatei(this, {w.titel, platform::mapPath(w.ordner), filter});
     if (datei.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::openWithAssociatedProgram(datei);
-    QApplication::restoreOverrideCursor();
+    platform::dateiZeigen(datei);
 }
 
 } // namespace playgrounds

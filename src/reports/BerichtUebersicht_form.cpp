@@ -6,6 +6,7 @@
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/DateiName.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -29,8 +30,10 @@ const QString kBerichtNichtGefunden = QStringLiteral(
     "HINWEIS:\r\n\r\nDer gewünschte Bericht im Berichtsverzeichnis wurde NICHT gefunden!\r\n(u.U. wurde dieser bereits archiviert)");
 const QString kKeinBerichtMarkiert = QStringLiteral("HINWEIS:\r\n\r\nSie haben keinen Berichtseintrag markiert!");
 
+// dateiZeigen says itself why it opened nothing
 std::function<bool(const QString&)> TFrm_BerichtUebersicht::oeffnen = [](const QString& p) {
-    return platform::openWithAssociatedProgram(p);
+    platform::dateiZeigen(p);
+    return true;
 };
 
 TFrm_BerichtUebersicht::TFrm_BerichtUebersicht(core::TDataModule01& dm, const QString& ueb_atrnrs, int ueb_LfdNr001, int ueb_PlatzNr,

@@ -22,7 +22,8 @@ public:
     TFrm_BerichtUebersicht(core::TDataModule01& dm, const QString& ueb_atrnrs, int ueb_LfdNr001, int ueb_PlatzNr, QWidget* AOwner = nullptr);
     static void registerWindow();
 
-    // Opens a file with its associated program (tests put a recorder here).
+    // Opens a file in the viewer of its type (tests put a recorder here); false when nothing opened it and
+    // nothing said so.
     static std::function<bool(const QString&)> oeffnen;
 
     void selektion();

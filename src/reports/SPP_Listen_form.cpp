@@ -1,6 +1,7 @@
 #include "reports/SPP_Bericht_form.h"
 
 #include "core/DataModule.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 #include "reports/SPP_Bericht_Ablage.h"
@@ -11,9 +12,7 @@
 
 namespace reports {
 
-std::function<bool(const QString&)> TFrmSPP_Bericht_Druck::oeffnen = [](const QString& p) {
-    return platform::openWithAssociatedProgram(p);
-};
+std::function<bool(const QString&)> TFrmSPP_Bericht_Druck::oeffnen = [](const QString& p) { return platform::dateiZeigen(p); };
 
 core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, BerichtArt art, Geraet geraet) {
     using platform::MessageService;

@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
+#include "platform/DokumentZeigen.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -68,7 +69,7 @@ TFrm_SPP_AufgabenLi_Anf::TFrm_SPP_AufgabenLi_Anf(core::TDataModule01& dm, int SP
         d.exec();
         return d.printed();
     };
-    oeffnen = [](const QString& datei) { platform::openWithAssociatedProgram(datei); };
+    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     buildUi();
     resize(1000, 680);   // the tree and the archive's list names need more than the layout asks for
     core::TA_UnivScreen::Scale(this, 768);

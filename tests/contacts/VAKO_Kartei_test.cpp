@@ -324,11 +324,10 @@ TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
     EXPECT_EQ(zeile(3).dateTime("Erledigt"), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
 }
 
-TEST_F(Kartei, OfferEntriesAreMarkedAndFindTheirFile) {
+TEST_F(Kartei, OfferEntriesAreMarked) {
     eintrag(4, {{"SA", "ANGEBOT"}, {"Text", "A22-0017.pdf  Angebotssumme: 100,00"}});
     EXPECT_TRUE(leseEintrag(dm(), 4)->angebot);
     EXPECT_FALSE(leseEintrag(dm(), 99));
-    EXPECT_EQ(angebotPfad("D:\\re", "A22-0017.pdf  Angebotssumme: 100,00"), "D:\\re\\ReAus\\2022\\A22-0017.pdf");
 }
 
 TEST_F(Kartei, DeletingMarksTheEntryOnly) {

@@ -1,6 +1,7 @@
 #include "contacts/Vako_Kunden_Tabs.h"
 
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
@@ -285,11 +286,9 @@ TEST_F(KundenReiterRegeln, DocumentsOfTheContactAndTheirFolder) {
     EXPECT_EQ(titel, (QStringList{"Angebot", "Vertrag"}));
 
     dm().paths.sTableDir = "C:\\daten";
-    EXPECT_EQ(dokumentOrdner(dm()), "C:\\daten\\Dokumente");
+    EXPECT_EQ(core::dokumentOrdner(dm()), "C:\\daten\\Dokumente");
     dm().paths.sTableDir = "C:\\anders";
-    EXPECT_EQ(dokumentOrdner(dm()), "C:\\daten\\Dokumente");   // remembered
-    // the message names the file as this workstation finds it
-    EXPECT_EQ(dateiFehlt("X\\a.pdf"), "Meldung:\r\n\r\nDie Datei:\r\nX/a.pdf\r\nwurde nicht gefunden!");
+    EXPECT_EQ(core::dokumentOrdner(dm()), "C:\\daten\\Dokumente");   // remembered
 }
 
 TEST(KartenAdresse, PartsOnlyWhenSetAndCoordinatesAlone) {

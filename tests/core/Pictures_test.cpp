@@ -126,16 +126,10 @@ TEST_F(Pictures, FailedCopyKeepsTheOldTargetAndSaysSo) {
     EXPECT_FALSE(Copy_Liste(folder_ + "liste.pdf", folder_ + "kein/ordner/ziel.pdf", 2, 0));
 }
 
-TEST_F(Pictures, ShowDocumentWarnsWithTheReason) {
-    platform::ScriptedMessages msgs;
-    show_document(QStringLiteral("C:\\jymgmbh\\bilder\\fehlt.pdf"), QStringLiteral("-p"));
-    show_document(QStringLiteral("C:\\jymgmbh\\kein\\x.pdf"), QString());
-    ASSERT_EQ(msgs.shown().size(), 2u);
-    EXPECT_EQ(msgs.shown()[0].kind, platform::MsgKind::Warning);
-    EXPECT_EQ(msgs.shown()[0].text, QStringLiteral("Fehler-Hinweis\r\n\r\nangegebene Programmdatei nicht gefunden\r\n"
-                                                   "Prog: fehlt.pdf\r\nPPar: -p\r\nPfad: C:\\jymgmbh\\bilder"));
-    EXPECT_EQ(msgs.shown()[1].text, QStringLiteral("Fehler-Hinweis\r\n\r\nangegebenes Verzeichnis nicht vorhanden\r\n"
-                                                   "Prog: x.pdf\r\nPPar: \r\nPfad: C:\\jymgmbh\\kein"));
+TEST_F(Pictures, ShowDocumentWarningNamesTheReason) {
+    EXPECT_EQ(showDocumentWarning(2, QStringLiteral("C:\\jymgmbh\\bilder\\fehlt.pdf"), QStringLiteral("-p")),
+              QStringLiteral("Fehler-Hinweis\r\n\r\nangegebene Programmdatei nicht gefunden\r\n"
+                             "Prog: fehlt.pdf\r\nPPar: -p\r\nPfad: C:\\jymgmbh\\bilder"));
     EXPECT_EQ(showDocumentWarning(99, QStringLiteral("a.exe"), QString()),
               QStringLiteral("Fehler-Hinweis\r\n\r\nProgrammaufruf:\r\nunbekannter Fehlerrückgabewert\r\nProg: a.exe\r\nPPar: \r\nPfad: "));
 }

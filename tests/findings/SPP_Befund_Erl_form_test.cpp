@@ -7,6 +7,7 @@
 #include "contacts/EinfuegenScheitert.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "platform/Process.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -26,6 +27,7 @@
 #include "platform/PathMapping.h"
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <vector>
 
 using testsupport::kind;
 
@@ -110,6 +112,52 @@ TEST_F(ErledigungFenster, FindingWithoutCompletionOpensNewAndSavingTurnsItGreen)
     ASSERT_EQ(liste->model()->rowCount(), 1);
     EXPECT_EQ(liste->model()->data(liste->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x77, 0x00));
     EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {11}).toInt(), 1);
+}
+
+// "Dokumente": a double-clicked document opens only as a plain name of the documents folder and only in
+// its viewer; a stored name leading out of the folder and an executable file inside it are refused naming
+// the file, and nothing is started.
+TEST_F(ErledigungFenster, ADoubleClickedDocumentNeverStartsAProgram) {
+    testsupport::LaufwerkC c;
+    dm().paths.sDokDir = testsupport::LaufwerkC::daten("Dokumente");
+    const auto ausfuehrbar = [&](const QString& relativ) {
+        testsupport::writeFile(c.nativ(relativ), "#!/bin/sh\ntouch gestartet\n");
+        ASSERT_TRUE(QFile::setPermissions(c.nativ(relativ), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                                               QFile::ExeOther));
+    };
+    ausfuehrbar("evil/run.sh");
+    ausfuehrbar("Dokumente/Pruefbuch.pdf");
+    testsupport::writeFile(c.nativ("Dokumente/Norm.pdf"), "%PDF-1.4\n");
+    std::vector<platform::Start> gestartet;
+    const platform::Starter vorher = platform::setzeStarter([&](const platform::Start& s) {
+        gestartet.push_back(s);
+        return true;
+    });
+
+    findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+    f.show();
+    kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText("Kette getauscht");
+    kind<QAbstractButton>(f, "RGKlasse_1")->click();
+    kind<QPushButton>(f, "wwDBNav1Post")->click();
+    ASSERT_EQ(f.modus(), 'B');
+    const int erl = conn().scalar("SELECT LfdNr FROM VAKO041").toInt();
+    const QStringList namen{"../../evil/run.sh", "Pruefbuch.pdf", "Norm.pdf"};
+    for (int i = 0; i < namen.size(); ++i)
+        core::insertRecord(conn(), "VAKO091", {{"LfdNr", i + 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO041", erl}, {"Titel", namen.at(i)},
+                                               {"DateiName", namen.at(i)}});
+    boxes.clear();
+    kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(2);
+    auto* liste = kind<QTableView>(f, "DBG091");
+    ASSERT_EQ(liste->model()->rowCount(), 3);
+    for (int i = 0; i < 3; ++i) emit liste->doubleClicked(liste->model()->index(i, 0));
+    platform::setzeStarter(vorher);
+
+    ASSERT_EQ(gestartet.size(), 1u) << boxes.texts().join("|").toStdString();
+    EXPECT_FALSE(gestartet.front().programm);
+    EXPECT_TRUE(gestartet.front().ziel.endsWith("/Dokumente/Norm.pdf")) << gestartet.front().ziel.toStdString();
+    ASSERT_EQ(boxes.shown().size(), 2u) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains("\"../../evil/run.sh\"")) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.contains("Pruefbuch.pdf\" ist ein Programm")) << boxes.shown()[1].text.toStdString();
 }
 
 // Typed, then "Ende": "Ja" to the save question stores the completion and closes; "Nein" closes without it.

@@ -23,6 +23,7 @@ class BildAnzeigeFenster : public ::testing::Test {
 protected:
     void SetUp() override {
         dm.paths.sIniFileName = dir.filePath("vako.ini");
+        dm.paths.sTableDirPic = dir.path();   // the picture lies in the store
         bild = dir.filePath("S010_17.jpg");
         QImage img(20, 10, QImage::Format_RGB32);
         img.fill(Qt::gray);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include "platform/Process.h"
 #include <gtest/gtest.h>
 
 using playgrounds::TFrm_SPP_ObjektZaehler;
@@ -99,8 +100,15 @@ TEST_F(ZaehlerUebersichtFenster, ExportNamesTheFileOrSaysWhyItFailed) {
     dm().paths.sDatExpDir = ordner.path();
     testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Von"), "1.1.21");
     testsupport::tippeUndVerlasse(kind<core::DatumFeld>(f, "DTP_Bis"), "150621");
+    QStringList geoeffnet;   // the desktop stood in for
+    const platform::Starter vorher = platform::setzeStarter([&](const platform::Start& s) {
+        geoeffnet << s.ziel;
+        return true;
+    });
     kind<QPushButton>(f, "wwNav_Export")->click();
+    platform::setzeStarter(vorher);
     const QString datei = QDir(ordner.path()).filePath("210101_210615.csv");
     EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::zaehlerExportFertig(datei)});
+    EXPECT_EQ(geoeffnet, QStringList{datei});
     EXPECT_TRUE(QFile::exists(datei));
 }

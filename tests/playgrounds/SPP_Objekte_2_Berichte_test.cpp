@@ -73,24 +73,6 @@ TEST_F(Berichte, DocumentsOfTheRecordAndWhenTickedOfItsClasses) {
     EXPECT_EQ(nummern(dokumenteAbfrage(dm(), a)), (QList<int>{3, 2, 1}));
 }
 
-// A document opens by its stored name only as a plain name of the document folder.
-TEST_F(Berichte, ADocumentOpensOnlyByAPlainStoredName) {
-    dm().paths.sDokDir = "C:\\jymgmbh\\Daten\\Dokumente";
-    for (const auto& [lfdNr, name] : {std::pair{1, "Prüfbuch.pdf"}, {2, "../../../etc/passwd"}, {3, "/home/x/geheim.pdf"}, {4, "..\\x.pdf"}})
-        core::insertRecord(conn(), "VAKO091", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"Titel", "T"}, {"DateiName", name}});
-    for (const db::Row& r : conn().select("SELECT LfdNr, DateiName FROM VAKO091 ORDER BY LfdNr")) {
-        const QString name = r.str("DateiName");
-        QString fehler;
-        const QString datei = dokumentDatei(dm(), name, &fehler);
-        if (r.toInt("LfdNr") == 1) {
-            EXPECT_EQ(datei, "C:\\jymgmbh\\Daten\\Dokumente\\Prüfbuch.pdf");
-        } else {
-            EXPECT_EQ(datei, QString()) << name.toStdString();
-            EXPECT_TRUE(fehler.contains("Datei-Name")) << fehler.toStdString();
-        }
-    }
-}
-
 TEST_F(Berichte, ProducedFilesOfTheCustomer) {
     dm().paths.sReportDir = "C:\\jymgmbh\\Daten\\Berichte";
     dm().GlLfdNr001 = 12;

@@ -66,7 +66,7 @@ TEST(BildVerzeichnis, PicturesAreDecodedAtTheirPrintSize) {
     QImage foto(4000, 3000, QImage::Format_RGB32);
     foto.fill(Qt::darkGreen);
     ASSERT_TRUE(foto.save(dir.filePath("foto.jpg"), "JPG", 90));
-    const QImage klein = bildFuerBox(dir.filePath("foto.jpg"), {30.7, 23.5});
+    const QImage klein = bildFuerBox(dir.filePath("foto.jpg"), {30.7, 23.5}, false, {dir.path()});   // a picture of the store
     EXPECT_LE(klein.width(), 242);
     EXPECT_LE(klein.height(), 186);
     EXPECT_GT(klein.width(), 200);
