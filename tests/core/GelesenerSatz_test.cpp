@@ -72,8 +72,9 @@ TEST_F(GelesenerSatzTest, OnlyTheWindowsChangesAreWrittenAndAClashIsRefused) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        conn().execute("UPDATE VAKO061 SET Status='1 Aktiv', AtrBemerkung='alt', StartDatum=?, BruttoStd=?, AtrWHAnz=?, "
-                       "ANAG_Name1='0042', AendKenn=NULL WHERE LfdNr=?",{QDate(2024, 3, 1), 12.5, 4, 61});
+        conn().execute("UPDATE VAKO061 SET Status=?, AtrBemerkung=?, StartDatum=?, BruttoStd=?, AtrWHAnz=?, "
+                       "ANAG_Name1=?, AendKenn=NULL WHERE LfdNr=?",
+                       {QStringLiteral("1 Aktiv"), QStringLiteral("alt"), QDate(2024, 3, 1), 12.5, 4, QStringLiteral("0042"), 61});
         GelesenerSatz gelesen = lies();
         anderer(f.andererSchreibt);
         Record rec = fenster();

@@ -145,6 +145,7 @@ TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
     addUser({.lfdNr = 3, .zugriff = 2});
     dm_.GlAnwNr = 2;
     dm_.GlZ1 = 1;
+    dm_.GlZugriff = 8;   // an administrator at the editor
     TFrm_Zugriff dlg(dm_, 3);
     EXPECT_EQ(dlg.wwDBG_VAKO028->rowCount(), funktionsListe().size()) << "a row for every function a window checks";
     EXPECT_TRUE(dlg.BtnAendern->isEnabled());
@@ -161,6 +162,7 @@ TEST_F(LoginWindows, RightsEditorAsksBeforeAChangedRowIsLost) {
     addUser({.lfdNr = 3, .zugriff = 2});
     dm_.GlAnwNr = 2;
     dm_.GlZ1 = 1;
+    dm_.GlZugriff = 8;   // an administrator at the editor
     struct Fall {
         const char* wie;
         bool aendern;

@@ -526,7 +526,7 @@ TEST_F(Befunde, ASaveKeepsTheInspectionTimeOfAnUnchangedDay) {
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO020");
         befund(5, 11, 3, 3, tag);
-        conn().execute("UPDATE VAKO020 SET Letzt_Dat=Prf_Datum WHERE LfdNr=5");
+        conn().execute("UPDATE VAKO020 SET Letzt_Dat=Prf_Datum WHERE LfdNr=?", {5});
         const core::GelesenerSatz gelesen = gelesenerBefund(zeile("VAKO020", 5));
         const SpeicherErgebnis s = speichereBefund(dm(), kontext(), 5, eingabe("3", f.getippt), heute, gelesen);
         ASSERT_TRUE(s.ok()) << s.message.toStdString();

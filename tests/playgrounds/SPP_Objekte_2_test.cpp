@@ -506,7 +506,8 @@ TEST_F(Objekte, ARenameIsSavedBesideAnotherWorkstationsSaveOfTheSamePlayground) 
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO010");
         zeile(1, 5, 1, 4);
-        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO005=?, ObjektStandort='Park', ObjektKlasse='KSP', ObjektKlassenId=3, ObjektIdNr='' WHERE LfdNr=1", {9});
+        conn().execute("UPDATE VAKO010 SET LfdNr_VAKO005=?, ObjektStandort=?, ObjektKlasse=?, ObjektKlassenId=?, ObjektIdNr=? WHERE LfdNr=?",
+                       {9, QStringLiteral("Park"), QStringLiteral("KSP"), 3, QStringLiteral(""), 1});
         SpeicherKontext k = aendern(1, 1);
         k.gelesen = gelesenerSatz(satz(1));
         if (f.andererAendert) {
