@@ -318,7 +318,7 @@ bool TRechnungSeite::ausFeldern(Abrechnung& a) {
     a.StdSatz1 = betrag(EdStdSatz, QStringLiteral("Stundensatz"), f);
     a.ZKond = zKondSchluessel(CBZKond->currentText());
     a.ABEErteilt = datum(EdABE, QStringLiteral("ABB Erl. erteilt"), f);
-    a.MandReferenz = EdMandRef->text().trimmed();
+    a.MandReferenz = EdMandRef->text();
     a.IBAN = EdIBAN->text();
     a.BIC = EdBIC->text();
     a.DBName = EdDBName->text();
@@ -369,7 +369,7 @@ void TRechnungSeite::zKondGeaendert() {
     if (!state_.bearbeitet()) return;
     Abrechnung a = a_;
     a.lfdNr001 = lfdNr001_;
-    a.MandReferenz = EdMandRef->text().trimmed();
+    a.MandReferenz = EdMandRef->text();
     zKondGewaehlt(dm_, a, key);
     EdMandRef->setText(a.MandReferenz);
 }
