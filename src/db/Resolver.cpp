@@ -10,19 +10,23 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace db {
 namespace {
 const QString kPartial = QStringLiteral("_partial");
 
 // SQLite: attaches the database's file unless it is attached or current. SQLite would make an empty
-// file under any name it is given, so a missing one is refused unless `create`.
-void attachDatabase(Connection& c, const Resolver& r, const QString& database, bool create) {
+// file under any name it is given, so a missing one is refused: only createDatabase makes one.
+void attachDatabase(Connection& c, const Resolver& r, const QString& database) {
     if (c.engine() != Engine::SQLite) return;
     if (!Resolver::validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
     if (database.compare(c.databaseName(), Qt::CaseInsensitive) == 0) return;
     for (const Row& row : c.select(QStringLiteral("PRAGMA database_list")))
         if (row.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) return;
-    if (!create && !QFile::exists(r.databaseFile(database)))
+    if (!QFile::exists(r.databaseFile(database)))
         throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" ist nicht vorhanden."));
     c.execute(QStringLiteral("ATTACH DATABASE ? AS ") + database, {r.databaseFile(database)});
     platform::merkeOffeneDatenbank(&c, r.databaseFile(database));
@@ -113,8 +117,30 @@ std::shared_ptr<const platform::OffenerOrdner> Resolver::imDatenordner(const QSt
 void Resolver::createDatabase(const QString& database) {
     if (!validDatabaseName(database)) throw DbError(QStringLiteral("Ungültiger Datenbankname: ") + database);
     if (c_.engine() == Engine::SQLite) {
-        imDatenordner(database);
-        attachDatabase(c_, *this, database, true);   // attaching creates the file
+        // made new in the folder checked, never through a link: SQLite would follow one planted under the
+        // name and make or open its target. A name taken in any way (a link too) is refused.
+        const auto ordner = imDatenordner(database);
+        const QString f = database + QStringLiteral(".sqlite");
+        QFile neu;
+        if (!ordner->neu(f, neu)) {
+            const int grund = errno;
+            const QString nicht = QStringLiteral("Die Datenbank ") + database + QStringLiteral(" kann nicht angelegt werden: \"") + ordner->pfad(f);
+            throw DbError(ordner->art(f) != platform::OffenerOrdner::Art::Fehlt
+                              ? nicht + QStringLiteral("\" besteht bereits.")
+                              : nicht + QStringLiteral("\" (") + QString::fromLocal8Bit(std::strerror(grund)) + QLatin1Char(')'));
+        }
+        attachDatabase(c_, *this, database);
+        // what SQLite opened is the file made here, not what its name led to meanwhile
+        struct stat gemacht {}, geoeffnet {};
+        QString datei;
+        for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
+            if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0) datei = r.str(QStringLiteral("file"));
+        if (::fstat(neu.handle(), &gemacht) != 0 || ::stat(QFile::encodeName(datei).constData(), &geoeffnet) != 0 ||
+            gemacht.st_dev != geoeffnet.st_dev || gemacht.st_ino != geoeffnet.st_ino) {
+            c_.exec(QStringLiteral("DETACH DATABASE ") + database);
+            throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" kann nicht angelegt werden: \"") + ordner->pfad(f) +
+                          QStringLiteral("\" wurde während des Anlegens ersetzt."));
+        }
         return;
     }
     c_.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schemaName(database));
@@ -161,6 +187,6 @@ void Resolver::renameDatabase(const QString& from, const QString& to) {
 }
 
 // Refuses a database that does not exist unless it is to be created: only createDatabase makes one.
-void Resolver::attach(const QString& database) { attachDatabase(c_, *this, database, false); }
+void Resolver::attach(const QString& database) { attachDatabase(c_, *this, database); }
 
 } // namespace db

@@ -34,6 +34,8 @@ public:
     // The name a database is built under until it is complete ("VAKO_7_partial"), so a run that is
     // killed half-way leaves nothing under the real name.
     static QString partialName(const QString& database);
+    // A new database: on SQLite its file made in the data folder held open, refused when anything (a link too)
+    // stands under its name, then attached; on PostgreSQL its schema.
     void createDatabase(const QString& database);
     void dropDatabase(const QString& database);
     // Gives a database another name; the new name must be free. SQLite: outside a transaction

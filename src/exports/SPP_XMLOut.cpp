@@ -2,6 +2,7 @@
 
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -447,6 +448,7 @@ bool xmlSchreiben(const QString& pfad, const std::function<bool(QFile&)>& fuelle
         if (fehler) *fehler = nicht + (ziel.ok() ? platform::ordnerDa(QString()).fehler : ziel.fehler);
         return false;
     }
+    core::halt("xml.ordnerGeprueft");
     // into a temporary of the folder the check opened, renamed into place once complete
     QString grund;
     if (!ziel.schreiben(fuellen, &grund)) {

@@ -30,6 +30,43 @@ bool istProgrammTyp(const QMimeType& t) {
     return false;
 }
 
+// What a file with the executable bit set may still be: a type a viewer shows and never runs, so that a
+// share mounted with every bit set keeps its documents. PDF and the picture formats of photos and scans;
+// RTF; Word and Excel documents, old and new, and their OpenDocument counterparts, the macro-enabled ones
+// not (they carry code). Named exactly: a type that only inherits one of these (a macro-enabled document
+// inherits the plain one) is not shown.
+const char* const kDokumentTypen[] = {
+    "application/pdf",
+    "image/jpeg",
+    "image/png",
+    "image/tiff",
+    "image/gif",
+    "image/bmp",
+    "application/rtf",
+    "application/msword",
+    "application/vnd.ms-excel",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "application/vnd.oasis.opendocument.text",
+    "application/vnd.oasis.opendocument.spreadsheet",
+};
+
+bool istDokumentTyp(const QMimeType& t) {
+    if (!t.isValid()) return false;
+    for (const char* typ : kDokumentTypen)
+        if (t.name() == QLatin1String(typ) || t.aliases().contains(QLatin1String(typ))) return true;
+    return false;
+}
+
+// Shown by a viewer whatever its mode: its first bytes are a document type, or they are the container an
+// office document is (OLE, zip: by content alone a document is not told from any other) and its ending
+// names a document type of that container.
+bool istDokument(const QMimeType& inhalt, const QMimeType& endung) {
+    if (istDokumentTyp(inhalt)) return true;
+    const bool behaelter = inhalt.name() == QLatin1String("application/zip") || inhalt.name() == QLatin1String("application/x-ole-storage");
+    return behaelter && istDokumentTyp(endung) && endung.inherits(inhalt.name());
+}
+
 // Endings a desktop starts, whether or not its type database knows them.
 bool istProgrammEndung(const QString& name) {
     static const QStringList endungen = {"desktop", "exe", "com", "bat", "cmd", "msi", "scr", "pif", "lnk", "jar",
@@ -45,8 +82,10 @@ QString programmDateiFehler(QFile& datei, const QString& anzeige) {
     const QString name = QFileInfo(anzeige).fileName();
     const QByteArray kopf = datei.peek(4096);
     const QMimeDatabase typen;
-    if (ausfuehrbar || kopf.startsWith("#!") || istProgrammEndung(name) ||
-        istProgrammTyp(typen.mimeTypeForFile(name, QMimeDatabase::MatchExtension)) || istProgrammTyp(typen.mimeTypeForData(kopf)))
+    const QMimeType endung = typen.mimeTypeForFile(name, QMimeDatabase::MatchExtension), inhalt = typen.mimeTypeForData(kopf);
+    // a program by what it is, whatever its name and mode; with the executable bit only a document is shown
+    if (kopf.startsWith("#!") || kopf.startsWith("\x7f" "ELF") || istProgrammEndung(name) || istProgrammTyp(endung) || istProgrammTyp(inhalt) ||
+        (ausfuehrbar && !istDokument(inhalt, endung)))
         return QStringLiteral("Die Datei \"%1\" ist ein Programm oder eine Starter-Datei und wird nicht geöffnet.").arg(anzeige);
     return {};
 }

@@ -10,8 +10,9 @@ namespace platform {
 class OffenerOrdner;
 
 // "" when the opened file `datei` may go to a viewer; else the refusal naming it (`anzeige`): a program or a
-// launcher — the executable bit set, a script ("#!"), or by its name or its first bytes an executable, a
-// script, a launcher (".desktop") or a Windows program or shortcut.
+// launcher — a script ("#!"), or by its name or its first bytes an executable, a script, a launcher
+// (".desktop") or a Windows program or shortcut — and, with the executable bit set, anything whose first
+// bytes are no document a viewer shows (PDF, photo, office document, RTF).
 QString programmDateiFehler(QFile& datei, const QString& anzeige);
 
 // Shows file `nativ` that the program wrote or the user chose, read as a chosen file is (no open database,

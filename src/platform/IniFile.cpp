@@ -1,9 +1,10 @@
 #include "platform/IniFile.h"
 
+#include "platform/DateiImOrdner.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -14,17 +15,19 @@ struct Parsed {
     bool crlf = true;
 };
 
-Parsed load(const QString& file) {
+Parsed parse(const QByteArray& bytes) {
     Parsed p;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return p;
-    const QByteArray bytes = f.readAll();
     p.crlf = bytes.isEmpty() || bytes.contains("\r\n");
     QString text = decodeUtf8OrCp1252(bytes, &p.utf8);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     p.lines = text.split(QLatin1Char('\n'));
     if (!p.lines.isEmpty() && p.lines.last().isEmpty()) p.lines.removeLast();
     return p;
+}
+
+Parsed load(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? parse(f.readAll()) : Parsed{};
 }
 
 QString sectionName(const QString& line) {
@@ -70,7 +73,20 @@ QString readIniValue(const QString& file, const QString& section, const QString&
 }
 
 bool writeIniValue(const QString& file, const QString& section, const QString& key, const QString& value) {
-    Parsed p = load(file);
+    // read and replaced in its folder held open: the file itself or none yet, never through a link
+    const QFileInfo fi(file);
+    const QString name = fi.fileName();
+    const OffenerOrdner ordner = OffenerOrdner::oeffnen(fi.absolutePath());
+    const OffenerOrdner::Art art = ordner.art(name);
+    if (!ordner.ok() || (art != OffenerOrdner::Art::Datei && art != OffenerOrdner::Art::Fehlt)) return false;
+    QByteArray bytes;
+    if (art == OffenerOrdner::Art::Datei) {
+        QFile f;
+        if (!ordner.lesen(name, f)) return false;   // unread, its other lines would be lost
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) return false;
+    }
+    Parsed p = parse(bytes);
     const QString newLine = key + QLatin1Char('=') + value;
     int sectionStart = -1, lastInSection = -1;
     bool done = false;
@@ -98,10 +114,7 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
     }
     const QString eol = p.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QString text = p.lines.join(eol) + eol;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(p.utf8 ? text.toUtf8() : toCp1252(text));
-    return out.commit();
+    return ordner.schreiben(name, p.utf8 ? text.toUtf8() : toCp1252(text));
 }
 
 QStringList iniSections(const QString& file) {

@@ -8,6 +8,7 @@
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "support/Aufzeichnung.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -17,32 +18,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using testsupport::Aufzeichnung;
 using testsupport::LaufwerkC;
 using testsupport::writeFile;
 
 namespace {
-
-// The desktop replaced: what would have been opened or started is only written down.
-class Aufzeichnung {
-public:
-    Aufzeichnung() {
-        vorher_ = platform::setzeStarter([this](const platform::Start& s) {
-            starts.push_back(s);
-            return true;
-        });
-    }
-    ~Aufzeichnung() { platform::setzeStarter(vorher_); }
-    // what went to the desktop, "|" between: "" when nothing did
-    std::string ziele() const {
-        QStringList l;
-        for (const platform::Start& s : starts) l << (s.programm ? QStringLiteral("Programm ") : QString()) + s.ziel;
-        return l.join(QLatin1Char('|')).toStdString();
-    }
-    std::vector<platform::Start> starts;
-
-private:
-    platform::Starter vorher_;
-};
 
 struct Fall {
     QString name;      // as stored

@@ -2,9 +2,13 @@
 #include "db/Resolver.h"
 #include "platform/DatenbankDatei.h"
 #include "support/DatenbankLinks.h"
+#include "support/Files.h"
 #include "support/TestDb.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <optional>
 #include "support/Testaufbau.h"
 
@@ -409,6 +413,63 @@ TEST_F(ConnectionTest, ResolverReachesOtherDatabasesAndRefusesUnknownNames) {
     EXPECT_TRUE(conn().tableExists(other + ".VAKO001"));
     EXPECT_TRUE(r.databases().contains(other, Qt::CaseInsensitive));
     EXPECT_EQ(r.inDatabase(conn().databaseName(), "VAKO001"), "VAKO001");
+}
+
+// A new database's name planted in the data folder (a link to another database of the folder, to a file
+// outside, or leading nowhere; a file left there): SQLite would open or make what it leads to. Creating is
+// refused naming the file, nothing is attached and what the name leads to stays as it was; a free name is
+// made and attached as before.
+TEST_F(ConnectionTest, ANewDatabaseIsNeverMadeThroughANamePlantedInTheDataFolder) {
+    Resolver::registerTables({"VAKO001"});
+    Resolver r(conn());
+    const auto angehaengt = [&](const QString& name) {
+        for (const Row& row : conn().select("PRAGMA database_list"))
+            if (row.str("name").compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    if (conn().engine() == Engine::SQLite) {
+        const QDir daten(conn().params().dataFolder);
+        QTemporaryDir aussen;
+        testsupport::writeFile(aussen.filePath("x.sqlite"), "aussen");
+        const QString alt = uniqueName("VAKO");
+        r.createDatabase(alt);
+        conn().exec("CREATE TABLE " + r.inDatabase(alt, "VAKO001") + " (LfdNr INTEGER)");
+        conn().exec("DETACH DATABASE " + alt);
+        const struct {
+            const char* was;
+            QString ziel;   // where the link leads; empty: a plain file
+        } faelle[] = {
+            {"a link to another database of the folder", alt + ".sqlite"},
+            {"a link to a file outside", aussen.filePath("x.sqlite")},
+            {"a link leading nowhere", aussen.filePath("neu.sqlite")},
+            {"a file left under the name", ""},
+        };
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.was);
+            const QString neu = uniqueName("VAKO");
+            const QString pfad = daten.filePath(neu + ".sqlite");
+            if (f.ziel.isEmpty()) testsupport::writeFile(pfad, "");
+            else ASSERT_TRUE(QFile::link(f.ziel, pfad));
+            const std::string vorher = testsupport::ordnerInhalt(aussen.path()) + testsupport::ordnerInhalt(daten.path());
+            const QByteArray altVorher = testsupport::readAll(daten.filePath(alt + ".sqlite"));
+            QString fehler;
+            try {
+                r.createDatabase(neu);
+            } catch (const DbError& e) {
+                fehler = e.message();
+            }
+            EXPECT_TRUE(fehler.contains(neu + ".sqlite")) << "refused naming the file: " << fehler.toStdString();
+            EXPECT_FALSE(angehaengt(neu));
+            EXPECT_EQ(testsupport::ordnerInhalt(aussen.path()) + testsupport::ordnerInhalt(daten.path()), vorher);
+            EXPECT_EQ(testsupport::readAll(daten.filePath(alt + ".sqlite")), altVorher);
+        }
+    }
+    const QString neu = uniqueName("VAKO");
+    r.createDatabase(neu);
+    EXPECT_TRUE(r.databaseExists(neu));
+    conn().exec("CREATE TABLE " + r.inDatabase(neu, "VAKO001") + " (LfdNr INTEGER)");
+    conn().execute("INSERT INTO " + neu + ".VAKO001 (LfdNr) VALUES (?)", {3});
+    EXPECT_EQ(conn().scalar("SELECT LfdNr FROM " + neu + ".VAKO001").toInt(), 3);
 }
 
 // A file chosen elsewhere is refused by identity while it is a database file this connection holds open,

@@ -1,13 +1,18 @@
 #include "exports/SPP_XMLOut.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include "support/Testaufbau.h"
 
@@ -95,6 +100,33 @@ TEST_F(XmlExport, ARefusedValueLeavesTheFileAsItWas) {
     EXPECT_EQ(fehler, xmlZeichenFehler(QStringLiteral("Objekt 201, Befund 6, Feld \"Kurztext\" (Befund)")));
     EXPECT_EQ(testsupport::readAll(pfad), "alt");
     EXPECT_EQ(QDir(dir_.path()).entryList({"*E1_K5*"}, QDir::Files | QDir::Hidden), QStringList{"E1_K5_2403051645.XML"});
+}
+
+// The export folder swapped for a link to a folder outside once it was checked, before the file is written:
+// the file goes into the folder checked, nothing lands out there.
+TEST_F(XmlExport, AFolderSwappedForALinkAfterItsCheckGetsTheFileNothingLandsOutside) {
+    const QString echt = dir_.filePath("Export"), tausch = dir_.filePath("Export.tausch"), aussen = dir_.filePath("aussen");
+    QDir().mkpath(echt);
+    testsupport::writeFile(aussen + "/E1_K5_2403051645.XML", "aussen");
+    ASSERT_TRUE(QFile::link(aussen, tausch));
+    const auto tausche = [&] {
+        return ::renameat2(AT_FDCWD, QFile::encodeName(echt).constData(), AT_FDCWD, QFile::encodeName(tausch).constData(), RENAME_EXCHANGE) == 0;
+    };
+    const std::string draussen = testsupport::ordnerInhalt(aussen);
+    bool getauscht = false;
+    core::haltepunkt = [&](const char* schritt) {
+        if (qstrcmp(schritt, "xml.ordnerGeprueft") == 0) getauscht = tausche();
+    };
+    const QDate tag(2024, 3, 5);
+    QString fehler;
+    const bool ok = xmlExport(dm(), echt + "/E1_K5_2403051645.XML", {100, 200}, tag, tag, nullptr, &fehler);
+    core::haltepunkt = nullptr;
+    ASSERT_TRUE(getauscht);
+    ASSERT_TRUE(QFileInfo(echt).isSymLink());
+    EXPECT_EQ(testsupport::ordnerInhalt(aussen), draussen) << "written out there";
+    ASSERT_TRUE(tausche());
+    EXPECT_TRUE(ok) << fehler.toStdString();
+    EXPECT_EQ(testsupport::readAll(echt + "/E1_K5_2403051645.XML"), testsupport::readAll(QStringLiteral(QUORVIK_FIXTURES "/spp_export.xml")));
 }
 
 TEST_F(XmlExport, NothingChosenWritesTheEmptyEnvelope) {

@@ -1,9 +1,14 @@
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "support/Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -65,6 +70,47 @@ TEST(IniFile, WriteCreatesMissingFile) {
     const QString p = d.filePath("new.ini");
     ASSERT_TRUE(writeIniValue(p, "Database", "DBName", "VAKO_100"));
     EXPECT_EQ(readIniValue(p, "Database", "DBName"), "VAKO_100");
+}
+
+// The ini's name planted as a link to a file outside (or leading nowhere), or as something no file: the write
+// is refused and nothing outside changes; the name stays what it was.
+TEST(IniFile, WriteNeverGoesThroughALinkOrIntoSomethingNoFile) {
+    QTemporaryDir d;
+    const QString ordner = d.filePath("prog"), aussen = d.filePath("aussen");
+    QDir().mkpath(ordner);
+    const QByteArray alt = "[Database]\r\nDBName=VAKO_1\r\n";
+    const QString ini = ordner + "/vako.ini";
+    const struct {
+        const char* was;
+        std::function<bool()> pflanze;
+    } faelle[] = {
+        {"a link to a file outside", [&] { return QFile::link(aussen + "/x.ini", ini); }},
+        {"a link leading nowhere", [&] { return QFile::link(aussen + "/neu.ini", ini); }},
+        {"a link to a file of the folder", [&] { return QFile::link("andere.ini", ini); }},
+        {"a folder", [&] { return QDir().mkpath(ini); }},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0644) == 0; }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const QString& o : {ordner, aussen}) QDir(o).removeRecursively(), QDir().mkpath(o);
+        testsupport::writeFile(aussen + "/x.ini", alt);
+        testsupport::writeFile(ordner + "/andere.ini", alt);
+        ASSERT_TRUE(f.pflanze());
+        const QFileInfo vorher(ini);
+        EXPECT_FALSE(writeIniValue(ini, "Database", "DBName", "VAKO_2"));
+        EXPECT_EQ(testsupport::ordnerInhalt(aussen), "x.ini " + std::to_string(alt.size()));
+        EXPECT_EQ(readFile(aussen + "/x.ini"), alt);
+        EXPECT_EQ(readFile(ordner + "/andere.ini"), alt);
+        EXPECT_EQ(QFileInfo(ini).isSymLink(), vorher.isSymLink());
+        EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{"andere.ini", "vako.ini"})) << "nothing written beside it";
+    }
+    // the plain file is written
+    QFile::remove(ini);
+    QDir(ini).removeRecursively();
+    testsupport::writeFile(ini, alt);
+    ASSERT_TRUE(writeIniValue(ini, "Database", "DBName", "VAKO_2"));
+    EXPECT_EQ(readFile(ini), "[Database]\r\nDBName=VAKO_2\r\n");
 }
 
 TEST(TextCodec, Cp1252RoundTrip) {
