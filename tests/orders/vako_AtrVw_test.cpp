@@ -129,7 +129,7 @@ TEST_F(Auftraege, ADayShownEmptyForItsStandInAndLeftSoIsKept) {
         ASSERT_TRUE(s.ok()) << s.message.toStdString();
         const db::Row r = satz(a.lfdNr);
         EXPECT_EQ(r.str("AtrBezeichnung"), "umbenannt");
-        EXPECT_EQ(r.date(f.feld), f.danach) << r.str(f.feld).toStdString();
+        EXPECT_EQ(r.date(f.feld).toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
         conn().execute("DELETE FROM VAKO061 WHERE LfdNr=?", {a.lfdNr});
     }
 }

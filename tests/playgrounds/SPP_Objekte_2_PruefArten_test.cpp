@@ -215,7 +215,7 @@ TEST_F(PruefArten, ALastInspectionShownEmptyAndLeftSoKeepsWhatIsStored) {
         if (f.erwartet.isNull()) {
             EXPECT_TRUE(danach.isNull("LetztPrf")) << danach.str("LetztPrf").toStdString();
         } else {
-            EXPECT_EQ(danach.dateTime("LetztPrf"), f.erwartet.toDateTime()) << danach.str("LetztPrf").toStdString();
+            EXPECT_EQ(danach.dateTime("LetztPrf").toString(Qt::ISODate).toStdString(), f.erwartet.toDateTime().toString(Qt::ISODate).toStdString());
         }
         conn().execute("DELETE FROM VAKO017 WHERE LfdNr=?", {nr});
     }

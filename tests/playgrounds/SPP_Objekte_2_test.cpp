@@ -513,7 +513,7 @@ TEST_F(Objekte, ADayShownEmptyForItsStandInAndLeftSoIsKept) {
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
         const db::Row s = satz(1);
         EXPECT_EQ(s.str("ObjektBezeichnung"), "Neuer Name");
-        EXPECT_EQ(s.date(f.feld), f.danach) << s.str(f.feld).toStdString();
+        EXPECT_EQ(s.date(f.feld).toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
     }
 }
 

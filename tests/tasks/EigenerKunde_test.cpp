@@ -147,13 +147,13 @@ TEST_F(EigenerKunde, AChangedRowKeepsItsCustomerWhileAnotherIsActive) {
             dm().GlLfdNr001 = dm().GlSchluessel = 5;
             const int nr = f.neu();
             ASSERT_GT(nr, 0);
-            EXPECT_EQ(zeile(f.tabelle, nr).str(f.spalte).trimmed(), "5") << "a new row: the active customer";
+            EXPECT_EQ(zeile(f.tabelle, nr).str(f.spalte).trimmed().toStdString(), "5") << "a new row: the active customer";
             dm().GlLfdNr001 = dm().GlSchluessel = aktiv;
             const core::WriteResult r = f.aendern(nr);
             ASSERT_TRUE(r.ok()) << r.message.toStdString();
             const db::Row danach = zeile(f.tabelle, nr);
-            EXPECT_EQ(danach.str(f.geaendert), "geändert");
-            EXPECT_EQ(danach.str(f.spalte).trimmed(), "5") << "a changed row keeps its customer";
+            EXPECT_EQ(danach.str(f.geaendert).toStdString(), "geändert");
+            EXPECT_EQ(danach.str(f.spalte).trimmed().toStdString(), "5") << "a changed row keeps its customer";
             conn().execute(QStringLiteral("DELETE FROM ") + f.tabelle, {});
         }
     }
