@@ -152,8 +152,7 @@ DatumFeld::DatumFeld(const QString& name, QWidget* parent) : PruefFeld(name, par
 }
 
 void DatumFeld::setDatum(const QDate& d) {
-    // 01.01.1900 and earlier stood for "no date" in older rows.
-    datum_ = d.isValid() && d > QDate(1900, 1, 1) ? d : QDate();
+    datum_ = zeigtKeinenTag(d) ? QDate() : d;
     setText(platform::dateText(datum_));
     zeigeFehler({});
 }

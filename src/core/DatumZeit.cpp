@@ -87,4 +87,6 @@ ZeitEingabe liesZeit(const QString& text) {
 
 QString uhrzeitText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
 
+bool zeigtKeinenTag(const QDate& d) { return !d.isValid() || d <= QDate(1900, 1, 1); }
+
 } // namespace core

@@ -26,6 +26,10 @@ struct ZeitEingabe {
 // "8", "800", "0800", "8:00", "8.00" and "08:00" are all 08:00.
 ZeitEingabe liesZeit(const QString& text);
 
+// Whether a date field shows stored day `d` as none: no day, or 01.01.1900 and earlier, which older rows
+// hold for "no date" (a last inspection not yet made). The date field and the saves share it.
+bool zeigtKeinenTag(const QDate& d);
+
 // A time as fields show it: "08:00", "" for none.
 QString uhrzeitText(const QTime& t);
 

@@ -154,8 +154,13 @@ QHash<QString, RowStamp> buildStamps() {
         if (s.mode == PostMode::Insert) s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlSchluessel);
     }));
     h.insert(QStringLiteral("VAKO003"), standard([](const StampContext& s) {
-        s.put(kTreeTitle, QString::number(s.dm.GlLfdNr001));
-        if (s.mode == PostMode::Insert) s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlSchluessel);
+        // titled with a customer's number: a saved row with its own, whichever customer is active
+        if (s.mode == PostMode::Insert) {
+            s.put(kTreeTitle, QString::number(s.dm.GlLfdNr001));
+            s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlSchluessel);
+        } else if (s.rec.has(QStringLiteral("LfdNr_VAKO001"))) {
+            s.put(kTreeTitle, QString::number(s.rec.toInt(QStringLiteral("LfdNr_VAKO001"))));
+        }
     }));
 
     RowStamp r009 = standard();

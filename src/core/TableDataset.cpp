@@ -3,6 +3,7 @@
 
 #include "core/PostRows.h"
 #include "core/DataModule.h"
+#include "core/DatumZeit.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/RowStamp.h"
@@ -332,10 +333,14 @@ QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant&
     return zeigtSo(alt) ? alt : neu;
 }
 
-QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag) {
-    const QVariant neu = tag.isValid() ? QVariant(QDateTime(tag, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag, bool mitZeit) {
+    const QVariant neu = !tag.isValid() ? QVariant(QMetaType(mitZeit ? QMetaType::QDateTime : QMetaType::QDate))
+                         : mitZeit      ? QVariant(QDateTime(tag, QTime(0, 0)))
+                                        : QVariant(tag);
     return wieGelesen(g, feld, neu, [&](const QVariant& alt) {
-        return leerOderLeertext(alt) ? !tag.isValid() : alsZeit(alt).date() == tag;
+        // a stand-in for no day shows as an empty field, as no day does
+        const QDate gelesen = leerOderLeertext(alt) ? QDate() : alsZeit(alt).date();
+        return zeigtKeinenTag(gelesen) ? !tag.isValid() : gelesen == tag;
     });
 }
 

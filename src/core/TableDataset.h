@@ -61,9 +61,10 @@ WriteResult updateGelesen(db::Connection& c, const QString& table, const Record&
 // change of his.
 QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant& neu,
                     const std::function<bool(const QVariant& gelesen)>& zeigtSo);
-// A date-time the window shows as its day: the time read stays while the day does; another day starts at
-// 00:00, no day is NULL.
-QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag);
+// A day the window shows in a date field: the value read stays while the field shows it so (a date-time's
+// time with its day; a stand-in for no day, see zeigtKeinenTag, while the field stays empty); another day
+// starts at 00:00 (`mitZeit` false for a Date column: the day), no day is NULL.
+QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag, bool mitZeit = true);
 // A tick the window shows for a number column, ticked for `angehakt`, unticked for NULL, 0 or any other
 // value: `angehakt` or 0 once the user changed it.
 QVariant hakenWieGelesen(const GelesenerSatz& g, const QString& feld, bool an, int angehakt = 1);

@@ -104,12 +104,11 @@ void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEi
     schreibe(dm.db(), sql.arg(t), b, fehler010(QStringLiteral("Objekt"), objekt));
 }
 
-core::Record erlSatz(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int aufgabe, int befund) {
+core::Record erlSatz(const ErlKontext& k, const ErlEingabe& e, int aufgabe, int befund) {
     core::Record r;
     r.set(QStringLiteral("TreeTitle"),
           (k.objName.isEmpty() ? QStringLiteral("Platz: ") + k.sppName : k.objName).left(32));
     r.set(QStringLiteral("ObjektArt"), k.objektArt);
-    r.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
     r.set(QStringLiteral("LfdNr_VAKO010"), k.objekt);
     r.set(QStringLiteral("LfdNr_VAKO020"), befund);
     r.set(QStringLiteral("LfdNr_VAKO040"), aufgabe);
@@ -322,8 +321,11 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
             }
             if (befunde.isEmpty()) befunde << befund;
 
-            core::Record rec = erlSatz(dm, k, ein, aufgabe, befund);
-            if (lfdnr041 > 0) rec.set(QStringLiteral("LfdNr"), lfdnr041);
+            core::Record rec = erlSatz(k, ein, aufgabe, befund);
+            if (lfdnr041 > 0)
+                rec.set(QStringLiteral("LfdNr"), lfdnr041);
+            else
+                rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);   // a changed record keeps its customer
             const core::WriteResult post =
                 core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, lfdnr041 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
             if (!post.ok()) return post;

@@ -100,7 +100,8 @@ struct ErlErgebnis : core::WriteResult {
 // the task, the task's result, and, when no task of the finding is left without a result afterwards,
 // the classes of object and playground with the removal or lock of the object. Refused with the
 // validation's warning; on any failure nothing is written. The task is the one the window was opened
-// for, else (for a changed record) the record's own.
+// for, else (for a changed record) the record's own. A new record belongs to the active customer, a
+// changed one keeps its own.
 ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
 

@@ -39,8 +39,6 @@ const QString kWeitereDaten = QStringLiteral(
 
 QChar erstes(const QString& s) { return s.isEmpty() ? QChar() : s.at(0); }
 
-QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
 QVariant zahlOderNull(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -78,10 +76,14 @@ QString kundenSpalte(bool mandantenSystem) {
 core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h) {
     core::Record r;
     r.set(QStringLiteral("LfdNr_VAKO001"), mandantenSystem ? a.lfdnrAnag : 0);
-    r.set(QStringLiteral("AtrDatum"), datum(a.atrDatum));
-    r.set(QStringLiteral("StartDatum"), datum(a.startDatum));
-    r.set(QStringLiteral("EndDatumPlan"), datum(a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7)));
-    r.set(QStringLiteral("EndDatumTats"), datum(a.endDatumTats));
+    // a stand-in for no day shows as an empty field: left so, it stays
+    const auto tag = [&](const char* feld, const QDate& d) {
+        r.set(QLatin1String(feld), core::tagWieGelesen(a.gelesen, QLatin1String(feld), d, false));
+    };
+    tag("AtrDatum", a.atrDatum);
+    tag("StartDatum", a.startDatum);
+    tag("EndDatumPlan", a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7));
+    tag("EndDatumTats", a.endDatumTats);
     r.set(QStringLiteral("NSort"), core::hakenWieGelesen(a.gelesen, QStringLiteral("NSort"), a.eigeneSeite));
     r.set(QStringLiteral("AtrDauerKz"), core::hakenWieGelesen(a.gelesen, QStringLiteral("AtrDauerKz"), a.dauer));
     r.set(QStringLiteral("Status"), statusGespeichert(a.status));

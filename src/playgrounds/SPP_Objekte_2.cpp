@@ -473,6 +473,10 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
     rec.set(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005);
     if (k.objektArt >= 2) rec.set(QStringLiteral("HWartEmpf"), e.wartung.left(9).leftJustified(20, QLatin1Char('0')));
     if (const auto n = reihenfolgeAus(e.reihenfolge)) rec.set(QStringLiteral("NSort"), *n);
+    // a stand-in for no day shows as an empty field: left so, it stays
+    for (const char* f : {"Garantie", "Inbetrieb", "SperrDatum", "EntferntDat"})
+        if (const QString feld = QString::fromLatin1(f); rec.has(feld))
+            rec.set(feld, core::tagWieGelesen(k.gelesen, feld, rec.value(feld).toDate(), false));
     rec.set(QStringLiteral("Ort_OT"), e.ortsteil);
     rec.set(QStringLiteral("Dauer_Entf"), core::hakenWieGelesen(k.gelesen, QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt, 9));
     if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), core::hakenWieGelesen(k.gelesen, QStringLiteral("HygieneKontr"), e.zaehler));

@@ -3,6 +3,7 @@
 #include "core/AuftragsArten.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
+#include "core/DatumZeit.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Listen.h"
@@ -145,7 +146,6 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
     core::Record rec{{QStringLiteral("Gruppe"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},
                      {QStringLiteral("TreeTitle"), pruefArtTitel(bezug).left(kTitelLaenge)},
                      {QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr},
-                     {QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001},
                      {QStringLiteral("ObjektIdNr"), bezug.objektId},
                      {QStringLiteral("PruefArtKZ"), kz},
                      {QStringLiteral("PruefLfdNr"), nummer},
@@ -153,10 +153,12 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
                      {QStringLiteral("PruefAbstand"), zahlOderNull(e.abstand)},
                      {QStringLiteral("Einheit"), *einheit},
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
-    if (!neu) {
+    if (neu) {
+        rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);   // a saved row keeps its own customer
+    } else {
         rec.set(QStringLiteral("LfdNr"), lfdNr);
         rec.set(QStringLiteral("LetztPrf"),
-                core::tagWieGelesen(e.gelesen, QStringLiteral("LetztPrf"), e.letztPrf.isValid() && e.letztPrf > kKeinePruefung ? e.letztPrf : QDate()));
+                core::tagWieGelesen(e.gelesen, QStringLiteral("LetztPrf"), core::zeigtKeinenTag(e.letztPrf) ? QDate() : e.letztPrf));
         rec.set(QStringLiteral("LetztStatus"), zahlOderNull(e.letztStatus));
         if (e.loeschungAufheben) {
             rec.set(QStringLiteral("LoeDat"), QVariant(QMetaType(QMetaType::QDateTime)));

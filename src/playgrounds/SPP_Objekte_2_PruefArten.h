@@ -92,10 +92,11 @@ struct PruefArtEingabe {
     core::GelesenerSatz gelesen;      // Aendern: the row as the page read it; a save writes what differs
 };
 
-// Neu inserts a row for the record; Aendern writes row `lfdNr` (only a change writes the last
-// inspection and its class, and only with it the undone deletion). Refused: an interval that is no
-// number, a unit other than day, week or month, an order kind the record already has in another row
-// (deleted ones count), a customer's own database. The next due date is never written.
+// Neu inserts a row for the record, of the active customer; Aendern writes row `lfdNr`, which keeps its
+// customer (only a change writes the last inspection and its class, and only with it the undone
+// deletion; a last inspection of 01.01.1900 the field shows empty stays while it is left so). Refused:
+// an interval that is no number, a unit other than day, week or month, an order kind the record already
+// has in another row (deleted ones count), a customer's own database. The next due date is never written.
 core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& bezug, core::Modus modus, int lfdNr,
                                    const PruefArtEingabe& e);
 

@@ -76,15 +76,18 @@ core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBe
     }
     if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.datum); !f.isEmpty())
         return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("Datum"));
-    core::Record rec{{QStringLiteral("KdNr"), dm.GlLfdNr001},
-                     {QStringLiteral("Datum"), e.datum},
+    core::Record rec{{QStringLiteral("Datum"), e.datum},
                      {QStringLiteral("SA"), e.sa},
                      {QStringLiteral("TreeTitle"), e.treeTitle},
                      {QStringLiteral("Bemerkung"), e.bemerkung},
                      {QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr},
                      {QStringLiteral("Gruppe_VAKO010"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},
                      {QStringLiteral("LfdNr_VAKO001"), e.adresse > 0 ? QVariant(e.adresse) : QVariant(QMetaType(QMetaType::Int))}};
-    if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
+    // a new entry belongs to the active customer; a changed one keeps its own
+    if (neu)
+        rec.set(QStringLiteral("KdNr"), dm.GlLfdNr001);
+    else
+        rec.set(QStringLiteral("LfdNr"), lfdNr);
     return core::guardWrite([&] {
         return core::postRow(dm, kZusatzTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
     });

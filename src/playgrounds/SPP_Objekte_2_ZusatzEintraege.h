@@ -52,7 +52,7 @@ struct ZusatzEintrag {
 QString Plausi_VAKO009(const ZusatzEintrag& e);
 
 // Neu inserts an entry for the record; Aendern writes entry `lfdNr`. The entry keeps its picked address;
-// KdNr is the active customer. Refused: an incomplete entry (Plausi_VAKO009), no record, a customer's own
+// KdNr of a new entry is the active customer; a changed entry keeps its own. Refused: an incomplete entry (Plausi_VAKO009), no record, a customer's own
 // database.
 core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBezug& bezug, core::Modus modus, int lfdNr,
                                         const ZusatzEintrag& e);

@@ -25,8 +25,7 @@ QString tabelle(core::TDataModule01& dm, const char* name) {
 
 QVariant datumOderNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
-void felder(core::Record& r, const core::TDataModule01& dm, const AufgabeEingabe& e) {
-    r.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);
+void felder(core::Record& r, const AufgabeEingabe& e) {
     r.set(QStringLiteral("LfdNr_VAKO001_A"), e.auftragnehmer);
     r.set(QStringLiteral("Kurztext"), e.kurztext);
     r.set(QStringLiteral("Aufgabe"), e.aufgabe);
@@ -160,8 +159,9 @@ core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         const int nr = core::withNextLfdNr(dm.db(), QStringLiteral("VAKO040"), [&](int next) {
-            core::Record r{{"Mandant", core::mandantNr(dm)}, {"LfdNr", next}};
-            felder(r, dm, e);
+            // a new task belongs to the active customer; a saved one keeps its own
+            core::Record r{{"Mandant", core::mandantNr(dm)}, {"LfdNr", next}, {"LfdNr_VAKO001", dm.GlLfdNr001}};
+            felder(r, e);
             r.set(QStringLiteral("LfdNr_VAKO010"), e.objekt);
             r.set(QStringLiteral("LfdNr_VAKO010_A"), e.platz);
             r.set(QStringLiteral("LfdNr_VAKO020"), e.befund);
@@ -194,7 +194,7 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
                                        {lfdNr});
         if (!alt) return core::WriteResult::failed(QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
         core::Record r{{"LfdNr", lfdNr}};
-        felder(r, dm, e);
+        felder(r, e);
         // the editor shows these as numbers, NULL as 0: left so, the value read stays
         for (const QString f : {QStringLiteral("LfdNr_VAKO001_A"), QStringLiteral("Prioritaet")})
             r.set(f, core::wieGelesen(gelesen, f, r.value(f), [&](const QVariant& alt) { return alt.toInt() == r.value(f).toInt(); }));

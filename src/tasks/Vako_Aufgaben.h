@@ -66,7 +66,7 @@ struct AufgabeEingabe {
 // Ergebnis and ErgOrdNr start at 0.
 core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e);
 
-// Stores the editor's fields on task lfdNr. Ergebnis/ErgOrdNr, object and playground stay as stored.
+// Stores the editor's fields on task lfdNr. Ergebnis/ErgOrdNr, customer, object and playground stay as stored.
 // A finding detached or changed in the editor moves the task's own link row and LfdNr_VAKO020 with it.
 // A task read earlier as `gelesen` writes only the fields that differ from it and is refused naming it
 // when another workstation changed one of those meanwhile.

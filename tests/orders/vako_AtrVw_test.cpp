@@ -103,6 +103,37 @@ TEST_F(Auftraege, EditingKeepsNumberAndYearWhenTheStartMovesToAnotherYear) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO061").toInt(), 1);
 }
 
+// The date fields show a stored 01.01.1900 as empty: a change of the title keeps it while the field is
+// left so; a real day cleared is NULL.
+TEST_F(Auftraege, ADayShownEmptyForItsStandInAndLeftSoIsKept) {
+    const struct Fall {
+        const char* name;
+        const char* feld;
+        QDate gespeichert;
+        QDate danach;   // invalid: NULL
+    } faelle[] = {
+        {"created 01.01.1900", "AtrDatum", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"ended 01.01.1900", "EndDatumTats", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"control: a real end cleared", "EndDatumTats", QDate(2024, 3, 9), QDate()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Auftrag a = eingabe(QDate(2024, 3, 1));
+        ASSERT_TRUE(speichern(dm(), a, kHeute).ok());
+        conn().execute(QString("UPDATE VAKO061 SET %1=? WHERE LfdNr=?").arg(f.feld), {f.gespeichert, a.lfdNr});
+        Auftrag gelesen;
+        ASSERT_TRUE(lesen(dm(), a.lfdNr, gelesen));
+        (QString(f.feld) == "AtrDatum" ? gelesen.atrDatum : gelesen.endDatumTats) = QDate();   // the field shows nothing
+        gelesen.bezeichnung = "umbenannt";
+        const Speichern s = speichern(dm(), gelesen, kHeute);
+        ASSERT_TRUE(s.ok()) << s.message.toStdString();
+        const db::Row r = satz(a.lfdNr);
+        EXPECT_EQ(r.str("AtrBezeichnung"), "umbenannt");
+        EXPECT_EQ(r.date(f.feld).toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+        conn().execute("DELETE FROM VAKO061 WHERE LfdNr=?", {a.lfdNr});
+    }
+}
+
 TEST_F(Auftraege, WorkstationsSavingNewOrdersOfOneYearAtOnceGetDistinctNumbers) {
     constexpr int kArbeitsplaetze = 3, kAuftraege = 6;
     const db::ConnectionParams params = conn().params();

@@ -185,6 +185,42 @@ TEST_F(PruefArten, AChangeWritesTheLastInspectionOnlyAfter1900AndNeverTheNextDat
     EXPECT_EQ(zeile(nr).date("NextPrf"), naechste.date());
 }
 
+// The field shows a stored 01.01.1900 ("no inspection yet") as empty: left so, a change of another
+// field keeps it; a real date the user clears is NULL.
+TEST_F(PruefArten, ALastInspectionShownEmptyAndLeftSoKeepsWhatIsStored) {
+    const QDateTime keine(QDate(1900, 1, 1), QTime(0, 0)), echt(QDate(2024, 3, 5), QTime(0, 0));
+    struct Fall {
+        const char* was;
+        QVariant gespeichert;
+        QDate feld;          // what the field holds at the save
+        QVariant erwartet;   // LetztPrf afterwards
+    } const faelle[] = {
+        {"no inspection yet, left empty", keine, QDate(), keine},
+        {"no inspection yet, a date typed", keine, QDate(2025, 6, 1), QDateTime(QDate(2025, 6, 1), QTime(0, 0))},
+        {"a real date cleared", echt, QDate(), QVariant()},
+        {"a real date left", echt, echt.date(), echt},
+        {"none, left empty", QVariant(QMetaType(QMetaType::QDateTime)), QDate(), QVariant()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const int nr = neu(schaukel, art("SPP-HU", 3));
+        conn().execute("UPDATE VAKO017 SET LetztPrf=? WHERE LfdNr=?", {f.gespeichert, nr});
+        PruefArtEingabe e = art("HU", 3, "Hauptuntersuchung neu");
+        e.letztPrf = f.feld;
+        e.gelesen = {Record::fromRow(zeile(nr)), "Die Prüfart Hauptuntersuchung"};
+        const core::WriteResult r = speicherePruefArt(dm(), schaukel, Modus::Aendern, nr, e);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const db::Row danach = zeile(nr);
+        EXPECT_EQ(danach.str("PruefArt"), "Hauptuntersuchung neu");
+        if (f.erwartet.isNull()) {
+            EXPECT_TRUE(danach.isNull("LetztPrf")) << danach.str("LetztPrf").toStdString();
+        } else {
+            EXPECT_EQ(danach.dateTime("LetztPrf").toString(Qt::ISODate).toStdString(), f.erwartet.toDateTime().toString(Qt::ISODate).toStdString());
+        }
+        conn().execute("DELETE FROM VAKO017 WHERE LfdNr=?", {nr});
+    }
+}
+
 TEST_F(PruefArten, ADeletedRowStaysListedAndASaveWithTheUndoRestoresIt) {
     const int rk = neu(schaukel, art("SPP-RK", 5, "Routine-Kontrolle"));
     const int hu = neu(schaukel, art("SPP-HU", 3));

@@ -486,6 +486,37 @@ TEST_F(Objekte, LockingAnObjectReratesItsPlayground) {
     EXPECT_TRUE(speichereObjekt(dm(), e, aendern(2, 2)).neubewertet);
 }
 
+// The date fields show a stored 01.01.1900 as empty: a rename keeps it while the field is left so; a real
+// day cleared is NULL.
+TEST_F(Objekte, ADayShownEmptyForItsStandInAndLeftSoIsKept) {
+    const struct Fall {
+        const char* name;
+        const char* feld;
+        QDate gespeichert;
+        QDate danach;   // invalid: NULL
+    } faelle[] = {
+        {"guarantee 01.01.1900", "Garantie", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"commissioning 01.01.1900", "Inbetrieb", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"locked 01.01.1900", "SperrDatum", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"control: a real guarantee cleared", "Garantie", QDate(2024, 3, 5), QDate()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO010");
+        zeile(1, 5, 1, 4);
+        conn().execute(QString("UPDATE VAKO010 SET %1=? WHERE LfdNr=?").arg(f.feld), {f.gespeichert, 1});
+        SpeicherKontext k = aendern(1, 1);
+        k.gelesen = gelesenerSatz(satz(1));
+        ObjektEingabe e = eingabe("Neuer Name");
+        e.felder.set(f.feld, QVariant(QMetaType(QMetaType::QDate)));   // the field shows nothing
+        const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        const db::Row s = satz(1);
+        EXPECT_EQ(s.str("ObjektBezeichnung"), "Neuer Name");
+        EXPECT_EQ(s.date(f.feld).toString(Qt::ISODate).toStdString(), f.danach.toString(Qt::ISODate).toStdString());
+    }
+}
+
 // A playground created by staff 9 and read by staff 3's window; another workstation saves it meanwhile.
 // The saving user the program writes and the counter tick NULL shows unticked are no change of staff 3's:
 // his rename is saved and keeps the other's change. The control saves the same with nothing changed
