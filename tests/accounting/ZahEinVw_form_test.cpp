@@ -591,6 +591,66 @@ TEST_F(ZahlungsFenster, TheLoadedInvoiceShowsItsCustomerItsDataAndItsState) {
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "J");
 }
 
+// The window keeps the invoice as it loaded it: a dunning letter booked on another workstation while the
+// payment is typed keeps its raise, unless the user changed the same date to another value: then the save is
+// refused naming the invoice and nothing is booked.
+TEST_F(ZahlungsFenster, ALetterBookedWhileThePaymentIsTypedKeepsItsRaise) {
+    const QDate heute = QDate::currentDate();
+    const auto anderer = testsupport::workstation(conn().params(), "B");
+    ASSERT_TRUE(anderer);
+    const struct {
+        const char* name;
+        QString naechstGetippt;   // empty: left as read
+        bool gebucht;
+    } faelle[]{{"LeftAsRead", {}, true}, {"DueDateChanged", heute.addDays(30).toString("dd.MM.yyyy"), false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 re = rechnung(1);
+        conn().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat1=?, NaechstFaellig=? WHERE LfdNr=?", {"1", heute.addDays(-20), heute.addDays(-1), re});
+        const db::Row nr = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+        const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            const testsupport::SchliesseAmEnde schluss(f);
+            f.BtnBearbeiten->click();
+            EXPECT_EQ(f.EdtMahn[0]->text(), heute.addDays(-20).toString("dd.MM.yyyy"));
+            // the second letter, booked on another workstation
+            anderer->db().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat2=?, NaechstFaellig=? WHERE LfdNr=?", {"2", heute, heute.addDays(7), re});
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            testsupport::tippe(f.EdtBetrag, "50,00");
+            if (!fall.naechstGetippt.isEmpty()) {
+                f.EdtNFaellig->clear();
+                testsupport::tippe(f.EdtNFaellig, fall.naechstGetippt);
+            }
+            msgs_.answerNext(MsgAnswer::No);   // "ZURÜCK?"
+            msgs_.answerNext(MsgAnswer::No);   // "als SKONTO?"
+            if (fall.gebucht) msgs_.answerNext(MsgAnswer::No);   // no further payment: the window closes
+            f.BtnSpeichern->click();
+            if (f.isVisible()) {
+                msgs_.answerNext(MsgAnswer::Yes);
+                msgs_.answerNext(MsgAnswer::Yes);
+                f.BtnSchliessen->click();
+            }
+            gelaufen = true;
+        });
+        oeffne(true, 1, re);
+        ASSERT_TRUE(gelaufen);
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+        // the letter's raise
+        EXPECT_EQ((r.str("MahnKz").trimmed() + " " + r.value("MahnDat2").toDate().toString(Qt::ISODate) + " " +
+                   r.value("NaechstFaellig").toDate().toString(Qt::ISODate))
+                      .toStdString(),
+                  ("2 " + heute.toString(Qt::ISODate) + " " + heute.addDays(7).toString(Qt::ISODate)).toStdString());
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString().toStdString(), fall.gebucht ? "50.00" : "0.00");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt() - zeilenVorher, fall.gebucht ? 2 : 0);
+        EXPECT_EQ(msgs_.texts().contains(core::kInzwischenGeaendert.arg("Die Rechnung " + nr.str("ReJahr") + nr.str("ReNr"))), !fall.gebucht)
+            << msgs_.texts().join("|").toStdString();
+    }
+    anderer->connection->close();
+}
+
 // After a payment saved and a further one begun, the next invoice starts clean: the last customer is gone, and
 // saving a status change with the amount untouched does not warn of an amount below the open one.
 TEST_F(ZahlungsFenster, TheNextPaymentStartsClean) {
