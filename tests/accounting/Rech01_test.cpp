@@ -826,4 +826,29 @@ TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     EXPECT_EQ(nettoSumme(conn(), 2, false).toString(), "5.00");
 }
 
+// A position blocked or released from a list read before an invoice run put it on an invoice: the run's
+// state stays, the toggle is refused naming the position; one still open toggles as before.
+TEST_F(Rechnungslauf_, APositionInvoicedSinceTheListWasReadKeepsItsState) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 1, "20.00", "19");
+    const QList<qint64> liste{1, 2};   // as the window shows them
+    ASSERT_TRUE(positionSperren(dm(), 2).ok());   // blocked: not invoiced
+    ASSERT_TRUE(Rechnungslauf(dm()).einKunde(1).gebucht);
+    const auto stand = [&](qint64 pos) {
+        const db::Row r = *conn().first("SELECT Status, ReNr FROM VAKO060 WHERE LfdNr = ?", {pos});
+        return (r.str("Status").trimmed() + "/" + r.str("ReNr").trimmed()).toStdString();
+    };
+    const std::string berechnet = stand(liste[0]);
+    ASSERT_EQ(berechnet.substr(0, 2), "L/");
+    const core::WriteResult w = positionSperren(dm(), liste[0]);
+    EXPECT_EQ(w.status, core::WriteResult::Status::Refused);
+    EXPECT_TRUE(w.message.contains(QString("Die Position vom %1 (JHU-1, LfdNr 1) wurde inzwischen")
+                                       .arg(QDate::currentDate().addDays(-10).toString("dd.MM.yyyy"))))
+        << w.message.toStdString();
+    EXPECT_EQ(stand(liste[0]), berechnet);
+    ASSERT_TRUE(positionSperren(dm(), liste[1]).ok());
+    EXPECT_EQ(stand(liste[1]), "/") << "released";
+}
+
 } // namespace
