@@ -62,6 +62,17 @@ protected:
         core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
                                                    {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {ext, kunde, re, QString()}});
     }
+    // Saves; once booked "Weiteren Zahlungseingang erfassen?" is answered No and the window closes, else (refused,
+    // or back to the amount) it is left without saving.
+    void speichern(TFrmVAKO_ZahEinVw& f, bool gebucht) {
+        if (gebucht) msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        if (f.isVisible()) {
+            msgs_.answerNext(MsgAnswer::Yes);
+            msgs_.answerNext(MsgAnswer::Yes);
+            f.BtnSchliessen->click();
+        }
+    }
     static void doppelklick(QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
@@ -126,14 +137,7 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
                 if (a < 0) msgs_.pressEnterNext();
                 else msgs_.answerNext(a ? MsgAnswer::Yes : MsgAnswer::No);
             }
-            if (fall.neueZeilen) msgs_.answerNext(MsgAnswer::No);   // no further payment: the window closes
-            f.BtnSpeichern->click();
-            if (f.isVisible()) {
-                // went back to the amount: leave without saving
-                msgs_.answerNext(MsgAnswer::Yes);
-                msgs_.answerNext(MsgAnswer::Yes);
-                f.BtnSchliessen->click();
-            }
+            speichern(f, fall.neueZeilen > 0);
             gelaufen = true;
         });
         core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
@@ -626,13 +630,7 @@ TEST_F(ZahlungsFenster, ALetterBookedWhileThePaymentIsTypedKeepsItsRaise) {
             }
             msgs_.answerNext(MsgAnswer::No);   // "ZURÜCK?"
             msgs_.answerNext(MsgAnswer::No);   // "als SKONTO?"
-            if (fall.gebucht) msgs_.answerNext(MsgAnswer::No);   // no further payment: the window closes
-            f.BtnSpeichern->click();
-            if (f.isVisible()) {
-                msgs_.answerNext(MsgAnswer::Yes);
-                msgs_.answerNext(MsgAnswer::Yes);
-                f.BtnSchliessen->click();
-            }
+            speichern(f, fall.gebucht);
             gelaufen = true;
         });
         oeffne(true, 1, re);
