@@ -10,6 +10,7 @@
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
+#include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace accounting {
 
@@ -460,16 +462,34 @@ bool gebuchtGeaendert(const AenderZeile& a, const AenderZeile& b) {
            a.betrag != b.betrag || a.steuer != b.steuer || a.stKz != b.stKz;
 }
 
+// A field left as read takes what the row holds now; false when the user changed it and another workstation
+// wrote a third value meanwhile.
+template <class T>
+bool wieGelesenOderGeaendert(T& neu, const T& gelesen, const T& jetzt) {
+    if (neu == gelesen) {
+        neu = jetzt;
+        return true;
+    }
+    return jetzt == gelesen || jetzt == neu;
+}
+
+bool zusammenfuehren(AenderZeile& z, const AenderZeile& gelesen, const AenderZeile& jetzt) {
+    return wieGelesenOderGeaendert(z.bDat, gelesen.bDat, jetzt.bDat) && wieGelesenOderGeaendert(z.belegNr, gelesen.belegNr, jetzt.belegNr) &&
+           wieGelesenOderGeaendert(z.vorgang, gelesen.vorgang, jetzt.vorgang) && wieGelesenOderGeaendert(z.vKonto, gelesen.vKonto, jetzt.vKonto) &&
+           wieGelesenOderGeaendert(z.gKonto, gelesen.gKonto, jetzt.gKonto) && wieGelesenOderGeaendert(z.betrag, gelesen.betrag, jetzt.betrag) &&
+           wieGelesenOderGeaendert(z.steuer, gelesen.steuer, jetzt.steuer) && wieGelesenOderGeaendert(z.stKz, gelesen.stKz, jetzt.stKz);
+}
+
 } // namespace
 
-Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QList<AenderZeile>& neu) {
+Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QList<AenderZeile>& eingabe, const QList<AenderZeile>& gelesen) {
     try {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         // the locks before the rows (Journal::sperren): the numbers of the years the new rows and the
         // reversal rows (dated as the original) are written in, then the rows, read only after them
         QList<int> jahre;
-        for (const AenderZeile& z : neu)
+        for (const AenderZeile& z : eingabe)
             if (z.bDat.isValid()) jahre << z.bDat.year();
         if (const auto erste = c.first(QStringLiteral("SELECT BDat FROM ") + j.tabelle() +
                                            QStringLiteral(" WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr LIMIT 1"),
@@ -485,6 +505,13 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
         const QList<AenderZeile> vorher = aenderZeilen(dm, j.tabelle(), referenzNr);
         QHash<qint64, AenderZeile> vorherNach;
         for (const AenderZeile& z : vorher) vorherNach.insert(z.sLfdNr, z);
+        // the rows as the panel read them decide what the user changed; the rest is what they hold now
+        QList<AenderZeile> neu = eingabe;
+        for (AenderZeile& z : neu) {
+            const auto g = std::find_if(gelesen.cbegin(), gelesen.cend(), [&](const AenderZeile& a) { return a.sLfdNr == z.sLfdNr; });
+            if (g != gelesen.cend() && vorherNach.contains(z.sLfdNr) && !zusammenfuehren(z, *g, vorherNach.value(z.sLfdNr)))
+                return WriteResult::refused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Buchung %1").arg(referenzNr)));
+        }
 
         bool gebucht = false, text = false;
         for (const AenderZeile& z : neu) {

@@ -143,7 +143,10 @@ QList<AenderZeile> aenderZeilen(core::TDataModule01& dm, const QString& tabelle,
 // amount, account, date or tax becomes a cancellation of the transaction and a new posting of the changed
 // rows, checked like a new one, in one database transaction; its primary row is settled when the changed
 // rows leave nothing open on its account, else open. A closed period refuses both.
-Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QList<AenderZeile>& neu);
+// `gelesen`: the rows as the panel read them. A field of such a row left as read takes what the row holds
+// now; one changed where another workstation wrote another value meanwhile refuses the change naming the
+// transaction. Empty: every field of `neu` as given.
+Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QList<AenderZeile>& neu, const QList<AenderZeile>& gelesen = {});
 
 QString periodenText(const QString& stempel);   // "Der Periodenabschluss ... am >stamp< durchgeführt"
 QString stornoFrage(const QDate& belegDatum, const QString& belegNr, qint64 referenzNr);

@@ -578,7 +578,7 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         }
         neu << a;
     }
-    const Gebucht g = accounting::aendern(dm_, *journal_, referenzNr_, neu);
+    const Gebucht g = accounting::aendern(dm_, *journal_, referenzNr_, neu, aenderVorher_);
     if (!g.ok()) {
         if (g.status == WriteResult::Status::Refused) MessageService::warning(g.message);
         else core::zeigeSchreibFehler(g);

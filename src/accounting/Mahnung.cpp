@@ -240,12 +240,15 @@ const QString kTeil = QStringLiteral(".part");
 // commit, so that a run finding the ".part" left over files it only when exactly these were committed.
 const QString kAnhebungen = QStringLiteral(".anh");
 
-// Whether the invoice as it is now is the one the letter printed: still open, at the level it was read at
-// when the letter raises it, and the same amount, received and interest. Read under the row's lock.
+// Whether the invoice as it is now is the one the letter printed: still open, at the level and with the next
+// due date it was read at when the letter raises it, and the same amount, received and interest. Read under
+// the row's lock.
 bool wieGedruckt(const MahnPosten& p, const db::Row& jetzt, const QDate& datum) {
     const QString kz = jetzt.str(QStringLiteral("ErlKz")).trimmed().toUpper();
     if (kz != QStringLiteral("N") && !kz.isEmpty()) return false;
     if (p.anheben && accounting::mahnStufeVon(jetzt) != p.stufe - 1) return false;
+    // the raise writes the next due date: one set meanwhile (a deferral saved in the payment window) is kept
+    if (p.anheben && jetzt.date(QStringLiteral("NaechstFaellig")) != p.naechstFaellig) return false;
     const Decimal betrag = jetzt.decimal(jetzt.indexOf(QStringLiteral("ReBetrag")), 2);
     const Decimal eingang = jetzt.decimal(jetzt.indexOf(QStringLiteral("GesEingang")), 2);
     const Decimal offen = (betrag - eingang).rounded(2);

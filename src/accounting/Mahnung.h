@@ -83,8 +83,8 @@ public:
     db::Rows auswahl(const QDate& von, const QDate& bis, bool wiederholung, const QDate& heute = QDate::currentDate()) const;
     // Issues the letter: raises its invoices that are due and files the PDF copy under MAHN, all or
     // nothing. Refused for a letter with `fehler`, and when an invoice it lists was dunned, settled or
-    // cancelled since it was read, or its amount, what was received on it or its interest changed: the
-    // letter is read again.
+    // cancelled since it was read, or its amount, what was received on it, its interest or, for one it
+    // raises, its next due date changed: the letter is read again.
     // The copy goes to MAHN as "<name>.pdf.part" before the commit and is renamed after it, replacing the
     // day's earlier copy in that one rename.
     core::WriteResult buchen(const MahnBrief& b);

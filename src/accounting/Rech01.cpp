@@ -8,6 +8,7 @@
 #include "core/a_univ_rout.h"
 #include "core/RowUpdate.h"
 #include "core/Series.h"
+#include "core/TableDataset.h"
 #include "db/Conditions.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
@@ -205,8 +206,16 @@ Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot) {
 WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm.db();
-        const auto r = c.first(QStringLiteral("SELECT Status FROM VAKO060 WHERE LfdNr = ?"), {lfdNr060});
+        db::Transaction tx(c);
+        // decided under the row's lock on the state it holds now: the list may be older than an invoice run
+        const auto r = c.first(QStringLiteral("SELECT Status, ReNr, LDat, ArtNr FROM VAKO060 WHERE LfdNr = ?") + c.dialect().forUpdate(), {lfdNr060});
         if (!r) return WriteResult::refused(QStringLiteral("Die Position gibt es nicht mehr."));
+        // put on an invoice meanwhile: its state is the run's
+        if (r->toLongLong(QStringLiteral("ReNr")) >= 1)
+            return WriteResult::refused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Position vom %1 (%2, LfdNr %3)")
+                                                                           .arg(r->date(QStringLiteral("LDat")).toString(QStringLiteral("dd.MM.yyyy")),
+                                                                                r->str(QStringLiteral("ArtNr")).trimmed())
+                                                                           .arg(lfdNr060)));
         const QString st = r->str(QStringLiteral("Status")).trimmed();
         QString neu = QStringLiteral(" ");
         if (st.isEmpty()) neu = QStringLiteral("X");
@@ -215,6 +224,7 @@ WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
         db::Conditions w(c.dialect());
         w.equals(QStringLiteral("LfdNr"), lfdNr060);
         core::updateRows(dm, QStringLiteral("VAKO060"), core::Record{{QStringLiteral("Status"), neu}}, w);
+        tx.commit();
         return WriteResult::saved(lfdNr060);
     });
 }

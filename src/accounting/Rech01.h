@@ -45,6 +45,7 @@ platform::Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot);
 platform::Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot);
 
 // Block / release a position: open -> 'X', 'X' -> blank, 'A' -> '9', '9' -> 'A', anything else -> blank.
+// Refused for a position an invoice run put on an invoice (ReNr) since the list was read.
 core::WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060);
 // The customer's invoicing block: TreeSort3 "NEIN" <-> empty.
 core::WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001);

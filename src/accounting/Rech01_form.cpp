@@ -412,7 +412,8 @@ void TFrmVAKO_Rech01::kundeSperrenUmschalten(int row) {
 void TFrmVAKO_Rech01::positionSperrenUmschalten(int row) {
     if (row < 0 || row >= pos_->rowCount()) return;
     const core::WriteResult w = positionSperren(dm_, pos_->row(row).toLongLong(QStringLiteral("LfdNr")));
-    if (!w.ok()) MessageService::error(QStringLiteral("Schreib-Fehler <Wr060_Pos>:\r\n\r\nDer Positions-Status kann nicht geändert werden!"));
+    if (w.status == core::WriteResult::Status::Refused) MessageService::warning(w.message);
+    else if (!w.ok()) MessageService::error(QStringLiteral("Schreib-Fehler <Wr060_Pos>:\r\n\r\nDer Positions-Status kann nicht geändert werden!"));
     ladePositionen();
 }
 

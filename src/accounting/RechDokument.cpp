@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/a_VAKO_Lookups.h"
@@ -192,9 +193,17 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
             // a trial invoice writes nothing
             if (d.art != QLatin1Char('P')) {
                 try {
+                    core::halt("rechnung.mandatGelesen");
+                    // only while still empty, in the statement itself: one the billing page saved since the read stays and is printed
                     db::Conditions w(c.dialect());
-                    w.equals(QStringLiteral("LfdNr"), bed->value(QStringLiteral("LfdNr")));
-                    core::updateRows(dm, QStringLiteral("VAKO003"), core::Record{{QStringLiteral("MandReferenz"), mandRef}}, w);
+                    w.equals(QStringLiteral("LfdNr"), bed->value(QStringLiteral("LfdNr"))).add(QStringLiteral("(MandReferenz IS NULL OR MandReferenz = '')"));
+                    if (core::updateRows(dm, QStringLiteral("VAKO003"), core::Record{{QStringLiteral("MandReferenz"), mandRef}}, w) == 0)
+                        if (const QString jetzt = c.scalar(QStringLiteral("SELECT MandReferenz FROM VAKO003 WHERE LfdNr = ?"),
+                                                           {bed->value(QStringLiteral("LfdNr"))})
+                                                      .toString()
+                                                      .trimmed();
+                            !jetzt.isEmpty())
+                            mandRef = jetzt;
                 } catch (const db::DbError&) {
                     d.warnungen << QStringLiteral("Schreib-Fehler <Wr003_EE>:\r\n\r\nDie Mandantenreferenz konnte nicht eingetragen werden!");
                 }

@@ -282,6 +282,7 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     CmbKonto->setEditText(gemerktesKonto);
     geaendert_ = skonto_ = false;
     rechnung_ = referenz_ = 0;
+    gelesen_ = {};
     reBetrag_ = bisher_ = offen_ = Decimal(0, 2);
     BtnBearbeiten->setEnabled(true);
     BtnSpeichern->setEnabled(false);
@@ -362,8 +363,11 @@ void TFrmVAKO_ZahEinVw::listeAufbauen() {
 void TFrmVAKO_ZahEinVw::bearbeiten() {
     const QModelIndex i = GridRe->currentIndex();
     if (!i.isValid() || !GridRe->isVisible()) return;
-    const db::Row r = re_->row(i.row());
-    rechnung_ = r.toLongLong(QStringLiteral("LfdNr"));
+    rechnung_ = re_->row(i.row()).toLongLong(QStringLiteral("LfdNr"));
+    // the invoice as it stands now: what the window shows is its read copy, which the save compares with
+    const auto voll = dm_.db().first(QStringLiteral("SELECT * FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
+    const db::Row r = voll ? *voll : re_->row(i.row());
+    gelesen_ = voll ? geleseneRechnung(*voll) : core::GelesenerSatz{};
     referenz_ = r.toLongLong(QStringLiteral("ReferenzNr"));
     reBetrag_ = Decimal::fromDb(r.value(QStringLiteral("ReBetrag")), 2);
     bisher_ = Decimal::fromDb(r.value(QStringLiteral("GesEingang")), 2);
@@ -388,13 +392,8 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     EdtBetrag->setModified(false);
     LblEingang->setText(bisher_.toGerman(2));
     const QString kz = r.str(QStringLiteral("ErlKz")).trimmed().toUpper();
-    gewaehlt_ = kz == QStringLiteral("J") || kz == QStringLiteral("E") ? ReZustand::Erledigt
-                : kz == QStringLiteral("M")                            ? ReZustand::Mahnsperre
-                : kz == QStringLiteral("S")                            ? ReZustand::Storniert
-                                                                       : ReZustand::Offen;
+    gewaehlt_ = zustandVon(kz);
     waehleStatus(gewaehlt_);
-    const auto voll =
-        dm_.db().first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3, NaechstFaellig, LetztEinDat FROM VAKO062 WHERE LfdNr=?"), {rechnung_});
     EdtLetztEin->setText(voll && !bisher_.isZero() ? voll->value(QStringLiteral("LetztEinDat")).toDate().toString(QStringLiteral("dd.MM.yyyy"))
                                                    : QString());
     for (int m = 0; m < 3; ++m) {
@@ -752,6 +751,7 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     z.naechstFaellig = QDate::fromString(EdtNFaellig->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
     z.kdNr = kdNr_;
     z.name = name_;
+    z.gelesen = gelesen_;
     const ZahlungGebucht g = zahlungBuchen(dm_, z, BuchParameter(dm_).konten());
     const QString nummer = EdtReNr->text();
     if (!g.ok()) {

@@ -104,6 +104,7 @@ private:
     core::GridModel* re_ = nullptr;
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
+    core::GelesenerSatz gelesen_;   // the loaded invoice as read: its save writes only what the user changed
     int reKunde_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2}, offen_{0, 2};
     QString kdNr_, name_, pdf_;

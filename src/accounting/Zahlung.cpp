@@ -42,6 +42,20 @@ QString reStatus(ReZustand z) {
     }
 }
 
+ReZustand zustandVon(const QString& erlKz) {
+    const QString kz = erlKz.trimmed().toUpper();
+    if (kz == QStringLiteral("J") || kz == QStringLiteral("E")) return ReZustand::Erledigt;
+    if (kz == QStringLiteral("M")) return ReZustand::Mahnsperre;
+    if (kz == QStringLiteral("S")) return ReZustand::Storniert;
+    return ReZustand::Offen;
+}
+
+core::GelesenerSatz geleseneRechnung(const db::Row& zeile) {
+    const bool gutschrift = Decimal::fromDb(zeile.value(QStringLiteral("ReBetrag")), 2) < Decimal(0, 2);
+    return {Record::fromRow(zeile), (gutschrift ? QStringLiteral("Die Gutschrift ") : QStringLiteral("Die Rechnung ")) +
+                                        zeile.str(QStringLiteral("ReJahr")).trimmed() + zeile.str(QStringLiteral("ReNr")).trimmed()};
+}
+
 QList<SlotAnteil> aufSlotsVerteilen(const Decimal& betrag, const Decimal& reBetrag, const std::array<Decimal, 5>& mwstBetrag,
                                     const std::array<Decimal, 5>& mwstSatz) {
     const Decimal hundert = Decimal::fromInt(100);
@@ -270,15 +284,37 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             }
             set.set(QStringLiteral("GesEingang"), (bisher + vz * betrag).toVariant());
         }
-        set.set(QStringLiteral("ErlKz"), erlKz(zustand));
-        set.set(QStringLiteral("ReStatus"), reStatus(zustand));
-        int mahnKz = 0;
-        for (int i = 0; i < 3; ++i) {
-            set.set(QStringLiteral("MahnDat%1").arg(i + 1), z.mahnDat[i].isValid() ? QVariant(z.mahnDat[i]) : QVariant());
-            if (z.mahnDat[i].isValid()) mahnKz = i + 1;
+        // What the window shows and the user may change goes as updateGelesen saves it: a field left as
+        // read keeps what the row holds now (a dunning letter or a dunning block booked meanwhile), one
+        // changed to another value than another workstation wrote meanwhile refuses the save.
+        Record fenster{{QStringLiteral("LfdNr"), z.rechnung}};
+        for (int i = 0; i < 3; ++i)
+            fenster.set(QStringLiteral("MahnDat%1").arg(i + 1), z.mahnDat[i].isValid() ? QVariant(z.mahnDat[i]) : QVariant());
+        if (storno) set.set(QStringLiteral("NaechstFaellig"), QVariant());
+        else fenster.set(QStringLiteral("NaechstFaellig"), z.naechstFaellig.isValid() ? QVariant(z.naechstFaellig) : QVariant());
+        if (zustand == ReZustand::Offen || zustand == ReZustand::Mahnsperre) {
+            // the user's choice; "N", "" and NULL show alike as open
+            const auto wieGezeigt = [&](const QVariant&) { return zustandVon(z.gelesen.werte.str(QStringLiteral("ErlKz"))) == zustand; };
+            fenster.set(QStringLiteral("ErlKz"), core::wieGelesen(z.gelesen, QStringLiteral("ErlKz"), erlKz(zustand), wieGezeigt));
+            fenster.set(QStringLiteral("ReStatus"), core::wieGelesen(z.gelesen, QStringLiteral("ReStatus"), reStatus(zustand), wieGezeigt));
+        } else {
+            // settled or cancelled by what the journal holds now
+            set.set(QStringLiteral("ErlKz"), erlKz(zustand));
+            set.set(QStringLiteral("ReStatus"), reStatus(zustand));
         }
-        set.set(QStringLiteral("MahnKz"), mahnKz ? QVariant(QString::number(mahnKz)) : QVariant());
-        set.set(QStringLiteral("NaechstFaellig"), storno || !z.naechstFaellig.isValid() ? QVariant() : QVariant(z.naechstFaellig));
+        core::GelesenerSatz satz = z.gelesen;
+        if (const WriteResult w = core::updateGelesen(c, QStringLiteral("VAKO062"), fenster, satz); !w.ok()) return w;
+        const auto danach = c.first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3 FROM VAKO062 WHERE LfdNr=?"), {z.rechnung});
+        if (!danach) return WriteResult::refused(QStringLiteral("Die Rechnung ist nicht mehr vorhanden."));
+        int mahnKz = 0;
+        bool mahnDatGeaendert = false;
+        for (int i = 0; i < 3; ++i) {
+            const QDate tag = danach->date(i);
+            if (tag.isValid()) mahnKz = i + 1;
+            if (tag != re->date(QStringLiteral("MahnDat%1").arg(i + 1))) mahnDatGeaendert = true;
+        }
+        // the level follows the dates stored; left alone while this save wrote none
+        if (mahnDatGeaendert) set.set(QStringLiteral("MahnKz"), mahnKz ? QVariant(QString::number(mahnKz)) : QVariant());
         set.set(QStringLiteral("AendKenn"), dm.GlNKz);
         set.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());
         core::updateWhere(c, QStringLiteral("VAKO062"), set, QStringLiteral(" WHERE LfdNr=?"), {z.rechnung});

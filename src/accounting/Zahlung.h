@@ -4,10 +4,12 @@
 #include <array>
 #include <optional>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "platform/Decimal.h"
 
 namespace core { struct TDataModule01; }
+namespace db { class Row; }
 
 // An incoming payment booked off an invoice of VAKO062: the invoice row (received total, receipt dates,
 // settlement state, dunning data) and the journal rows of the payment and of a discount or cancellation,
@@ -19,6 +21,8 @@ struct StandardKonten;
 enum class ReZustand { Erledigt, Offen, Mahnsperre, Storniert };
 QString erlKz(ReZustand z);      // "J", "N", "M", "S"
 QString reStatus(ReZustand z);   // "bezahlt", "offen", "MahnSperre", "STORNO"
+// The state a window shows for a stored ErlKz: "J" and "E" settled, "M" blocked, "S" cancelled, else open.
+ReZustand zustandVon(const QString& erlKz);
 
 // Receivables of an invoice of an earlier year than the payment.
 extern const QString kKontoFordVorjahr;   // "1401"
@@ -33,7 +37,14 @@ struct Zahlungseingang {
     std::array<QDate, 3> mahnDat{};
     QDate naechstFaellig;
     QString kdNr, name;    // for the journal rows
+    // The invoice row as the window read it (geleseneRechnung): the dunning dates, the next due date and an
+    // open or blocked state are written only where they differ from it. Empty: written as given.
+    core::GelesenerSatz gelesen;
 };
+
+// The read copy of an invoice row (SELECT *) for Zahlungseingang::gelesen, named by its number as the dunning letter names it
+// ("Die Rechnung 202417", a credit note "Die Gutschrift ...").
+core::GelesenerSatz geleseneRechnung(const db::Row& zeile);
 
 struct ZahlungGebucht : core::WriteResult {
     int zeilen = 0;
@@ -78,6 +89,9 @@ QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QStri
 
 // Books the payment. The invoice is read again inside the transaction, so a payment saved meanwhile on
 // another workstation counts. Refused without an invoice, for a cancelled one and for an overpayment.
+// The window's dunning fields and state are saved as core::updateGelesen saves (only what the user changed;
+// refused, nothing booked, when another workstation changed such a field meanwhile to another value), so a
+// letter booked meanwhile keeps its raise; MahnKz follows the dunning dates stored.
 ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k);
 
 } // namespace accounting

@@ -6,6 +6,7 @@
 #include "RechDaten.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
+#include "core/TableDataset.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -304,6 +305,58 @@ TEST_F(Buchen, AChangedAmountCancelsAndPostsAnewAndTheOriginalStays) {
     ASSERT_TRUE(aendern(dm(), j, neu.referenzNr, t).ok());
     EXPECT_EQ(anzahl(), 9);
     EXPECT_EQ(conn().scalar("SELECT Vorgang FROM VAKO065 WHERE SLfdNr=?", {t[0].sLfdNr}).toString(), "Reparatur Rutsche");
+}
+
+// The change panel read the transaction; before its save another workstation changed the description of
+// its first row. What the user left as read keeps the other's text, what he changed is his; both changing
+// the same text differently refuses the change, nothing written.
+TEST_F(Buchen, AChangeKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    struct Fall {
+        const char* name;
+        const char* anderer;   // the first row's description written meanwhile; "": none
+        const char* eigener;   // the user's; "": left as read
+        const char* betrag;    // the user's gross amount; "": left as read
+        bool gespeichert;
+        const char* text;      // the first row's description afterwards
+    };
+    const QList<Fall> faelle{
+        {"amount changed, text meanwhile", "Wartung Wippe", "", "238.00", true, "Wartung Wippe"},
+        {"text changed, nothing meanwhile", "", "Reparatur Rutsche", "", true, "Reparatur Rutsche"},
+        {"both changed the text", "Wartung Wippe", "Reparatur Rutsche", "", false, "Wartung Wippe"},
+    };
+    Journal j(dm());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Gebucht g = buche(eingabe('R', "4000", "119.00", "19", QDate(2024, 3, 6)));
+        ASSERT_TRUE(g.ok());
+        const QList<AenderZeile> gelesen = aenderZeilen(dm(), "VAKO065", g.referenzNr);
+        ASSERT_EQ(gelesen.size(), 3);
+        ASSERT_EQ(gelesen[0].vorgang, "Reparatur Schaukel");
+        if (*f.anderer) {
+            const auto b = testsupport::workstation(conn().params(), "B");
+            ASSERT_TRUE(b);
+            QList<AenderZeile> t = aenderZeilen(*b, "VAKO065", g.referenzNr);
+            t[0].vorgang = f.anderer;
+            Journal jb(*b);
+            ASSERT_TRUE(aendern(*b, jb, g.referenzNr, t, aenderZeilen(*b, "VAKO065", g.referenzNr)).ok());
+            b->connection->close();
+        }
+        QList<AenderZeile> z = gelesen;
+        if (*f.eigener) z[0].vorgang = f.eigener;
+        if (*f.betrag) z[0].betrag = betrag(f.betrag), z[1].betrag = betrag("-200.00"), z[2].betrag = betrag("-38.00");
+        const int vorher = anzahl();
+        const Gebucht neu = aendern(dm(), j, g.referenzNr, z, gelesen);
+        if (f.gespeichert) {
+            ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        } else {
+            EXPECT_EQ(neu.message.toStdString(), core::kInzwischenGeaendert.arg(QString("Die Buchung %1").arg(g.referenzNr)).toStdString());
+            EXPECT_EQ(anzahl(), vorher) << "nothing written";
+        }
+        const qint64 ref = neu.ok() && neu.referenzNr ? neu.referenzNr : g.referenzNr;
+        EXPECT_EQ(conn().scalar("SELECT Vorgang FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr LIMIT 1", {ref}).toString().toStdString(),
+                  f.text);
+        if (*f.betrag) EXPECT_EQ(j.saldoReferenz(ref, "1600"), betrag(f.betrag));
+    }
 }
 
 // A change re-posts the payments with the item: its settlement mark follows what the changed rows leave

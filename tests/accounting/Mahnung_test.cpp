@@ -88,6 +88,42 @@ protected:
         return out.join(" ");
     }
 
+    // Account 1210, on which payments are received.
+    void bank() {
+        core::insertRecord(dm().db(), "VAKO022",
+                           core::Record{{"Mandant", 1}, {"LfdNr", 41}, {"Konto", "1210"}, {"KontoBez", "Bank 1"}, {"KtoArt", 1}, {"Verwendung", 1}});
+    }
+    // An invoice of 119,00 of customer `kunde` (made when above 2), booked by the invoice run, dunned once 20 days
+    // ago and due again since yesterday, first due 60 days ago.
+    std::optional<db::Row> gemahnteRechnung(int kunde) {
+        if (kunde > 2) testrech::kunde(dm(), kunde, "Ort" + QString::number(kunde));
+        testrech::position(dm(), 100 + kunde, kunde, "100.00", "19");
+        if (!Rechnungslauf(dm()).einKunde(kunde).gebucht) return std::nullopt;
+        const auto re = conn().first("SELECT LfdNr, ReJahr, ReNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {kunde});
+        if (re)
+            conn().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat1=?, NaechstFaellig=?, ErstFaellig=? WHERE LfdNr=?",
+                           {"1", heute_.addDays(-20), heute_.addDays(-1), heute_.addDays(-60), re->toLongLong("LfdNr")});
+        return re;
+    }
+    static Decimal offenJetzt(db::Connection& c, qint64 re) {
+        const db::Row r = *c.first("SELECT ReBetrag, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
+        return (Decimal::fromDb(r.value("ReBetrag"), 2) - Decimal::fromDb(r.value("GesEingang"), 2)).rounded(2);
+    }
+    // The money as committed: each transaction of the journal balances, each invoice's open amount in the
+    // journal is its amount less what its row holds as received, and that is what the journal holds as its
+    // payments on the receivable.
+    void invarianten(const StandardKonten& k) {
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x")).toInt(), 0)
+            << "a transaction of the journal does not balance";
+        for (const db::Row& r : conn().select("SELECT LfdNr, ReferenzNr, GesEingang FROM VAKO062")) {
+            const qint64 re = r.toLongLong("LfdNr");
+            EXPECT_EQ(offenerBetrag(dm(), re, k), offenJetzt(conn(), re)) << re;
+            const QVariant zahlungen = conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=? AND VKonto=? AND Vorgang LIKE ?",
+                                                     {r.toLongLong("ReferenzNr"), k.wert("KontoFord"), "Eingang%"});
+            EXPECT_EQ(Decimal::fromDb(zahlungen, 2).rounded(2), Decimal::fromDb(r.value("GesEingang"), 2).rounded(2)) << re;
+        }
+    }
+
     QTemporaryDir ordner_;
     QDate heute_ = QDate::currentDate();
 };
@@ -169,8 +205,7 @@ TEST_F(Mahnlauf_, OneLetterPerCustomerRaisesDueInvoicesAndFilesIt) {
 // journal is the one its row holds.
 TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
     constexpr int kRunden = 2;
-    core::insertRecord(dm().db(), "VAKO022",
-                       core::Record{{"Mandant", 1}, {"LfdNr", 41}, {"Konto", "1210"}, {"KontoBez", "Bank 1"}, {"KtoArt", 1}, {"Verwendung", 1}});
+    bank();
     const StandardKonten k = BuchParameter(dm()).konten();
     const struct {
         const char* name;
@@ -183,32 +218,18 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
     const QString ordner = ordner_.path(), mahn = ordner + "/Rechnungen/MAHN";
     testrech::saetze(*a, ordner);
     const Decimal zinsSatz(500, 2), gebuehr(500, 2);
-    const auto offenJetzt = [](db::Connection& c, qint64 re) {
-        const db::Row r = *c.first("SELECT ReBetrag, GesEingang FROM VAKO062 WHERE LfdNr=?", {re});
-        return (Decimal::fromDb(r.value("ReBetrag"), 2) - Decimal::fromDb(r.value("GesEingang"), 2)).rounded(2);
-    };
-    const auto invarianten = [&] {
-        EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x")).toInt(), 0)
-            << "a transaction of the journal does not balance";
-        for (const db::Row& r : conn().select("SELECT LfdNr FROM VAKO062"))
-            EXPECT_EQ(offenerBetrag(dm(), r.toLongLong("LfdNr"), k), offenJetzt(conn(), r.toLongLong("LfdNr"))) << r.toLongLong("LfdNr");
-    };
     int kunde = 0;
     for (const auto& fall : faelle)
         for (int runde = 0; runde < kRunden; ++runde) {
             SCOPED_TRACE(fall.name);
             SCOPED_TRACE(runde);
             // an invoice of 119,00 of a customer of its own, dunned once and due again
-            ++kunde;
-            if (kunde > 2) testrech::kunde(dm(), kunde, "Ort" + QString::number(kunde));
-            testrech::position(dm(), 100 + kunde, kunde, "100.00", "19");
-            ASSERT_TRUE(Rechnungslauf(dm()).einKunde(kunde).gebucht);
-            const db::Row re = *conn().first("SELECT LfdNr, ReJahr, ReNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {kunde});
+            const auto gemahnt = gemahnteRechnung(++kunde);
+            ASSERT_TRUE(gemahnt);
+            const db::Row& re = *gemahnt;
             const qint64 lfdNr = re.toLongLong("LfdNr");
             const QDate erst = heute_.addDays(-60);
-            conn().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat1=?, NaechstFaellig=?, ErstFaellig=? WHERE LfdNr=?",
-                           {"1", heute_.addDays(-20), heute_.addDays(-1), erst, lfdNr});
-            invarianten();
+            invarianten(k);
 
             MahnBrief b;
             ASSERT_TRUE(ladeMahnung(dm(), kunde, heute_, false, b).ok());
@@ -217,6 +238,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
             EXPECT_EQ(b.posten[0].zins, verzugszins(b.posten[0].offen, zinsSatz, erst, heute_).betrag);
 
             using Arbeit = std::function<core::WriteResult(core::TDataModule01&)>;
+            const core::GelesenerSatz gelesen = geleseneRechnung(*conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr}));
             const Arbeit zahlen = [&](core::TDataModule01& ws) -> core::WriteResult {
                 testrech::saetze(ws, ordner);
                 Zahlungseingang z;
@@ -225,6 +247,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
                 z.betrag = Decimal(5000, 2);
                 z.mahnDat[0] = heute_.addDays(-20);   // the dunning state as the payment window shows it
                 z.naechstFaellig = heute_.addDays(-1);
+                z.gelesen = gelesen;
                 return zahlungBuchen(ws, z, BuchParameter(ws).konten());
             };
             const Arbeit mahnen = [&](core::TDataModule01& ws) {
@@ -245,7 +268,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
             const core::WriteResult& mahnung = fall.zahlungZuerst ? zweite : erste;
             ASSERT_TRUE(zahlung.ok()) << zahlung.message.toStdString();
             EXPECT_EQ(offenJetzt(conn(), lfdNr).toString(), "69.00");
-            invarianten();
+            invarianten(k);
 
             const QString kopie = mahn + "/" + b.dokumentName + ".pdf";
             if (fall.zahlungZuerst) {
@@ -259,6 +282,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
             } else {
                 EXPECT_TRUE(mahnung.ok()) << mahnung.message.toStdString();
                 EXPECT_TRUE(QFile::exists(kopie));
+                EXPECT_EQ(conn().scalar("SELECT MahnKz FROM VAKO062 WHERE LfdNr=?", {lfdNr}).toString().trimmed(), "2") << "the raise kept";
             }
             // a filed copy shows the amounts open when it was booked
             if (QFile::exists(kopie)) {
@@ -279,11 +303,161 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
                 const QString text = testrech::pdfText(kopie).simplified();
                 EXPECT_TRUE(text.contains("gesamter offener Betrag " + betragText(neu.summe))) << text.toStdString();
                 EXPECT_EQ(neu.summe, Decimal(6900, 2) + gebuehr + verzugszins(Decimal(6900, 2), zinsSatz, erst, heute_).betrag);
-                invarianten();
+                invarianten(k);
             }
         }
     a->connection->close();
     beobachter->connection->close();
+}
+
+// The payment window reads an invoice at level 1; before the payment is saved another workstation books a
+// dunning letter (level 2) or a dunning block, held before its commit while the payment waits for the
+// invoice's row. What the user left as read keeps what was booked meanwhile, what he changed is written
+// (MahnKz following the dates), and a field both changed to different values refuses the payment whole.
+TEST_F(Mahnlauf_, APaymentSavedAfterALetterKeepsItsRaise) {
+    bank();
+    const StandardKonten k = BuchParameter(dm()).konten();
+    const QString ordner = ordner_.path();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    testrech::saetze(*a, ordner);
+    enum class Inzwischen { Nichts, Mahnung, Mahnsperre };
+    const QDate mahn1 = heute_.addDays(-20), gestern = heute_.addDays(-1), spaeter = heute_.addDays(30), vonHand = heute_.addDays(-2);
+    const struct Fall {
+        const char* name;
+        Inzwischen inzwischen;
+        std::function<void(Zahlungseingang&)> eingabe;   // what the user changes in the window
+        bool gebucht;
+        const char* mahnKz;
+        QDate mahnDat2, naechstFaellig;
+        const char* erlKz;   // "": open as the invoice run stored it
+    } faelle[]{
+        {"LetterMeanwhile", Inzwischen::Mahnung, {}, true, "2", heute_, heute_.addDays(7), ""},
+        {"LetterMeanwhileUserBlocks", Inzwischen::Mahnung, [](Zahlungseingang& z) { z.zustand = ReZustand::Mahnsperre; }, true, "2", heute_,
+         heute_.addDays(7), "M"},
+        {"BlockMeanwhile", Inzwischen::Mahnsperre, {}, true, "1", {}, gestern, "M"},
+        {"UserDatesNothingMeanwhile", Inzwischen::Nichts,
+         [&](Zahlungseingang& z) { z.mahnDat[1] = vonHand, z.naechstFaellig = spaeter; }, true, "2", vonHand, spaeter, ""},
+        {"BothChangedTheDueDate", Inzwischen::Mahnung, [&](Zahlungseingang& z) { z.naechstFaellig = spaeter; }, false, "2", heute_,
+         heute_.addDays(7), ""},
+    };
+    int kunde = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto gemahnt = gemahnteRechnung(++kunde);
+        ASSERT_TRUE(gemahnt);
+        const db::Row& re = *gemahnt;
+        const qint64 lfdNr = re.toLongLong("LfdNr");
+        invarianten(k);
+        const auto gelesen = [&](db::Connection& c) { return geleseneRechnung(*c.first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr})); };
+        // the payment window loads the invoice and shows its dunning state
+        Zahlungseingang z;
+        z.rechnung = lfdNr;
+        z.konto = "1210";
+        z.betrag = Decimal(5000, 2);
+        z.mahnDat[0] = mahn1;
+        z.naechstFaellig = gestern;
+        z.gelesen = gelesen(conn());
+        if (f.eingabe) f.eingabe(z);
+        MahnBrief b;
+        ASSERT_TRUE(ladeMahnung(dm(), kunde, heute_, false, b).ok());
+        const auto journal = [&] {
+            const db::Row r = *conn().first("SELECT COUNT(*), SUM(Betrag) FROM VAKO065");
+            return r.str(0) + "/" + Decimal::fromDb(r.value(1), 2).toString();
+        };
+        const QString vorher = journal();
+
+        const auto zahlen = [&](core::TDataModule01& ws) {
+            testrech::saetze(ws, ordner);
+            return zahlungBuchen(ws, z, BuchParameter(ws).konten());
+        };
+        core::WriteResult zahlung;
+        if (f.inzwischen == Inzwischen::Nichts) {
+            zahlung = zahlen(dm());
+        } else {
+            // the other workstation holds its write before the commit; the payment waits for the invoice's row
+            testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), zahlen);
+            zweiter.startetBei(f.inzwischen == Inzwischen::Mahnung ? "mahnung.nachAnheben" : "zahlung.vorCommit");
+            core::WriteResult erste;
+            if (f.inzwischen == Inzwischen::Mahnung) {
+                erste = Mahnlauf(*a).buchen(b);
+            } else {
+                Zahlungseingang sperre;
+                sperre.rechnung = lfdNr;
+                sperre.zustand = ReZustand::Mahnsperre;
+                sperre.mahnDat[0] = mahn1;
+                sperre.naechstFaellig = gestern;
+                sperre.gelesen = gelesen(a->db());
+                erste = zahlungBuchen(*a, sperre, BuchParameter(*a).konten());
+            }
+            ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+            invarianten(k);
+            zahlung = zweiter.ende();
+            ASSERT_TRUE(zweiter.gestartet());
+        }
+        invarianten(k);
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr});
+        if (f.gebucht) {
+            ASSERT_TRUE(zahlung.ok()) << zahlung.message.toStdString();
+            EXPECT_EQ(offenJetzt(conn(), lfdNr).toString(), "69.00");
+            EXPECT_NE(journal(), vorher);
+        } else {
+            EXPECT_EQ(zahlung.status, core::WriteResult::Status::Refused) << "booked";
+            EXPECT_EQ(zahlung.message.toStdString(), core::kInzwischenGeaendert.arg("Die Rechnung " + re.str("ReJahr") + re.str("ReNr")).toStdString());
+            EXPECT_EQ(offenJetzt(conn(), lfdNr).toString().toStdString(), "119.00") << "nothing received";
+            EXPECT_EQ(journal().toStdString(), vorher.toStdString()) << "nothing booked";
+        }
+        const auto mahnStand = [](const QString& kz, const QDate& d1, const QDate& d2, const QDate& n, const QString& erl) {
+            return ("MahnKz " + kz + ", MahnDat1 " + d1.toString(Qt::ISODate) + ", MahnDat2 " + d2.toString(Qt::ISODate) + ", NaechstFaellig " +
+                    n.toString(Qt::ISODate) + ", ErlKz " + erl)
+                .toStdString();
+        };
+        EXPECT_EQ(mahnStand(r.str("MahnKz").trimmed(), r.date("MahnDat1"), r.date("MahnDat2"), r.date("NaechstFaellig"), r.str("ErlKz").trimmed()),
+                  mahnStand(f.mahnKz, mahn1, f.mahnDat2, f.naechstFaellig, f.erlKz));
+    }
+    a->connection->close();
+}
+
+// A deferral (next due date) saved in the payment window while a letter that raises the invoice waits for
+// its row: the letter is refused and the deferral stays; read again, the invoice is not due.
+TEST_F(Mahnlauf_, ADeferralSavedMeanwhileRefusesTheLetter) {
+    const StandardKonten k = BuchParameter(dm()).konten();
+    const auto gemahnt = gemahnteRechnung(1);
+    ASSERT_TRUE(gemahnt);
+    const qint64 lfdNr = gemahnt->toLongLong("LfdNr");
+    const QDate aufgeschoben = heute_.addDays(30);
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    testrech::saetze(*a, ordner_.path());
+    MahnBrief b;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
+    ASSERT_TRUE(b.posten.size() == 1 && b.posten[0].anheben);
+    const QString vorher = stand();
+
+    Zahlungseingang z;
+    z.rechnung = lfdNr;
+    z.mahnDat[0] = heute_.addDays(-20);
+    z.naechstFaellig = aufgeschoben;
+    z.gelesen = geleseneRechnung(*a->db().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr}));
+    testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+        testrech::saetze(ws, ordner_.path());
+        return Mahnlauf(ws).buchen(b);
+    });
+    zweiter.startetBei("zahlung.vorCommit");
+    const core::WriteResult zahlung = zahlungBuchen(*a, z, BuchParameter(*a).konten());
+    const core::WriteResult mahnung = zweiter.ende();
+    ASSERT_TRUE(zweiter.gestartet());
+    ASSERT_TRUE(zahlung.ok()) << zahlung.message.toStdString();
+    EXPECT_EQ(mahnung.message.toStdString(), QString("Die Rechnung %1%2 wurde inzwischen geändert; die Mahnung wird nicht gebucht.")
+                                                 .arg(b.posten[0].jahr)
+                                                 .arg(b.posten[0].nr)
+                                                 .toStdString());
+    EXPECT_EQ(stand().toStdString(), QString(vorher).replace(heute_.addDays(-1).toString("yyyyMMdd"), aufgeschoben.toString("yyyyMMdd")).toStdString());
+    invarianten(k);
+    MahnBrief neu;
+    ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, neu).ok());
+    EXPECT_FALSE(neu.posten[0].anheben);
+    a->connection->close();
 }
 
 // The invoice folder on a drive that is not connected: the letter is not booked, and no copy is left

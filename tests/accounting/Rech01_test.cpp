@@ -826,4 +826,60 @@ TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     EXPECT_EQ(nettoSumme(conn(), 2, false).toString(), "5.00");
 }
 
+// A customer paying by direct debit without a mandate reference: the invoice run makes one and stores it. One
+// saved on the billing page after the run read the conditions stays and is the one printed.
+TEST_F(Rechnungslauf_, AMandateReferenceSavedMeanwhileStaysAndIsPrinted) {
+    testrech::kunde(dm(), 1, "Ahrensburg", 4);
+    testrech::kunde(dm(), 2, "Bargteheide", 4);
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 2, "10.00", "19");
+    using testsupport::ZweiterArbeitsplatz;
+    ZweiterArbeitsplatz b(conn(), conn().params(), [](core::TDataModule01& ws) {
+        ws.db().execute("UPDATE VAKO003 SET MandReferenz=? WHERE LfdNr_VAKO001=?", {QStringLiteral("HAND-4711"), 1});
+        return core::WriteResult::saved();
+    });
+    b.startetBei("rechnung.mandatGelesen", ZweiterArbeitsplatz::Warten::BisZumEnde);
+    const bool gebucht = Rechnungslauf(dm()).einKunde(1).gebucht;
+    ASSERT_TRUE(b.ende().ok());
+    ASSERT_TRUE(b.gestartet());
+    ASSERT_TRUE(gebucht);
+    ASSERT_TRUE(Rechnungslauf(dm()).einKunde(2).gebucht);   // none meanwhile: the one made is stored
+    const QString j = QString::number(jahr_);
+    const struct {
+        int kunde;
+        const char *referenz, *datei;
+    } faelle[]{{1, "HAND-4711", "1_000001"}, {2, "SPDEE000002", "2_000002"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.kunde);
+        EXPECT_EQ(conn().scalar("SELECT MandReferenz FROM VAKO003 WHERE LfdNr_VAKO001=?", {f.kunde}).toString().trimmed().toStdString(), f.referenz);
+        const QString text = testrech::pdfText(archiv() + "/R" + j + f.datei + ".pdf").simplified();
+        EXPECT_TRUE(text.contains(QString("Mandats-Referenz: ") + f.referenz)) << text.toStdString();
+    }
+}
+
+// A position blocked or released from a list read before an invoice run put it on an invoice: the run's
+// state stays, the toggle is refused naming the position; one still open toggles as before.
+TEST_F(Rechnungslauf_, APositionInvoicedSinceTheListWasReadKeepsItsState) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19");
+    testrech::position(dm(), 2, 1, "20.00", "19");
+    const QList<qint64> liste{1, 2};   // as the window shows them
+    ASSERT_TRUE(positionSperren(dm(), 2).ok());   // blocked: not invoiced
+    ASSERT_TRUE(Rechnungslauf(dm()).einKunde(1).gebucht);
+    const auto stand = [&](qint64 pos) {
+        const db::Row r = *conn().first("SELECT Status, ReNr FROM VAKO060 WHERE LfdNr = ?", {pos});
+        return (r.str("Status").trimmed() + "/" + r.str("ReNr").trimmed()).toStdString();
+    };
+    const std::string berechnet = stand(liste[0]);
+    ASSERT_EQ(berechnet.substr(0, 2), "L/");
+    const core::WriteResult w = positionSperren(dm(), liste[0]);
+    EXPECT_EQ(w.status, core::WriteResult::Status::Refused);
+    EXPECT_TRUE(w.message.contains(QString("Die Position vom %1 (JHU-1, LfdNr 1) wurde inzwischen")
+                                       .arg(QDate::currentDate().addDays(-10).toString("dd.MM.yyyy"))))
+        << w.message.toStdString();
+    EXPECT_EQ(stand(liste[0]), berechnet);
+    ASSERT_TRUE(positionSperren(dm(), liste[1]).ok());
+    EXPECT_EQ(stand(liste[1]), "/") << "released";
+}
+
 } // namespace

@@ -62,6 +62,17 @@ protected:
         core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang",
                                                    {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {ext, kunde, re, QString()}});
     }
+    // Saves; once booked "Weiteren Zahlungseingang erfassen?" is answered No and the window closes, else (refused,
+    // or back to the amount) it is left without saving.
+    void speichern(TFrmVAKO_ZahEinVw& f, bool gebucht) {
+        if (gebucht) msgs_.answerNext(MsgAnswer::No);
+        f.BtnSpeichern->click();
+        if (f.isVisible()) {
+            msgs_.answerNext(MsgAnswer::Yes);
+            msgs_.answerNext(MsgAnswer::Yes);
+            f.BtnSchliessen->click();
+        }
+    }
     static void doppelklick(QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
@@ -126,14 +137,7 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
                 if (a < 0) msgs_.pressEnterNext();
                 else msgs_.answerNext(a ? MsgAnswer::Yes : MsgAnswer::No);
             }
-            if (fall.neueZeilen) msgs_.answerNext(MsgAnswer::No);   // no further payment: the window closes
-            f.BtnSpeichern->click();
-            if (f.isVisible()) {
-                // went back to the amount: leave without saving
-                msgs_.answerNext(MsgAnswer::Yes);
-                msgs_.answerNext(MsgAnswer::Yes);
-                f.BtnSchliessen->click();
-            }
+            speichern(f, fall.neueZeilen > 0);
             gelaufen = true;
         });
         core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},
@@ -589,6 +593,60 @@ TEST_F(ZahlungsFenster, TheLoadedInvoiceShowsItsCustomerItsDataAndItsState) {
     oeffne(true, 1, re);
     ASSERT_TRUE(gelaufen);
     EXPECT_EQ(conn().scalar("SELECT ErlKz FROM VAKO062 WHERE LfdNr=?", {re}).toString(), "J");
+}
+
+// The window keeps the invoice as it loaded it: a dunning letter booked on another workstation while the
+// payment is typed keeps its raise, unless the user changed the same date to another value: then the save is
+// refused naming the invoice and nothing is booked.
+TEST_F(ZahlungsFenster, ALetterBookedWhileThePaymentIsTypedKeepsItsRaise) {
+    const QDate heute = QDate::currentDate();
+    const auto anderer = testsupport::workstation(conn().params(), "B");
+    ASSERT_TRUE(anderer);
+    const struct {
+        const char* name;
+        QString naechstGetippt;   // empty: left as read
+        bool gebucht;
+    } faelle[]{{"LeftAsRead", {}, true}, {"DueDateChanged", heute.addDays(30).toString("dd.MM.yyyy"), false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const qint64 re = rechnung(1);
+        conn().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat1=?, NaechstFaellig=? WHERE LfdNr=?", {"1", heute.addDays(-20), heute.addDays(-1), re});
+        const db::Row nr = *conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr=?", {re});
+        const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
+        msgs_.clear();
+        bool gelaufen = false;
+        testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
+            const testsupport::SchliesseAmEnde schluss(f);
+            f.BtnBearbeiten->click();
+            EXPECT_EQ(f.EdtMahn[0]->text(), heute.addDays(-20).toString("dd.MM.yyyy"));
+            // the second letter, booked on another workstation
+            anderer->db().execute("UPDATE VAKO062 SET MahnKz=?, MahnDat2=?, NaechstFaellig=? WHERE LfdNr=?", {"2", heute, heute.addDays(7), re});
+            f.CmbKonto->lineEdit()->clear();
+            testsupport::tippe(f.CmbKonto->lineEdit(), "1");
+            testsupport::tippe(f.EdtBetrag, "50,00");
+            if (!fall.naechstGetippt.isEmpty()) {
+                f.EdtNFaellig->clear();
+                testsupport::tippe(f.EdtNFaellig, fall.naechstGetippt);
+            }
+            msgs_.answerNext(MsgAnswer::No);   // "ZURÜCK?"
+            msgs_.answerNext(MsgAnswer::No);   // "als SKONTO?"
+            speichern(f, fall.gebucht);
+            gelaufen = true;
+        });
+        oeffne(true, 1, re);
+        ASSERT_TRUE(gelaufen);
+        const db::Row r = *conn().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {re});
+        // the letter's raise
+        EXPECT_EQ((r.str("MahnKz").trimmed() + " " + r.value("MahnDat2").toDate().toString(Qt::ISODate) + " " +
+                   r.value("NaechstFaellig").toDate().toString(Qt::ISODate))
+                      .toStdString(),
+                  ("2 " + heute.toString(Qt::ISODate) + " " + heute.addDays(7).toString(Qt::ISODate)).toStdString());
+        EXPECT_EQ(Decimal::fromDb(r.value("GesEingang"), 2).toString().toStdString(), fall.gebucht ? "50.00" : "0.00");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt() - zeilenVorher, fall.gebucht ? 2 : 0);
+        EXPECT_EQ(msgs_.texts().contains(core::kInzwischenGeaendert.arg("Die Rechnung " + nr.str("ReJahr") + nr.str("ReNr"))), !fall.gebucht)
+            << msgs_.texts().join("|").toStdString();
+    }
+    anderer->connection->close();
 }
 
 // After a payment saved and a further one begun, the next invoice starts clean: the last customer is gone, and
