@@ -203,7 +203,7 @@ Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot) {
     return positionsSumme(c, lfdNr001, QStringLiteral("LfdNrX = 1 AND ") + (angebot ? QStringLiteral("Status = 'A'") : druckBedingung(false)));
 }
 
-WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
+WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060, const std::optional<QString>& gezeigt) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
@@ -217,6 +217,11 @@ WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
                                                                                 r->str(QStringLiteral("ArtNr")).trimmed())
                                                                            .arg(lfdNr060)));
         const QString st = r->str(QStringLiteral("Status")).trimmed();
+        if (gezeigt && gezeigt->trimmed() != st)
+            return WriteResult::refused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Position vom %1 (%2, LfdNr %3)")
+                                                                           .arg(r->date(QStringLiteral("LDat")).toString(QStringLiteral("dd.MM.yyyy")),
+                                                                                r->str(QStringLiteral("ArtNr")).trimmed())
+                                                                           .arg(lfdNr060)));
         QString neu = QStringLiteral(" ");
         if (st.isEmpty()) neu = QStringLiteral("X");
         else if (st == QLatin1String("A")) neu = QStringLiteral("9");
@@ -229,14 +234,24 @@ WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060) {
     });
 }
 
-WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001) {
+WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001, const std::optional<QString>& gezeigt) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm.db();
-        const QString st = c.scalar(QStringLiteral("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = ?"), {lfdNr001}).toString().trimmed();
+        db::Transaction tx(c);
+        // decided under the customer's row lock on the state the user saw: another workstation's click
+        // since the list was read is not undone by this one
+        const auto r = c.first(QStringLiteral("SELECT TreeSort3, SuchName FROM VAKO001 WHERE LfdNr = ?") + c.dialect().forUpdate(), {lfdNr001});
+        if (!r) return WriteResult::refused(QStringLiteral("Den Kunden gibt es nicht mehr."));
+        const QString st = r->str(QStringLiteral("TreeSort3")).trimmed();
+        if (gezeigt && (gezeigt->trimmed() == QLatin1String("NEIN")) != (st == QLatin1String("NEIN")))
+            return WriteResult::refused(core::kInzwischenGeaendert.arg(QStringLiteral("Der Kunde %1 (LfdNr %2)")
+                                                                           .arg(r->str(QStringLiteral("SuchName")).trimmed())
+                                                                           .arg(lfdNr001)));
         db::Conditions w(c.dialect());
         w.equals(QStringLiteral("LfdNr"), lfdNr001);
         core::updateRows(dm, QStringLiteral("VAKO001"),
                          core::Record{{QStringLiteral("TreeSort3"), st == QLatin1String("NEIN") ? QString() : QStringLiteral("NEIN")}}, w);
+        tx.commit();
         return WriteResult::saved(lfdNr001);
     });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -45,10 +46,13 @@ platform::Decimal nettoSumme(db::Connection& c, int lfdNr001, bool angebot);
 platform::Decimal markierteSumme(db::Connection& c, int lfdNr001, bool angebot);
 
 // Block / release a position: open -> 'X', 'X' -> blank, 'A' -> '9', '9' -> 'A', anything else -> blank.
-// Refused for a position an invoice run put on an invoice (ReNr) since the list was read.
-core::WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060);
-// The customer's invoicing block: TreeSort3 "NEIN" <-> empty.
-core::WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001);
+// Refused for a position an invoice run put on an invoice (ReNr) since the list was read, and, given the
+// state the list showed (`gezeigt`), when the position holds another one now: the user's click meant the
+// state he saw.
+core::WriteResult positionSperren(core::TDataModule01& dm, qint64 lfdNr060, const std::optional<QString>& gezeigt = std::nullopt);
+// The customer's invoicing block: TreeSort3 "NEIN" <-> empty; refused as above when the customer holds
+// another state than the list showed (`gezeigt`).
+core::WriteResult kundeSperren(core::TDataModule01& dm, int lfdNr001, const std::optional<QString>& gezeigt = std::nullopt);
 // The selection mark LfdNrX (1 marked for an offer, 0 not) of the positions.
 core::WriteResult markeSetzen(core::TDataModule01& dm, const QList<qint64>& lfdNr060, int marke);
 

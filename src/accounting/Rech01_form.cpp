@@ -395,8 +395,10 @@ void TFrmVAKO_Rech01::kundeGewaehlt(int row) {
 void TFrmVAKO_Rech01::kundeSperrenUmschalten(int row) {
     if (row < 0 || row >= oben_->rowCount()) return;
     const int kd = oben_->row(row).toInt(QStringLiteral("LfdNr_VAKO001"));
-    const core::WriteResult w = kundeSperren(dm_, kd);
-    if (!w.ok()) {
+    const core::WriteResult w = kundeSperren(dm_, kd, oben_->row(row).str(QStringLiteral("TreeSort3")));
+    if (w.status == core::WriteResult::Status::Refused) {
+        MessageService::warning(w.message);
+    } else if (!w.ok()) {
         MessageService::error(QStringLiteral("Schreib-Fehler <Wr010_RStat>:\r\n\r\nDer Rechnungsstatus kann nicht angepasst werden!"));
         return;
     }
@@ -411,7 +413,8 @@ void TFrmVAKO_Rech01::kundeSperrenUmschalten(int row) {
 
 void TFrmVAKO_Rech01::positionSperrenUmschalten(int row) {
     if (row < 0 || row >= pos_->rowCount()) return;
-    const core::WriteResult w = positionSperren(dm_, pos_->row(row).toLongLong(QStringLiteral("LfdNr")));
+    const core::WriteResult w =
+        positionSperren(dm_, pos_->row(row).toLongLong(QStringLiteral("LfdNr")), pos_->row(row).str(QStringLiteral("Status")));
     if (w.status == core::WriteResult::Status::Refused) MessageService::warning(w.message);
     else if (!w.ok()) MessageService::error(QStringLiteral("Schreib-Fehler <Wr060_Pos>:\r\n\r\nDer Positions-Status kann nicht geändert werden!"));
     ladePositionen();

@@ -826,6 +826,30 @@ TEST_F(Rechnungslauf_, CustomerListPositionsBlocksAndMarks) {
     EXPECT_EQ(nettoSumme(conn(), 2, false).toString(), "5.00");
 }
 
+// A block clicked in a list read before another workstation's click: the click meant the state the list
+// showed, so it is refused instead of undoing the other one; the state the list showed is toggled as before.
+TEST_F(Rechnungslauf_, ABlockClickedOnAStateChangedMeanwhileIsRefusedAndKeepsIt) {
+    testrech::kunde(dm(), 1, "Ahrensburg");
+    testrech::position(dm(), 1, 1, "10.00", "19", "1", " ");
+    const auto status = [&] { return conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = ?", {1}).toString(); };
+    const auto sperre = [&] { return conn().scalar("SELECT TreeSort3 FROM VAKO001 WHERE LfdNr = ?", {1}).toString().trimmed(); };
+    // the list showed both open; another workstation blocks them meanwhile
+    conn().execute("UPDATE VAKO060 SET Status = ? WHERE LfdNr = ?", {"X", 1});
+    conn().execute("UPDATE VAKO001 SET TreeSort3 = ? WHERE LfdNr = ?", {"NEIN", 1});
+    const core::WriteResult p = positionSperren(dm(), 1, QString(" "));
+    EXPECT_EQ(p.status, core::WriteResult::Status::Refused);
+    EXPECT_TRUE(p.message.contains("inzwischen")) << p.message.toStdString();
+    EXPECT_EQ(status(), "X");
+    const core::WriteResult k = kundeSperren(dm(), 1, QString());
+    EXPECT_EQ(k.status, core::WriteResult::Status::Refused);
+    EXPECT_EQ(sperre(), "NEIN");
+    // shown as it is: released
+    ASSERT_TRUE(positionSperren(dm(), 1, QString("X")).ok());
+    EXPECT_EQ(status().trimmed(), "");
+    ASSERT_TRUE(kundeSperren(dm(), 1, QString("NEIN")).ok());
+    EXPECT_EQ(sperre(), "");
+}
+
 // A customer paying by direct debit without a mandate reference: the invoice run makes one and stores it. One
 // saved on the billing page after the run read the conditions stays and is the one printed.
 TEST_F(Rechnungslauf_, AMandateReferenceSavedMeanwhileStaysAndIsPrinted) {
