@@ -137,8 +137,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
     const core::WriteResult p = pruefeArtikel(dm, a);
     if (!p.ok()) return p;
     const bool neu = a.toInt(QStringLiteral("LfdNr")) <= 0;
-    a.set(QStringLiteral("ArtNr"), a.str(QStringLiteral("ArtNr")).trimmed().toUpper());
-    a.set(QStringLiteral("ArtGruppe"), a.str(QStringLiteral("ArtGruppe")).toUpper());
+    // keys in their one form; one the user left so (or typed in another case) stays as read
+    for (const QString& f : {QStringLiteral("ArtNr"), QStringLiteral("ArtGruppe")})
+        a.set(f, core::schluesselWieGelesen(gelesen, f, a.str(f), core::ohneRandGross));
+    a.set(QStringLiteral("USTKz"), core::schluesselWieGelesen(gelesen, QStringLiteral("USTKz"), a.str(QStringLiteral("USTKz")), core::ohneRand));
     a.set(QStringLiteral("TreeTitle"), a.str(QStringLiteral("Text")));
     if (neu) {
         a.remove(QStringLiteral("LfdNr"));

@@ -520,12 +520,13 @@ void TFrm_ArtikelVw::aendern() {
 bool TFrm_ArtikelVw::speichern(bool uebernahme) {
     core::Record a;
     if (satz_ && zustand_ == QLatin1Char('E')) a.set(QStringLiteral("LfdNr"), satz_->toInt(QStringLiteral("LfdNr")));
-    a.set(QStringLiteral("ArtNr"), EdArtNr->text().trimmed());
-    a.set(QStringLiteral("Text"), EdText->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
-    a.set(QStringLiteral("ArtGruppe"), EdArtGruppe->text().trimmed());
-    a.set(QStringLiteral("USTKz"), EdUSTKz->text().trimmed());
-    a.set(QStringLiteral("LangText"), EdLangText->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
-    a.set(QStringLiteral("LangText2"), EdLangText2->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`')));
+    // texts as typed; the keys are normalised by the rules; the number, read-only while changing, as read
+    a.set(QStringLiteral("ArtNr"), a.has(QStringLiteral("LfdNr")) ? satz_->value(QStringLiteral("ArtNr")) : QVariant(EdArtNr->text()));
+    a.set(QStringLiteral("Text"), EdText->text());
+    a.set(QStringLiteral("ArtGruppe"), EdArtGruppe->text());
+    a.set(QStringLiteral("USTKz"), EdUSTKz->text());
+    a.set(QStringLiteral("LangText"), EdLangText->text());
+    a.set(QStringLiteral("LangText2"), EdLangText2->text());
     for (auto [feld, caption, e] : {std::tuple{QStringLiteral("VK"), QStringLiteral("VK netto"), EdVK},
                                     std::tuple{QStringLiteral("EK"), QStringLiteral("EK"), EdEK},
                                     std::tuple{QStringLiteral("LagerBest"), QStringLiteral("Lagerbestand"), EdLagerBest},
@@ -573,7 +574,7 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
         MessageService::information(QStringLiteral("Hinweis\r\n\r\nDer Datensatz wird als kundenspezifische Position gespeichert.\r\n"
                                                    "Die Zuordnung wird für folgenden Kunden vorgenommen: \r\n") +
                                     LblKunde->text());
-    const QString kz = a.str(QStringLiteral("USTKz"));
+    const QString kz = a.str(QStringLiteral("USTKz")).trimmed();
     if (uebernahme && kz != QLatin1String("1"))
         MessageService::warning(QStringLiteral("ACHTUNG\r\n\r\nSie speichern einen abweichenden MWSt-Satz von ") +
                                 (kz == QLatin1String("0") ? QStringLiteral("0 %") : QStringLiteral("7 %")) +

@@ -61,6 +61,13 @@ WriteResult updateGelesen(db::Connection& c, const QString& table, const Record&
 // change of his.
 QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant& neu,
                     const std::function<bool(const QVariant& gelesen)>& zeigtSo);
+// A key or code the window normalises (`norm`: no blanks at its ends, upper case): the typed value
+// normalised, but the value as read while that normalises to the same, so a key the user left alone (or
+// typed in another case) is never rewritten in the window's form.
+QVariant schluesselWieGelesen(const GelesenerSatz& g, const QString& feld, const QString& getippt,
+                              const std::function<QString(const QString&)>& norm);
+QString ohneRand(const QString& s);        // trimmed
+QString ohneRandGross(const QString& s);   // trimmed, upper case
 // A day the window shows in a date field: the value read stays while the field shows it so (a date-time's
 // time with its day; a stand-in for no day, see zeigtKeinenTag, while the field stays empty); another day
 // starts at 00:00 (`mitZeit` false for a Date column: the day), no day is NULL.

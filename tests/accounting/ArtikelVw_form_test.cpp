@@ -355,3 +355,51 @@ TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
 }
 
 } // namespace
+
+namespace {
+
+// What the user types is what is saved: texts in every character, keys in their one form, and a stored
+// value the user did not touch stays exactly as stored while another field changes.
+TEST_F(ArtikelFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, QVariant>> gespeichert;   // BANK-1 before the window opens
+        QList<std::pair<const char*, QString>> getippt;        // fields set while changing
+        QList<std::pair<const char*, QString>> erwartet;       // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank", {}, {{"EdText", " Schaukelkette"}}, {{"Text", " Schaukelkette"}, {"ArtNr", "BANK-1"}}},
+        {"an apostrophe in the long texts", {}, {{"EdLangText", "Kinder's Kette"}, {"EdLangText2", "'Eiche' "}},
+         {{"LangText", "Kinder's Kette"}, {"LangText2", "'Eiche' "}}},
+        {"stored values left alone while the price changes",
+         {{"Text", " Bank 'Eiche'"}, {"LangText", "Kinder's Bank"}, {"ArtGruppe", " bae"}, {"ArtNr", "BANK-1 "}},
+         {{"EdVK", "99"}},
+         {{"Text", " Bank 'Eiche'"}, {"LangText", "Kinder's Bank"}, {"ArtGruppe", " bae"}, {"ArtNr", "BANK-1 "}, {"VK", "99"}}},
+        {"a key typed in lower case", {{"ArtGruppe", "BAE"}}, {{"EdArtGruppe", " sch "}}, {{"ArtGruppe", "SCH"}}},
+        {"a key typed as stored but in lower case", {{"ArtGruppe", "BAE"}}, {{"EdArtGruppe", "bae"}}, {{"ArtGruppe", "BAE"}}},
+    };
+    const int lfdNr = conn().scalar("SELECT LfdNr FROM VAKO046 WHERE ArtNr=?", {QStringLiteral("BANK-1")}).toInt();
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO046 SET Text=?, LangText=?, LangText2=?, ArtGruppe=?, USTKz=?, ArtNr=?, VK=? WHERE LfdNr=?",
+                       {QStringLiteral("Parkbank"), QString(), QString(), QString(), QStringLiteral("1"), QStringLiteral("BANK-1"),
+                        QVariant(QMetaType(QMetaType::Double)), lfdNr});
+        for (const auto& [spalte, wert] : fall.gespeichert)
+            conn().execute(QStringLiteral("UPDATE VAKO046 SET %1=? WHERE LfdNr=?").arg(QLatin1String(spalte)), {wert, lfdNr});
+        TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+        f.show();
+        kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
+        kind<QPushButton>(f, "BtnAendern")->click();
+        ASSERT_EQ(f.zustand(), 'E');
+        for (const auto& [feld, text] : fall.getippt) kind<QLineEdit>(f, feld)->setText(text);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.zustand(), 'B') << boxes_.texts().join(" | ").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO046 WHERE LfdNr=?", {lfdNr});
+        for (const auto& [spalte, wert] : fall.erwartet)
+            EXPECT_EQ((spalte == QLatin1String("VK") ? platform::Decimal::fromDb(r.value(spalte), 0).toString() : r.str(spalte)).toStdString(),
+                      wert.toStdString())
+                << spalte;
+    }
+}
+
+} // namespace

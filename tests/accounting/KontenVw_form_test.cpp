@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,43 @@ TEST_F(KontenFenster, DeletingConcernsTheAccountInTheFormWhenTheFilterHidesIt) {
     EXPECT_TRUE(msgs_.contains(">>   9999: Gesperrt"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Konto=?", {QStringLiteral("9999")}).toInt(), 0);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO022").toInt(), 31);
+}
+
+} // namespace
+
+namespace {
+
+// What the user types is what is saved: the name in every character, the number in its one form, and a
+// stored value the user did not touch stays exactly as stored while another field changes.
+TEST_F(KontenFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QString konto, kontoBez;                               // account 32 before the window opens
+        QList<std::pair<const char*, QString>> getippt;        // fields set while changing
+        QString bemerkung;                                     // typed into the remark
+        QList<std::pair<const char*, QString>> erwartet;       // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank and an apostrophe", "9999", "Gesperrt", {{"EdKontoBez", " Kinder's Konto"}}, {},
+         {{"KontoBez", " Kinder's Konto"}, {"Konto", "9999"}}},
+        {"stored values left alone while the remark changes", "9999 ", " Gesperrt 'alt'", {}, "neu",
+         {{"KontoBez", " Gesperrt 'alt'"}, {"Konto", "9999 "}, {"Bemerkung", "neu"}}},
+        {"a number typed with blanks", "9999", "Gesperrt", {{"EdKonto", " 9998 "}}, {}, {{"Konto", "9998"}}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO022 SET Konto=?, KontoBez=?, Bemerkung=? WHERE LfdNr=?", {fall.konto, fall.kontoBez, QString(), 32});
+        TFrm_KontenVw f(dm());
+        f.show();
+        waehle(f, "9999");
+        klick(f, "BtnAendern");
+        for (const auto& [feld, text] : fall.getippt) bearbeite(kind<QLineEdit>(f, feld), text);
+        if (!fall.bemerkung.isEmpty()) kind<QPlainTextEdit>(f, "MBemerkung")->setPlainText(fall.bemerkung);
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(kind<QLabel>(f, "PVStatus")->text(), "INFO") << msgs_.texts().join(" | ").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO022 WHERE LfdNr=?", {32});
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r.str(spalte).toStdString(), wert.toStdString()) << spalte;
+    }
 }
 
 } // namespace
