@@ -132,13 +132,19 @@ QVariant betragWert(const Abrechnung& a, const QString& feld, const std::optiona
                             [](const QVariant& alt) { return Decimal::fromDb(alt, 2).isZero(); });
 }
 
+// A code without blanks at its ends; one left so stays as read.
+QVariant schluessel(const Abrechnung& a, const QString& feld, const QString& getippt) {
+    return core::schluesselWieGelesen(a.gelesen, feld, getippt, core::ohneRand);
+}
+
 // BruttoStd and VorOrtFaktor are shown, never written here.
 Record zeile(const Abrechnung& a) {
     return Record{{QStringLiteral("GueltVon"), wert(a.GueltVon)},
                   {QStringLiteral("GueltBis"), wert(a.GueltBis)},
                   {QStringLiteral("AbrRythmus"), wert(a.AbrRythmus)},
                   {QStringLiteral("AbrArt"), wert(a.AbrArt)},
-                  {QStringLiteral("AbrFahrtKosten"), fahrtkostenSpalte(a.AbrFahrtKosten)},
+                  {QStringLiteral("AbrFahrtKosten"), core::schluesselWieGelesen(a.gelesen, QStringLiteral("AbrFahrtKosten"),
+                                                                                 a.AbrFahrtKosten, fahrtkostenSpalte)},
                   {QStringLiteral("AbrKmKosten"), betragWert(a, QStringLiteral("AbrKmKosten"), a.AbrKmKosten)},
                   {QStringLiteral("AbrAnfPauschale"), betragWert(a, QStringLiteral("AbrAnfPauschale"), a.AbrAnfPauschale)},
                   {QStringLiteral("AbrAnfKm"), wert(a.AbrAnfKm)},
@@ -147,9 +153,9 @@ Record zeile(const Abrechnung& a) {
                   {QStringLiteral("ZKond"), a.ZKond},
                   {QStringLiteral("ABEErteilt"), wert(a.ABEErteilt)},
                   {QStringLiteral("MandReferenz"), a.MandReferenz.left(35)},
-                  {QStringLiteral("IBAN"), a.IBAN.trimmed()},
-                  {QStringLiteral("BIC"), a.BIC.trimmed()},
-                  {QStringLiteral("DBName"), a.DBName.trimmed()}};
+                  {QStringLiteral("IBAN"), schluessel(a, QStringLiteral("IBAN"), a.IBAN)},
+                  {QStringLiteral("BIC"), schluessel(a, QStringLiteral("BIC"), a.BIC)},
+                  {QStringLiteral("DBName"), schluessel(a, QStringLiteral("DBName"), a.DBName)}};
 }
 } // namespace
 

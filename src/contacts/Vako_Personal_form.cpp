@@ -149,6 +149,7 @@ bool TFrm_Personal::ladePersonal(int lfdNr) {
 void TFrm_Personal::zeigePersonal(const db::Row& row) {
     laden_ = true;
     lfdNr_ = row.toInt(QStringLiteral("LfdNr"));
+    gelesen_ = {core::Record::fromRow(row), {}};
     fuelleFelder(felder_, row, kDatumSpalten);
     if (row.toInt(QStringLiteral("Dienstleister")) == 0) EdDienstleister->clear();
     EdLfdNr->setText(QString::number(lfdNr_));
@@ -178,6 +179,7 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
 }
 
 void TFrm_Personal::felderLeeren() {
+    gelesen_ = {};
     laden_ = true;
     for (const auto& [col, e] : felder_) e->clear();
     EdLfdNr->clear();
@@ -260,8 +262,11 @@ PersonalEingabe TFrm_Personal::eingabe() const {
         if (kDatumSpalten.contains(col)) {
             const QDate d = datumAus(ed->text());
             e.felder.set(col, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
+        } else if (col == QLatin1String("SuchName") || col == QLatin1String("PersonalNr")) {
+            // the log-in name and the staff number without blanks at their ends; left so, as read
+            e.felder.set(col, core::schluesselWieGelesen(gelesen_, col, ed->text(), core::ohneRand));
         } else {
-            e.felder.set(col, ed->text().trimmed());
+            e.felder.set(col, ed->text());
         }
     }
     e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());

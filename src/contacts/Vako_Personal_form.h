@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "core/FormBits_form.h"
+#include "core/TableDataset.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Personal.h"
 
@@ -112,6 +113,7 @@ private:
     core::EditState state_;
     int lfdNr_ = 0;                 // the shown staff member, 0 for none or a new row
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
+    core::GelesenerSatz gelesen_;   // the row shown, for the keys left as read
     int gespeicherterZugriff_ = 0;   // kept when the choice list does not offer the stored level
     bool abGetippt_ = false, bisGetippt_ = false;   // a validity date was typed since the field was left
     bool gewerkeGeaendert_ = false;

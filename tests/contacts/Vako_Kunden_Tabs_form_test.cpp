@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/Decimal.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -549,4 +550,46 @@ TEST_F(KundenReiterFenster, AContactPersonThatCannotBeStoredKeepsTheUserOnItsPag
     });
     oeffne();
     EXPECT_TRUE(gelaufen);
+}
+
+// The billing page saves what the user typed: the mandate reference in every character, the codes without
+// blanks at their ends, and a stored value the user did not touch stays exactly as stored.
+TEST_F(KundenReiterFenster, TheBillingPageWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, QString>> gespeichert;   // the conditions before the window opens
+        QList<std::pair<const char*, QString>> getippt;       // fields set while changing
+        QList<std::pair<const char*, QString>> erwartet;      // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a reference with a leading blank and an apostrophe", {}, {{"MandReferenz", " Kinder's Ref"}}, {{"MandReferenz", " Kinder's Ref"}}},
+        {"stored values left alone while the rate changes",
+         {{"IBAN", " DE02120300000000202051"}, {"BIC", "BYLADEM1 "}, {"MandReferenz", " XYZ'1"}, {"AbrFahrtKosten", "k"}},
+         {{"StdSatz1", "60"}},
+         {{"IBAN", " DE02120300000000202051"}, {"BIC", "BYLADEM1 "}, {"MandReferenz", " XYZ'1"}, {"AbrFahrtKosten", "k"}, {"StdSatz1", "60.00"}}},
+        {"codes typed with blanks", {}, {{"IBAN", " DE44500105175407324931 "}, {"BIC", " INGDDEFF"}},
+         {{"IBAN", "DE44500105175407324931"}, {"BIC", "INGDDEFF"}}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO003");
+        core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 10}, {"ZKond", 2}, {"StdSatz1", "45.50"}});
+        for (const auto& [spalte, wert] : fall.gespeichert)
+            conn().execute(QStringLiteral("UPDATE VAKO003 SET %1=? WHERE LfdNr=3").arg(QLatin1String(spalte)), {wert});
+        msgs_.clear();
+        wennModal("TFrm_Kunden", [&](QWidget& w) {
+            reiter(w, "TabRechnung");
+            kind<QPushButton>(w, "BtnReAendern")->click();
+            for (const auto& [feld, text] : fall.getippt) kind<QLineEdit>(w, feld)->setText(text);
+            kind<QPushButton>(w, "BtnReSpeichern")->click();
+            static_cast<QDialog&>(w).done(0);
+        });
+        oeffne();
+        EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO003 WHERE LfdNr=3");
+        for (const auto& [spalte, wert] : fall.erwartet) {
+            const QString ist = spalte == QLatin1String("StdSatz1") ? platform::Decimal::fromDb(r.value(spalte), 2).toString() : r.str(spalte);
+            EXPECT_EQ(ist.toStdString(), wert.toStdString()) << spalte;
+        }
+    }
 }

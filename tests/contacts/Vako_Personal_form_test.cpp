@@ -550,3 +550,41 @@ TEST_F(ErsterTag, AUserWhoManagesStaffGivesNoLevelAboveHisOwn) {
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(stand(pruefer).section('/', 0, 0), "8");
 }
+
+// What the user types is what is saved: names in every character, the log-in name and the staff number
+// without blanks at their ends, and a stored value the user did not touch stays exactly as stored.
+TEST_F(PersonalFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, QString>> gespeichert;   // user 1 before the window opens
+        QList<std::pair<const char*, QString>> getippt;       // fields set while changing
+        QList<std::pair<const char*, QString>> erwartet;      // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank and an apostrophe", {}, {{"Name1", " Kinder's Welt"}}, {{"Name1", " Kinder's Welt"}}},
+        {"stored values left alone while the name changes", {{"PersonalNr", " 001"}, {"Name2", " O'Neil"}, {"SuchName", "U1 "}},
+         {{"Name1", "Neu"}}, {{"Name1", "Neu"}, {"PersonalNr", " 001"}, {"Name2", " O'Neil"}, {"SuchName", "U1 "}}},
+        {"a staff number typed with blanks", {}, {{"PersonalNr", " 007 "}}, {{"PersonalNr", "007"}}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO005 SET Name1=?, Name2=?, Name4=?, PersonalNr=?, SuchName=? WHERE LfdNr=1",
+                       {QStringLiteral("Alt"), QStringLiteral("Eva"), QStringLiteral("Prüferin"), QStringLiteral("001"), QStringLiteral("U1")});
+        for (const auto& [spalte, wert] : fall.gespeichert)
+            conn().execute(QStringLiteral("UPDATE VAKO005 SET %1=? WHERE LfdNr=1").arg(QLatin1String(spalte)), {wert});
+        bool durchlaufen = false;
+        wennModal("TFrm_Personal", [&](QWidget& w) {
+            kind<QPushButton>(w, "BtnVor")->click();
+            kind<QPushButton>(w, "BtnAendern")->click();
+            for (const auto& [feld, text] : fall.getippt) kind<QLineEdit>(w, feld)->setText(text);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            EXPECT_EQ(kind<QLabel>(w, "PStatus")->text(), "Info") << msgs_.texts().join("|").toStdString();
+            durchlaufen = true;
+            kind<QPushButton>(w, "BtnSchliessen")->click();
+        });
+        oeffne();
+        ASSERT_TRUE(durchlaufen);
+        const db::Row r = *conn().first("SELECT * FROM VAKO005 WHERE LfdNr=1");
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r.str(spalte).toStdString(), wert.toStdString()) << spalte;
+    }
+}
