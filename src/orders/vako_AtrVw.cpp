@@ -92,7 +92,11 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     // the kind number follows the kind, also when an order changes its kind
     r.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
     r.set(QStringLiteral("AtrWHAnz"), zahlOderNull(a.whAnz));
-    r.set(QStringLiteral("AtrWHEinh"), a.whEinh.trimmed().left(1));
+    // codes in their one form; one left so stays as read
+    const auto code = [&](const char* feld, const QString& getippt, const std::function<QString(const QString&)>& norm) {
+        return core::schluesselWieGelesen(a.gelesen, QLatin1String(feld), getippt, norm);
+    };
+    r.set(QStringLiteral("AtrWHEinh"), code("AtrWHEinh", a.whEinh, [](const QString& s) { return s.trimmed().left(1).toUpper(); }));
     r.set(QStringLiteral("AtrBezeichnung"), a.bezeichnung);
     r.set(QStringLiteral("AtrBemerkung"), a.bemerkung);
     r.set(QStringLiteral("BruttoStd"), dezimal(a.bruttoStd));
@@ -105,10 +109,10 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     r.set(QStringLiteral("ANAG_LfdNr"), a.dlNr.trimmed().isEmpty() ? QVariant(a.lfdnrAnag) : zahlOderNull(a.dlNr));
     r.set(QStringLiteral("ANAG_Name1"), a.anagName1);
     r.set(QStringLiteral("ANAG_Name2"), a.anagName2);
-    r.set(QStringLiteral("DLDBNr"), a.dlDbNr.trimmed());
+    r.set(QStringLiteral("DLDBNr"), code("DLDBNr", a.dlDbNr, core::ohneRand));
     const bool extern_ = !a.extDbNr.trimmed().isEmpty();
-    r.set(QStringLiteral("ExtDBNr"), extern_ ? a.extDbNr.trimmed() : QString());
-    r.set(QStringLiteral("ExtAtrNrS"), extern_ ? a.extAtrNrS.trimmed() : QString());
+    r.set(QStringLiteral("ExtDBNr"), extern_ ? code("ExtDBNr", a.extDbNr, core::ohneRand) : QString());
+    r.set(QStringLiteral("ExtAtrNrS"), extern_ ? code("ExtAtrNrS", a.extAtrNrS, core::ohneRand) : QString());
     return r;
 }
 } // namespace

@@ -804,3 +804,41 @@ TEST_F(AtrFenster, EnterOnEveryQuestionDoesWhatTheDefaultButtonSays) {
     }
     EXPECT_EQ(conn().first("SELECT AtrBezeichnung FROM VAKO061 WHERE LfdNr=1")->str("AtrBezeichnung"), "Park") << "nothing else written";
 }
+
+// What the user types is what is saved, and a stored value the user did not touch stays exactly as stored
+// while another field changes: the codes the window shows in their one form too.
+TEST_F(AtrFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, QString>> gespeichert;   // the order before the window opens
+        QString bezeichnung, bemerkung;                        // typed, when not empty
+        QList<std::pair<const char*, QString>> erwartet;      // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank and an apostrophe", {}, " Kinder's Park", {}, {{"AtrBezeichnung", " Kinder's Park"}}},
+        {"stored values left alone while the remark changes",
+         {{"AtrBezeichnung", " Park 'Nord'"}, {"DLDBNr", " 1"}, {"AtrWHEinh", "m"}},
+         {}, "neu",
+         {{"AtrBezeichnung", " Park 'Nord'"}, {"DLDBNr", " 1"}, {"AtrWHEinh", "m"}, {"AtrBemerkung", "neu"}}},
+    };
+    auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum");
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO061 SET AtrBezeichnung=?, DLDBNr=?, AtrWHEinh=?, AtrBemerkung=? WHERE LfdNr=1",
+                       {QStringLiteral("Park"), QString(), QString(), QString()});
+        for (const auto& [spalte, wert] : fall.gespeichert)
+            conn().execute(QStringLiteral("UPDATE VAKO061 SET %1=? WHERE LfdNr=1").arg(QLatin1String(spalte)), {wert});
+        msgs_.clear();
+        TFrm_AtrVw f(dm(), 1, 0, 0);
+        f.show();
+        kind<QPushButton>(f, "BtnBearb")->click();
+        ASSERT_EQ(f.modus(), 'A');
+        if (!fall.bezeichnung.isEmpty()) kind<QLineEdit>(f, "AtrBezeichnung")->setText(fall.bezeichnung);
+        if (!fall.bemerkung.isEmpty()) kind<QPlainTextEdit>(f, "MBemerkung")->setPlainText(fall.bemerkung);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.modus(), 'B') << msgs_.texts().join("|").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=1");
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r.str(spalte).toStdString(), wert.toStdString()) << spalte;
+    }
+}
