@@ -477,7 +477,11 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
     for (const char* f : {"Garantie", "Inbetrieb", "SperrDatum", "EntferntDat"})
         if (const QString feld = QString::fromLatin1(f); rec.has(feld))
             rec.set(feld, core::tagWieGelesen(k.gelesen, feld, rec.value(feld).toDate(), false));
-    rec.set(QStringLiteral("Ort_OT"), e.ortsteil);
+    // choices from a list, without blanks at their ends; one the user left so stays as read
+    rec.set(QStringLiteral("Ort_OT"), core::schluesselWieGelesen(k.gelesen, QStringLiteral("Ort_OT"), e.ortsteil, core::ohneRand));
+    if (rec.has(QStringLiteral("Fallschutz")))
+        rec.set(QStringLiteral("Fallschutz"),
+                core::schluesselWieGelesen(k.gelesen, QStringLiteral("Fallschutz"), rec.str(QStringLiteral("Fallschutz")), core::ohneRand));
     rec.set(QStringLiteral("Dauer_Entf"), core::hakenWieGelesen(k.gelesen, QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt, 9));
     if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), core::hakenWieGelesen(k.gelesen, QStringLiteral("HygieneKontr"), e.zaehler));
     return rec;
@@ -488,10 +492,13 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
     db::Connection& c = dm.db();
     Record rec{{QStringLiteral("LfdNr_VAKO010"), platz}, {QStringLiteral("Adr_Strasse"), a.strasse},
                {QStringLiteral("Adr_Zusatz"), a.zusatz}, {QStringLiteral("Adr_PLZ"), a.plz},
-               {QStringLiteral("Adr_Ort"), a.ort}, {QStringLiteral("Adr_OZusatz"), a.ortsteil}};
-    const auto alt = c.first(QStringLiteral("SELECT LfdNr FROM ") + core::spp::siteTable(dm) +
+               {QStringLiteral("Adr_Ort"), a.ort}};
+    const auto alt = c.first(QStringLiteral("SELECT * FROM ") + core::spp::siteTable(dm) +
                                  QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
                              {platz});
+    // the district without blanks at its ends; left so, as stored
+    rec.set(QStringLiteral("Adr_OZusatz"), core::schluesselWieGelesen(alt ? core::GelesenerSatz{Record::fromRow(*alt), {}} : core::GelesenerSatz{},
+                                                                      QStringLiteral("Adr_OZusatz"), a.ortsteil, core::ohneRand));
     core::PostMode mode = core::PostMode::Insert;
     if (alt) {
         rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));

@@ -462,7 +462,9 @@ void PruefArtenSeite::einheitGetippt() {
 bool PruefArtenSeite::hinweisSetzen() {
     if (bezug_.leer() || bezug_.externeDb) return false;
     // a refused or failed write said why; the typed hint stays for another try
-    if (!core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, MPruefHinweis->toPlainText().trimmed())) return false;
+    // the hint as typed; blanks alone are no hint
+    const QString hinweis = MPruefHinweis->toPlainText();
+    if (!core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, hinweis.trimmed().isEmpty() ? QString() : hinweis)) return false;
     zeigeHinweis();
     if (satzGeaendert) satzGeaendert();   // the list shows or drops the hint mark
     return true;

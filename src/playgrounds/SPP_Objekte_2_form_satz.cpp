@@ -690,17 +690,17 @@ ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
     e.felder.set(QStringLiteral("ObjektIdNr"), EdIdent->text());
     e.felder.set(QStringLiteral("KoordN"), EdKoordN->text());
     e.felder.set(QStringLiteral("KoordO"), EdKoordO->text());
-    e.felder.set(QStringLiteral("Fallschutz"), FALLSCHUTZ->currentText().trimmed());
+    e.felder.set(QStringLiteral("Fallschutz"), FALLSCHUTZ->currentText());
     const bool platzArt = (states_[kSatz].modus() == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1)) < 2;
     e.klasse = platzArt ? PLATZKATEGORIE->currentText() : EdKlasse->text();
     e.klassenNr = platzArt ? QString() : lbloklasse->text();
     e.reihenfolge = EdReihenfolge->text();
-    e.ortsteil = CB_AdrOZusatz->currentText().trimmed();
+    e.ortsteil = CB_AdrOZusatz->currentText();
     e.zaehler = CBZaehler->isChecked();
     beschreibung_->eingabeIn(e);
     zusatz_->eingabeIn(e);
     if (states_[kAdresse].geaendert() || states_[kSatz].modus() == Modus::Neu)
-        e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), CB_AdrOZusatz->currentText().trimmed()};
+        e.adresse = Adresse{EdStrasse->text(), EdZusatz->text(), EdPlz->text(), EdOrt->text(), CB_AdrOZusatz->currentText()};
     return e;
 }
 

@@ -295,3 +295,27 @@ TEST_F(PruefArtenFenster, TheKindsStandardIntervalIsOffered) {
     kind<QComboBox>(s, "AUFTRAGSART")->setCurrentIndex(1);
     EXPECT_EQ(abstand->text(), "12");
 }
+
+namespace {
+
+// "Setzen" writes the hint as typed, blanks and apostrophes included; blanks alone delete the hint.
+TEST_F(PruefArtenFenster, TheHintIsWrittenAsTyped) {
+    const struct {
+        const char* getippt;
+        int zeilen;
+        const char* gespeichert;
+    } faelle[]{{" Kette 'prüfen'\n", 1, " Kette 'prüfen'\n"}, {"   ", 0, ""}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        conn().execute("DELETE FROM VAKO014");
+        core::insertRecord(conn(), "VAKO014", core::Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "alt"}});
+        PruefArtenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel);
+        kind<QPlainTextEdit>(s, "MPruefHinweis")->setPlainText(QString::fromUtf8(fall.getippt));
+        klick(s, "BtnSetzPruefHinweis");
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO014").toInt(), fall.zeilen);
+        EXPECT_EQ(conn().scalar("SELECT Einstellung FROM VAKO014").toString().toStdString(), std::string(fall.gespeichert));
+    }
+}
+
+} // namespace

@@ -489,3 +489,46 @@ TEST_F(ObjekteFenster, AClassMadeInFeldInhalteIsOfferedWhereAnObjectsClassIsChos
 }
 
 } // namespace
+
+namespace {
+
+// What the user types is what is saved: the name in every character, the choices without blanks at their
+// ends, and a stored value the user did not touch stays exactly as stored while other fields change.
+TEST_F(ObjekteFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QString fallschutz, ortsteil;                          // stored in the place and its address
+        QList<std::pair<const char*, QString>> getippt;       // line edits set while changing
+        QString fallschutzGetippt;                             // typed into the surface box, when not empty
+        QList<std::pair<const char*, QString>> erwartet;      // VAKO010 columns afterwards
+        QString ortsteilDanach;                                // the address's district afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank and an apostrophe", "Sand", "Mitte", {{"EdBezeichnung", " Kinder's Platz"}}, {},
+         {{"ObjektBezeichnung", " Kinder's Platz"}}, "Mitte"},
+        {"stored values left alone while name and town change", " Sand", " Mitte",
+         {{"EdBezeichnung", "Nordpark"}, {"EdOrt", "Köln"}}, {},
+         {{"ObjektBezeichnung", "Nordpark"}, {"Fallschutz", " Sand"}, {"Ort_OT", " Mitte"}}, " Mitte"},
+        {"a surface typed with blanks", "Sand", "Mitte", {}, " Rasen ", {{"Fallschutz", "Rasen"}}, "Mitte"},
+    };
+    platz(1, "Nord");
+    core::insertRecord(conn(), "VAKO012", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Bonn"}});
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO010 SET ObjektBezeichnung=?, Fallschutz=?, Ort_OT=? WHERE LfdNr=1",
+                       {QStringLiteral("Nord"), fall.fallschutz, fall.ortsteil});
+        conn().execute("UPDATE VAKO012 SET Adr_Ort=?, Adr_OZusatz=? WHERE LfdNr=1", {QStringLiteral("Bonn"), fall.ortsteil});
+        msgs_.clear();
+        TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
+        klick(f, "BtnAendern");
+        for (const auto& [feld, text] : fall.getippt) bearbeite(kind<QLineEdit>(f, feld), text);
+        if (!fall.fallschutzGetippt.isEmpty()) kind<QComboBox>(f, "FALLSCHUTZ")->setEditText(fall.fallschutzGetippt);
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(kind<QLabel>(f, "PStatus")->text(), core::modusAnzeige(core::Modus::Info).text) << msgs_.texts().join("|").toStdString();
+        const db::Row r = *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=1");
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r.str(spalte).toStdString(), wert.toStdString()) << spalte;
+        EXPECT_EQ(conn().scalar("SELECT Adr_OZusatz FROM VAKO012 WHERE LfdNr=1").toString().toStdString(), fall.ortsteilDanach.toStdString());
+    }
+}
+
+} // namespace
