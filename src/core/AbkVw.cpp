@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
@@ -503,6 +504,8 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
             k.Gruppe = alt.Gruppe;
             k.ArtLfdNr = alt.ArtLfdNr;
             if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
+            // the key without blanks at its ends; left so, as read
+            k.ArtNr = schluesselWieGelesen({Record::fromRow(*row), {}}, QStringLiteral("ArtNr"), k.ArtNr, ohneRand).toString();
         } else if (!familie().isEmpty()) {
             k.Abk = familie();
         }

@@ -866,3 +866,37 @@ TEST_F(CodeList, WindowOrderKindShowsTheNextNumberAndComputesTheDays) {
 }
 
 } // namespace
+
+// What the user types is what is saved: the name in every character, the key without blanks at its ends,
+// and a stored value the user did not touch stays exactly as stored while another field changes.
+TEST_F(CodeList, WindowWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QList<std::pair<const char*, QString>> gespeichert;   // the entry before the window opens
+        QList<std::pair<const char*, QString>> getippt;       // fields set while changing
+        QList<std::pair<const char*, QString>> erwartet;      // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a name with a leading blank and an apostrophe", {}, {{"edBezeichnung", " Kinder's Telefon"}},
+         {{"Bezeichnung", " Kinder's Telefon"}}},
+        {"stored values left alone while the short text changes", {{"ArtNr", " k1"}, {"Bezeichnung", " Tel 'alt'"}},
+         {{"edKurztext", "neu"}}, {{"ArtNr", " k1"}, {"Bezeichnung", " Tel 'alt'"}, {"Kurztext", "neu"}}},
+        {"a key typed with blanks", {}, {{"edArtNr", " K9 "}}, {{"ArtNr", "K9"}}},
+    };
+    const int tel = add("A", "TEL", "Telefon");
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO058 SET ArtNr=?, Bezeichnung=?, Kurztext=? WHERE LfdNr=?",
+                       {QStringLiteral("K1"), QStringLiteral("Telefon"), QString(), tel});
+        for (const auto& [spalte, wert] : fall.gespeichert)
+            conn().execute(QStringLiteral("UPDATE VAKO058 SET %1=? WHERE LfdNr=?").arg(QLatin1String(spalte)), {wert, tel});
+        TFrm_AbkVw f(dm(), "A", "");
+        kind<QPushButton>(f, "btnAendern")->click();
+        ASSERT_EQ(f.modus(), AbkModus::Aendern);
+        for (const auto& [feld, text] : fall.getippt) kind<QLineEdit>(f, feld)->setText(text);
+        kind<QPushButton>(f, "btnSpeichern")->click();
+        EXPECT_EQ(f.modus(), AbkModus::Info) << msgs_.texts().join("|").toStdString();
+        const auto r = row(tel);
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r->str(spalte).toStdString(), wert.toStdString()) << spalte;
+    }
+}
