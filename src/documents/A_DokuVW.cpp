@@ -100,9 +100,10 @@ int startJahr(const core::TDataModule01& dm, const QDateTime& jetzt) {
     return heute.isValid() ? heute.year() : jetzt.date().year();
 }
 
-void setzeDaten(core::Record& rec, const DokumentDaten& d) {
-    rec.set(QStringLiteral("DokArt"), d.dokArt);
-    rec.set(QStringLiteral("TreeTitle"), d.dokArt);
+// Title and keyword as typed; the kind, a choice, without blanks at its ends and, left so, as read.
+void setzeDaten(core::Record& rec, const DokumentDaten& d, const core::GelesenerSatz& gelesen = {}) {
+    rec.set(QStringLiteral("DokArt"), core::schluesselWieGelesen(gelesen, QStringLiteral("DokArt"), d.dokArt, core::ohneRand));
+    rec.set(QStringLiteral("TreeTitle"), core::schluesselWieGelesen(gelesen, QStringLiteral("TreeTitle"), d.dokArt, core::ohneRand));
     rec.set(QStringLiteral("Titel"), d.titel);
     rec.set(QStringLiteral("Stichwort"), d.stichwort);
     rec.set(QStringLiteral("LfdNr_VAKO001"), d.u_001);
@@ -251,7 +252,7 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
         // the class before the row, in the order its deletion takes them; a link the row already holds is
         // written again as it is, one to a class gone meanwhile is refused
         const bool klasse = klasseDa(c, d);
-        const auto alt = lfdNr > 0 ? c.first(QStringLiteral("SELECT LfdNr_VAKO030, Zuordnung1 FROM ") +
+        const auto alt = lfdNr > 0 ? c.first(QStringLiteral("SELECT LfdNr_VAKO030, Zuordnung1, DokArt, TreeTitle FROM ") +
                                                  db::Resolver(c).table(QStringLiteral("VAKO091")) + QStringLiteral(" WHERE LfdNr=?") +
                                                  c.dialect().forUpdate(),
                                              {lfdNr})
@@ -262,7 +263,7 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
             return core::WriteResult::failed(kSchreibFehler);
         core::Record rec;
         rec.set(QStringLiteral("LfdNr"), lfdNr);
-        setzeDaten(rec, d);
+        setzeDaten(rec, d, {core::Record::fromRow(*alt), {}});
         rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
         rec.set(QStringLiteral("AendDat"), jetzt);
         const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Edit);

@@ -388,9 +388,9 @@ void TFrmA_DokuVW::setzeZustand(QChar z) {
 
 DokumentDaten TFrmA_DokuVW::panelDaten() const {
     DokumentDaten d;
-    d.dokArt = CBDokArt->currentText().trimmed();
-    d.titel = EdTitel->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`'));
-    d.stichwort = EdStichwort->text().trimmed().replace(QLatin1Char('\''), QLatin1Char('`'));
+    d.dokArt = CBDokArt->currentText();
+    d.titel = EdTitel->text();
+    d.stichwort = EdStichwort->text();
     d.u_001 = l001_;
     d.u_010A = l010A_;
     d.u_010 = l010_;
@@ -688,12 +688,12 @@ bool TFrmA_DokuVW::neuOhneEingabe() const { return zustand_ == QLatin1Char('I') 
 
 void TFrmA_DokuVW::speichern() {
     const DokumentDaten d = panelDaten();
-    if (d.dokArt.isEmpty()) {
+    if (d.dokArt.trimmed().isEmpty()) {
         MessageService::warning(kKeineArt);
         CBDokArt->setFocus();
         return;
     }
-    if (d.titel.isEmpty()) {
+    if (d.titel.trimmed().isEmpty()) {
         MessageService::warning(kKeinTitel);
         EdTitel->setFocus();
         return;

@@ -827,3 +827,47 @@ TEST_F(DokuFenster, LinksChosenAndLeftWithZurueckAreNotSaved) {
 } // namespace
 
 #include "A_DokuVW_form_test.moc"
+
+namespace {
+
+// What the user types is what is saved: title and key word in every character, the kind without blanks at
+// its ends, and a stored value the user did not touch stays exactly as stored while another field changes.
+TEST_F(DokuFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored) {
+    struct Fall {
+        const char* name;
+        QString art, titel, stichwort;                        // stored before the window opens
+        QList<std::pair<const char*, QString>> getippt;       // line edits set while changing
+        QString artGetippt;                                    // the kind typed, when not empty
+        QList<std::pair<const char*, QString>> erwartet;      // columns afterwards
+    };
+    const QList<Fall> faelle{
+        {"a title with a leading blank and an apostrophe", "Bericht", "Alt", "", {{"EdTitel", " Kinder's Bericht"}}, {},
+         {{"Titel", " Kinder's Bericht"}}},
+        {"stored values left alone while the key word changes", " Bericht", " Prüfer's Bericht", "", {{"EdStichwort", "Nord"}}, {},
+         {{"DokArt", " Bericht"}, {"Titel", " Prüfer's Bericht"}, {"Stichwort", "Nord"}}},
+        {"a kind typed with blanks", "Bericht", "Alt", "", {}, " Plan ", {{"DokArt", "Plan"}, {"TreeTitle", "Plan"}}},
+    };
+    {
+        TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+        f.show();
+        legeAb(f, datei(QStringLiteral("brief.pdf")), QStringLiteral("Alt"));
+    }
+    ASSERT_EQ(zeilen().size(), 1);
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO091 SET DokArt=?, TreeTitle=?, Titel=?, Stichwort=?", {fall.art, fall.art, fall.titel, fall.stichwort});
+        boxes_.clear();
+        TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+        f.show();
+        testsupport::klickeZeile(kind<QTableView>(f, "GridDok"), 0);
+        kind<QPushButton>(f, "BtnAendern")->click();
+        for (const auto& [feld, text] : fall.getippt) kind<QLineEdit>(f, feld)->setText(text);
+        if (!fall.artGetippt.isEmpty()) kind<QComboBox>(f, "CBDokArt")->setCurrentText(fall.artGetippt);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.zustand(), 'B') << boxes_.texts().join("|").toStdString();
+        const db::Row r = zeilen().first();
+        for (const auto& [spalte, wert] : fall.erwartet) EXPECT_EQ(r.str(spalte).toStdString(), wert.toStdString()) << spalte;
+    }
+}
+
+} // namespace
