@@ -211,7 +211,7 @@ Vorgang vorgangAus(core::TDataModule01& dm, const BuchEingabe& e, const QString&
     Vorgang v;
     v.belegDatum = e.belegDatum;
     v.belegNr = e.belegNr;
-    v.text = e.text.trimmed();
+    v.text = e.text;
     v.konto = e.konto.trimmed();
     v.brutto = e.brutto.value_or(Decimal(0, 2));
     v.satz = s.satz;
@@ -230,7 +230,7 @@ Gegenbuchung gegenAus(const BuchEingabe& e, qint64 ref) {
     g.referenzNr = ref;
     g.datum = e.gDatum;
     g.belegNr = e.belegNr;
-    g.text = e.gText.trimmed();
+    g.text = e.gText;
     g.finanzKonto = e.gKonto.trimmed();
     g.betrag = e.gBetrag.value_or(Decimal(0, 2));
     g.skontoAkzeptiert = e.skontoAkzeptiert;
@@ -264,7 +264,7 @@ Gebucht buche(core::TDataModule01& dm, Journal& j, const BuchEingabe& eingabe, c
         }
         core::halt("buchen.kontenGeprueft");
         if (art == QLatin1Char('A')) {
-            Gebucht out = j.anfangsbestand(e.konto, e.belegDatum.year(), e.brutto->rounded(2), e.belegNr, e.text.trimmed(), e.betriebKz);
+            Gebucht out = j.anfangsbestand(e.konto, e.belegDatum.year(), e.brutto->rounded(2), e.belegNr, e.text, e.betriebKz);
             if (out.ok()) tx.commit();
             return out;
         }

@@ -408,7 +408,6 @@ QWidget* TFrm_VAKO_Buchen::gegenPanel() {
             MessageService::error(kTextPflicht);
             EdGText->setFocus();
         }
-        EdGText->setText(EdGText->text().replace(QLatin1Char('\''), QLatin1Char('`')));
     });
     return GrpGegen;
 }
@@ -1146,7 +1145,6 @@ void TFrm_VAKO_Buchen::vorgangVerlassen() {
         EdVorgang->setFocus();
         return;
     }
-    EdVorgang->setText(EdVorgang->text().replace(QLatin1Char('\''), QLatin1Char('`')));
 }
 
 

@@ -6,6 +6,8 @@
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/Grid_form.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
@@ -373,14 +375,14 @@ BuchEingabe TFrm_VAKO_Buchen::eingabe() const {
     e.steuerFeld = CbSteuer->currentText();
     e.faellig = datumAus(EdFaellig);
     e.sconto = betragAus(EdSconto->text());
-    e.text = EdVorgang->text().replace(QLatin1Char('\''), QLatin1Char('`'));
+    e.text = EdVorgang->text();
     e.debKredName = EdDebKredName->text();
     e.debKredKto = EdDebKredKto->text();
     e.referenzNr = referenzNr_;
     e.gDatum = datumAus(EdGDatum);
     e.gKonto = EdGKonto->text().trimmed();
     e.gBetrag = betragAus(EdGBetrag->text());
-    e.gText = EdGText->text().replace(QLatin1Char('\''), QLatin1Char('`'));
+    e.gText = EdGText->text();
     e.skontoAkzeptiert = skonto_;
     if (modus_ == QLatin1Char('D') && e.brutto) {
         // the proposal as the fields stand now, whichever field was left last
@@ -533,16 +535,20 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
     QList<AenderZeile> neu;
     for (int i = 0; i < GridAendern->rowCount(); ++i) {
         AenderZeile a = aenderVorher_.value(i);
-        auto text = [&](int c) { return GridAendern->item(i, c) ? GridAendern->item(i, c)->text().trimmed() : QString(); };
+        auto roh = [&](int c) { return GridAendern->item(i, c) ? GridAendern->item(i, c)->text() : QString(); };
+        auto text = [&](int c) { return roh(c).trimmed(); };
         a.bDat = QDate::fromString(text(1), QStringLiteral("dd.MM.yyyy"));
-        a.belegNr = text(2).toUpper();
+        // the voucher number in its one form, left so as read; the text as typed
+        a.belegNr = core::schluesselWieGelesen({core::Record{{QStringLiteral("BelegNr"), a.belegNr}}, {}}, QStringLiteral("BelegNr"), roh(2),
+                                               core::ohneRandGross)
+                        .toString();
         const auto b = betragAus(text(3));
         if (!b) {
             MessageService::error(QStringLiteral("Eingabe-FEHLER:\r\n\r\nZeile %1, Betrag: ungültige, nicht nummerische Eingabe!").arg(i + 1));
             return;
         }
         a.betrag = *b;
-        a.vorgang = text(4).replace(QLatin1Char('\''), QLatin1Char('`'));
+        a.vorgang = roh(4);
         // the grid's cells take any length: what the column cannot hold is refused, not cut by the writer
         for (const auto& [spalte, wert, name] : {std::tuple{2, a.belegNr, QStringLiteral("BelegNr")}, {4, a.vorgang, QStringLiteral("Vorgang")}}) {
             const int breite = core::feldBreite(QStringLiteral("VAKO065"), name);

@@ -674,7 +674,7 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
             if (const QString f = abgelehnt(row); !f.isEmpty()) return WriteResult::refused(f);
             core::halt("journal.gesperrt");
             core::updateWhere(c, tabelle_,
-                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.trimmed().toUpper().left(15))},
+                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.left(15))},
                                      {QStringLiteral("Vorgang"), z.vorgang.left(120)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm_.GlNKz}},

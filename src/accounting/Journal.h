@@ -161,7 +161,8 @@ public:
     // invoice is cancelled together with its postings in the incoming payments window.
     enum class Eingriff { Stornieren, Loeschen, Aendern };
     core::WriteResult rechnungGesperrt(qint64 referenzNr, Eingriff e) const;
-    // Voucher number and description of rows of a transaction, changed in place: nothing booked changes.
+    // Voucher number and description of rows of a transaction, changed in place and written as given (a
+    // number the window normalises, one left alone as read): nothing booked changes.
     // Refused for a row of another transaction, a cancelled or deleted one, or one in a closed period.
     struct Beschreibung {
         qint64 sLfdNr = 0;

@@ -1585,3 +1585,58 @@ TEST_F(BuchenFenster, TheDebtorButtonTakesWhatTheContactFormHandsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// What the user types is what is booked: texts in every character, the voucher number in its one form, and
+// a stored text the user did not touch stays exactly as stored while another row's text changes.
+TEST_F(BuchenFenster, TextsAreBookedAsTypedAndUntouchedOnesStayAsStored) {
+    {
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        tippeEingangsrechnung(f);
+        feld(f, "EdVorgang")->clear();
+        tippeUndVerlasse(feld(f, "EdVorgang"), " Holz für Kinder's Schaukel");
+        msgs_.answerNext(MsgAnswer::No);
+        klick(f, "BtnSpeichern");
+    }
+    ASSERT_EQ(anzahl(), 3) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE Vorgang=?", {QStringLiteral(" Holz für Kinder's Schaukel")}).toInt(), 2);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE Vorgang=?", {QStringLiteral("Steuer  Holz für Kinder's Schaukel")}).toInt(), 1);
+
+    struct Fall {
+        const char* name;
+        QList<std::pair<int, QString>> getippt;   // row 0: column and text
+        QString vorgang0, belegNr0;                // row 0 afterwards
+    };
+    const QList<Fall> faelle{
+        {"a text typed with an apostrophe beside stored ones", {{4, "Kinder's Holz "}}, "Kinder's Holz ", "er-77"},
+        {"a voucher number typed in lower case", {{2, " er-78"}}, " Holz 'alt'", "ER-78"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("UPDATE VAKO065 SET Vorgang=?, BelegNr=?", {QStringLiteral(" Holz 'alt'"), QStringLiteral("er-77")});
+        msgs_.clear();
+        TFrm_VAKO_Buchen f(dm());
+        f.show();
+        klick(f, "BtnAbbruch");
+        kind<QTableView>(f, "GridJournal")->selectRow(0);
+        klick(f, "BtnAendern");
+        ASSERT_EQ(f.modus(), 'X');
+        auto* grid = kind<QTableWidget>(f, "GridAendern");
+        ASSERT_EQ(grid->rowCount(), 3);
+        for (const auto& [spalte, text] : fall.getippt) grid->item(0, spalte)->setText(text);
+        klick(f, "BtnAendBuchen");
+        EXPECT_EQ(f.modus(), 'I') << msgs_.texts().join("|").toStdString();
+        const db::Rows zeilen = conn().select("SELECT Vorgang, BelegNr FROM VAKO065 ORDER BY JournalNr, SLfdNr");
+        ASSERT_EQ(zeilen.size(), 3);
+        EXPECT_EQ(zeilen[0].str("Vorgang").toStdString(), fall.vorgang0.toStdString());
+        EXPECT_EQ(zeilen[0].str("BelegNr").toStdString(), fall.belegNr0.toStdString());
+        for (int i : {1, 2}) {
+            EXPECT_EQ(zeilen[i].str("Vorgang").toStdString(), " Holz 'alt'") << i;
+            EXPECT_EQ(zeilen[i].str("BelegNr").toStdString(), "er-77") << i;
+        }
+    }
+}
+
+} // namespace
