@@ -142,12 +142,15 @@ void textZeilenSchreiben(core::TDataModule01& dm, int lfdNr060, int lfdNr001, co
                   {jetzt, dm.GlNKz, lfdNr060, lfdNr001, i++, z});
 }
 
+// An order number without blanks at its ends, none as "0".
+QString atrNrForm(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t.trimmed(); }
+
 core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
     return core::Record{
         {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
         {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
         {QStringLiteral("LDat"), e.lDat},
-        {QStringLiteral("ArtNr"), e.artNr.trimmed().toUpper()},
+        {QStringLiteral("ArtNr"), core::schluesselWieGelesen(e.gelesen, QStringLiteral("ArtNr"), e.artNr, core::ohneRandGross)},
         {QStringLiteral("Anzahl"), Decimal::parseGerman(e.anzahl.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Faktor"), Decimal::parseGerman(e.faktor.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Betrag"), b.netto.toVariant()},
@@ -156,7 +159,7 @@ core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
         {QStringLiteral("ArtText"), e.artText},
         {QStringLiteral("Status"), e.status.left(1).isEmpty() ? QStringLiteral(" ") : e.status.left(1)},
         {QStringLiteral("ReNr"), reNrWert(e.reNr)},
-        {QStringLiteral("AtrNr"), e.atrNr.trimmed().isEmpty() ? QStringLiteral("0") : e.atrNr.trimmed()},
+        {QStringLiteral("AtrNr"), core::schluesselWieGelesen(e.gelesen, QStringLiteral("AtrNr"), e.atrNr, atrNrForm)},
     };
 }
 
@@ -401,6 +404,7 @@ std::optional<db::Row> faktPosition(core::TDataModule01& dm, int lfdNr) {
 
 FaktEingabe eingabeAus(core::TDataModule01& dm, const db::Row& r) {
     FaktEingabe e;
+    e.gelesen = {core::Record::fromRow(r), {}};
     e.lfdNr = r.toInt(QStringLiteral("LfdNr"));
     e.lfdNr001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     e.lfdNr005 = r.toInt(QStringLiteral("LfdNr_VAKO005"));

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "core/Grid.h"
 #include "db/Connection.h"
@@ -85,6 +86,7 @@ struct FaktEingabe {
     QString atrNr = QStringLiteral("0");
     bool zText = false;
     QStringList textZeilen;    // the variable memo
+    core::GelesenerSatz gelesen;   // the opened position as read: its keys left alone stay so
 };
 
 // A refused save names the VAKO060 column of the field at fault (LDat, ArtNr, Betrag, Anzahl, Faktor,

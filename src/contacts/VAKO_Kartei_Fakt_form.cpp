@@ -302,10 +302,11 @@ void KarteiFaktPanel::resetInput(bool presets) {
 FaktEingabe KarteiFaktPanel::eingabe() const {
     FaktEingabe e;
     e.lfdNr = current_;
+    if (current_ && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == current_) e.gelesen = gelesen_;
     e.lfdNr001 = filter_.lfdNr001;
     e.lfdNr005 = staff_;
     e.lDat = datum();
-    e.artNr = edArtikel_->text().trimmed();
+    e.artNr = edArtikel_->text();
     e.artText = lblArtKText_->text();
     e.betrag = edBetrag_->text();
     e.anzahl = edAnzahl_->text();
@@ -314,7 +315,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
     e.brutto = cbBrutto_->isChecked();
     e.status = faktStatusAusEintrag(cbStatus_->currentText());
     e.reNr = edReNr_->text();
-    e.atrNr = edAtrNr_->text().trimmed().isEmpty() ? QStringLiteral("0") : edAtrNr_->text().trimmed();
+    e.atrNr = edAtrNr_->text();
     e.zText = cbZText_->isChecked();
     const QString text = mVarText_->toPlainText();
     if (!text.isEmpty()) e.textZeilen = text.split(QLatin1Char('\n'));
@@ -323,6 +324,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
 
 void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     current_ = e.lfdNr;
+    gelesen_ = e.gelesen;
     vorbelegt_ = e.artNr.trimmed();   // the stored price and texts are the position's
     setDatum(e.lDat);
     edArtikel_->setText(e.artNr);

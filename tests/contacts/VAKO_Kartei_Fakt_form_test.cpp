@@ -382,3 +382,39 @@ TEST_F(FaktPanel, TypedPrefixListsTheArticlesAndARowIsTaken) {
     EXPECT_EQ(w<QLineEdit>("EdBetrag")->text(), "10,00");
     EXPECT_TRUE(liste->isHidden());
 }
+
+// The keys of an opened position keep their form for what is typed, and stay exactly as stored while the
+// user leaves them and changes another field.
+TEST_F(FaktPanel, KeysLeftAloneStayAsStoredAndTypedOnesTakeTheirForm) {
+    const struct {
+        const char* name;
+        const char* artNr;       // stored
+        const char* atrNr;
+        const char* getippt;     // typed into the article field, when not null
+        const char* artNrDanach;
+        const char* atrNrDanach;
+    } faelle[]{
+        {"left alone while the count changes", "wart ", " 12", nullptr, "wart ", " 12"},
+        {"an article number typed in lower case", "WART", "12", " wart", "WART", "12"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        platform::ScriptedMessages msgs;
+        conn().execute("DELETE FROM VAKO060");
+        const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
+                                                            Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", fall.artNr},
+                                                                   {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
+                                                                   {"Steuer", "19"}, {"AtrNr", fall.atrNr}},
+                                                            "LfdNr"));
+        panel->reload();
+        ASSERT_TRUE(panel->oeffnen(lfdNr));
+        w<QLineEdit>("EdAnzahl")->setText("5");
+        if (fall.getippt) w<QLineEdit>("EdArtikel")->setText(fall.getippt);
+        panel->speichern();
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+        const db::Row r = *conn().first("SELECT ArtNr, AtrNr, Anzahl FROM VAKO060 WHERE LfdNr=?", {lfdNr});
+        EXPECT_EQ(platform::Decimal::fromDb(r.value("Anzahl"), 2).toString(), QString("5.00"));
+        EXPECT_EQ(r.str("ArtNr").toStdString(), std::string(fall.artNrDanach));
+        EXPECT_EQ(r.str("AtrNr").toStdString(), std::string(fall.atrNrDanach));
+    }
+}
