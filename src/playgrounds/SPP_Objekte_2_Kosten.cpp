@@ -262,7 +262,7 @@ core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Rec
     const HHJahrPruefung hh = pruefeHHJahr(e.hhJahr, e.belegDat, heute);
     if (!hh.fehler.isEmpty()) return core::WriteResult::refused(hh.fehler, QStringLiteral("HHJahr"));
 
-    rec.set(QStringLiteral("KostenArt"), e.kostenArt.trimmed());
+    rec.set(QStringLiteral("KostenArt"), e.kostenArt);
     rec.set(QStringLiteral("BelegDat"), e.belegDat.isValid() ? QVariant(e.belegDat) : QVariant(QMetaType(QMetaType::QDate)));
     rec.set(QStringLiteral("BelegNr"), e.belegNr);
     rec.set(QStringLiteral("Vorgang"), e.vorgang);
@@ -280,6 +280,13 @@ core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Rec
 core::WriteResult schreibe(core::TDataModule01& dm, core::Record& rec, core::PostMode mode) {
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
+        // the kind, a choice, without blanks at its ends; left so, as stored
+        std::optional<db::Row> alt;
+        if (mode == core::PostMode::Edit)
+            alt = dm.db().first(QStringLiteral("SELECT KostenArt FROM ") + tabelle(dm) + QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
+                                {rec.value(QStringLiteral("LfdNr"))});
+        rec.set(QStringLiteral("KostenArt"), core::schluesselWieGelesen(alt ? core::GelesenerSatz{core::Record::fromRow(*alt), {}} : core::GelesenerSatz{},
+                                                                        QStringLiteral("KostenArt"), rec.str(QStringLiteral("KostenArt")), core::ohneRand));
         const core::WriteResult r = core::postRow(dm, kKostenTabelle, rec, mode);
         if (r.ok()) tx.commit();
         return r;

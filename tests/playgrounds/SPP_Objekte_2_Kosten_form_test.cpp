@@ -215,3 +215,36 @@ TEST_F(KostenFenster, ARowSavedOutsideTheListsFilterIsTheOneShown) {
 }
 
 } // namespace
+
+namespace {
+
+// The text is saved as typed, the kind without blanks at its ends, and a stored kind the user left alone
+// stays exactly as stored while the text changes.
+TEST_F(KostenFenster, TheSaveWritesWhatWasTypedAndLeavesAnUntouchedKindAsStored) {
+    const struct {
+        const char* name;
+        const char* art;          // stored
+        const char* artGetippt;   // typed into the kind box, when not null
+        const char* artDanach;
+    } faelle[]{
+        {"a kind left alone", " Kauf", nullptr, " Kauf"},
+        {"a kind typed with blanks", "Kauf", " Reparatur ", "Reparatur"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO015");
+        core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", fall.art},
+                                                           {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
+        KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel);
+        klick(s, "wwNav015_Aend");
+        bearbeite(kind<QLineEdit>(s, "EdVorgang"), " Kinder's Lieferung");
+        if (fall.artGetippt) kind<QComboBox>(s, "CBKostenArt_E")->setEditText(fall.artGetippt);
+        klick(s, "wwNav015_Post");
+        const db::Row r = *conn().first("SELECT * FROM VAKO015 WHERE LfdNr=1");
+        EXPECT_EQ(r.str("Vorgang").toStdString(), " Kinder's Lieferung");
+        EXPECT_EQ(r.str("KostenArt").toStdString(), std::string(fall.artDanach));
+    }
+}
+
+} // namespace
