@@ -395,9 +395,13 @@ void TFrmBuchPar::ladeSeite(int seite) {
                                                  : QString::fromUtf8(fehlt[seite]));
     }
     const QStringList namen = namenDerSeite(seite);
+    gelesen_ = {};
     for (const auto& [name, wert] : werte)
         for (const QString& n : namen)
-            if (n.compare(name, Qt::CaseInsensitive) == 0) setzeWert(n, wert);
+            if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                setzeWert(n, wert);
+                gelesen_.werte.set(n, wert);
+            }
     laden_ = false;
     geaendert_ = false;   // the fields hold the stored values now
     setzeBearbeiten(false);
@@ -489,8 +493,10 @@ void TFrmBuchPar::speichern() {
     QList<std::pair<QString, QString>> werte;
     for (const QString& n : namenDerSeite(seite)) {
         QString w = wertVon(n);
-        if (seite == Konten) w = w.trimmed().toUpper();
-        if (seite == Rechnung && n == QStringLiteral("ReVorschau")) w = w.trimmed().toLower();
+        // account numbers and the preview switch in their one form; one left so stays as read
+        if (seite == Konten) w = core::schluesselWieGelesen(gelesen_, n, w, core::ohneRandGross).toString();
+        if (seite == Rechnung && n == QStringLiteral("ReVorschau"))
+            w = core::schluesselWieGelesen(gelesen_, n, w, [](const QString& s) { return s.trimmed().toLower(); }).toString();
         werte.append({n, w});
     }
     const core::WriteResult r = par_.speichern(gruppeDerSeite(seite), werte);

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "accounting/BuchPar.h"
+#include "core/TableDataset.h"
 
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,7 @@ private:
                 *BtnAbbruch = nullptr, *BtnEinstellungen = nullptr;
     QHash<QString, QWidget*> felder_;
     QHash<QString, QLabel*> kontoLabels_;
+    core::GelesenerSatz gelesen_;   // the page's parameters as read, by the names of its fields
     QList<DruckerZeile> drucker_;
 };
 

@@ -293,3 +293,31 @@ TEST_F(ParameterFenster, AnAccountLabelNamesOnlyTheAccountTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// The preview switch is saved in its one form for what the user typed, and stays exactly as stored while
+// the user leaves it and changes another parameter of the page.
+TEST_F(ParameterFenster, ASwitchLeftAloneStaysAsStoredAndATypedOneTakesItsForm) {
+    const struct {
+        const char* name;
+        const char* gespeichert;
+        const char* getippt;   // typed into the switch, when not null
+        const char* danach;
+    } faelle[]{{"left alone while a text changes", "Ja", nullptr, "Ja"}, {"typed with blanks", "Ja", " NEIN ", "nein"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        accounting::BuchParameter(dm()).speichern(accounting::par::RePar, {{"ReVorschau", fall.gespeichert}, {"ReText1", "alt"}});
+        msgs_.clear();
+        TFrmBuchPar f(dm());
+        f.show();
+        klick(f, "BtnAendern");
+        kind<QPlainTextEdit>(f, "ReText1")->setPlainText(" Kinder's Text");
+        if (fall.getippt) bearbeite(kind<QLineEdit>(f, "ReVorschau"), fall.getippt);
+        klick(f, "BtnSpeichern");
+        EXPECT_EQ(wert("RePar", "ReVorschau").toStdString(), std::string(fall.danach)) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(wert("RePar", "ReText1").toStdString(), " Kinder's Text");
+    }
+}
+
+} // namespace
