@@ -49,6 +49,13 @@ protected:
     }
     template <class W> W* w(const char* name) { return testsupport::kind<W>(*panel->input(), name); }
     int positionen() { return conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LoeDat IS NULL").toInt(); }
+    int wartung() {   // 2 x WART of 01.03.2024, as another program wrote it
+        return int(core::insertRecordReturningId(conn(), "VAKO060",
+                                                 Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
+                                                        {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
+                                                        {"Steuer", "19"}},
+                                                 "LfdNr"));
+    }
 
     std::unique_ptr<KarteiFaktPanel> panel;
 };
@@ -190,11 +197,7 @@ TEST_F(FaktPanel, ATypedPersonnelNumberStoresItsStaffMember) {
 // position stays the one that is saved: no second position comes of it.
 TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
     platform::ScriptedMessages msgs;
-    const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
-                                                        Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
-                                                               {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
-                                                               {"Steuer", "19"}},
-                                                        "LfdNr"));
+    const int lfdNr = wartung();
     panel->reload();
     ASSERT_TRUE(panel->oeffnen(lfdNr));
     testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "5");
@@ -212,11 +215,7 @@ TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
 // workstation wrote meanwhile stays; a count both changed is refused naming the position.
 TEST_F(FaktPanel, AnOpenedPositionKeepsWhatAnotherWorkstationWroteMeanwhile) {
     platform::ScriptedMessages msgs;
-    const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
-                                                        Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
-                                                               {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
-                                                               {"Steuer", "19"}},
-                                                        "LfdNr"));
+    const int lfdNr = wartung();
     const auto wert = [&](const char* feld) { return conn().scalar(QString("SELECT %1 FROM VAKO060 WHERE LfdNr=?").arg(feld), {lfdNr}).toString(); };
     panel->reload();
     ASSERT_TRUE(panel->oeffnen(lfdNr));
