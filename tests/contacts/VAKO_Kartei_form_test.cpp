@@ -268,6 +268,27 @@ TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     EXPECT_TRUE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {2})->isNull("Erledigt"));
 }
 
+// The card keeps the entry as it opened it: a ticket another workstation closed meanwhile stays closed when
+// the card saves its text.
+TEST_F(KarteiFenster, AnOpenedEntryKeepsATicketClosedMeanwhile) {
+    const QDateTime geschlossen(QDate(2026, 4, 2), QTime(9, 30));
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+        ASSERT_EQ(kind<QLineEdit>(k, "EdDokText")->text(), "Angebot besprochen");
+        conn().execute("UPDATE VAKO011 SET Erledigt=? WHERE LfdNr=?", {geschlossen, 1});
+        kind<QLineEdit>(k, "EdDokText")->setText("Angebot besprochen, Termin folgt");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join(" | ").toStdString();
+    const db::Row z = *conn().first("SELECT Text, Erledigt FROM VAKO011 WHERE LfdNr=?", {1});
+    EXPECT_EQ(z.str("Text"), "Angebot besprochen, Termin folgt");
+    EXPECT_EQ(z.dateTime("Erledigt"), geschlossen);
+}
+
 TEST_F(KarteiFenster, MissingKindIsRefusedWithItsMessage) {
     wennKarte([&](TFrmVAKO_Kartei& k) {
         kind<QLineEdit>(k, "EdDokText")->setText("ohne Art");
