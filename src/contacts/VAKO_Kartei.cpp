@@ -366,11 +366,11 @@ void wieGezeigt(core::Record& rec, const KKEingabe& e) {
         const QVariant neu = rec.value(f);
         rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant& alt) { return alt.toInt() == neu.toInt(); }));
     }
-    const bool tagWieGelesen = g.werte.date(QStringLiteral("DokDat")) == e.dokDat;
+    const bool tagGleich = g.werte.date(QStringLiteral("DokDat")) == e.dokDat;
     for (const auto& [f, getippt] : {std::pair{QStringLiteral("ZeitVon"), e.zeitVon}, std::pair{QStringLiteral("ZeitBis"), e.zeitBis}})
         rec.set(f, core::wieGelesen(g, f, rec.value(f), [&](const QVariant& alt) {
                     const QString gezeigt = alt.isNull() ? QString() : zeitpunkt(alt).time().toString(QStringLiteral("hh:mm"));
-                    return tagWieGelesen && gezeigt == getippt.trimmed();
+                    return tagGleich && gezeigt == getippt.trimmed();
                 }));
     rec.set(QStringLiteral("ZeitAngabe"), core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1));
     rec.set(QStringLiteral("TreeTitle"), core::wieGelesen(g, QStringLiteral("TreeTitle"), rec.value(QStringLiteral("TreeTitle")),
