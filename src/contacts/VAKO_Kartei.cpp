@@ -344,6 +344,40 @@ KKPruefung pruefeEingabe(const KKEingabe& e) {
     return {};
 }
 
+namespace {
+QDateTime zeitpunkt(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    return QDateTime::fromString(v.toString().trimmed().replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+}
+
+// What the card shows of an opened entry alike for several stored values (a date-time as its day, a time
+// as "hh:mm" of the entry's day, NULL as 0, the title as its order): a field the user left so goes as read,
+// so what another workstation wrote meanwhile (a closed ticket, a removed resubmission, a released link)
+// stays.
+void wieGezeigt(core::Record& rec, const KKEingabe& e) {
+    const core::GelesenerSatz& g = e.gelesen;
+    rec.set(QStringLiteral("DokDat"), core::tagWieGelesen(g, QStringLiteral("DokDat"), e.dokDat, false));
+    rec.set(QStringLiteral("VorlageDatum"), core::tagWieGelesen(g, QStringLiteral("VorlageDatum"), e.vorlage));
+    rec.set(QStringLiteral("Erledigt"), core::tagWieGelesen(g, QStringLiteral("Erledigt"), e.erledigt));
+    QStringList zahlen{QStringLiteral("LfdNr_VAKO001"), QStringLiteral("LfdNr_VAKO005"), QStringLiteral("LfdNr_VAKO010"),
+                       QStringLiteral("LfdNr_VAKO010_A"), QStringLiteral("LfdNr_VAKO061")};
+    if (!e.ticketNeu) zahlen << QStringLiteral("Ticket_1");
+    for (const QString& f : zahlen) {
+        const QVariant neu = rec.value(f);
+        rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant& alt) { return alt.toInt() == neu.toInt(); }));
+    }
+    const bool tagGleich = g.werte.date(QStringLiteral("DokDat")) == e.dokDat;
+    for (const auto& [f, getippt] : {std::pair{QStringLiteral("ZeitVon"), e.zeitVon}, std::pair{QStringLiteral("ZeitBis"), e.zeitBis}})
+        rec.set(f, core::wieGelesen(g, f, rec.value(f), [&](const QVariant& alt) {
+                    const QString gezeigt = alt.isNull() ? QString() : zeitpunkt(alt).time().toString(QStringLiteral("hh:mm"));
+                    return tagGleich && gezeigt == getippt.trimmed();
+                }));
+    rec.set(QStringLiteral("ZeitAngabe"), core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1));
+    rec.set(QStringLiteral("TreeTitle"), core::wieGelesen(g, QStringLiteral("TreeTitle"), rec.value(QStringLiteral("TreeTitle")),
+                                                          [&](const QVariant&) { return g.werte.str(QStringLiteral("AtrNr")) == e.atrNr.left(20); }));
+}
+} // namespace
+
 KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const QDateTime& jetzt) {
     KKErgebnis erg;
     if (const KKPruefung p = pruefeEingabe(e); p.feld != KKFeld::Keins) {
@@ -389,7 +423,13 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
             rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
             rec.set(QStringLiteral("AendDat"), jetzt);
             rec.set(QStringLiteral("LfdNr"), lfdNr);
-            core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
+            if (e.gelesen.leer()) {
+                core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
+            } else {
+                wieGezeigt(rec, e);
+                core::GelesenerSatz satz = e.gelesen;
+                if (const core::WriteResult w = core::updateGelesen(c, kVAKO011, rec, satz); !w.ok()) return w;
+            }
         } else {
             // An entry written in the card of a class belongs to that class, so the class card lists it; it is
             // written under the class's lock, so a class deleted meanwhile leaves no number for the next one.
@@ -436,6 +476,7 @@ std::optional<KKGelesen> leseEintrag(core::TDataModule01& dm, int lfdNr) {
     e.zuordnung = r->str(QStringLiteral("Zuordnung1"));
     e.lfdNr061 = r->toInt(QStringLiteral("LfdNr_VAKO061"));
     e.faktPos = r->toInt(QStringLiteral("FaktPos")) != 0;
+    e.gelesen = {core::Record::fromRow(*r), QStringLiteral("Der Karteikarten-Eintrag vom %1 (%2)").arg(platform::dateText(e.dokDat), e.sa.trimmed())};
     g.angebot = e.sa.trimmed() == QLatin1String("ANGEBOT");
     return g;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 
@@ -139,6 +140,9 @@ struct KKEingabe {
     int lfdNr001 = 0, lfdNr005 = 0, lfdNr010 = 0, lfdNr010A = 0, lfdNr030 = 0, lfdNr061 = 0;
     QString zuordnung;          // catalogue of lfdNr030, written as Zuordnung1
     bool faktPos = false;
+    // The opened entry as read (SELECT *): a change writes only what the user changed against it. Empty (a
+    // new entry, a caller without it): every field of the card is written.
+    core::GelesenerSatz gelesen;
 };
 
 enum class KKFeld { Keins, Datum, Art, Text };
@@ -150,7 +154,8 @@ struct KKPruefung {
 KKPruefung pruefeEingabe(const KKEingabe& e);
 
 // Checks the entry (refused with the message of pruefeEingabe and the column of its field: DokDat, SA,
-// Text), then writes it (new: next running number; changed: only the card's columns) and sets
+// Text), then writes it (new: next running number; changed: only the card's columns, of an opened entry
+// only those the user changed, refused when another workstation changed one meanwhile) and sets
 // GlModify. The key is the entry's running number. A proposed ticket gets its number in the same
 // transaction, so two workstations never share one; `ticket` is the number stored.
 struct KKErgebnis : core::WriteResult {

@@ -9,6 +9,7 @@
 #include "core/RowUpdate.h"
 #include "core/TableDataset.h"
 #include "core/a_VAKO_ZFkt01.h"
+#include "core/Haltepunkt.h"
 #include "db/Conditions.h"
 #include "db/Dialect.h"
 #include "platform/DateText.h"
@@ -142,15 +143,12 @@ void textZeilenSchreiben(core::TDataModule01& dm, int lfdNr060, int lfdNr001, co
                   {jetzt, dm.GlNKz, lfdNr060, lfdNr001, i++, z});
 }
 
-// An order number without blanks at its ends, none as "0".
-QString atrNrForm(const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t.trimmed(); }
-
 core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
     return core::Record{
         {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
         {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
         {QStringLiteral("LDat"), e.lDat},
-        {QStringLiteral("ArtNr"), core::schluesselWieGelesen(e.gelesen, QStringLiteral("ArtNr"), e.artNr, core::ohneRandGross)},
+        {QStringLiteral("ArtNr"), e.artNr.trimmed().toUpper()},
         {QStringLiteral("Anzahl"), Decimal::parseGerman(e.anzahl.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Faktor"), Decimal::parseGerman(e.faktor.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Betrag"), b.netto.toVariant()},
@@ -159,7 +157,7 @@ core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
         {QStringLiteral("ArtText"), e.artText},
         {QStringLiteral("Status"), e.status.left(1).isEmpty() ? QStringLiteral(" ") : e.status.left(1)},
         {QStringLiteral("ReNr"), reNrWert(e.reNr)},
-        {QStringLiteral("AtrNr"), core::schluesselWieGelesen(e.gelesen, QStringLiteral("AtrNr"), e.atrNr, atrNrForm)},
+        {QStringLiteral("AtrNr"), e.atrNr.trimmed().isEmpty() ? QStringLiteral("0") : e.atrNr.trimmed()},
     };
 }
 
@@ -173,6 +171,68 @@ QString zahlText(const Decimal& d) {   // "120", "1,5": no trailing zeros
 }
 
 QString betragText(const Decimal& d) { return d.rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// The fields of the billing input as it shows a position's row.
+FaktEingabe felderAus(const core::Record& r) {
+    FaktEingabe e;
+    e.lfdNr = r.toInt(QStringLiteral("LfdNr"));
+    e.lfdNr001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
+    e.lfdNr005 = r.toInt(QStringLiteral("LfdNr_VAKO005"));
+    e.lDat = r.date(QStringLiteral("LDat"));
+    e.artNr = r.str(QStringLiteral("ArtNr")).trimmed();
+    e.artText = r.str(QStringLiteral("ArtText"));
+    const Decimal brutto = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
+    e.brutto = brutto.sign() > 0;
+    e.betrag = betragText(e.brutto ? brutto : Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2));
+    e.anzahl = zahlText(Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2));
+    e.faktor = zahlText(Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2));
+    e.mwst = betragText(Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2));
+    e.status = r.str(QStringLiteral("Status")).left(1);
+    if (e.status.isEmpty()) e.status = QStringLiteral(" ");
+    const qint64 reNr = r.value(QStringLiteral("ReNr")).toLongLong();
+    e.reNr = reNr ? QString::number(reNr) : QString();
+    e.atrNr = r.str(QStringLiteral("AtrNr")).trimmed();
+    if (e.atrNr.isEmpty()) e.atrNr = QStringLiteral("0");
+    e.zText = !r.str(QStringLiteral("ZText")).trimmed().isEmpty();
+    return e;
+}
+
+// The position as a refusal names it.
+QString positionsName(const core::Record& r) {
+    return QStringLiteral("Die Position vom %1 (%2, LfdNr %3)")
+        .arg(platform::dateText(r.date(QStringLiteral("LDat"))), r.str(QStringLiteral("ArtNr")).trimmed())
+        .arg(r.toInt(QStringLiteral("LfdNr")));
+}
+
+QStringList zeilenVon(db::Connection& c, int lfdNr001, int lfdNr060) {
+    QStringList zeilen;
+    const db::Rows rows = c.select(QStringLiteral("SELECT Text FROM VAKO063 WHERE (LfdNr_VAKO001=?) AND "
+                                                  "(LfdNr_VAKO060=?) AND (LoeDat IS NULL) ORDER BY LfdNr_Zeile"),
+                                   {lfdNr001, lfdNr060});
+    for (const db::Row& r : rows) zeilen << r.str(QStringLiteral("Text"));
+    return zeilen;
+}
+
+// What the input normalises (the article number upper-cased, numbers parsed, one status letter, "0" for
+// no order, NULL shown as 0 or blank): a field whose typed value comes out as the read one does goes as
+// read, so a field the user left alone is no change of his and never written over another's.
+core::Record wieGelesen(const FaktEingabe& e, core::Record rec) {
+    const core::GelesenerSatz& g = e.gelesen.satz;
+    const FaktEingabe alt = felderAus(g.werte);
+    if (const auto b = betraege(alt.betrag, alt.brutto, alt.mwst)) {
+        const core::Record gezeigt = positionsWerte(alt, *b);
+        for (const QString& f : gezeigt.fields()) {
+            const QVariant neu = rec.value(f);
+            rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant&) { return gezeigt.value(f) == neu; }));
+        }
+    }
+    const QString zText = QStringLiteral("ZText");
+    rec.set(zText, core::wieGelesen(g, zText, rec.value(zText), [&](const QVariant& t) { return t.toString().trimmed().isEmpty() != e.zText; }));
+    return rec;
+}
+
+// The text lines as they are stored: the same text typed again is no change.
+QString gespeicherterText(const QStringList& zeilen) { return zeilenFuerTabelle(zeilen).join(QLatin1Char('\n')); }
 
 } // namespace
 
@@ -325,6 +385,30 @@ FaktErgebnis nichtGeschrieben(core::TDataModule01& dm, int lfdNr, const QString&
     return positionBerechnet(dm, lfdNr) ? abgelehnt(kFaktGesperrt) : fehler(meldung);
 }
 
+namespace {
+// A change of a position opened earlier, inside the save's transaction: the row is locked while no invoice
+// took it (else refused as invoiced), then only what the user changed against his copy is written; a field
+// or the text lines changed meanwhile by another workstation to something else refuse the save.
+std::optional<FaktErgebnis> geleseneAendern(core::TDataModule01& dm, const FaktEingabe& e, core::Record rec, const db::Conditions& w) {
+    db::Connection& c = dm.db();
+    const auto jetzt = c.first(QStringLiteral("SELECT ZText FROM VAKO060") + w.where() + c.dialect().forUpdate(), w.binds());
+    if (!jetzt) return nichtGeschrieben(dm, e.lfdNr, kSchreibFehlerAend);
+    core::GelesenerSatz satz = e.gelesen.satz;
+    rec.set(QStringLiteral("LfdNr"), e.lfdNr);
+    const QString gelesen = gespeicherterText(e.gelesen.textZeilen), neu = gespeicherterText(e.textZeilen);
+    if (e.zText && neu != gelesen) {
+        // the lines count while ZText is set, as the input shows them
+        const QString da = jetzt->str(QStringLiteral("ZText")).trimmed().isEmpty()
+                               ? QString()
+                               : zeilenVon(c, satz.werte.toInt(QStringLiteral("LfdNr_VAKO001")), e.lfdNr).join(QLatin1Char('\n'));
+        if (da != gelesen && da != neu) return abgelehnt(core::kInzwischenGeaendert.arg(satz.name));
+    }
+    const FaktErgebnis r = core::updateGelesen(c, QStringLiteral("VAKO060"), wieGelesen(e, std::move(rec)), satz);
+    if (!r.ok()) return r;
+    return std::nullopt;
+}
+} // namespace
+
 FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = pflichtfeldFehlt(e)) return *r;
     if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.lDat); !f.isEmpty()) return abgelehnt(kEingabeFehler + f, "LDat");
@@ -339,6 +423,7 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
         // A position on an invoice is refused below as invoiced, whatever the field says.
         if (reNrWert(e.reNr) != 0 && (neu || !positionBerechnet(dm, e.lfdNr)))
             return abgelehnt(fremdeRechnung(e.reNr), "ReNr");
+        core::halt("fakt.geprueft");
         db::Transaction t(dm.db());
         core::Record rec = positionsWerte(e, *b);
         const QDateTime jetzt = QDateTime::currentDateTime();
@@ -354,10 +439,14 @@ FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
             rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
             rec.set(QStringLiteral("ZText"), e.zText ? QStringLiteral("1") : QString());
             const db::Conditions w = unberechnet(dm.db().dialect(), e.lfdNr);
-            if (core::updateWhere(dm.db(), QStringLiteral("VAKO060"), rec, w.where(), w.binds()) != 1)
+            if (!e.gelesen.satz.leer()) {
+                if (auto r = geleseneAendern(dm, e, std::move(rec), w)) return *r;
+            } else if (core::updateWhere(dm.db(), QStringLiteral("VAKO060"), rec, w.where(), w.binds()) != 1)
                 return nichtGeschrieben(dm, e.lfdNr, kSchreibFehlerAend);
         }
-        if (e.zText) textZeilenSchreiben(dm, lfdNr, e.lfdNr001, e.textZeilen);
+        // lines the user left as he opened them stay as they stand (another workstation's included)
+        if (e.zText && (e.gelesen.satz.leer() || gespeicherterText(e.textZeilen) != gespeicherterText(e.gelesen.textZeilen)))
+            textZeilenSchreiben(dm, lfdNr, e.lfdNr001, e.textZeilen);
         t.commit();
         dm.GlModify = true;
         return FaktErgebnis::saved(lfdNr);
@@ -402,29 +491,11 @@ std::optional<db::Row> faktPosition(core::TDataModule01& dm, int lfdNr) {
     }
 }
 
-FaktEingabe eingabeAus(core::TDataModule01& dm, const db::Row& r) {
-    FaktEingabe e;
-    e.gelesen = {core::Record::fromRow(r), {}};
-    e.lfdNr = r.toInt(QStringLiteral("LfdNr"));
-    e.lfdNr001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
-    e.lfdNr005 = r.toInt(QStringLiteral("LfdNr_VAKO005"));
-    e.lDat = r.date(QStringLiteral("LDat"));
-    e.artNr = r.str(QStringLiteral("ArtNr")).trimmed();
-    e.artText = r.str(QStringLiteral("ArtText"));
-    const Decimal brutto = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
-    e.brutto = brutto.sign() > 0;
-    e.betrag = betragText(e.brutto ? brutto : Decimal::fromDb(r.value(QStringLiteral("Betrag")), 2));
-    e.anzahl = zahlText(Decimal::fromDb(r.value(QStringLiteral("Anzahl")), 2));
-    e.faktor = zahlText(Decimal::fromDb(r.value(QStringLiteral("Faktor")), 2));
-    e.mwst = betragText(Decimal::fromDb(r.value(QStringLiteral("Steuer")), 2));
-    e.status = r.str(QStringLiteral("Status")).left(1);
-    if (e.status.isEmpty()) e.status = QStringLiteral(" ");
-    const qint64 reNr = r.toLongLong(QStringLiteral("ReNr"));
-    e.reNr = reNr ? QString::number(reNr) : QString();
-    e.atrNr = r.str(QStringLiteral("AtrNr")).trimmed();
-    if (e.atrNr.isEmpty()) e.atrNr = QStringLiteral("0");
-    e.zText = !r.str(QStringLiteral("ZText")).trimmed().isEmpty();
+FaktEingabe eingabeAus(core::TDataModule01& dm, const db::Row& row) {
+    const core::Record r = core::Record::fromRow(row);
+    FaktEingabe e = felderAus(r);
     if (e.zText) e.textZeilen = textZeilenLesen(dm, e.lfdNr001, e.lfdNr);
+    e.gelesen = {{r, positionsName(r)}, e.textZeilen};
     return e;
 }
 
@@ -435,15 +506,11 @@ std::optional<FaktEingabe> positionOeffnen(core::TDataModule01& dm, int lfdNr) {
 }
 
 QStringList textZeilenLesen(core::TDataModule01& dm, int lfdNr001, int lfdNr060) {
-    QStringList zeilen;
     try {
-        const db::Rows rows = dm.db().select(QStringLiteral("SELECT Text FROM VAKO063 WHERE (LfdNr_VAKO001=?) AND "
-                                                            "(LfdNr_VAKO060=?) AND (LoeDat IS NULL) ORDER BY LfdNr_Zeile"),
-                                             {lfdNr001, lfdNr060});
-        for (const db::Row& r : rows) zeilen << r.str(QStringLiteral("Text"));
+        return zeilenVon(dm.db(), lfdNr001, lfdNr060);
     } catch (const db::DbError&) {
+        return {};
     }
-    return zeilen;
 }
 
 // ---- re-billing ----------------------------------------------------------------------------------

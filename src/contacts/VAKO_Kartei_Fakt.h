@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 
@@ -68,6 +68,12 @@ core::GridQuery artikelAbfrage(core::TDataModule01& dm, const QString& artNr, bo
 
 // ---- positions -----------------------------------------------------------------------------------
 
+// A position as the billing input opened it: its row (SELECT *) and its text lines then.
+struct FaktGelesen {
+    core::GelesenerSatz satz;
+    QStringList textZeilen;
+};
+
 // The billing input as typed. lfdNr 0: a new position (edit state 'B'), else the opened one ('E').
 struct FaktEingabe {
     int lfdNr = 0;
@@ -86,7 +92,9 @@ struct FaktEingabe {
     QString atrNr = QStringLiteral("0");
     bool zText = false;
     QStringList textZeilen;    // the variable memo
-    core::GelesenerSatz gelesen;   // the opened position as read: its keys left alone stay so
+    // The opened position as read: a change writes only what the user changed against it. Empty (a new
+    // position, a caller without it): every field is written.
+    FaktGelesen gelesen;
 };
 
 // A refused save names the VAKO060 column of the field at fault (LDat, ArtNr, Betrag, Anzahl, Faktor,
@@ -104,7 +112,10 @@ std::optional<Betraege> betraege(const QString& betrag, bool brutto, const QStri
 
 // Checks and writes a position with its text lines in one transaction. A position that carries an
 // invoice number is refused, and so is an invoice number typed for a position no invoice billed (field
-// ReNr; a status 'L' without a number stays possible). Sets GlModify after a write.
+// ReNr; a status 'L' without a number stays possible). A position opened earlier (`e.gelesen`) is changed
+// under its row's lock in the fields and text lines the user changed against what he opened; a field
+// another workstation changed meanwhile to another value refuses the save and writes nothing. Sets
+// GlModify after a write.
 FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e);
 // The question before deleting (Yes/No).
 QString faktLoeschFrage(const FaktEingabe& e);
@@ -113,7 +124,8 @@ FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr);
 // Whether the position carries an invoice number.
 bool positionBerechnet(core::TDataModule01& dm, int lfdNr);
 
-// The position as the billing input shows it when opened (text lines read when ZText is set).
+// The position as the billing input shows it when opened (text lines read when ZText is set), with the
+// row and lines as read for its save.
 std::optional<db::Row> faktPosition(core::TDataModule01& dm, int lfdNr);
 FaktEingabe eingabeAus(core::TDataModule01& dm, const db::Row& position);
 std::optional<FaktEingabe> positionOeffnen(core::TDataModule01& dm, int lfdNr);

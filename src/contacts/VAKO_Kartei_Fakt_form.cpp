@@ -264,6 +264,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
     btnLoeschen_->setEnabled(false);
     btnSpeichern_->setEnabled(false);
     current_ = 0;
+    gelesen_ = {};
     setDatum(remDate_);
     if (presets) {
         staff_ = remStaff_;
@@ -302,7 +303,6 @@ void KarteiFaktPanel::resetInput(bool presets) {
 FaktEingabe KarteiFaktPanel::eingabe() const {
     FaktEingabe e;
     e.lfdNr = current_;
-    if (current_ && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == current_) e.gelesen = gelesen_;
     e.lfdNr001 = filter_.lfdNr001;
     e.lfdNr005 = staff_;
     e.lDat = datum();
@@ -319,6 +319,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
     e.zText = cbZText_->isChecked();
     const QString text = mVarText_->toPlainText();
     if (!text.isEmpty()) e.textZeilen = text.split(QLatin1Char('\n'));
+    if (current_) e.gelesen = gelesen_;
     return e;
 }
 
@@ -644,6 +645,7 @@ void KarteiFaktPanel::altNeuNaechste() {
     const FaktEingabe alt = altNachNeu(dm_, altZeilen_.at(naechste->data(Qt::UserRole).toInt()), filter_.lfdNr001, neuDat, &warnung);
     // Staff and order stay as the input holds them; the rest comes from the old position.
     current_ = 0;
+    gelesen_ = {};
     vorbelegt_.clear();
     setDatum(alt.lDat);
     edArtikel_->setText(alt.artNr);

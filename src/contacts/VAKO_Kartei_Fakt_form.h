@@ -114,7 +114,7 @@ private:
     int remStaff_ = 0;
     QString remStaffName_, remAtrNr_ = QStringLiteral("0"), remAtrBez_;
     int current_ = 0;    // opened position, 0 = none (edit state 'B')
-    core::GelesenerSatz gelesen_;   // the opened position as read
+    FaktGelesen gelesen_;   // the opened position as read, for its save
     int staff_ = 0;      // sel_lfdnr005
     QString vorbelegt_;  // the article whose price, rate and texts the input was preset with
     bool darfSchreiben_ = true;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -48,6 +49,13 @@ protected:
     }
     template <class W> W* w(const char* name) { return testsupport::kind<W>(*panel->input(), name); }
     int positionen() { return conn().scalar("SELECT COUNT(*) FROM VAKO060 WHERE LoeDat IS NULL").toInt(); }
+    int wartung() {   // 2 x WART of 01.03.2024, as another program wrote it
+        return int(core::insertRecordReturningId(conn(), "VAKO060",
+                                                 Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
+                                                        {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
+                                                        {"Steuer", "19"}},
+                                                 "LfdNr"));
+    }
 
     std::unique_ptr<KarteiFaktPanel> panel;
 };
@@ -189,11 +197,7 @@ TEST_F(FaktPanel, ATypedPersonnelNumberStoresItsStaffMember) {
 // position stays the one that is saved: no second position comes of it.
 TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
     platform::ScriptedMessages msgs;
-    const int lfdNr = int(core::insertRecordReturningId(conn(), "VAKO060",
-                                                        Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"},
-                                                               {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}, {"Faktor", "1"},
-                                                               {"Steuer", "19"}},
-                                                        "LfdNr"));
+    const int lfdNr = wartung();
     panel->reload();
     ASSERT_TRUE(panel->oeffnen(lfdNr));
     testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "5");
@@ -205,6 +209,33 @@ TEST_F(FaktPanel, RetypingTheArticleOfAnOpenedPositionChangesThatPosition) {
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
     EXPECT_EQ(positionen(), 1);
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT Anzahl FROM VAKO060 WHERE LfdNr=?", {lfdNr}), 2).toString(), QString("5.00"));
+}
+
+// The input keeps the position as it opened it: a save writes what was typed, and a block or text another
+// workstation wrote meanwhile stays; a count both changed is refused naming the position.
+TEST_F(FaktPanel, AnOpenedPositionKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    platform::ScriptedMessages msgs;
+    const int lfdNr = wartung();
+    const auto wert = [&](const char* feld) { return conn().scalar(QString("SELECT %1 FROM VAKO060 WHERE LfdNr=?").arg(feld), {lfdNr}).toString(); };
+    panel->reload();
+    ASSERT_TRUE(panel->oeffnen(lfdNr));
+    conn().execute("UPDATE VAKO060 SET Status=?, ArtText=? WHERE LfdNr=?", {"X", "Prüfung", lfdNr});
+    testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "5");
+    panel->speichern();
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(wert("Status"), "X");
+    EXPECT_EQ(wert("ArtText"), "Prüfung");
+    EXPECT_EQ(platform::Decimal::fromDb(wert("Anzahl"), 2).toString(), "5.00");
+
+    ASSERT_TRUE(panel->oeffnen(lfdNr));
+    conn().execute("UPDATE VAKO060 SET Anzahl=? WHERE LfdNr=?", {"9", lfdNr});
+    testsupport::bearbeite(w<QLineEdit>("EdAnzahl"), "6");
+    panel->speichern();
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_EQ(msgs.texts().front(),
+              core::kInzwischenGeaendert.arg(QString("Die Position vom 01.03.2024 (WART, LfdNr %1)").arg(lfdNr)));
+    EXPECT_EQ(platform::Decimal::fromDb(wert("Anzahl"), 2).toString(), "9.00");
+    EXPECT_EQ(panel->editState(), 'E');
 }
 
 // Text lines the program fills in (an article's, an opened position's) are no input; typed ones are.

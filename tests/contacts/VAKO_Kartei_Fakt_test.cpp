@@ -8,6 +8,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -416,6 +417,109 @@ TEST_P(KarteiWaehrendLauf, APositionOnAnInvoiceStaysAsInvoiced) {
 INSTANTIATE_TEST_SUITE_P(Karte, KarteiWaehrendLauf, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? std::string("Loeschen") : std::string("Speichern"); });
 
+// The record card opened a position (2 x "Wartung", text line "alt"); before its save takes the row another
+// workstation changes it: the invoice run's window blocks it, or another card saves a change. The card's
+// save writes only what it changed against what it opened: the other's change stays, and a field or the
+// text both changed to different values refuses the save, writing nothing.
+TEST_F(KarteiFakt, ASaveKeepsWhatAnotherWorkstationChangedMeanwhile) {
+    using Aendern = std::function<void(FaktEingabe&)>;
+    using Inzwischen = std::function<core::WriteResult(core::TDataModule01&, int)>;
+    const auto andereKarte = [](Aendern aendern) -> Inzwischen {
+        return [aendern](core::TDataModule01& w, int nr) {
+            FaktEingabe e = *positionOeffnen(w, nr);
+            aendern(e);
+            return positionSpeichern(w, e);
+        };
+    };
+    const Inzwischen sperren = [](core::TDataModule01& w, int nr) { return accounting::positionSperren(w, nr); };
+    const Aendern text = [](FaktEingabe& e) { e.artText = "Wartung Nord"; };
+    const Aendern sieben = [](FaktEingabe& e) { e.anzahl = "7"; };
+    const struct {
+        const char* name;
+        Inzwischen inzwischen;   // none: nothing changes meanwhile
+        Aendern karte;
+        bool gespeichert;
+        const char *status, *artText, *anzahl;
+        QStringList zeilen;
+    } faelle[] = {
+        {"blocked meanwhile, card changes the text", sperren, text, true, "X", "Wartung Nord", "2", {"alt"}},
+        {"blocked meanwhile, card changes the lines", sperren, [](FaktEingabe& e) { e.textZeilen = {"neu"}; }, true, "X", "Wartung", "2", {"neu"}},
+        {"text changed meanwhile, card changes the count", andereKarte([](FaktEingabe& e) { e.artText = "Prüfung"; }), sieben, true, "",
+         "Prüfung", "7", {"alt"}},
+        {"lines changed meanwhile, card changes the count", andereKarte([](FaktEingabe& e) { e.textZeilen = {"B1", "B2"}; }), sieben, true,
+         "", "Wartung", "7", {"B1", "B2"}},
+        {"count changed both ways", andereKarte([](FaktEingabe& e) { e.anzahl = "5"; }), sieben, false, "", "Wartung", "5", {"alt"}},
+        {"lines changed both ways", andereKarte([](FaktEingabe& e) { e.textZeilen = {"B"}; }),
+         [](FaktEingabe& e) { e.textZeilen = {"A"}; }, false, "", "Wartung", "2", {"B"}},
+        {"nothing meanwhile", {}, [](FaktEingabe& e) { e.anzahl = "7"; e.artText = "Wartung Nord"; }, true, "", "Wartung Nord", "7", {"alt"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        FaktEingabe neu = eingabe();
+        neu.zText = true;
+        neu.textZeilen = {"alt"};
+        const int nr = speichern(neu);
+        FaktEingabe karte = *positionOeffnen(dm(), nr);
+        f.karte(karte);
+
+        std::optional<core::Record> nachInzwischen;
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) {
+            const core::WriteResult r = f.inzwischen(w, nr);
+            nachInzwischen = core::Record::fromRow(*w.db().first("SELECT * FROM VAKO060 WHERE LfdNr=?", {nr}));
+            return r;
+        });
+        if (f.inzwischen) b.startetBei("fakt.geprueft", testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+        const FaktErgebnis r = positionSpeichern(dm(), karte);
+        const core::WriteResult anderer = b.ende();
+        if (f.inzwischen) {
+            ASSERT_TRUE(b.gestartet());
+            ASSERT_TRUE(anderer.ok()) << anderer.message.toStdString();
+        }
+
+        const db::Row p = pos(nr);
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        EXPECT_EQ(p.str("Status").trimmed(), f.status);
+        EXPECT_EQ(p.str("ArtText"), QString::fromUtf8(f.artText));
+        EXPECT_EQ(dec(p, "Anzahl"), d(f.anzahl));
+        EXPECT_EQ(zeilen(nr), f.zeilen);
+        if (f.gespeichert) continue;
+        EXPECT_TRUE(r.isRefused());
+        EXPECT_EQ(r.message.toStdString(),
+                  core::kInzwischenGeaendert.arg(QString("Die Position vom 05.03.2024 (WART, LfdNr %1)").arg(nr)).toStdString());
+        ASSERT_TRUE(nachInzwischen);
+        const core::Record jetzt = core::Record::fromRow(p);
+        for (const QString& feld : jetzt.fields())   // nothing written: the row as the other left it
+            EXPECT_EQ(jetzt.value(feld).toString(), nachInzwischen->value(feld).toString()) << feld.toStdString();
+    }
+}
+
+// A field the input shows in its own form (the article number upper-cased, numbers, one status letter,
+// "0" for no order, NULL as blank or 0) and lines left as opened are no change: a save of another field
+// keeps them as stored.
+TEST_F(KarteiFakt, FieldsLeftAsOpenedKeepTheirStoredForm) {
+    FaktEingabe neu = eingabe();
+    neu.zText = true;
+    neu.textZeilen = {"alt"};
+    const int nr = speichern(neu);
+    conn().execute("UPDATE VAKO060 SET ArtNr=?, Status=NULL, ReNr=NULL, AtrNr=NULL, LfdNr_VAKO005=NULL, Faktor=?, ZText=? WHERE LfdNr=?",
+                   {" wart", "1.0", "T", nr});
+    conn().execute("UPDATE VAKO063 SET ErstKenn=? WHERE LfdNr_VAKO060=?", {"XY", nr});
+    const core::Record vorher = core::Record::fromRow(pos(nr));
+    FaktEingabe e = *positionOeffnen(dm(), nr);
+    e.anzahl = "3";
+    speichern(e);
+    const core::Record nachher = core::Record::fromRow(pos(nr));
+    for (const QString& feld : vorher.fields()) {
+        if (QStringList{"Anzahl", "AendDat", "AendKenn"}.contains(feld, Qt::CaseInsensitive)) continue;
+        EXPECT_EQ(nachher.value(feld).isNull(), vorher.value(feld).isNull()) << feld.toStdString();
+        EXPECT_EQ(nachher.value(feld).toString(), vorher.value(feld).toString()) << feld.toStdString();
+    }
+    EXPECT_EQ(dec(pos(nr), "Anzahl"), d("3"));
+    // the lines were not written again
+    EXPECT_EQ(conn().scalar("SELECT ErstKenn FROM VAKO063 WHERE LfdNr_VAKO060=?", {nr}).toString(), "XY");
+    EXPECT_EQ(zeilen(nr), QStringList{"alt"});
+}
+
 // A position carries only the number of the invoice that billed it. Typed onto a new position or an open
 // one, another invoice's number is refused naming the field, so that invoice still equals its positions
 // and the next run bills the open one; marked billed without a number (billed elsewhere) it is saved.
@@ -509,13 +613,23 @@ TEST_F(KarteiFakt, TextLinesAreRewrittenWithThePosition) {
     EXPECT_EQ(offen.textZeilen, e.textZeilen);
     offen.textZeilen = {"neu"};
     speichern(offen);
-    EXPECT_EQ(pos(nr).str("ZText"), "1");
+    EXPECT_EQ(pos(nr).str("ZText"), "T");   // left ticked: the mark stays as stored
     EXPECT_EQ(zeilen(nr), QStringList{"neu"});
 
     // a line longer than the column goes on in the next line instead of failing the write
+    offen = *positionOeffnen(dm(), nr);
     offen.textZeilen = {QString(300, 'x')};
     speichern(offen);
     EXPECT_EQ(zeilen(nr).join(""), QString(300, 'x'));
+
+    // ticked on a change
+    conn().execute("UPDATE VAKO060 SET ZText=NULL WHERE LfdNr=?", {nr});
+    offen = *positionOeffnen(dm(), nr);
+    offen.zText = true;
+    offen.textZeilen = {"wieder"};
+    speichern(offen);
+    EXPECT_EQ(pos(nr).str("ZText"), "1");
+    EXPECT_EQ(zeilen(nr), QStringList{"wieder"});
 }
 
 TEST_F(KarteiFakt, FailedTextLinesLeaveThePositionUnwritten) {

@@ -73,6 +73,13 @@ protected:
             k.reject();
         });
     }
+    // A double-click on the list's first entry.
+    static void oeffneErsten(TFrmVAKO_Kartei& k) {
+        auto* grid = kind<QTableView>(k, "wwDBG011");
+        const QModelIndex erste = grid->model()->index(0, 0);
+        grid->setCurrentIndex(erste);
+        emit grid->doubleClicked(erste);
+    }
     static QStringList texte(const TFrmVAKO_Kartei& k) {
         QStringList out;
         for (const db::Row& r : k.eintraege()) out << r.str("text");
@@ -249,10 +256,7 @@ TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     eintrag(4, 7, "Nachfrage");
     conn().execute("UPDATE VAKO011 SET Ticket_1=? WHERE LfdNr_VAKO001 IN (?, ?)", {4, 7, 8});
     wennKarte([&](TFrmVAKO_Kartei& k) {
-        auto* grid = kind<QTableView>(k, "wwDBG011");
-        const QModelIndex erste = grid->model()->index(0, 0);
-        grid->setCurrentIndex(erste);
-        emit grid->doubleClicked(erste);
+        oeffneErsten(k);
         EXPECT_EQ(kind<QLineEdit>(k, "EdDokText")->text(), "Angebot besprochen");
         EXPECT_EQ(kind<QLineEdit>(k, "EdTicketNr")->text(), "4");
         EXPECT_TRUE(kind<QPushButton>(k, "BtnLoeschen")->isEnabled());
@@ -266,6 +270,24 @@ TEST_F(KarteiFenster, DoubleClickOpensAnEntryAndSavingWithTicketClosesIt) {
     EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {3})->isNull("Erledigt"));
     EXPECT_FALSE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {4})->isNull("Erledigt"));
     EXPECT_TRUE(conn().first("SELECT Erledigt FROM VAKO011 WHERE LfdNr=?", {2})->isNull("Erledigt"));
+}
+
+// The card keeps the entry as it opened it: a ticket another workstation closed meanwhile stays closed when
+// the card saves its text.
+TEST_F(KarteiFenster, AnOpenedEntryKeepsATicketClosedMeanwhile) {
+    const QDateTime geschlossen(QDate(2026, 4, 2), QTime(9, 30));
+    wennKarte([&](TFrmVAKO_Kartei& k) {
+        oeffneErsten(k);
+        ASSERT_EQ(kind<QLineEdit>(k, "EdDokText")->text(), "Angebot besprochen");
+        conn().execute("UPDATE VAKO011 SET Erledigt=? WHERE LfdNr=?", {geschlossen, 1});
+        kind<QLineEdit>(k, "EdDokText")->setText("Angebot besprochen, Termin folgt");
+        kind<QPushButton>(k, "BtnSpeichern")->click();
+    });
+    oeffneVomKontakt(7);
+    EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join(" | ").toStdString();
+    const db::Row z = *conn().first("SELECT Text, Erledigt FROM VAKO011 WHERE LfdNr=?", {1});
+    EXPECT_EQ(z.str("Text"), "Angebot besprochen, Termin folgt");
+    EXPECT_EQ(z.dateTime("Erledigt"), geschlossen);
 }
 
 TEST_F(KarteiFenster, MissingKindIsRefusedWithItsMessage) {
@@ -724,10 +746,7 @@ TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
             if (fall.weg == Weg::Schliessen) {
                 k.close();
             } else {
-                auto* grid = kind<QTableView>(k, "wwDBG011");
-                const QModelIndex erste = grid->model()->index(0, 0);
-                grid->setCurrentIndex(erste);
-                emit grid->doubleClicked(erste);
+                oeffneErsten(k);
             }
             EXPECT_EQ(msgs_.texts(), QStringList{contacts::kKarteiVerwerfenFrage});
             const bool bleibt = !fall.antwort->ja();
@@ -751,10 +770,7 @@ TEST_F(KarteiFenster, ATypedStaffNumberIsEntryInput) {
         auto* ma = kind<QLineEdit>(k, "EdMANR_k");
         testsupport::bearbeite(ma, "17");
         msgs_.answerNext(platform::MsgAnswer::No);
-        auto* grid = kind<QTableView>(k, "wwDBG011");
-        const QModelIndex erste = grid->model()->index(0, 0);
-        grid->setCurrentIndex(erste);
-        emit grid->doubleClicked(erste);
+        oeffneErsten(k);
         fragen = msgs_.texts();
         danach = ma->text();
         k.done(0);
@@ -789,10 +805,7 @@ TEST_F(KarteiFenster, TypedEntrySurvivesTheBillingInputAndTheTurnToAContactsCard
             tippe(text, "Termin am Montag");
             msgs_.clear();
             antwort.naechste(msgs_);
-            auto* grid = kind<QTableView>(k, "wwDBG011");
-            const QModelIndex erste = grid->model()->index(0, 0);
-            grid->setCurrentIndex(erste);
-            emit grid->doubleClicked(erste);
+            oeffneErsten(k);
             fragen = msgs_.texts();
             danach = text->text();
             if (!antwort.ja()) msgs_.answerNext(platform::MsgAnswer::Yes);   // the close asks
@@ -1100,10 +1113,7 @@ TEST_F(KarteiFenster, SavingOrDeletingAnEntryLeavesNothingStale) {
         panel = kind<QFrame>(k, "PFilter")->isVisible();
         kind<QPushButton>(k, "DBN_Filter")->click();
 
-        auto* grid = kind<QTableView>(k, "wwDBG011");
-        const QModelIndex erste = grid->model()->index(0, 0);
-        grid->setCurrentIndex(erste);
-        emit grid->doubleClicked(erste);
+        oeffneErsten(k);
         tippe(kind<QLineEdit>(k, "EdDokText"), " x");
         msgs_.answerNext(platform::MsgAnswer::Yes);
         kind<QPushButton>(k, "BtnLoeschen")->click();

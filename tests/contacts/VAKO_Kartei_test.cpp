@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,6 +323,63 @@ TEST_F(Kartei, ChangedEntryKeepsWhatTheCardDoesNotWrite) {
     e.erledigt = QDate(2026, 2, 3);
     ASSERT_TRUE(speichereEintrag(dm(), e).ok());
     EXPECT_EQ(zeile(3).dateTime("Erledigt"), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+}
+
+// The card opened an entry (ticket 9, resubmission 01.04.2026, untimed); another workstation then closes
+// the ticket and removes the resubmission, or changes the text. The card's save writes only what it changed:
+// the ticket stays closed; a text both changed differently refuses the save and writes nothing.
+TEST_F(Kartei, AChangedEntryKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    const QDateTime geschlossen(QDate(2026, 3, 2), QTime(11, 0, 7)), vorlage(QDate(2026, 4, 1), QTime(0, 0));
+    const struct {
+        const char* name;
+        std::function<core::WriteResult(core::TDataModule01&)> inzwischen;   // none: nothing meanwhile
+        bool gespeichert;
+        const char* text;
+        bool geschlossen;
+    } faelle[] = {
+        {"ticket closed meanwhile",
+         [&](core::TDataModule01& w) {
+             ticketSchliessen(w, 7, 9, geschlossen);
+             vorlageEntfernen(w, 3);
+             return core::WriteResult::saved(3);
+         },
+         true, "neu", true},
+        {"text changed both ways",
+         [](core::TDataModule01& w) {
+             KKEingabe b = leseEintrag(w, 3)->eingabe;
+             b.text = "anders";
+             return core::WriteResult(speichereEintrag(w, b));
+         },
+         false, "anders", false},
+        {"nothing meanwhile", {}, true, "neu", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO011");
+        eintrag(3, {{"LfdNr_VAKO001", 7}, {"Ticket_1", 9}, {"Text", "alt"}, {"VorlageDatum", vorlage}});
+        KKEingabe karte = leseEintrag(dm(), 3)->eingabe;
+        karte.text = "neu";
+        if (f.inzwischen) {
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), f.inzwischen);
+            b.starte(testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+            ASSERT_TRUE(b.ende().ok()) << b.ende().message.toStdString();
+        }
+        const core::Record vorher = core::Record::fromRow(zeile(3));
+        const KKErgebnis r = speichereEintrag(dm(), karte);
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        const db::Row z = zeile(3);
+        EXPECT_EQ(z.str("Text"), f.text);
+        EXPECT_EQ(z.toInt("Ticket_1"), 9);
+        EXPECT_EQ(z.isNull("Erledigt"), !f.geschlossen);
+        if (f.geschlossen) EXPECT_EQ(z.dateTime("Erledigt"), geschlossen);
+        EXPECT_EQ(z.isNull("VorlageDatum"), f.geschlossen);
+        EXPECT_TRUE(z.isNull("ZeitVon"));   // untimed stays untimed
+        if (f.gespeichert) continue;
+        EXPECT_EQ(r.message, core::kInzwischenGeaendert.arg("Der Karteikarten-Eintrag vom 04.01.2026 (TEL)"));
+        EXPECT_EQ(r.field, "Text");
+        const core::Record jetzt = core::Record::fromRow(z);
+        for (const QString& feld : jetzt.fields()) EXPECT_EQ(jetzt.value(feld).toString(), vorher.value(feld).toString()) << feld.toStdString();
+    }
 }
 
 TEST_F(Kartei, OfferEntriesAreMarked) {
