@@ -120,7 +120,11 @@ VpnAnlegenErgebnis VPNVw::anlegen() {
     return erg;
 }
 
-core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QString& wert) {
+core::GelesenerSatz gelesenerVpnEintrag(const db::Row& zeile) {
+    return {core::Record::fromRow(zeile), QStringLiteral("Der Eintrag ") + zeile.str(QStringLiteral("Bezeichnung")).trimmed()};
+}
+
+core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QString& wert, core::GelesenerSatz gelesen) {
     const core::WriteResult refused = core::WriteResult::refused({});
     if (!vpnSpalteAenderbar(spalte) || !darfAendern()) return refused;
     QVariant v = wert;
@@ -138,7 +142,7 @@ core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QStr
         v = wert.left(vpnSpaltenBreite(spalte));
     }
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {spalte, v}};
-    return core::postRow(dm_, kInstallTabelle, rec, core::PostMode::Edit);
+    return core::postEdit(dm_, kInstallTabelle, rec, gelesen);
 }
 
 } // namespace contacts

@@ -37,6 +37,9 @@ struct VpnAnlegenErgebnis : core::WriteResult {
     int geschrieben = 0;   // rows written (all of the set, or none)
 };
 
+// A row of the grid as the window read it, for its later change.
+core::GelesenerSatz gelesenerVpnEintrag(const db::Row& zeile);
+
 class VPNVw {
 public:
     VPNVw(core::TDataModule01& dm, int lfdnr001);
@@ -57,8 +60,9 @@ public:
     VpnAnlegenErgebnis anlegen();
 
     // One value changed in the grid; dates are typed "dd.mm.yyyy" (short forms accepted) and an
-    // empty text clears the field. A wrong date is refused (its box was shown).
-    core::WriteResult aendern(qint64 lfdNr, const QString& spalte, const QString& wert);
+    // empty text clears the field. A wrong date is refused (its box was shown). `gelesen`, the grid's row
+    // as read: a value another workstation changed meanwhile refuses the change (core::postEdit).
+    core::WriteResult aendern(qint64 lfdNr, const QString& spalte, const QString& wert, core::GelesenerSatz gelesen = {});
 
 private:
     core::TDataModule01& dm_;

@@ -54,8 +54,10 @@ public:
         const QString spalte = vpnSpalten().at(i.column());
         const QString neu = value.toString();
         if (neu == data(i, Qt::EditRole).toString()) return false;
-        const core::WriteResult r = rules_.aendern(row(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu);
-        if (r.status == core::WriteResult::Status::Failed) MessageService::error(r.message);
+        const core::WriteResult r = rules_.aendern(row(i.row()).toLongLong(QStringLiteral("LfdNr")), spalte, neu,
+                                                      gelesenerVpnEintrag(row(i.row())));
+        // a refused date has shown its box; a value changed meanwhile says so
+        if (!r.ok() && !r.message.isEmpty()) MessageService::error(r.message);
         if (!r.ok()) return false;
         QString fehler;
         refresh(i.row(), &fehler);

@@ -125,16 +125,14 @@ QString abwFehler(AbwArt a) {
 }
 
 std::optional<Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a) {
-    const auto row = dm.db().first(QStringLiteral("SELECT LfdNr,") + kAbwFelder.join(QLatin1Char(',')) +
-                                       QStringLiteral(" FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=? ORDER BY LfdNr"),
+    const auto row = dm.db().first(QStringLiteral("SELECT * FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=? ORDER BY LfdNr"),
                                    {lfdNr001, abwTitel(a)});
     if (!row) return std::nullopt;
-    Record r;
-    for (const QString& f : kAbwFelder) r.set(f, row->str(f));
-    return r;
+    return Record::fromRow(*row);
 }
 
-core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const Record& felder) {
+core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const Record& felder,
+                                     const std::optional<Record>& gelesen) {
     const QString titel = abwTitel(a);
     Record rec;
     for (const QString& f : kAbwFelder) rec.set(f, felder.str(f));
@@ -152,7 +150,11 @@ core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
             rec.set(QStringLiteral("AendDat"), jetzt);
             rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
             rec.set(QStringLiteral("LfdNr"), lfdNr.toInt());
-            core::updateRecord(c, kVAKO002, rec, QStringLiteral("LfdNr"));
+            // the row the window read: what the user left keeps what another workstation wrote meanwhile
+            core::GelesenerSatz satz;
+            if (gelesen && gelesen->toInt(QStringLiteral("LfdNr")) == lfdNr.toInt())
+                satz = {*gelesen, a == AbwArt::Lieferschein ? QStringLiteral("Die Lieferanschrift") : QStringLiteral("Die Rechnungsanschrift")};
+            if (const core::WriteResult w = core::updateGelesen(c, kVAKO002, rec, satz); !w.ok()) return w;
         } else {
             rec.set(QStringLiteral("LfdNr_VAKO001"), lfdNr001);
             rec.set(QStringLiteral("TreeTitle"), titel);

@@ -65,11 +65,13 @@ QString abwTitel(AbwArt a);   // "LSAnschr", "REAnschr"
 extern const QStringList kAbwFelder;   // Name1 ... Ort
 QString abwFehler(AbwArt a);  // "Fehler <WR002_LS>: ..." and "<WR002_RE>"
 
-// The deviating address of a contact, or nothing.
+// The deviating address of a contact as read (its whole row), or nothing.
 std::optional<core::Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a);
 // Writes the deviating address of the contact: changes its row, or inserts one (without tenant, so
-// the contact-person list never shows it).
-core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder);
+// the contact-person list never shows it). `gelesen`, the row ladeAbwAdresse gave the window: only the
+// fields changed against it are written (core::updateGelesen); without it every field.
+core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const core::Record& felder,
+                                     const std::optional<core::Record>& gelesen = std::nullopt);
 
 // ---- referenced contacts -------------------------------------------------------------------------
 

@@ -310,6 +310,7 @@ void TAbwAdrPanel::leeren() {
     for (AbwSpalte* s : {&ls_, &re_}) {
         for (const auto& [f, e] : s->felder) e->clear();
         s->getippt = false;
+        s->gelesen.reset();
     }
 }
 
@@ -325,6 +326,7 @@ bool TAbwAdrPanel::laden(int lfdNr001) {
         }
         if (!r) continue;
         da = true;
+        s->gelesen = r;
         for (const auto& [f, e] : s->felder) e->setText(r->str(f));
     }
     return da;
@@ -340,7 +342,7 @@ void TAbwAdrPanel::schreiben(int lfdNr001, QStringList& fehler) {
         if (!s->getippt) continue;
         Record rec;
         for (const auto& [f, e] : s->felder) rec.set(f, e->text());
-        if (!schreibeAbwAdresse(dm_, lfdNr001, s->art, rec).ok()) fehler << abwFehler(s->art);
+        if (!schreibeAbwAdresse(dm_, lfdNr001, s->art, rec, s->gelesen).ok()) fehler << abwFehler(s->art);
     }
 }
 

@@ -91,12 +91,13 @@ private:
         AbwArt art;
         QList<std::pair<QString, QLineEdit*>> felder;
         bool getippt = false;
+        std::optional<core::Record> gelesen;   // the row as laden read it
     };
     QWidget* baueSpalte(AbwSpalte& s, const QString& titel);
 
     core::TDataModule01& dm_;
-    AbwSpalte ls_{AbwArt::Lieferschein, {}, false};
-    AbwSpalte re_{AbwArt::Rechnung, {}, false};
+    AbwSpalte ls_{AbwArt::Lieferschein, {}, false, {}};
+    AbwSpalte re_{AbwArt::Rechnung, {}, false, {}};
 };
 
 // Everything the tab pages and the buttons of the contact form add to it; the form calls in when a

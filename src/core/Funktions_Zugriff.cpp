@@ -240,12 +240,17 @@ bool erhoehtUeberEigene(TDataModule01& dm, const db::Row& alt, const Rechte& neu
 }
 } // namespace
 
+GelesenerSatz gelesenesRecht(const db::Row& zeile) {
+    return {Record::fromRow(zeile), QStringLiteral("Das Recht ") + zeile.str(QStringLiteral("Funktion")).trimmed()};
+}
+
 WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
+    // the grid ticks a flag for 1 only: another value the user left stays as read
     Record rec{{QStringLiteral("LfdNr"), z.lfdNr},
-               {QStringLiteral("Vollzugriff"), z.rechte.voll},
-               {QStringLiteral("Lesen"), z.rechte.lesen},
-               {QStringLiteral("Aendern"), z.rechte.aendern},
-               {QStringLiteral("Schreiben"), z.rechte.schreiben},
+               {QStringLiteral("Vollzugriff"), hakenWieGelesen(z.gelesen, QStringLiteral("Vollzugriff"), z.rechte.voll == 1)},
+               {QStringLiteral("Lesen"), hakenWieGelesen(z.gelesen, QStringLiteral("Lesen"), z.rechte.lesen == 1)},
+               {QStringLiteral("Aendern"), hakenWieGelesen(z.gelesen, QStringLiteral("Aendern"), z.rechte.aendern == 1)},
+               {QStringLiteral("Schreiben"), hakenWieGelesen(z.gelesen, QStringLiteral("Schreiben"), z.rechte.schreiben == 1)},
                {QStringLiteral("Bemerkung"), z.bemerkung.left(40)}};
     const WriteResult r = guardWrite([&] {
         db::Connection& c = dm.db();
@@ -260,7 +265,8 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
         if (!isServiceLogin(dm) && erhoehtUeberEigene(dm, *alt, z.rechte))
             return WriteResult::refused(kRechtNichtSelbst.arg(alt->str(QStringLiteral("Funktion"))), QStringLiteral("Vollzugriff"));
         halt("recht.geprueft");
-        const WriteResult w = postRow(dm, QStringLiteral("VAKO028"), rec, PostMode::Edit);
+        GelesenerSatz gelesen = z.gelesen;
+        const WriteResult w = postEdit(dm, QStringLiteral("VAKO028"), rec, gelesen);
         if (w.ok()) tx.commit();
         return w;
     });

@@ -78,7 +78,10 @@ struct RechteZeile {
     qint64 lfdNr = 0;
     Rechte rechte;
     QString bemerkung;
+    GelesenerSatz gelesen;   // the row as the window read it: only what differs is written (postEdit)
 };
+// A row of rechteZeilen as the window read it, for its later save.
+GelesenerSatz gelesenesRecht(const db::Row& zeile);
 // Saves one row of the rights table. Refused when its user stands above the caller's level, or when a
 // right is raised that the caller does not hold himself for that function (full access holds every flag);
 // the service log-in may do all.

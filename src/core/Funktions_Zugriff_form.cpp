@@ -152,6 +152,7 @@ void TFrm_Zugriff::Filter_VAKO028() {
     } catch (const db::DbError& e) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
     }
+    zeilen_ = rows;
     filling_ = true;
     wwDBG_VAKO028->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -253,6 +254,7 @@ RechteZeile TFrm_Zugriff::zeile(int row) const {
     z.rechte = {flag(wwDBG_VAKO028, row, cVoll), flag(wwDBG_VAKO028, row, cLesen), flag(wwDBG_VAKO028, row, cAend),
                 flag(wwDBG_VAKO028, row, cSchr)};
     z.bemerkung = EdBemerkung->text();
+    if (row < zeilen_.size() && zeilen_.at(row).toLongLong(QStringLiteral("LfdNr")) == z.lfdNr) z.gelesen = gelesenesRecht(zeilen_.at(row));
     return z;
 }
 

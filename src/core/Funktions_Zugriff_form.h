@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "core/EditState.h"
+#include "db/Connection.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -55,6 +56,7 @@ private:
     QLabel* LblFunktion = nullptr;
     QChar mode_ = QLatin1Char('I');
     int editRow_ = -1;
+    db::Rows zeilen_;   // the rows as read, one per grid row
     bool filling_ = false;
     EditState state_;   // whether the row being changed was typed into
 };

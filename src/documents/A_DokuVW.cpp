@@ -243,7 +243,21 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
     return erg;
 }
 
-core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt) {
+core::GelesenerSatz gelesenesDokument(core::TDataModule01& dm, const db::Row& zeile) {
+    db::Connection& c = dm.db();
+    const auto voll = c.first(QStringLiteral("SELECT * FROM ") + db::Resolver(c).table(QStringLiteral("VAKO091")) + QStringLiteral(" WHERE LfdNr=?"),
+                              {zeile.value(QStringLiteral("LfdNr"))});
+    if (!voll) return {};
+    // what the window shows is what it read, even where the row changed since the list was filled
+    core::Record werte = core::Record::fromRow(*voll);
+    const core::Record gezeigt = core::Record::fromRow(zeile);
+    for (const QString& f : gezeigt.fields())
+        if (werte.has(f)) werte.set(f, gezeigt.value(f));
+    return {werte, QStringLiteral("Das Dokument ") + werte.str(QStringLiteral("Titel")).trimmed()};
+}
+
+core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt,
+                                  core::GelesenerSatz gelesen) {
     if (d.dokArt.trimmed().isEmpty()) return core::WriteResult::refused(kKeineArt, QStringLiteral("DokArt"));
     if (d.titel.trimmed().isEmpty()) return core::WriteResult::refused(kKeinTitel, QStringLiteral("Titel"));
     return core::guardWrite([&] {
@@ -263,10 +277,10 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
             return core::WriteResult::failed(kSchreibFehler);
         core::Record rec;
         rec.set(QStringLiteral("LfdNr"), lfdNr);
-        setzeDaten(rec, d, {core::Record::fromRow(*alt), {}});
+        setzeDaten(rec, d, gelesen.leer() ? core::GelesenerSatz{core::Record::fromRow(*alt), {}} : gelesen);
         rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
         rec.set(QStringLiteral("AendDat"), jetzt);
-        const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO091"), rec, core::PostMode::Edit);
+        const core::WriteResult w = core::postEdit(dm, QStringLiteral("VAKO091"), rec, gelesen);
         if (!w.ok()) return w;
         t.commit();
         return core::WriteResult::saved(lfdNr);

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "core/a_VAKO_Listen.h"
 
@@ -58,8 +59,13 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
 // number go, and a stored file whose row was never committed goes. Run by every filing and the check.
 int importResteRegeln(core::TDataModule01& dm, const QDateTime& vor = QDateTime::currentDateTime().addSecs(-600));
 
-// Changes kind, title, keywords and links; the stored file and its name stay.
-core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt);
+// A document as the window read it, for its later change: the list's row `zeile` with the fields the list
+// leaves out as the row holds them (SELECT *). Empty when the row is gone.
+core::GelesenerSatz gelesenesDokument(core::TDataModule01& dm, const db::Row& zeile);
+// Changes kind, title, keywords and links; the stored file and its name stay. With `gelesen` only what
+// differs from the row as read is written (core::postEdit); without it every field.
+core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const DokumentDaten& d, const QDateTime& jetzt,
+                                  core::GelesenerSatz gelesen = {});
 
 enum class Loeschung { Geloescht, DateiFehlte, Fehlgeschlagen, OhneDatei };
 // Moves the stored file into "Geloescht" and marks the row, in one step: the row is marked only when

@@ -522,6 +522,11 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     const db::Row& r = model_->row(row);
     aktZeile_ = r;
     aktLfdNr_ = r.toInt(QStringLiteral("LfdNr"));
+    try {
+        gelesen_ = gelesenesDokument(dm_, r);
+    } catch (const db::DbError&) {
+        gelesen_ = {};   // the save then writes what the window shows, as a new read would
+    }
     const QString name = r.str(QStringLiteral("DateiName"));
     LblId->setText(QString::number(aktLfdNr_));
     LblOrgName->setText(r.str(QStringLiteral("DateiNameOrg")));
@@ -724,7 +729,7 @@ void TFrmA_DokuVW::speichern() {
             }
         }
     } else {
-        const core::WriteResult w = dokumentAendern(dm_, aktLfdNr_, d, jetzt);
+        const core::WriteResult w = dokumentAendern(dm_, aktLfdNr_, d, jetzt, gelesen_);
         if (!w.ok()) {
             MessageService::error(w.message);
             return;

@@ -94,6 +94,7 @@ private:
     QFile vorschauDatei_;   // what the preview reads, open while it is shown
     int aktLfdNr_ = 0;
     db::Row aktZeile_;         // the row of the document shown
+    core::GelesenerSatz gelesen_;   // that document as read, for its save
     // link panel values behind the fields
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace core;
 
@@ -261,6 +262,54 @@ TEST_F(Rights, SavedRowCarriesTheChangeStamp) {
     EXPECT_EQ(r->str("Bemerkung"), "nur lesen und ändern");
     EXPECT_EQ(r->str("AendKenn"), "42");
     EXPECT_TRUE(dm_.GlModify);
+}
+
+// A row saved from the window keeps what another workstation saved into it since the window read it; a
+// field both changed otherwise refuses the save and writes nothing.
+TEST_F(Rights, ASavedRowKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    addRight(2, "Karteikarte", 0);
+    const qint64 zeile = conn().scalar("SELECT LfdNr FROM VAKO028").toLongLong();
+    // the row as the window shows it, with one field changed
+    const auto geoeffnet = [&](TDataModule01& dm, const std::function<void(RechteZeile&)>& aendern) {
+        dm.GlServiceLogin = true;
+        const db::Row r = rechteZeilen(dm, 2).first();
+        RechteZeile z{zeile, {r.toInt("Vollzugriff"), r.toInt("Lesen"), r.toInt("Aendern"), r.toInt("Schreiben")}, r.str("Bemerkung"),
+                      gelesenesRecht(r)};
+        aendern(z);
+        return z;
+    };
+    const struct {
+        const char* was;
+        std::function<void(RechteZeile&)> inzwischen;   // none: nothing meanwhile
+        bool gespeichert;
+        int lesen;
+        const char* bemerkung;
+    } faelle[] = {
+        {"another field changed meanwhile", [](RechteZeile& z) { z.rechte.lesen = 1; }, true, 1, "vom Fenster"},
+        {"the same field changed otherwise", [](RechteZeile& z) { z.bemerkung = "vom anderen"; }, false, 0, "vom anderen"},
+        {"nothing meanwhile", {}, true, 0, "vom Fenster"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().execute("UPDATE VAKO028 SET Lesen=0, Bemerkung=NULL");
+        const RechteZeile fenster = geoeffnet(dm_, [](RechteZeile& z) { z.bemerkung = "vom Fenster"; });
+        if (f.inzwischen) {
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
+                                               [&](TDataModule01& ws) { return speichereRecht(ws, geoeffnet(ws, f.inzwischen)); });
+            b.starte(testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+            ASSERT_TRUE(b.ende().ok()) << b.ende().message.toStdString();
+        }
+        const QString vorher = conn().first("SELECT * FROM VAKO028")->str("AendDat");
+        const WriteResult r = speichereRecht(dm_, fenster);
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        const auto jetzt = conn().first("SELECT * FROM VAKO028");
+        EXPECT_EQ(jetzt->toInt("Lesen"), f.lesen);
+        EXPECT_EQ(jetzt->str("Bemerkung").toStdString(), f.bemerkung);
+        if (f.gespeichert) continue;
+        EXPECT_EQ(r.message, kInzwischenGeaendert.arg("Das Recht Karteikarte"));
+        EXPECT_EQ(r.field, "Bemerkung");
+        EXPECT_EQ(jetzt->str("AendDat").toStdString(), vorher.toStdString()) << "nothing written";
+    }
 }
 
 } // namespace

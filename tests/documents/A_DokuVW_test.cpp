@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -221,6 +222,56 @@ TEST_F(DokumentAblage, AChangeKeepsTheStoredFile) {
     EXPECT_EQ(r.str("AendKenn"), dm().GlNKz);
     EXPECT_EQ(dokumentAendern(dm(), 99, d, jetzt()).message, kAenderungOhneSatz);
     pruefeAblage();
+}
+
+// A change saved from the window keeps what another workstation saved into the row since the window read
+// it; a field both changed otherwise refuses the save and writes nothing.
+TEST_F(DokumentAblage, AChangeKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    // the document as the window shows it, with one field changed, and its save
+    const auto geoeffnet = [&](core::TDataModule01& dm, const std::function<void(DokumentDaten&)>& aendern) {
+        const db::Row r = *dm.db().first(QStringLiteral("SELECT * FROM VAKO091"));
+        DokumentDaten d = daten(r.str("Titel"));
+        d.stichwort = r.str("Stichwort");
+        aendern(d);
+        return [&dm, r, d, g = gelesenesDokument(dm, r), this] { return dokumentAendern(dm, r.toInt("LfdNr"), d, jetzt(), g); };
+    };
+    const struct {
+        const char* was;
+        std::function<void(DokumentDaten&)> inzwischen;   // none: nothing meanwhile
+        bool gespeichert;
+        const char *titel, *stichwort;
+    } faelle[] = {
+        {"another field changed meanwhile", [](DokumentDaten& d) { d.stichwort = "vom anderen"; }, true, "vom Fenster", "vom anderen"},
+        {"the same field changed otherwise", [](DokumentDaten& d) { d.titel = "vom anderen"; }, false, "vom anderen", ""},
+        {"nothing meanwhile", {}, true, "vom Fenster", ""},
+    };
+    const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(), jetzt());
+    ASSERT_TRUE(a.ok());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().execute("UPDATE VAKO091 SET Titel=?, Stichwort=NULL", {QStringLiteral("Prüfbericht")});
+        const auto speichern = geoeffnet(dm(), [](DokumentDaten& d) { d.titel = "vom Fenster"; });
+        if (f.inzwischen) {
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
+                                               [&](core::TDataModule01& ws) {
+                                                   ws.GlNKz = QStringLiteral("2");   // the stamp takes a numeric short sign
+                                                   return geoeffnet(ws, f.inzwischen)();
+                                               });
+            b.starte(testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+            ASSERT_TRUE(b.ende().ok()) << b.ende().message.toStdString();
+        }
+        const core::Record vorher = core::Record::fromRow(zeilen().first());
+        const core::WriteResult r = speichern();
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        const db::Row z = zeilen().first();
+        EXPECT_EQ(z.str("Titel").toStdString(), f.titel);
+        EXPECT_EQ(z.str("Stichwort").toStdString(), f.stichwort);
+        if (f.gespeichert) continue;
+        EXPECT_EQ(r.message, core::kInzwischenGeaendert.arg("Das Dokument Prüfbericht"));
+        EXPECT_EQ(r.field, "Titel");
+        const core::Record jetzt = core::Record::fromRow(z);
+        for (const QString& feld : jetzt.fields()) EXPECT_EQ(jetzt.str(feld).toStdString(), vorher.str(feld).toStdString()) << feld.toStdString();
+    }
 }
 
 TEST_F(DokumentAblage, DeletingMovesTheFileAndMarksTheRowTogether) {
