@@ -274,6 +274,8 @@ WriteResult KontenVw::verschieben(qint64 lfdNr, qint64 neueGruppe) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // the chart's lock before the walk: two moves at once (X under Y, Y under X) would each find no ring
+        core::lockAlone(c, core::locks::kontenrahmen);
         if (!konto(lfdNr)) return WriteResult::failed(kSatzNichtLesbar);
         // walk up from the new parent: meeting the account itself would make a ring
         for (qint64 p = neueGruppe; p > 0;) {
@@ -283,6 +285,7 @@ WriteResult KontenVw::verschieben(qint64 lfdNr, qint64 neueGruppe) {
             if (!up) return WriteResult::failed(kSatzNichtLesbar);
             p = up->toLongLong(QStringLiteral("Gruppe"));
         }
+        core::halt("konto.verschiebenGeprueft");
         core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("Gruppe"), neueGruppe > 0 ? QVariant(neueGruppe) : QVariant()}};
         WriteResult r = core::postRow(dm_, QStringLiteral("VAKO022"), rec, core::PostMode::Edit);
         if (!r.ok()) return r;

@@ -143,6 +143,27 @@ TEST_F(Kontenrahmen, MovesNeverMakeARing) {
     ASSERT_TRUE(konten_.hochstufen(ford).ok()) << "a top-level account stays";
 }
 
+// Two workstations move at once, one the cash account under the bank, the other the bank under the cash
+// account: the second starts once the first has found no ring and not written. Each decides with the chart
+// locked, so the second finds the first's move and is refused: no ring.
+TEST_F(Kontenrahmen, TwoMovesAtOnceNeverMakeARing) {
+    const qint64 bank = lfdNr("1200"), kasse = lfdNr("1000");
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    KontenVw erster(*a);
+    testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(),
+                                             [&](core::TDataModule01& ws) { return KontenVw(ws).verschieben(bank, kasse); });
+    zweiter.startetBei("konto.verschiebenGeprueft");
+    const core::WriteResult erste = erster.verschieben(kasse, bank);
+    const core::WriteResult zweite = zweiter.ende();
+    ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+    EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+    const auto gruppe = [&](qint64 k) { return konten_.konto(k)->toLongLong("Gruppe"); };
+    EXPECT_EQ(gruppe(kasse), bank);
+    EXPECT_EQ(gruppe(bank), 0) << "the bank under the cash account under the bank: a ring";
+    a->connection->close();
+}
+
 TEST_F(Kontenrahmen, MakingAnAccountBookable) {
     ASSERT_TRUE(konten_.verwendbarSetzen(lfdNr("9999")).ok());
     EXPECT_EQ(konten_.kontoNr("9999")->toInt("Verwendung"), 1);
