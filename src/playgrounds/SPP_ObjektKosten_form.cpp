@@ -472,6 +472,13 @@ void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
         KOSTENART->clear();
         KOSTENART->addItems(arten);
     }
+    try {
+        aendGelesen_ = gelesenerEintrag(dm_, kKostenTabelle, r->toInt(QStringLiteral("LfdNr")),
+                                        QStringLiteral("Der Kostensatz ") + r->str(QStringLiteral("BelegNr")).trimmed());
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, QStringLiteral("Der Kostensatz kann nicht gelesen werden!"));
+        return;
+    }
     aendLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     aendBeleg_ = r->date(QStringLiteral("BelegDat"));
     lblvorgang->setText(r->str(QStringLiteral("KostenArt")) + QStringLiteral(": ") +
@@ -508,7 +515,7 @@ void TFrm_SPP_ObjektKosten::done(int r) {
 
 void TFrm_SPP_ObjektKosten::aenderungSpeichern() {
     const core::WriteResult w =
-        speichereKostenAenderung(dm_, aendLfdNr_, KOSTENART->currentText(), CBVermoegen->isChecked(), EdHHJahr->text(), aendBeleg_);
+        speichereKostenAenderung(dm_, aendLfdNr_, KOSTENART->currentText(), CBVermoegen->isChecked(), EdHHJahr->text(), aendBeleg_, aendGelesen_);
     if (w.isRefused()) {
         if (!w.message.isEmpty()) MessageService::warning(w.message);
         EdHHJahr->setFocus();

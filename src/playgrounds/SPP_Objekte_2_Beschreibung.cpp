@@ -165,6 +165,7 @@ std::optional<PlatzBeschreibung> ladePlatzBeschreibung(core::TDataModule01& dm, 
     if (!r) return std::nullopt;
     PlatzBeschreibung b;
     b.lfdNr = r->toInt(QStringLiteral("LfdNr"));
+    b.gelesen = {core::Record::fromRow(*r), QStringLiteral("Die Platzbeschreibung")};
     b.erstDat = r->dateTime(QStringLiteral("ErstDat"));
     b.aendDat = r->dateTime(QStringLiteral("AendDat"));
     b.umgebung = r->str(QStringLiteral("Umgebung"));
@@ -193,26 +194,39 @@ int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung&
     if (!flaecheEingabe.fehler.isEmpty()) throw core::FieldRefused(core::eingabeFehler(flaecheEingabe.fehler), QStringLiteral("PFlaeche"));
     const bool ganz = flaecheEingabe.zahl.has_value();
     const int flaeche = flaecheEingabe.zahl.value_or(0);
+    // ticks stored as a text of 0 and 1: left as shown, the text as read
+    const auto flags = [&](const char* f, const QList<bool>& an) {
+        const QString neu = flagText(an);
+        return core::wieGelesen(b.gelesen, QLatin1String(f), neu,
+                                [&](const QVariant& alt) { return flagText(flagsAus(alt.toString(), int(an.size()))) == neu; });
+    };
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), platz},
                      {QStringLiteral("Umgebung"), b.umgebung},
                      {QStringLiteral("Platzart"), b.platzart},
                      {QStringLiteral("PFlaeche"), ganz ? QVariant(flaeche) : QVariant(QMetaType(QMetaType::Int))},
                      {QStringLiteral("ZielGruppe"), b.zielgruppe},
-                     {QStringLiteral("ZielAlter"), flagText(b.alter)},
-                     {QStringLiteral("Schild"), schildWert(b)},
+                     {QStringLiteral("ZielAlter"), flags("ZielAlter", b.alter)},
+                     {QStringLiteral("Schild"), core::wieGelesen(b.gelesen, QStringLiteral("Schild"), schildWert(b),
+                                                                 [&](const QVariant& alt) { return (alt.toInt() == 1) == (schildWert(b) == 1); })},
                      {QStringLiteral("SchildInhalt"), b.schildInhalt},
-                     {QStringLiteral("SchildAngaben"), flagText(b.schildAngaben)},
+                     {QStringLiteral("SchildAngaben"), flags("SchildAngaben", b.schildAngaben)},
                      {QStringLiteral("Eingang"), b.eingang},
                      {QStringLiteral("Umfriedung"), b.umfriedung},
                      {QStringLiteral("Nutzung"), b.nutzung},
                      {QStringLiteral("Hygiene"), b.hygiene},
                      {QStringLiteral("Bemerkung"), b.bemerkung},
-                     {QStringLiteral("Bewertung"), b.bewertung}};
+                     {QStringLiteral("Bewertung"), core::wieGelesen(b.gelesen, QStringLiteral("Bewertung"), b.bewertung, [&](const QVariant& alt) {
+                          return (alt.isNull() ? -1 : alt.toInt()) == b.bewertung;
+                      })}};
     db::Transaction tx(c);
     const auto alt = c.first(QStringLiteral("SELECT LfdNr FROM ") + t + QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
                              {platz});
     if (alt) rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
-    post(dm, t, rec, alt ? core::PostMode::Edit : core::PostMode::Insert);
+    // the row the page loaded: only what the user changed, refused when changed meanwhile elsewhere
+    core::GelesenerSatz gelesen;
+    if (alt && b.gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"))) gelesen = b.gelesen;
+    if (alt) core::wirfWennNichtGespeichert(core::postEdit(dm, t, rec, gelesen));
+    else post(dm, t, rec, core::PostMode::Insert);
     tx.commit();
     return rec.toInt(QStringLiteral("LfdNr"));
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/TableDataset.h"
+
 namespace core { struct TDataModule01; }
 
 // The descriptions on the object form's page "Details": a playground's description (VAKO016, one row per
@@ -54,6 +56,7 @@ struct PlatzBeschreibung {
     // shown only
     int lfdNr = 0;
     QDateTime erstDat, aendDat;
+    core::GelesenerSatz gelesen;   // the row as loaded: a save writes what differs from it
 };
 
 // The description of playground `platz`; none when it has no row. Throws db::DbError.

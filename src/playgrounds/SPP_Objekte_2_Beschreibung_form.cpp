@@ -252,11 +252,15 @@ void BeschreibungPanel::zeige(const ObjektBezug& bezug) {
     bezug_ = bezug;
     zeigePanel(bezug.objektArt == 1);
     leere();
+    platzGelesen_ = {};
     if (!bezug.leer()) {
         laden_ = true;
         if (platz_) {
             try {
-                if (const auto b = ladePlatzBeschreibung(dm_, bezug.lfdNr)) fuellePlatz(*b);
+                if (const auto b = ladePlatzBeschreibung(dm_, bezug.lfdNr)) {
+                    fuellePlatz(*b);
+                    platzGelesen_ = b->gelesen;
+                }
             } catch (const db::DbError&) {
                 MessageService::error(kPlatzBeschreibungLesefehler);
             }
@@ -402,6 +406,7 @@ PlatzBeschreibung BeschreibungPanel::platzEingabe() const {
     for (QCheckBox* c : schildAngaben_) b.schildAngaben << c->isChecked();
     b.schild = CBSPP_Schild->isChecked();
     b.bewertung = bewertung_->checkedId();   // -1: none
+    b.gelesen = platzGelesen_;
     return b;
 }
 

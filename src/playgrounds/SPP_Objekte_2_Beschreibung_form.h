@@ -71,6 +71,7 @@ private:
     bool bearbeitbar_ = false;
     bool laden_ = false;
     bool modify016_ = false, modify018_ = false;
+    core::GelesenerSatz platzGelesen_;   // the playground's description as loaded, for its save
 
     // playground
     QWidget* PAllgDatenSPP = nullptr;
