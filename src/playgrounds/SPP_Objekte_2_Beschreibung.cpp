@@ -195,21 +195,21 @@ int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung&
     const bool ganz = flaecheEingabe.zahl.has_value();
     const int flaeche = flaecheEingabe.zahl.value_or(0);
     // ticks stored as a text of 0 and 1: left as shown, the text as read
-    const auto flags = [&](const char* f, const QList<bool>& an) {
+    const auto flags = [&](const char* f, const QList<bool>& an, int boxen) {
         const QString neu = flagText(an);
         return core::wieGelesen(b.gelesen, QLatin1String(f), neu,
-                                [&](const QVariant& alt) { return flagText(flagsAus(alt.toString(), int(an.size()))) == neu; });
+                                [&](const QVariant& alt) { return flagText(flagsAus(alt.toString(), boxen)) == neu; });
     };
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), platz},
                      {QStringLiteral("Umgebung"), b.umgebung},
                      {QStringLiteral("Platzart"), b.platzart},
                      {QStringLiteral("PFlaeche"), ganz ? QVariant(flaeche) : QVariant(QMetaType(QMetaType::Int))},
                      {QStringLiteral("ZielGruppe"), b.zielgruppe},
-                     {QStringLiteral("ZielAlter"), flags("ZielAlter", b.alter)},
+                     {QStringLiteral("ZielAlter"), flags("ZielAlter", b.alter, 4)},
                      {QStringLiteral("Schild"), core::wieGelesen(b.gelesen, QStringLiteral("Schild"), schildWert(b),
                                                                  [&](const QVariant& alt) { return (alt.toInt() == 1) == (schildWert(b) == 1); })},
                      {QStringLiteral("SchildInhalt"), b.schildInhalt},
-                     {QStringLiteral("SchildAngaben"), flags("SchildAngaben", b.schildAngaben)},
+                     {QStringLiteral("SchildAngaben"), flags("SchildAngaben", b.schildAngaben, 6)},
                      {QStringLiteral("Eingang"), b.eingang},
                      {QStringLiteral("Umfriedung"), b.umfriedung},
                      {QStringLiteral("Nutzung"), b.nutzung},

@@ -166,12 +166,15 @@ TEST_F(GelesenSpeichern, AChangeKeepsWhatAnotherWorkstationWroteMeanwhile) {
             const core::Record vorher = core::Record::fromRow(*conn().first(sel, {nr}));
             const core::WriteResult r = s.speichere(dm(), objekt, nr, g, str(s.bFenster));
             const core::Record jetzt = core::Record::fromRow(*conn().first(sel, {nr}));
-            const auto zahlOderText = [](const QVariant& v) { return v.toString().toDouble() != 0 ? QString::number(v.toDouble()) : v.toString(); };
+            const auto zahlOderText = [](const QVariant& v) {
+                return (v.toString().toDouble() != 0 ? QString::number(v.toDouble()) : v.toString()).toStdString();
+            };
             if (was == Inzwischen::FeldBAnders) {
                 EXPECT_TRUE(r.isRefused()) << "saved over the other workstation's " << s.feldB << ": " << r.message.toStdString();
-                EXPECT_EQ(r.message, core::kInzwischenGeaendert.arg(g.name));
+                EXPECT_EQ(r.message.toStdString(), core::kInzwischenGeaendert.arg(g.name).toStdString());
                 EXPECT_EQ(zahlOderText(jetzt.value(QLatin1String(s.feldB))), zahlOderText(s.bAnders)) << "the other workstation's value stays";
-                EXPECT_EQ(jetzt.value(QStringLiteral("AendDat")), vorher.value(QStringLiteral("AendDat"))) << "nothing written";
+                EXPECT_EQ(jetzt.value(QStringLiteral("AendDat")).toString().toStdString(), vorher.value(QStringLiteral("AendDat")).toString().toStdString())
+                    << "nothing written";
             } else {
                 ASSERT_TRUE(r.ok()) << r.message.toStdString();
                 EXPECT_EQ(zahlOderText(jetzt.value(QLatin1String(s.feldB))), zahlOderText(s.bFenster)) << "the window's change is saved";
