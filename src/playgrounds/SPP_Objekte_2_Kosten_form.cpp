@@ -442,13 +442,9 @@ void KostenSeite::anlegen() {
 void KostenSeite::aendern() {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r || r->toInt(QStringLiteral("LfdNr")) <= 0 || bezug_.externeDb) return;
-    try {
-        gelesen_ = gelesenerEintrag(dm_, kKostenTabelle, r->toInt(QStringLiteral("LfdNr")),
-                                    QStringLiteral("Der Kostensatz ") + r->str(QStringLiteral("BelegNr")).trimmed());
-    } catch (const db::DbError& ex) {
-        core::zeigeLesefehler(ex, kKostenLesefehler);
+    if (!liesZumAendern(dm_, kKostenTabelle, r->toInt(QStringLiteral("LfdNr")),
+                        QStringLiteral("Der Kostensatz ") + r->str(QStringLiteral("BelegNr")).trimmed(), kKostenLesefehler, gelesen_))
         return;
-    }
     if (!state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     setzeModus(true);

@@ -239,13 +239,9 @@ void ZaehlerSeite::aendern() {
         return;
     }
     if (bezug_.externeDb) return;
-    try {
-        gelesen_ = gelesenerEintrag(dm_, kZaehlerTabelle, r->toInt(QStringLiteral("LfdNr")),
-                                    QStringLiteral("Der Zählerstand ") + r->str(QStringLiteral("ZaehlerNr")).trimmed());
-    } catch (const db::DbError& ex) {
-        core::zeigeLesefehler(ex, kZaehlerLesefehler);
+    if (!liesZumAendern(dm_, kZaehlerTabelle, r->toInt(QStringLiteral("LfdNr")),
+                        QStringLiteral("Der Zählerstand ") + r->str(QStringLiteral("ZaehlerNr")).trimmed(), kZaehlerLesefehler, gelesen_))
         return;
-    }
     if (!state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     // the list narrows to the reading's meter, so the check sees that meter's latest reading

@@ -237,13 +237,9 @@ void ZusatzEintraegeSeite::anlegen() {
 void ZusatzEintraegeSeite::aendern() {
     const std::optional<db::Row> r = aktuelleZeile();
     if (!r || bezug_.externeDb) return;
-    try {
-        gelesen_ = gelesenerEintrag(dm_, kZusatzTabelle, r->toInt(QStringLiteral("lfdnr")),
-                                    QStringLiteral("Der Zusatzeintrag ") + r->str(QStringLiteral("treetitle")).trimmed());
-    } catch (const db::DbError& ex) {
-        core::zeigeLesefehler(ex, kZusatzLesefehler);
+    if (!liesZumAendern(dm_, kZusatzTabelle, r->toInt(QStringLiteral("lfdnr")),
+                        QStringLiteral("Der Zusatzeintrag ") + r->str(QStringLiteral("treetitle")).trimmed(), kZusatzLesefehler, gelesen_))
         return;
-    }
     if (!state_.wechsle(Modus::Aendern)) return;
     setzeModus(true);
 }

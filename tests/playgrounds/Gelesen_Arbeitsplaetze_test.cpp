@@ -59,6 +59,16 @@ struct Speicherung {
 
 QString str(const QVariant& v) { return v.toString(); }
 
+core::WriteResult neueKosten(core::TDataModule01& dm, const ObjektBezug& b) {
+    KostenEingabe e;
+    e.kostenArt = QStringLiteral("Bau");
+    e.belegDat = kMai1;
+    e.belegNr = QStringLiteral("R-1");
+    e.vorgang = QStringLiteral("Zaun");
+    e.betrag = QStringLiteral("100,00");
+    return speichereKosten(dm, b, Modus::Neu, 0, e, kMai1);
+}
+
 // the page as it shows a description with no ticks and no mark
 PlatzBeschreibung platzBeschreibung(const QString& bemerkung) {
     PlatzBeschreibung p;
@@ -87,15 +97,7 @@ const Speicherung kSpeicherungen[] = {
          return speichereZusatzEintrag(dm, b, Modus::Aendern, int(nr), {QStringLiteral("Pate"), wert, QStringLiteral("alt"), kMai1, 0, g});
      }},
     {"object costs", "VAKO015",
-     [](core::TDataModule01& dm, const ObjektBezug& b) {
-         KostenEingabe e;
-         e.kostenArt = QStringLiteral("Bau");
-         e.belegDat = kMai1;
-         e.belegNr = QStringLiteral("R-1");
-         e.vorgang = QStringLiteral("Zaun");
-         e.betrag = QStringLiteral("100,00");
-         return speichereKosten(dm, b, Modus::Neu, 0, e, kMai1);
-     },
+     neueKosten,
      "BelegNr", QStringLiteral("R-2"), "Vorgang", QStringLiteral("Zaun und Tor"), QStringLiteral("Tor"),
      [](core::TDataModule01& dm, const ObjektBezug& b, qint64 nr, const core::GelesenerSatz& g, const QString& wert) {
          KostenEingabe e = kostenEingabe(*dm.db().first(QStringLiteral("SELECT * FROM VAKO015 WHERE LfdNr=?"), {nr}));
@@ -106,14 +108,7 @@ const Speicherung kSpeicherungen[] = {
          return speichereKosten(dm, b, Modus::Aendern, int(nr), e, kMai1);
      }},
     {"costs change panel", "VAKO015",
-     [](core::TDataModule01& dm, const ObjektBezug& b) {
-         KostenEingabe e;
-         e.kostenArt = QStringLiteral("Bau");
-         e.belegDat = kMai1;
-         e.vorgang = QStringLiteral("Zaun");
-         e.betrag = QStringLiteral("100,00");
-         return speichereKosten(dm, b, Modus::Neu, 0, e, kMai1);
-     },
+     neueKosten,
      "Vorgang", QStringLiteral("Zaun und Tor"), "KostenArt", QStringLiteral("Wartung"), QStringLiteral("Reparatur"),
      [](core::TDataModule01& dm, const ObjektBezug&, qint64 nr, const core::GelesenerSatz& g, const QString& wert) {
          return speichereKostenAenderung(dm, int(nr), wert, false, QStringLiteral("2021"), kMai1, g);
