@@ -275,15 +275,38 @@ void Schreib_ObjektBeschreibung(core::TDataModule01& dm, int objekt, const QStri
     const QString t = db::Resolver(c).table(kTabelle018);
     const TitelFuerZeilen titelGesetzt(dm, titel);
     db::Transaction tx(c);
-    const db::Conditions ob = zeilenDerArt(dm, objekt, kOB);
-    c.execute(QStringLiteral("DELETE FROM ") + t + ob.where(), ob.binds());
-    for (const QString& zeile : b.zeilen)
-        for (const QString& teil : teileZeile(zeile)) neueZeile(dm, t, objekt, kOB, teil);
-    const std::pair<const char*, QString> einzeln[] = {
-        {"OMass", b.mass},          {"OMass2", massText(b.mass2)},   {"OMass3", massText(b.mass3)},
-        {"OMassKG", massText(b.massKG)}, {"OFlaeche", massText(b.flaeche)},
-        {"ORMasch", b.maschinell ? QStringLiteral("maschinell") : QString()}, {"ORBem", b.reinigungBem}};
-    for (const auto& [sa, text] : einzeln) schreibeZeile(dm, t, objekt, QString::fromLatin1(sa), text);
+    // the lines as they stand now, held until written
+    std::optional<ObjektBeschreibung> jetzt;
+    if (b.gelesen) {
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + t + QStringLiteral(" WHERE LfdNr_VAKO010=?") + c.dialect().forUpdate(), {objekt});
+        jetzt = ladeObjektBeschreibung(dm, objekt);
+    }
+    // a kind left as loaded keeps its rows; one changed here and meanwhile elsewhere to another text refuses
+    const auto schreiben = [&](const auto& neu, const auto& gelesen, const auto& nun, const QString& feld) {
+        if (!b.gelesen) return true;
+        if (neu == gelesen) return false;
+        if (nun != gelesen && nun != neu)
+            throw core::FieldRefused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")), feld);
+        return true;
+    };
+    if (schreiben(b.zeilen, b.gelesen ? b.gelesen->zeilen : QStringList(), jetzt ? jetzt->zeilen : QStringList(), kOB)) {
+        const db::Conditions ob = zeilenDerArt(dm, objekt, kOB);
+        c.execute(QStringLiteral("DELETE FROM ") + t + ob.where(), ob.binds());
+        for (const QString& zeile : b.zeilen)
+            for (const QString& teil : teileZeile(zeile)) neueZeile(dm, t, objekt, kOB, teil);
+    }
+    const auto einzeln = [](const ObjektBeschreibung& x) {
+        return QList<std::pair<QString, QString>>{
+            {QStringLiteral("OMass"), x.mass},          {QStringLiteral("OMass2"), massText(x.mass2)},   {QStringLiteral("OMass3"), massText(x.mass3)},
+            {QStringLiteral("OMassKG"), massText(x.massKG)}, {QStringLiteral("OFlaeche"), massText(x.flaeche)},
+            {QStringLiteral("ORMasch"), x.maschinell ? QStringLiteral("maschinell") : QString()}, {QStringLiteral("ORBem"), x.reinigungBem}};
+    };
+    const auto neu = einzeln(b);
+    const auto gelesen = b.gelesen ? einzeln(*b.gelesen) : neu;
+    const auto nun = jetzt ? einzeln(*jetzt) : neu;
+    for (qsizetype i = 0; i < neu.size(); ++i)
+        if (schreiben(neu.at(i).second, gelesen.at(i).second, nun.at(i).second, neu.at(i).first))
+            schreibeZeile(dm, t, objekt, neu.at(i).first, neu.at(i).second);
     // each new line is its own group
     c.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gruppe=LfdNr WHERE LfdNr_VAKO010=? AND Gruppe IS NULL"), {objekt});
     tx.commit();

@@ -253,6 +253,7 @@ void BeschreibungPanel::zeige(const ObjektBezug& bezug) {
     zeigePanel(bezug.objektArt == 1);
     leere();
     platzGelesen_ = {};
+    objektGelesen_.reset();
     if (!bezug.leer()) {
         laden_ = true;
         if (platz_) {
@@ -267,7 +268,8 @@ void BeschreibungPanel::zeige(const ObjektBezug& bezug) {
         } else {
             try {
                 setzeBoxen(wartung_, ladeWartung(dm_, bezug.lfdNr));
-                fuelleObjekt(ladeObjektBeschreibung(dm_, bezug.lfdNr));
+                objektGelesen_ = std::make_shared<const ObjektBeschreibung>(ladeObjektBeschreibung(dm_, bezug.lfdNr));
+                fuelleObjekt(*objektGelesen_);
             } catch (const db::DbError&) {
                 MessageService::error(kObjektBeschreibungLesefehler);
             }
@@ -422,6 +424,7 @@ ObjektBeschreibung BeschreibungPanel::objektEingabe() const {
     b.flaeche = EdObjektFlaeche->text();
     b.reinigungBem = EdReinigungBem->text();
     b.maschinell = CBMaschinell->isChecked();
+    b.gelesen = objektGelesen_;
     return b;
 }
 

@@ -180,3 +180,46 @@ TEST_F(GelesenSpeichern, AChangeKeepsWhatAnotherWorkstationWroteMeanwhile) {
         }
     }
 }
+
+// An object's description lines, one row per kind: the same rule over the kinds.
+TEST_F(GelesenSpeichern, AnObjectsDescriptionKeepsALineAnotherWorkstationWroteMeanwhile) {
+    const struct {
+        const char* name;
+        const char* art;   // the kind another workstation changes meanwhile; none: nothing
+        const char* text;
+        bool gespeichert;
+        const char* mass, *bem;   // afterwards
+    } faelle[] = {
+        {"other line meanwhile", "ORBem", "geölt", true, "12", "geölt"},
+        {"same line both ways", "OMass", "11", false, "11", "alt"},
+        {"nothing meanwhile", nullptr, nullptr, true, "12", "alt"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO018");
+        ObjektBeschreibung b;
+        b.zeilen = {QStringLiteral("Holz")};
+        b.mass = QStringLiteral("10");
+        b.reinigungBem = QStringLiteral("alt");
+        Schreib_ObjektBeschreibung(dm(), 2, QStringLiteral("Wasserspiel"), b);
+        // the page loads the lines
+        ObjektBeschreibung seite = ladeObjektBeschreibung(dm(), 2);
+        seite.gelesen = std::make_shared<const ObjektBeschreibung>(seite);
+        if (f.art) {
+            const auto zweiter = testsupport::workstation(conn().params());
+            zweiter->db().execute(QStringLiteral("UPDATE VAKO018 SET Text=? WHERE LfdNr_VAKO010=2 AND SA=?"),
+                                  {QString::fromUtf8(f.text), QString::fromLatin1(f.art)});
+        }
+        seite.mass = QStringLiteral("12");
+        const core::WriteResult r = core::guardWrite([&] {
+            Schreib_ObjektBeschreibung(dm(), 2, QStringLiteral("Wasserspiel"), seite);
+            return core::WriteResult::saved();
+        });
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        if (!f.gespeichert) EXPECT_EQ(r.message.toStdString(), core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")).toStdString());
+        const ObjektBeschreibung jetzt = ladeObjektBeschreibung(dm(), 2);
+        EXPECT_EQ(jetzt.mass.toStdString(), f.mass);
+        EXPECT_EQ(jetzt.reinigungBem.toStdString(), f.bem) << "the other workstation's line stays";
+        EXPECT_EQ(jetzt.zeilen, QStringList{QStringLiteral("Holz")});
+    }
+}
