@@ -104,13 +104,20 @@ core::WriteResult FlurstueckVW::neu(int platz, const QString& text, const QDateT
     return r.isFailed() ? core::WriteResult::failed(kFlurSchreibfehler) : r;
 }
 
-core::WriteResult FlurstueckVW::aendern(qint64 lfdNr, const QString& text, const QDateTime& jetzt) {
+core::GelesenerSatz FlurstueckVW::gelesen(qint64 lfdNr) const {
+    const auto z = dm_.db().first(QStringLiteral("SELECT * FROM ") + core::spp::table(dm_, kTabelle) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    return z ? core::GelesenerSatz{core::Record::fromRow(*z), QStringLiteral("Die Flurstücks-Nummer ") + z->str(QStringLiteral("FlurNr")).trimmed()}
+             : core::GelesenerSatz{};
+}
+
+core::WriteResult FlurstueckVW::aendern(qint64 lfdNr, const QString& text, const QDateTime& jetzt, const core::GelesenerSatz& gelesen) {
     if (text.trimmed().isEmpty()) return core::WriteResult::refused({}, QStringLiteral("FlurNr"));
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr},
                      {QStringLiteral("AendDat"), jetzt},
                      {QStringLiteral("AendKenn"), dm_.GlNKz},
-                     {QStringLiteral("FlurNr"), text.trimmed()}};
-    const core::WriteResult r = core::postRow(dm_, kTabelle, rec, core::PostMode::Edit);
+                     {QStringLiteral("FlurNr"), core::schluesselWieGelesen(gelesen, QStringLiteral("FlurNr"), text, core::ohneRand)}};
+    core::GelesenerSatz satz = gelesen;
+    const core::WriteResult r = core::postEdit(dm_, kTabelle, rec, satz);
     return r.isFailed() ? core::WriteResult::failed(kFlurSchreibfehler) : r;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
@@ -64,7 +65,11 @@ public:
 
     // Writes the trimmed text; refused for an empty text, for no playground and for a row that is gone.
     core::WriteResult neu(int platz, const QString& text, const QDateTime& jetzt);
-    core::WriteResult aendern(qint64 lfdNr, const QString& text, const QDateTime& jetzt);
+    // With `gelesen` (the row as opened, see gelesen()) the number is written only when the user changed it,
+    // refused when another workstation changed it meanwhile (core::postEdit).
+    core::WriteResult aendern(qint64 lfdNr, const QString& text, const QDateTime& jetzt, const core::GelesenerSatz& gelesen = {});
+    // Row `lfdNr` as the window opens it for a change; empty when it is gone. Throws db::DbError.
+    core::GelesenerSatz gelesen(qint64 lfdNr) const;
     // Marks the row deleted (LoeDat, LoeKenn).
     core::WriteResult loeschen(qint64 lfdNr, const QDateTime& jetzt);
 

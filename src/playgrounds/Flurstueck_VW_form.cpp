@@ -244,6 +244,7 @@ void TFrm_Flurstueck_VW::FormatBS(int type) {
 void TFrm_Flurstueck_VW::zustandB() {
     vstat032 = QLatin1Char('B');
     flurLfdNr_ = 0;
+    gelesen_ = {};
     gespeichert_.clear();
     wwDBNav1Close->setEnabled(true);
     // a new number needs a playground to belong to
@@ -281,6 +282,12 @@ void TFrm_Flurstueck_VW::aendernClick() {
 void TFrm_Flurstueck_VW::VersorgBS032(int row) {
     if (row < 0 || row >= modell032_->rowCount()) return;
     const db::Row& r = modell032_->row(row);
+    try {
+        gelesen_ = rules_.gelesen(r.toLongLong(QStringLiteral("LfdNr")));
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, kFlurLesefehler);
+        return;
+    }
     flurLfdNr_ = r.toLongLong(QStringLiteral("LfdNr"));
     gespeichert_ = r.str(QStringLiteral("FlurNr"));
     lblFNrId->setText(QString::number(flurLfdNr_));
@@ -310,7 +317,7 @@ void TFrm_Flurstueck_VW::speichernClick() {
     if (!d.frage.isEmpty() && !MessageService::confirm(d.frage)) return;
     const QDateTime jetzt = QDateTime::currentDateTime();
     const core::WriteResult r =
-        vstat032 == QLatin1Char('I') ? rules_.neu(platz_, text, jetzt) : rules_.aendern(flurLfdNr_, text, jetzt);
+        vstat032 == QLatin1Char('I') ? rules_.neu(platz_, text, jetzt) : rules_.aendern(flurLfdNr_, text, jetzt, gelesen_);
     if (!r.ok()) {
         // the typed number stays for another try
         if (!r.message.isEmpty()) MessageService::error(r.message);

@@ -58,6 +58,7 @@ private:
     FlurstueckVW rules_;
     int platz_ = 0;
     qint64 flurLfdNr_ = 0;   // the row being changed
+    core::GelesenerSatz gelesen_;   // and as it was read when opened for a change
     QString gespeichert_;    // its stored number
 
     QWidget *PPlatzauswahl = nullptr, *PFlurNrDaten = nullptr;

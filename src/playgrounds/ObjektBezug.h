@@ -2,6 +2,10 @@
 #include <QDate>
 #include <QString>
 
+#include "core/TableDataset.h"
+
+namespace core { struct TDataModule01; }
+
 // What the pages of the object form know of the record it shows. The form fills it each time a row is
 // shown (or emptied) and hands it to the page that is active; a page reads its own rows by it.
 namespace playgrounds {
@@ -26,5 +30,9 @@ struct ObjektBezug {
     // removed, deleted or permanently removed (b_entf)
     bool entferntOderGeloescht() const { return entfernt.isValid() || geloescht.isValid() || dauerhaftEntfernt; }
 };
+
+// Row `lfdNr` of `tabelle` (SELECT *) as a page opens it for a change, kept for its save, named `name` in a
+// refusal; empty when the row is gone (the save then writes as before). Throws db::DbError.
+core::GelesenerSatz gelesenerEintrag(core::TDataModule01& dm, const QString& tabelle, int lfdNr, const QString& name);
 
 } // namespace playgrounds

@@ -2,6 +2,8 @@
 
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
+#include "core/Lesefehler.h"
+#include "db/Connection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,6 +70,17 @@ QHBoxLayout* seitenKopf(const core::Navigator& nav, QLabel*& status, const QStri
     status->setAlignment(Qt::AlignCenter);
     kopf->addWidget(status);
     return kopf;
+}
+
+bool liesZumAendern(core::TDataModule01& dm, const QString& tabelle, int lfdNr, const QString& name, const QString& lesefehler,
+                    core::GelesenerSatz& gelesen) {
+    try {
+        gelesen = gelesenerEintrag(dm, tabelle, lfdNr, name);
+        return true;
+    } catch (const db::DbError& e) {
+        core::zeigeLesefehler(e, lesefehler);
+        return false;
+    }
 }
 
 std::optional<db::Row> aktuelleZeile(const QTableView* view, const core::GridModel* modell) {

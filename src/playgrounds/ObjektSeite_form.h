@@ -75,6 +75,10 @@ QHBoxLayout* seitenKopf(const core::Navigator& nav, QLabel*& status, const QStri
 
 // The row of `modell` the view stands on, if any.
 std::optional<db::Row> aktuelleZeile(const QTableView* view, const core::GridModel* modell);
+// Reads row `lfdNr` of `tabelle` as a page opens it for a change (gelesenerEintrag) into `gelesen`; false,
+// with `lesefehler` shown, when it cannot be read.
+bool liesZumAendern(core::TDataModule01& dm, const QString& tabelle, int lfdNr, const QString& name, const QString& lesefehler,
+                    core::GelesenerSatz& gelesen);
 
 // Puts the view on the row whose `spalte` holds `wert` (none when `wert` <= 0), else on the first row,
 // or the last with `amEnde`.

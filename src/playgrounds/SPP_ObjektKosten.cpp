@@ -213,7 +213,7 @@ QStringList kostenArtenDerSaetze(core::TDataModule01& dm) {
 }
 
 core::WriteResult speichereKostenAenderung(core::TDataModule01& dm, int lfdNr, const QString& kostenArt, bool vermoegen,
-                                           const QString& hhJahr, const QDate& belegDat) {
+                                           const QString& hhJahr, const QDate& belegDat, const core::GelesenerSatz& gelesen) {
     if (lfdNr <= 0) return core::WriteResult::refused({});
     QVariant jahr(QMetaType(QMetaType::Int));
     const QString text = hhJahr.trimmed();
@@ -223,11 +223,21 @@ core::WriteResult speichereKostenAenderung(core::TDataModule01& dm, int lfdNr, c
         if (!ok) return core::WriteResult::refused(kHHJahrStellen, QStringLiteral("HHJahr"));
         if (!belegDat.isValid() || y != belegDat.year()) jahr = y;
     }
+    // the panel shows any number but 0 as ticked, a kind without its blanks, no year as the voucher year
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr},
-                     {QStringLiteral("Vermoegen"), vermoegen ? 1 : 0},
-                     {QStringLiteral("KostenArt"), kostenArt.trimmed()},
-                     {QStringLiteral("HHJahr"), jahr}};
+                     {QStringLiteral("Vermoegen"), core::wieGelesen(gelesen, QStringLiteral("Vermoegen"), vermoegen ? 1 : 0,
+                                                                    [&](const QVariant& alt) { return (alt.toInt() != 0) == vermoegen; })},
+                     {QStringLiteral("KostenArt"), core::schluesselWieGelesen(gelesen, QStringLiteral("KostenArt"), kostenArt, core::ohneRand)},
+                     {QStringLiteral("HHJahr"), core::wieGelesen(gelesen, QStringLiteral("HHJahr"), jahr, [&](const QVariant& alt) {
+                          const QString gezeigt = alt.toInt() >= 1 ? QString::number(alt.toInt())
+                                                  : belegDat.isValid() ? QString::number(belegDat.year()) : QString();
+                          return gezeigt == text;
+                      })}};
     const core::WriteResult r = core::guardWrite([&] {
+        if (!gelesen.leer()) {
+            core::GelesenerSatz satz = gelesen;
+            return core::postEdit(dm, kKostenTabelle, rec, satz);
+        }
         db::Transaction tx(dm.db());
         const core::WriteResult w = core::postRow(dm, kKostenTabelle, rec, core::PostMode::Edit);
         if (w.ok()) tx.commit();

@@ -65,9 +65,11 @@ QStringList kostenFilterListe(core::TDataModule01& dm, KostenFilterListe liste, 
 QStringList kostenArtenDerSaetze(core::TDataModule01& dm);
 
 // The change panel: kind, asset flag and budget year of record `lfdNr`; the budget year is stored only
-// when it differs from the voucher year. Refused for a year that is no number.
+// when it differs from the voucher year. Refused for a year that is no number. With `gelesen` (the row as
+// the panel opened it) only what the user changed is written, refused when another workstation changed it
+// meanwhile (core::postEdit).
 core::WriteResult speichereKostenAenderung(core::TDataModule01& dm, int lfdNr, const QString& kostenArt, bool vermoegen,
-                                           const QString& hhJahr, const QDate& belegDat);
+                                           const QString& hhJahr, const QDate& belegDat, const core::GelesenerSatz& gelesen = {});
 // The budget year the change panel shows for a row: its own when at least 1, else the voucher year.
 QString hhJahrVorschlag(const db::Row& zeile);
 

@@ -12,6 +12,7 @@
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
 #include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 
@@ -472,6 +473,10 @@ void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {
         KOSTENART->clear();
         KOSTENART->addItems(arten);
     }
+    if (!liesZumAendern(dm_, kKostenTabelle, r->toInt(QStringLiteral("LfdNr")),
+                        QStringLiteral("Der Kostensatz ") + r->str(QStringLiteral("BelegNr")).trimmed(),
+                        QStringLiteral("Der Kostensatz kann nicht gelesen werden!"), aendGelesen_))
+        return;
     aendLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     aendBeleg_ = r->date(QStringLiteral("BelegDat"));
     lblvorgang->setText(r->str(QStringLiteral("KostenArt")) + QStringLiteral(": ") +
@@ -508,7 +513,7 @@ void TFrm_SPP_ObjektKosten::done(int r) {
 
 void TFrm_SPP_ObjektKosten::aenderungSpeichern() {
     const core::WriteResult w =
-        speichereKostenAenderung(dm_, aendLfdNr_, KOSTENART->currentText(), CBVermoegen->isChecked(), EdHHJahr->text(), aendBeleg_);
+        speichereKostenAenderung(dm_, aendLfdNr_, KOSTENART->currentText(), CBVermoegen->isChecked(), EdHHJahr->text(), aendBeleg_, aendGelesen_);
     if (w.isRefused()) {
         if (!w.message.isEmpty()) MessageService::warning(w.message);
         EdHHJahr->setFocus();

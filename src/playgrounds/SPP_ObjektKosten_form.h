@@ -92,6 +92,7 @@ private:
     QLineEdit* EdHHJahr = nullptr;
     int aendLfdNr_ = 0;
     QDate aendBeleg_;
+    core::GelesenerSatz aendGelesen_;   // the row as the panel opened it
     QString aendGezeigt_;   // the change panel's values as shown, to see whether the user changed them
     QString aenderungsStand() const;
     // true when no typed change is in the panel or the user gives it up

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2.h"
+#include "playgrounds/ObjektBezug.h"
 #include "core/BildAblage.h"
 
 #include "core/Feldlaenge.h"
@@ -18,6 +19,7 @@
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "db/Resolver.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 
 namespace playgrounds {
@@ -285,6 +287,11 @@ core::GelesenerSatz gelesenerSatz(const db::Row& satz) {
     const QString art = satz.toInt(QStringLiteral("ObjektArt")) < 2 ? QStringLiteral("Der Platz ") : QStringLiteral("Das Objekt ");
     return {core::Record::fromRow(satz), art + satz.str(QStringLiteral("ObjektBezeichnung")).trimmed() + QStringLiteral(" (") +
                                              satz.str(QStringLiteral("ObjektIdNr")).trimmed() + QLatin1Char(')')};
+}
+
+core::GelesenerSatz gelesenerEintrag(core::TDataModule01& dm, const QString& tabelle, int lfdNr, const QString& name) {
+    const auto z = dm.db().first(QStringLiteral("SELECT * FROM ") + db::Resolver(dm.db()).table(tabelle) + QStringLiteral(" WHERE LfdNr=?"), {lfdNr});
+    return z ? core::GelesenerSatz{core::Record::fromRow(*z), name} : core::GelesenerSatz{};
 }
 
 // ---- list texts, districts and pick lists ---------------------------------------------------------

@@ -165,6 +165,7 @@ std::optional<PlatzBeschreibung> ladePlatzBeschreibung(core::TDataModule01& dm, 
     if (!r) return std::nullopt;
     PlatzBeschreibung b;
     b.lfdNr = r->toInt(QStringLiteral("LfdNr"));
+    b.gelesen = {core::Record::fromRow(*r), QStringLiteral("Die Platzbeschreibung")};
     b.erstDat = r->dateTime(QStringLiteral("ErstDat"));
     b.aendDat = r->dateTime(QStringLiteral("AendDat"));
     b.umgebung = r->str(QStringLiteral("Umgebung"));
@@ -193,26 +194,39 @@ int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung&
     if (!flaecheEingabe.fehler.isEmpty()) throw core::FieldRefused(core::eingabeFehler(flaecheEingabe.fehler), QStringLiteral("PFlaeche"));
     const bool ganz = flaecheEingabe.zahl.has_value();
     const int flaeche = flaecheEingabe.zahl.value_or(0);
+    // ticks stored as a text of 0 and 1: left as shown, the text as read
+    const auto flags = [&](const char* f, const QList<bool>& an, int boxen) {
+        const QString neu = flagText(an);
+        return core::wieGelesen(b.gelesen, QLatin1String(f), neu,
+                                [&](const QVariant& alt) { return flagText(flagsAus(alt.toString(), boxen)) == neu; });
+    };
     core::Record rec{{QStringLiteral("LfdNr_VAKO010"), platz},
                      {QStringLiteral("Umgebung"), b.umgebung},
                      {QStringLiteral("Platzart"), b.platzart},
                      {QStringLiteral("PFlaeche"), ganz ? QVariant(flaeche) : QVariant(QMetaType(QMetaType::Int))},
                      {QStringLiteral("ZielGruppe"), b.zielgruppe},
-                     {QStringLiteral("ZielAlter"), flagText(b.alter)},
-                     {QStringLiteral("Schild"), schildWert(b)},
+                     {QStringLiteral("ZielAlter"), flags("ZielAlter", b.alter, 4)},
+                     {QStringLiteral("Schild"), core::wieGelesen(b.gelesen, QStringLiteral("Schild"), schildWert(b),
+                                                                 [&](const QVariant& alt) { return (alt.toInt() == 1) == (schildWert(b) == 1); })},
                      {QStringLiteral("SchildInhalt"), b.schildInhalt},
-                     {QStringLiteral("SchildAngaben"), flagText(b.schildAngaben)},
+                     {QStringLiteral("SchildAngaben"), flags("SchildAngaben", b.schildAngaben, 6)},
                      {QStringLiteral("Eingang"), b.eingang},
                      {QStringLiteral("Umfriedung"), b.umfriedung},
                      {QStringLiteral("Nutzung"), b.nutzung},
                      {QStringLiteral("Hygiene"), b.hygiene},
                      {QStringLiteral("Bemerkung"), b.bemerkung},
-                     {QStringLiteral("Bewertung"), b.bewertung}};
+                     {QStringLiteral("Bewertung"), core::wieGelesen(b.gelesen, QStringLiteral("Bewertung"), b.bewertung, [&](const QVariant& alt) {
+                          return (alt.isNull() ? -1 : alt.toInt()) == b.bewertung;
+                      })}};
     db::Transaction tx(c);
     const auto alt = c.first(QStringLiteral("SELECT LfdNr FROM ") + t + QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
                              {platz});
     if (alt) rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
-    post(dm, t, rec, alt ? core::PostMode::Edit : core::PostMode::Insert);
+    // the row the page loaded: only what the user changed, refused when changed meanwhile elsewhere
+    core::GelesenerSatz gelesen;
+    if (alt && b.gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"))) gelesen = b.gelesen;
+    if (alt) core::wirfWennNichtGespeichert(core::postEdit(dm, t, rec, gelesen));
+    else post(dm, t, rec, core::PostMode::Insert);
     tx.commit();
     return rec.toInt(QStringLiteral("LfdNr"));
 }
@@ -261,15 +275,38 @@ void Schreib_ObjektBeschreibung(core::TDataModule01& dm, int objekt, const QStri
     const QString t = db::Resolver(c).table(kTabelle018);
     const TitelFuerZeilen titelGesetzt(dm, titel);
     db::Transaction tx(c);
-    const db::Conditions ob = zeilenDerArt(dm, objekt, kOB);
-    c.execute(QStringLiteral("DELETE FROM ") + t + ob.where(), ob.binds());
-    for (const QString& zeile : b.zeilen)
-        for (const QString& teil : teileZeile(zeile)) neueZeile(dm, t, objekt, kOB, teil);
-    const std::pair<const char*, QString> einzeln[] = {
-        {"OMass", b.mass},          {"OMass2", massText(b.mass2)},   {"OMass3", massText(b.mass3)},
-        {"OMassKG", massText(b.massKG)}, {"OFlaeche", massText(b.flaeche)},
-        {"ORMasch", b.maschinell ? QStringLiteral("maschinell") : QString()}, {"ORBem", b.reinigungBem}};
-    for (const auto& [sa, text] : einzeln) schreibeZeile(dm, t, objekt, QString::fromLatin1(sa), text);
+    // the lines as they stand now, held until written
+    std::optional<ObjektBeschreibung> jetzt;
+    if (b.gelesen) {
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + t + QStringLiteral(" WHERE LfdNr_VAKO010=?") + c.dialect().forUpdate(), {objekt});
+        jetzt = ladeObjektBeschreibung(dm, objekt);
+    }
+    // a kind left as loaded keeps its rows; one changed here and meanwhile elsewhere to another text refuses
+    const auto schreiben = [&](const auto& neu, const auto& gelesen, const auto& nun, const QString& feld) {
+        if (!b.gelesen) return true;
+        if (neu == gelesen) return false;
+        if (nun != gelesen && nun != neu)
+            throw core::FieldRefused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")), feld);
+        return true;
+    };
+    if (schreiben(b.zeilen, b.gelesen ? b.gelesen->zeilen : QStringList(), jetzt ? jetzt->zeilen : QStringList(), kOB)) {
+        const db::Conditions ob = zeilenDerArt(dm, objekt, kOB);
+        c.execute(QStringLiteral("DELETE FROM ") + t + ob.where(), ob.binds());
+        for (const QString& zeile : b.zeilen)
+            for (const QString& teil : teileZeile(zeile)) neueZeile(dm, t, objekt, kOB, teil);
+    }
+    const auto einzeln = [](const ObjektBeschreibung& x) {
+        return QList<std::pair<QString, QString>>{
+            {QStringLiteral("OMass"), x.mass},          {QStringLiteral("OMass2"), massText(x.mass2)},   {QStringLiteral("OMass3"), massText(x.mass3)},
+            {QStringLiteral("OMassKG"), massText(x.massKG)}, {QStringLiteral("OFlaeche"), massText(x.flaeche)},
+            {QStringLiteral("ORMasch"), x.maschinell ? QStringLiteral("maschinell") : QString()}, {QStringLiteral("ORBem"), x.reinigungBem}};
+    };
+    const auto neu = einzeln(b);
+    const auto gelesen = b.gelesen ? einzeln(*b.gelesen) : neu;
+    const auto nun = jetzt ? einzeln(*jetzt) : neu;
+    for (qsizetype i = 0; i < neu.size(); ++i)
+        if (schreiben(neu.at(i).second, gelesen.at(i).second, nun.at(i).second, neu.at(i).first))
+            schreibeZeile(dm, t, objekt, neu.at(i).first, neu.at(i).second);
     // each new line is its own group
     c.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gruppe=LfdNr WHERE LfdNr_VAKO010=? AND Gruppe IS NULL"), {objekt});
     tx.commit();

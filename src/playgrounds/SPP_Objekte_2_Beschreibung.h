@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "core/TableDataset.h"
 
 namespace core { struct TDataModule01; }
 
@@ -54,6 +57,7 @@ struct PlatzBeschreibung {
     // shown only
     int lfdNr = 0;
     QDateTime erstDat, aendDat;
+    core::GelesenerSatz gelesen;   // the row as loaded: a save writes what differs from it
 };
 
 // The description of playground `platz`; none when it has no row. Throws db::DbError.
@@ -70,6 +74,8 @@ struct ObjektBeschreibung {
     QStringList zeilen;        // "OB": the memo's lines, empty ones included
     QString mass, mass2, mass3, massKG, flaeche, reinigungBem;   // "OMass" ... "OFlaeche", "ORBem"
     bool maschinell = false;   // "ORMasch"
+    // as the page loaded it: a save writes only the kinds the user changed (none: every kind)
+    std::shared_ptr<const ObjektBeschreibung> gelesen;
 };
 
 // The description lines of object `objekt` (from the customer's own database while its objects are kept
@@ -78,8 +84,9 @@ ObjektBeschreibung ladeObjektBeschreibung(core::TDataModule01& dm, int objekt);
 // The maintenance recommendation of the record (its HWartEmpf). Throws db::DbError.
 QList<bool> ladeWartung(core::TDataModule01& dm, int objekt);
 // Writes the lines of object `objekt` titled `titel` (the object's name): its "OB" lines are replaced
-// as a whole, each single line is changed, inserted, or deleted when its field is empty.
-// Throws db::DbError.
+// as a whole, each single line is changed, inserted, or deleted when its field is empty. With `b.gelesen`
+// a kind left as loaded keeps its rows, and one another workstation changed meanwhile to another text is
+// refused (core::FieldRefused naming the description), nothing written. Throws db::DbError.
 void Schreib_ObjektBeschreibung(core::TDataModule01& dm, int objekt, const QString& titel, const ObjektBeschreibung& b);
 
 // ---- with the record's save ----------------------------------------------------------------------

@@ -252,18 +252,24 @@ void BeschreibungPanel::zeige(const ObjektBezug& bezug) {
     bezug_ = bezug;
     zeigePanel(bezug.objektArt == 1);
     leere();
+    platzGelesen_ = {};
+    objektGelesen_.reset();
     if (!bezug.leer()) {
         laden_ = true;
         if (platz_) {
             try {
-                if (const auto b = ladePlatzBeschreibung(dm_, bezug.lfdNr)) fuellePlatz(*b);
+                if (const auto b = ladePlatzBeschreibung(dm_, bezug.lfdNr)) {
+                    fuellePlatz(*b);
+                    platzGelesen_ = b->gelesen;
+                }
             } catch (const db::DbError&) {
                 MessageService::error(kPlatzBeschreibungLesefehler);
             }
         } else {
             try {
                 setzeBoxen(wartung_, ladeWartung(dm_, bezug.lfdNr));
-                fuelleObjekt(ladeObjektBeschreibung(dm_, bezug.lfdNr));
+                objektGelesen_ = std::make_shared<const ObjektBeschreibung>(ladeObjektBeschreibung(dm_, bezug.lfdNr));
+                fuelleObjekt(*objektGelesen_);
             } catch (const db::DbError&) {
                 MessageService::error(kObjektBeschreibungLesefehler);
             }
@@ -402,6 +408,7 @@ PlatzBeschreibung BeschreibungPanel::platzEingabe() const {
     for (QCheckBox* c : schildAngaben_) b.schildAngaben << c->isChecked();
     b.schild = CBSPP_Schild->isChecked();
     b.bewertung = bewertung_->checkedId();   // -1: none
+    b.gelesen = platzGelesen_;
     return b;
 }
 
@@ -417,6 +424,7 @@ ObjektBeschreibung BeschreibungPanel::objektEingabe() const {
     b.flaeche = EdObjektFlaeche->text();
     b.reinigungBem = EdReinigungBem->text();
     b.maschinell = CBMaschinell->isChecked();
+    b.gelesen = objektGelesen_;
     return b;
 }
 

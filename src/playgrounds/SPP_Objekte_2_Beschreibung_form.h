@@ -71,6 +71,8 @@ private:
     bool bearbeitbar_ = false;
     bool laden_ = false;
     bool modify016_ = false, modify018_ = false;
+    core::GelesenerSatz platzGelesen_;   // the playground's description as loaded, for its save
+    std::shared_ptr<const ObjektBeschreibung> objektGelesen_;   // and an object's
 
     // playground
     QWidget* PAllgDatenSPP = nullptr;

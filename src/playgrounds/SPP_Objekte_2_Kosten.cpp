@@ -269,16 +269,27 @@ core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Rec
     rec.set(QStringLiteral("Betrag"), betrag->rounded(2).toVariant());
     rec.set(QStringLiteral("Kostenstelle"), e.kostenstelle);
     rec.set(QStringLiteral("DebKredName"), e.debKredName);
-    rec.set(QStringLiteral("DebKredNr"), e.debKredNr);
-    rec.set(QStringLiteral("AbschrDauer"), *abschr);
-    rec.set(QStringLiteral("LebensDauer"), *leben);
+    // the box shows no number as 0 and none below 1 as empty: left so, a field keeps what was read
+    const auto gezeigt = [&](const char* f, const QVariant& neu, const QString& text) {
+        return core::wieGelesen(e.gelesen, QLatin1String(f), neu, [&](const QVariant& alt) {
+            return (alt.toInt() < 1 ? QString() : QString::number(alt.toInt())) == text;
+        });
+    };
+    rec.set(QStringLiteral("DebKredNr"), gezeigt("DebKredNr", e.debKredNr, e.debKredNr < 1 ? QString() : QString::number(e.debKredNr)));
+    rec.set(QStringLiteral("AbschrDauer"), gezeigt("AbschrDauer", *abschr, e.abschrDauer.trimmed()));
+    rec.set(QStringLiteral("LebensDauer"), gezeigt("LebensDauer", *leben, e.lebensDauer.trimmed()));
     if (!hh.jahr.isEmpty()) rec.set(QStringLiteral("HHJahr"), hh.jahr.toInt());   // an empty field keeps the column
-    rec.set(QStringLiteral("Vermoegen"), e.vermoegen ? 1 : 0);
+    rec.set(QStringLiteral("Vermoegen"), core::hakenWieGelesen(e.gelesen, QStringLiteral("Vermoegen"), e.vermoegen));
     return core::WriteResult::saved();
 }
 
-core::WriteResult schreibe(core::TDataModule01& dm, core::Record& rec, core::PostMode mode) {
+core::WriteResult schreibe(core::TDataModule01& dm, core::Record& rec, core::PostMode mode, const core::GelesenerSatz& gelesen) {
     return core::guardWrite([&] {
+        if (mode == core::PostMode::Edit && !gelesen.leer()) {
+            core::GelesenerSatz satz = gelesen;
+            rec.set(QStringLiteral("KostenArt"), core::schluesselWieGelesen(satz, QStringLiteral("KostenArt"), rec.str(QStringLiteral("KostenArt")), core::ohneRand));
+            return core::postEdit(dm, kKostenTabelle, rec, satz);
+        }
         db::Transaction tx(dm.db());
         // the kind, a choice, without blanks at its ends; left so, as stored
         std::optional<db::Row> alt;
@@ -310,7 +321,7 @@ core::WriteResult speichereKosten(core::TDataModule01& dm, const ObjektBezug& be
     } else {
         rec.set(QStringLiteral("LfdNr"), lfdNr);
     }
-    return schreibe(dm, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+    return schreibe(dm, rec, neu ? core::PostMode::Insert : core::PostMode::Edit, e.gelesen);
 }
 
 core::WriteResult ordneKostenZu(core::TDataModule01& dm, const ObjektBezug& bezug, int lfdNr, const KostenEingabe& e,
@@ -323,7 +334,7 @@ core::WriteResult ordneKostenZu(core::TDataModule01& dm, const ObjektBezug& bezu
         rec.set(QStringLiteral("LfdNr_VAKO010"), objekt);
         rec.set(QStringLiteral("LfdNr_VAKO010_A"), platz);
         rec.set(QStringLiteral("TreeTitle"), core::SQL_Objektname(dm, objekt).left(kKostenTitelLaenge));
-        return schreibe(dm, rec, core::PostMode::Edit);
+        return schreibe(dm, rec, core::PostMode::Edit, e.gelesen);
     });
 }
 

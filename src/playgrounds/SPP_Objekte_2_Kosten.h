@@ -89,6 +89,7 @@ struct KostenEingabe {
     int debKredNr = 0;
     QString abschrDauer, lebensDauer, hhJahr;
     bool vermoegen = false;
+    core::GelesenerSatz gelesen;   // Aendern: the cost row as the page opened it; a save writes what differs
 };
 // The box filled from a row of the list.
 KostenEingabe kostenEingabe(const db::Row& zeile);

@@ -394,6 +394,7 @@ KostenEingabe KostenSeite::eingabe() const {
     e.lebensDauer = EdLebensDauer->text();
     e.hhJahr = EdHHJahr->text();
     e.vermoegen = CB_VR->isChecked();
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
     return e;
 }
 
@@ -440,7 +441,11 @@ void KostenSeite::anlegen() {
 
 void KostenSeite::aendern() {
     const std::optional<db::Row> r = aktuelleZeile();
-    if (!r || r->toInt(QStringLiteral("LfdNr")) <= 0 || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    if (!r || r->toInt(QStringLiteral("LfdNr")) <= 0 || bezug_.externeDb) return;
+    if (!liesZumAendern(dm_, kKostenTabelle, r->toInt(QStringLiteral("LfdNr")),
+                        QStringLiteral("Der Kostensatz ") + r->str(QStringLiteral("BelegNr")).trimmed(), kKostenLesefehler, gelesen_))
+        return;
+    if (!state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     setzeModus(true);
 }

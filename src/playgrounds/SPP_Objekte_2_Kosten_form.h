@@ -69,6 +69,7 @@ private:
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
     int aktLfdNr_ = 0;      // the row being changed
+    core::GelesenerSatz gelesen_;   // and as it was read when opened for a change
     int debKredNr_ = 0;     // debkred_lfdnr
     bool laden_ = false;    // the program fills the fields
     bool pruefe_ = false;   // a field check shows its box

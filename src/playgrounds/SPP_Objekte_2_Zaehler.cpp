@@ -172,13 +172,17 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
                      {QStringLiteral("Gruppe"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},
                      {QStringLiteral("ZaehlerNr"), e.nummer},
                      {QStringLiteral("ObjektArt"), bezug.objektArt},
-                     {QStringLiteral("Zaehlerart"), e.art},
+                     // no kind stored shows as the first
+                     {QStringLiteral("Zaehlerart"), core::wieGelesen(e.gelesen, QStringLiteral("Zaehlerart"), e.art,
+                                                                     [&](const QVariant& alt) { return alt.toInt() == e.art; })},
                      {QStringLiteral("AbleseDat"), e.datum},
                      {QStringLiteral("Zaehler"), wert->toVariant()},
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
     // numbered and stamped (created or changed, by whom) by the table's declared behaviour
-    return core::postRow(dm, kZaehlerTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+    if (neu) return core::postRow(dm, kZaehlerTabelle, rec, core::PostMode::Insert);
+    core::GelesenerSatz gelesen = e.gelesen;
+    return core::postEdit(dm, kZaehlerTabelle, rec, gelesen);
 }
 
 core::WriteResult loescheZaehlerstand(core::TDataModule01& dm, const ObjektBezug& bezug, int lfdNr) {

@@ -73,6 +73,7 @@ struct ZaehlerEingabe {
     QDate datum;        // invalid: no date chosen
     QString stand;      // as typed, German form
     QString bemerkung;
+    core::GelesenerSatz gelesen;   // Aendern: the reading as the page opened it; a save writes what differs
 };
 
 // The reading as stored: German form, a lone point read as the decimal comma ("12.5" is 12,5), a point

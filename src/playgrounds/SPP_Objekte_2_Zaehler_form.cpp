@@ -4,6 +4,7 @@
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
+#include "core/Lesefehler.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
@@ -237,7 +238,11 @@ void ZaehlerSeite::aendern() {
         MessageService::information(kKeinZaehlerSatz);
         return;
     }
-    if (bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    if (bezug_.externeDb) return;
+    if (!liesZumAendern(dm_, kZaehlerTabelle, r->toInt(QStringLiteral("LfdNr")),
+                        QStringLiteral("Der Zählerstand ") + r->str(QStringLiteral("ZaehlerNr")).trimmed(), kZaehlerLesefehler, gelesen_))
+        return;
+    if (!state_.wechsle(Modus::Aendern)) return;
     aktLfdNr_ = r->toInt(QStringLiteral("LfdNr"));
     // the list narrows to the reading's meter, so the check sees that meter's latest reading
     fuelleFelder(*r);
@@ -253,6 +258,7 @@ ZaehlerEingabe ZaehlerSeite::eingabe() const {
     e.datum = d;
     e.stand = edzaehler->text();
     e.bemerkung = EdBemerkung->text();
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
     return e;
 }
 

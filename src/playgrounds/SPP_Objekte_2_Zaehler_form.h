@@ -55,6 +55,7 @@ private:
     ObjektBezug bezug_;
     LetzteAblesung letzte_;
     int aktLfdNr_ = 0;      // the reading being changed or deleted
+    core::GelesenerSatz gelesen_;   // and as it was read when opened for a change
     bool laden_ = false;    // the program fills the fields
 
     core::GridModel* modell_ = nullptr;

@@ -89,7 +89,9 @@ core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBe
     else
         rec.set(QStringLiteral("LfdNr"), lfdNr);
     return core::guardWrite([&] {
-        return core::postRow(dm, kZusatzTabelle, rec, neu ? core::PostMode::Insert : core::PostMode::Edit);
+        if (neu) return core::postRow(dm, kZusatzTabelle, rec, core::PostMode::Insert);
+        core::GelesenerSatz gelesen = e.gelesen;
+        return core::postEdit(dm, kZusatzTabelle, rec, gelesen);
     });
 }
 

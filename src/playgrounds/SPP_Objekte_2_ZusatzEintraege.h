@@ -46,6 +46,7 @@ struct ZusatzEintrag {
     QString bemerkung;
     QDate datum;         // invalid: none
     int adresse = 0;     // the picked contact (LfdNr_VAKO001), 0 for none
+    core::GelesenerSatz gelesen;   // Aendern: the entry as the page opened it; a save writes what differs
 };
 
 // The warning of the checks, naming the last missing item; empty when the entry is complete.

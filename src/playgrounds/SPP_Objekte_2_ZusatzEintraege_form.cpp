@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege_form.h"
 
 #include "core/DataModule.h"
+#include "core/Lesefehler.h"
 #include "core/Grid.h"
 #include "core/Feldlaenge.h"
 #include "core/Grid_form.h"
@@ -234,7 +235,12 @@ void ZusatzEintraegeSeite::anlegen() {
 }
 
 void ZusatzEintraegeSeite::aendern() {
-    if (!aktuelleZeile() || bezug_.externeDb || !state_.wechsle(Modus::Aendern)) return;
+    const std::optional<db::Row> r = aktuelleZeile();
+    if (!r || bezug_.externeDb) return;
+    if (!liesZumAendern(dm_, kZusatzTabelle, r->toInt(QStringLiteral("lfdnr")),
+                        QStringLiteral("Der Zusatzeintrag ") + r->str(QStringLiteral("treetitle")).trimmed(), kZusatzLesefehler, gelesen_))
+        return;
+    if (!state_.wechsle(Modus::Aendern)) return;
     setzeModus(true);
 }
 
@@ -245,6 +251,7 @@ ZusatzEintrag ZusatzEintraegeSeite::eingabe() const {
     e.bemerkung = EdVAKO009Bemerkung->text();
     e.datum = AdvEdVAKO009Datum->datum();
     e.adresse = EdVAKO009LfdNr001->text().trimmed().toInt();
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
     return e;
 }
 

@@ -58,6 +58,7 @@ private:
     core::TDataModule01& dm_;
     ObjektBezug bezug_;
     int aktLfdNr_ = 0;     // the entry shown in the fields
+    core::GelesenerSatz gelesen_;   // and as it was read when opened for a change
     bool laden_ = false;
 
     core::GridModel* modell_ = nullptr;

@@ -118,6 +118,7 @@ TEST_F(Beschreibung, APlaygroundsDescriptionIsInsertedOnceThenChanged) {
     EXPECT_EQ(r.toInt("Bewertung"), -1);
     EXPECT_EQ(r.str("AendKenn"), "1");
 
+    ohne.gelesen = ladePlatzBeschreibung(dm(), 1)->gelesen;   // the page shows the saved row again
     ohne.schild = true;   // "vorhanden" alone
     ASSERT_TRUE(speichere(1, {ohne, {}}).ok());
     EXPECT_EQ(platz016().toInt("Schild"), 1);
