@@ -1,6 +1,9 @@
 #include "core/Feldlaenge.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 
+#include "core/Haltepunkt.h"
+#include "db/Resolver.h"
+
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
@@ -134,7 +137,13 @@ void schreibeInhalt(TDataModule01& dm, const QList<Objekt>& objekte, const QDate
     const bool artPflicht = erster == QLatin1Char('D') || erster == QLatin1Char('W') || erster == QLatin1Char('Y');
     QMultiHash<int, int> mitArt;
     if (artPflicht) mitArt = mitPruefart(dm, nummern, Plausi_PrfArtKZ(dm.GlAktPrfArt), true);
+    // the order's row lock, which every writer of an order's content takes: two runs on one order at once
+    // would each find no row and add one twice
+    dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO061")) +
+                       QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") + dm.db().dialect().forUpdate(),
+                   {dm.GlAtrNrS});
     const QHash<int, db::Row> vorhanden = vorhandeneZeilen(dm, nummern);
+    core::halt("inhalt.gelesen");
     const bool mandSys = dm.GlMandSys > 0;
     const QDate grenze(1990, 1, 1);
 

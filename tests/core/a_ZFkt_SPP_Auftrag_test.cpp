@@ -3,6 +3,7 @@
 
 #include "SppDb.h"
 #include "support/Testaufbau.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 using namespace core;
 
@@ -53,6 +54,33 @@ protected:
     bool lauf() { return Check_AtrInhalt(dm(), SQL_PlatzObjekte(dm(), 10), kHeute); }
     int nr017_ = 0;
 };
+
+// Two workstations run the content check of one order at once (two reports printed): the second starts once
+// the first has read the order's rows and written none. Under the order's lock the second finds the first's
+// rows: one row per object.
+TEST_F(OrderContent, TwoRunsOnOneOrderAtOnceAddEachObjectOnce) {
+    obj(11);
+    obj(12);
+    insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "2024-00001"}, {"AtrJahr", 2024}, {"AtrNr", 1}});
+    testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+        ws.GlMandant = dm().GlMandant;
+        ws.GlAtrNrS = dm().GlAtrNrS;
+        ws.GlAtrNrI = dm().GlAtrNrI;
+        ws.GlAtrJahr = dm().GlAtrJahr;
+        ws.GlLfdNr061 = dm().GlLfdNr061;
+        ws.GlAtrArtKz = dm().GlAtrArtKz;
+        ws.GlAktPrfArt = dm().GlAktPrfArt;
+        ws.GlWSNr = dm().GlWSNr;
+        return Check_AtrInhalt(ws, SQL_PlatzObjekte(ws, 10), kHeute) ? WriteResult::saved() : WriteResult::failed("nicht geprüft");
+    });
+    zweiter.startetBei("inhalt.gelesen");
+    EXPECT_TRUE(lauf());
+    EXPECT_TRUE(zweiter.ende().ok());
+    QMap<int, int> zeilen;
+    for (const db::Row& r : conn().select("SELECT LfdNr_VAKO010 FROM VAKO051 WHERE AtrNrS=?", {QStringLiteral("2024-00001")}))
+        ++zeilen[r.toInt("LfdNr_VAKO010")];
+    EXPECT_EQ(zeilen, (QMap<int, int>{{11, 1}, {12, 1}}));
+}
 
 TEST_F(OrderContent, RowsAreWrittenMarkedAndRemoved) {
     obj(11);
