@@ -153,6 +153,7 @@ struct Empfehlung {
     int befund = 0;
     int nr = 0;          // 0: none yet (state 'I')
     QString kurz, lang;
+    core::GelesenerSatz gelesen;   // row nr as loaded: a save writes only what differs from it
 };
 constexpr int kEmpfehlungLang = 240;
 constexpr int kEmpfehlungKurz = 80;

@@ -1,0 +1,129 @@
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/TableDataset.h"
+#include "db/Connection.h"
+#include "findings/Material_Stamm.h"
+#include "findings/SPP_Befunde.h"
+#include "findings/SPP_Objekte_Stamm.h"
+#include "support/VakoDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace findings;
+using core::Record;
+
+namespace {
+
+// A save of a catalogue row the window read earlier, while another workstation changed the row meanwhile.
+// `lesen` reads the row as the window does and hands back its save: field `feld` set to `wert`, the rest
+// as read.
+using Speichern = std::function<core::WriteResult(const QString& feld, const QString& wert)>;
+struct Fall {
+    const char* name;
+    const char* tabelle;
+    int lfdNr;
+    const char* andererAendert;   // a field the window leaves as read
+    const char* fensterAendert;
+    std::function<void(db::Connection&)> anlegen;
+    std::function<Speichern(core::TDataModule01&)> lesen;
+};
+
+core::GelesenerSatz gelesen(db::Connection& c, const QString& tabelle, int nr) {
+    return {Record::fromRow(*c.first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {nr})), "Der Satz " + QString::number(nr)};
+}
+
+const QList<Fall>& faelle() {
+    static const QList<Fall> f{
+        {"object catalogue", "VAKO030", 5, "Langtext1", "ObjektBezeichnung",
+         [](db::Connection& c) {
+             core::insertRecord(c, "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Gruppe", 5}, {"TreeImageIndex", 1}, {"Befund", 0},
+                                                     {"TreeTitle", "Schaukel"}, {"ObjektBezeichnung", "Schaukel"},
+                                                     {"ObjektKlasse", "Schaukel"}, {"Langtext1", "Pendelschaukel"}});
+         },
+         [](core::TDataModule01& dm) -> Speichern {
+             const core::GelesenerSatz g = gelesen(dm.db(), "VAKO030", 5);
+             return [&dm, g](const QString& feld, const QString& wert) {
+                 KatalogEingabe e{g.werte.str("TreeTitle"), g.werte.str("ObjektKlasse"), g.werte.str("ObjektBezeichnung"),
+                                  g.werte.str("Langtext1"), {}, {}};
+                 (feld == "Langtext1" ? e.Langtext1 : e.ObjektBezeichnung) = wert;
+                 KatalogKontext k;
+                 k.lfdNr = 5;
+                 k.gruppe = 5;
+                 k.gelesen = g;
+                 return static_cast<core::WriteResult>(SPPObjekteStamm(dm).speichern(e, k, {}));
+             };
+         }},
+        {"material codes", "VAKO058", 7, "Kurztext", "Langtext",
+         [](db::Connection& c) {
+             core::insertRecord(c, "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"},
+                                                     {"Bezeichnung", "Holz"}, {"Kurztext", "H"}, {"Langtext", "Lärche"}});
+         },
+         [](core::TDataModule01& dm) -> Speichern {
+             const core::GelesenerSatz g = gelesen(dm.db(), "VAKO058", 7);
+             return [&dm, g](const QString& feld, const QString& wert) {
+                 QString kurz = g.werte.str("Kurztext"), lang = g.werte.str("Langtext");
+                 (feld == "Kurztext" ? kurz : lang) = wert;
+                 return MaterialStamm(dm).klasseAendern(7, g.werte.str("Bezeichnung"), kurz, lang, QDateTime::currentDateTime(), g);
+             };
+         }},
+        {"recommendation", "VAKO021", 3, "Kurztext", "Langtext",
+         [](db::Connection& c) {
+             core::insertRecord(c, "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
+                                                     {"Kurztext", "Kette"}, {"Langtext", "Kette tauschen"}});
+         },
+         [](core::TDataModule01& dm) -> Speichern {
+             const Empfehlung gelesen = ladeEmpfehlung(dm, 11, 1);
+             return [&dm, gelesen](const QString& feld, const QString& wert) {
+                 Empfehlung e = gelesen;
+                 (feld == "Kurztext" ? e.kurz : e.lang) = wert;
+                 return speichereEmpfehlung(dm, BefundKontext{}, e);
+             };
+         }},
+    };
+    return f;
+}
+
+class StammArbeitsplaetze : public testsupport::VakoDbTest {
+protected:
+    std::string feld(const Fall& f, const QString& spalte) {
+        return conn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE LfdNr=?").arg(spalte, f.tabelle), {f.lfdNr}).toString().toStdString();
+    }
+    // another workstation writes `spalte` of the row
+    void andererSchreibt(const Fall& f, const QString& spalte, const QString& wert) {
+        const auto ap = testsupport::workstation(conn().params());
+        ASSERT_TRUE(ap);
+        ap->db().execute(QStringLiteral("UPDATE %1 SET %2=? WHERE LfdNr=?").arg(f.tabelle, spalte), {wert, f.lfdNr});
+    }
+};
+
+TEST_F(StammArbeitsplaetze, ASaveWritesOnlyWhatTheWindowChangedAndRefusesAFieldChangedMeanwhile) {
+    for (const Fall& f : faelle()) {
+        SCOPED_TRACE(f.name);
+        f.anlegen(conn());
+        {   // another field changed meanwhile: both changes stay
+            const Speichern speichern = f.lesen(dm());
+            andererSchreibt(f, f.andererAendert, "vom anderen");
+            const core::WriteResult w = speichern(f.fensterAendert, "vom Fenster");
+            EXPECT_TRUE(w.ok()) << w.message.toStdString();
+            EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
+            EXPECT_EQ(feld(f, f.fensterAendert), "vom Fenster");
+        }
+        {   // the same field changed meanwhile to another value: refused, nothing written
+            const Speichern speichern = f.lesen(dm());
+            andererSchreibt(f, f.fensterAendert, "wieder vom anderen");
+            const core::WriteResult w = speichern(f.fensterAendert, "wieder vom Fenster");
+            EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+            EXPECT_TRUE(w.message.contains("inzwischen an einem anderen Arbeitsplatz")) << w.message.toStdString();
+            EXPECT_EQ(feld(f, f.fensterAendert), "wieder vom anderen");
+        }
+        {   // nothing changed meanwhile: saved
+            const Speichern speichern = f.lesen(dm());
+            const core::WriteResult w = speichern(f.fensterAendert, "zuletzt");
+            EXPECT_TRUE(w.ok()) << w.message.toStdString();
+            EXPECT_EQ(feld(f, f.fensterAendert), "zuletzt");
+            EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
+        }
+    }
+}
+
+} // namespace
