@@ -1,3 +1,4 @@
+#include "core/AbkVw.h"
 #include "core/DataModule.h"
 #include "core/FStamm.h"
 #include "core/Record.h"
@@ -5,6 +6,8 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace core;
 
@@ -22,6 +25,8 @@ struct Fall {
     const char* fensterAendert;
     std::function<void(db::Connection&)> anlegen;
     std::function<Speichern(TDataModule01&)> lesen;
+    const char* wieGezeigt = nullptr;   // a field the window shows normalised: left so, it keeps its stored form
+    const char* gespeichert = nullptr;
 };
 
 const QList<Fall>& faelle() {
@@ -39,6 +44,24 @@ const QList<Fall>& faelle() {
                  return FStamm(dm).Speichern(f);
              };
          }},
+        {"code list", "VAKO058", 40, "Langtext", "Kurztext",
+         [](db::Connection& c) {
+             // stored as older versions left it: no tick, protection or colour, a title of their own
+             insertRecord(c, "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"SA", "A"}, {"Abk", "WETTER"},
+                                               {"Bezeichnung", "Wetter"}, {"TreeTitle", "Wetterlage"}, {"Kurztext", "W"},
+                                               {"Langtext", "Regen"}, {"ArtNr", " K40 "}});
+         },
+         [](TDataModule01& dm) -> Speichern {
+             auto v = std::make_shared<AbkVw>(dm, "A", "");
+             v->Liste_Lesen(false);
+             const Kuerzel gelesen = *v->eintrag(40);
+             return [v, gelesen](const QString& feld, const QString& wert) {
+                 Kuerzel k = gelesen;
+                 (feld == "Kurztext" ? k.Kurztext : k.Langtext) = wert;
+                 return v->Speichern(AbkModus::Aendern, k);
+             };
+         },
+         "TreeTitle", "Wetterlage"},
     };
     return f;
 }
@@ -87,6 +110,7 @@ TEST_F(StammArbeitsplaetze, ASaveWritesOnlyWhatTheWindowChangedAndRefusesAFieldC
             EXPECT_TRUE(w.ok()) << w.message.toStdString();
             EXPECT_EQ(feld(f, f.fensterAendert), "zuletzt");
             EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
+            if (f.wieGezeigt) EXPECT_EQ(feld(f, f.wieGezeigt), f.gespeichert);
         }
     }
 }
