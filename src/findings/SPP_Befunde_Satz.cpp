@@ -405,6 +405,7 @@ Melder ladeMelder(core::TDataModule01& dm, int befund) {
     m.strasse = z->str(QStringLiteral("Strasse"));
     m.plz = z->str(QStringLiteral("PLZ"));
     m.ort = z->str(QStringLiteral("Ort"));
+    m.gelesen = {core::Record::fromRow(*z), QStringLiteral("Der Melder zum Befund ") + QString::number(befund)};
     return m;
 }
 
@@ -424,7 +425,15 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
     core::WriteResult w;
     if (z) {
         r.set(QStringLiteral("LfdNr"), z->toInt(QStringLiteral("LfdNr")));
-        w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+        if (m.gelesen.leer() || m.gelesen.werte.toInt(QStringLiteral("LfdNr")) != r.toInt(QStringLiteral("LfdNr"))) {
+            w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+        } else {
+            // only what the user changed against the reporter as loaded; the search name follows the name
+            r.set(QStringLiteral("SuchName"), core::wieGelesen(m.gelesen, QStringLiteral("SuchName"), m.name.left(30), [&](const QVariant&) {
+                      return m.gelesen.werte.str(QStringLiteral("Name1")) == m.name;
+                  }));
+            w = core::postEdit(dm, QStringLiteral("VAKO006"), r, m.gelesen);
+        }
     } else {
         r.set(QStringLiteral("TabName"), QStringLiteral("VAKO006"));
         r.set(QStringLiteral("LfdNr_Tab"), befund);

@@ -26,6 +26,8 @@ struct Fall {
     const char* fensterAendert;
     std::function<void(db::Connection&)> anlegen;
     std::function<Speichern(core::TDataModule01&)> lesen;
+    const char* wieGezeigt = nullptr;   // a field the save derives: left so, it keeps its stored form
+    const char* gespeichert = nullptr;
 };
 
 core::GelesenerSatz gelesen(db::Connection& c, const QString& tabelle, int nr) {
@@ -79,6 +81,20 @@ const QList<Fall>& faelle() {
                  return speichereEmpfehlung(dm, BefundKontext{}, e);
              };
          }},
+        {"reporter", "VAKO006", 9, "Ort", "Telefon1",
+         [](db::Connection& c) {
+             core::insertRecord(c, "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 9}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 17},
+                                                     {"Name1", "Meier"}, {"SuchName", "MEIER"}, {"Ort", "Bremen"}, {"Telefon1", "0421"}});
+         },
+         [](core::TDataModule01& dm) -> Speichern {
+             const Melder gelesen = ladeMelder(dm, 17);
+             return [&dm, gelesen](const QString& feld, const QString& wert) {
+                 Melder m = gelesen;
+                 (feld == "Ort" ? m.ort : m.telefon) = wert;
+                 return speichereMelder(dm, 17, m);
+             };
+         },
+         "SuchName", "MEIER"},
     };
     return f;
 }
@@ -122,6 +138,7 @@ TEST_F(StammArbeitsplaetze, ASaveWritesOnlyWhatTheWindowChangedAndRefusesAFieldC
             EXPECT_TRUE(w.ok()) << w.message.toStdString();
             EXPECT_EQ(feld(f, f.fensterAendert), "zuletzt");
             EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
+            if (f.wieGezeigt) EXPECT_EQ(feld(f, f.wieGezeigt), f.gespeichert);
         }
     }
 }
