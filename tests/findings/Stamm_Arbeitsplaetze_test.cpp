@@ -5,6 +5,7 @@
 #include "findings/Material_Stamm.h"
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_Objekte_Stamm.h"
+#include "support/GeleseneSpeicherung.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,8 @@ using core::Record;
 
 namespace {
 
-// A save of a catalogue row the window read earlier, while another workstation changed the row meanwhile.
-// `lesen` reads the row as the window does and hands back its save: field `feld` set to `wert`, the rest
-// as read.
-using Speichern = std::function<core::WriteResult(const QString& feld, const QString& wert)>;
-struct Fall {
-    const char* name;
-    const char* tabelle;
-    int lfdNr;
-    const char* andererAendert;   // a field the window leaves as read
-    const char* fensterAendert;
-    std::function<void(db::Connection&)> anlegen;
-    std::function<Speichern(core::TDataModule01&)> lesen;
-    const char* wieGezeigt = nullptr;   // a field the save derives: left so, it keeps its stored form
-    const char* gespeichert = nullptr;
-};
+using Speichern = testsupport::GeleseneSpeicherung;
+using Fall = testsupport::GelesenFall;
 
 core::GelesenerSatz gelesen(db::Connection& c, const QString& tabelle, int nr) {
     return {Record::fromRow(*c.first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {nr})), "Der Satz " + QString::number(nr)};
@@ -99,48 +87,10 @@ const QList<Fall>& faelle() {
     return f;
 }
 
-class StammArbeitsplaetze : public testsupport::VakoDbTest {
-protected:
-    std::string feld(const Fall& f, const QString& spalte) {
-        return conn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE LfdNr=?").arg(spalte, f.tabelle), {f.lfdNr}).toString().toStdString();
-    }
-    // another workstation writes `spalte` of the row
-    void andererSchreibt(const Fall& f, const QString& spalte, const QString& wert) {
-        const auto ap = testsupport::workstation(conn().params());
-        ASSERT_TRUE(ap);
-        ap->db().execute(QStringLiteral("UPDATE %1 SET %2=? WHERE LfdNr=?").arg(f.tabelle, spalte), {wert, f.lfdNr});
-    }
-};
+using StammArbeitsplaetze = testsupport::VakoDbTest;
 
 TEST_F(StammArbeitsplaetze, ASaveWritesOnlyWhatTheWindowChangedAndRefusesAFieldChangedMeanwhile) {
-    for (const Fall& f : faelle()) {
-        SCOPED_TRACE(f.name);
-        f.anlegen(conn());
-        {   // another field changed meanwhile: both changes stay
-            const Speichern speichern = f.lesen(dm());
-            andererSchreibt(f, f.andererAendert, "vom anderen");
-            const core::WriteResult w = speichern(f.fensterAendert, "vom Fenster");
-            EXPECT_TRUE(w.ok()) << w.message.toStdString();
-            EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
-            EXPECT_EQ(feld(f, f.fensterAendert), "vom Fenster");
-        }
-        {   // the same field changed meanwhile to another value: refused, nothing written
-            const Speichern speichern = f.lesen(dm());
-            andererSchreibt(f, f.fensterAendert, "wieder vom anderen");
-            const core::WriteResult w = speichern(f.fensterAendert, "wieder vom Fenster");
-            EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
-            EXPECT_TRUE(w.message.contains("inzwischen an einem anderen Arbeitsplatz")) << w.message.toStdString();
-            EXPECT_EQ(feld(f, f.fensterAendert), "wieder vom anderen");
-        }
-        {   // nothing changed meanwhile: saved
-            const Speichern speichern = f.lesen(dm());
-            const core::WriteResult w = speichern(f.fensterAendert, "zuletzt");
-            EXPECT_TRUE(w.ok()) << w.message.toStdString();
-            EXPECT_EQ(feld(f, f.fensterAendert), "zuletzt");
-            EXPECT_EQ(feld(f, f.andererAendert), "vom anderen");
-            if (f.wieGezeigt) EXPECT_EQ(feld(f, f.wieGezeigt), f.gespeichert);
-        }
-    }
+    for (const Fall& f : faelle()) testsupport::pruefeGeleseneSpeicherung(f, conn(), dm());
 }
 
 } // namespace
