@@ -76,6 +76,7 @@ Kuerzel fromRow(const db::Row& r) {
     k.Einheit = r.str(QStringLiteral("Einheit"));
     k.Anzahl1 = r.str(QStringLiteral("Anzahl1"));
     k.Anzahl2 = r.str(QStringLiteral("Anzahl2"));
+    k.gelesen = {Record::fromRow(r), QStringLiteral("Der Eintrag ") + k.Bezeichnung.trimmed()};
     return k;
 }
 
@@ -464,23 +465,33 @@ int AbkVw::einfuegen(const Kuerzel& k) {
     });
 }
 
-void AbkVw::aendern(const Kuerzel& k) {
+AbkErgebnis AbkVw::aendern(const Kuerzel& k) {
+    const GelesenerSatz& g = k.gelesen;
+    // what the window shows alike for several stored values stays as read while the user leaves it so
+    const auto wieGezeigt = [&](const QString& feld, const QVariant& neu, const std::function<QVariant(const QVariant&)>& zeigt) {
+        return wieGelesen(g, feld, neu, [&](const QVariant& alt) { return zeigt(alt) == neu; });
+    };
+    const auto alsZahl = [](const QVariant& v) { return QVariant(zahl(v.toString())); };
     Record rec{{QStringLiteral("Bezeichnung"), k.Bezeichnung},
-               {QStringLiteral("TreeTitle"), abkTreeTitle(k.Bezeichnung)},
+               {QStringLiteral("TreeTitle"), wieGezeigt(QStringLiteral("TreeTitle"), abkTreeTitle(k.Bezeichnung),
+                                                        [&](const QVariant&) { return QVariant(abkTreeTitle(g.werte.str(QStringLiteral("Bezeichnung")))); })},
                {QStringLiteral("Kurztext"), k.Kurztext},
                {QStringLiteral("Langtext"), k.Langtext},
-               {QStringLiteral("FaktPos"), k.FaktPos ? 1 : 0},
-               {QStringLiteral("Schutz"), k.Schutz},
+               {QStringLiteral("FaktPos"), hakenWieGelesen(g, QStringLiteral("FaktPos"), k.FaktPos)},
+               {QStringLiteral("Schutz"), wieGezeigt(QStringLiteral("Schutz"), k.Schutz, alsZahl)},
                {QStringLiteral("ArtNr"), k.ArtNr},
-               {QStringLiteral("SFarbe1"), abkFarbe(k.SFarbe1)},
+               {QStringLiteral("SFarbe1"), wieGezeigt(QStringLiteral("SFarbe1"), abkFarbe(k.SFarbe1),
+                                                      [](const QVariant& alt) { return QVariant(abkFarbe(alt.toString())); })},
                {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                {QStringLiteral("AendKenn"), dm_.GlNKz},
                {QStringLiteral("Einheit"), k.Einheit},
-               {QStringLiteral("Anzahl1"), zahl(k.Anzahl1)},
-               {QStringLiteral("Anzahl2"), zahl(k.Anzahl2)},
+               {QStringLiteral("Anzahl1"), wieGezeigt(QStringLiteral("Anzahl1"), zahl(k.Anzahl1), alsZahl)},
+               {QStringLiteral("Anzahl2"), wieGezeigt(QStringLiteral("Anzahl2"), zahl(k.Anzahl2), alsZahl)},
                {QStringLiteral("LfdNr"), k.LfdNr}};
-    if (updateRecord(dm_.db(), kVako058, rec, QStringLiteral("LfdNr")) != 1)
-        throw db::DbError(QStringLiteral("Der Eintrag ist nicht mehr vorhanden."));
+    GelesenerSatz satz = g;
+    const AbkErgebnis r = updateGelesen(dm_.db(), kVako058, rec, satz);
+    if (r.isFailed()) throw db::DbError(QStringLiteral("Der Eintrag ist nicht mehr vorhanden."));
+    return r;
 }
 
 AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
@@ -505,13 +516,15 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
             k.ArtLfdNr = alt.ArtLfdNr;
             if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
             // the key without blanks at its ends; left so, as read
-            k.ArtNr = schluesselWieGelesen({Record::fromRow(*row), {}}, QStringLiteral("ArtNr"), k.ArtNr, ohneRand).toString();
+            k.ArtNr = schluesselWieGelesen(k.gelesen.leer() ? GelesenerSatz{Record::fromRow(*row), {}} : k.gelesen, QStringLiteral("ArtNr"),
+                                           k.ArtNr, ohneRand)
+                          .toString();
         } else if (!familie().isEmpty()) {
             k.Abk = familie();
         }
         if (auto refused = pruefen(modus, k)) return *refused;
         if (modus == AbkModus::Aendern) {
-            aendern(k);
+            if (const AbkErgebnis r = aendern(k); !r.ok()) return r;   // rolled back
             result.key = k.LfdNr;
         } else {
             result.key = einfuegen(k);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace core {
@@ -26,6 +27,7 @@ struct Kuerzel {
     int ArtLfdNr = 0;
     QString ArtNr, SFarbe1, Einheit;
     QString Anzahl1, Anzahl2;   // interval count and days as typed; empty counts as 0
+    GelesenerSatz gelesen;      // the row as the list read it: a change writes only what differs from it
 };
 
 // What a save or delete did; the window shows the message and puts the focus on the field at fault
@@ -148,7 +150,7 @@ public:
 private:
     std::optional<AbkErgebnis> pruefen(AbkModus modus, const Kuerzel& k) const;
     int einfuegen(const Kuerzel& k);
-    void aendern(const Kuerzel& k);
+    AbkErgebnis aendern(const Kuerzel& k);
     int gruppeDerFamilie();
     std::optional<AbkErgebnis> loeschSperre(const Kuerzel& k);
     int ebene(const QHash<int, int>& parent, int lfdNr) const;

@@ -490,6 +490,7 @@ Kuerzel TFrm_AbkVw::input() const {
         k.Anzahl1 = alt->Anzahl1;
         k.Anzahl2 = alt->Anzahl2;
     }
+    if (const auto alt = selected(); alt && modus_ == AbkModus::Aendern) k.gelesen = alt->gelesen;
     return k;
 }
 

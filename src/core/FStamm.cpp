@@ -51,6 +51,10 @@ const QList<FStammFeld>& fstammFelder() {
     return felder;
 }
 
+namespace {
+GelesenerSatz gelesenerFirmenStamm(const db::Row& row) { return {Record::fromRow(row), QStringLiteral("Der Firmenstamm")}; }
+} // namespace
+
 bool FStamm::mandantAenderbar() const { return dm_.GlZugriff >= 99; }
 
 FirmenStamm FStamm::Laden() {
@@ -63,6 +67,7 @@ FirmenStamm FStamm::Laden() {
         for (const FStammFeld& feld : fstammFelder()) f.werte.insert(feld.spalte, row->str(feld.spalte));
         f.Mandant = row->str(QStringLiteral("Mandant"));
         f.MandantenSystem = row->str(QStringLiteral("MandantenSystem"));
+        f.gelesen = gelesenerFirmenStamm(*row);
     }
     if (!row || !mandantAenderbar()) {
         f.Mandant = dm_.GlMandant;
@@ -107,14 +112,19 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         if (!f.neu && !aenderbar)
             keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?") + c.dialect().forUpdate(), {f.LfdNr});
         core::halt("firma.gelesen");
-        WriteResult r = postRow(dm_, kVako013, rec, neu ? PostMode::Insert : PostMode::Edit);
+        // a change of the row as loaded writes only what the user changed; another's change meanwhile stays
+        const bool wieGeladen = !neu && !f.gelesen.leer() && f.gelesen.werte.value(QStringLiteral("LfdNr")).toLongLong() == rec.value(QStringLiteral("LfdNr")).toLongLong();
+        WriteResult r = wieGeladen ? postEdit(dm_, kVako013, rec, f.gelesen) : postRow(dm_, kVako013, rec, neu ? PostMode::Insert : PostMode::Edit);
         if (!r.ok()) return r;
         // The stamp writes the program's tenant; the form's own tenant value wins.
         c.execute(QStringLiteral("UPDATE VAKO013 SET Mandant=? WHERE LfdNr=?"), {keepMandant, r.key});
         tx.commit();
         dm_.GlModify = true;
         // headers and letterheads show the new names without a restart
-        if (const auto stored = c.first(QStringLiteral("SELECT * FROM VAKO013 WHERE LfdNr=?"), {r.key})) firmaUebernehmen(dm_, *stored);
+        if (const auto stored = c.first(QStringLiteral("SELECT * FROM VAKO013 WHERE LfdNr=?"), {r.key})) {
+            firmaUebernehmen(dm_, *stored);
+            f.gelesen = gelesenerFirmenStamm(*stored);
+        }
         f.neu = false;
         f.LfdNr = r.key;
         if (aenderbar) {

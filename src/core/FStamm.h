@@ -26,6 +26,7 @@ struct FirmenStamm {
     QString Mandant;                 // tenant number as typed
     QString MandantenSystem;         // 0, 1 or 2
     QString wert(const QString& spalte) const { return werte.value(spalte); }
+    GelesenerSatz gelesen;           // the row as loaded: a save writes only what differs from it
 };
 
 extern const QString kFStammSpeichernFrage;

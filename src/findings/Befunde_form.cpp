@@ -267,7 +267,9 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
         // reporter data typed for the finding being edited stays when the page is shown again
         if ((v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) && geaendert_ && melderFuer_ == fuer) return;
         laden_ = true;
-        zeigeMelder(fuer == 0 ? Melder{} : ladeMelder(dm_, fuer));
+        const Melder m = fuer == 0 ? Melder{} : ladeMelder(dm_, fuer);
+        zeigeMelder(m);
+        melderGelesen_ = m.gelesen;
         laden_ = false;
         melderFuer_ = fuer;
     });
@@ -460,6 +462,7 @@ ArtEingabe TFrm_Befunde::eingabe() const {
     e.gesperrt = CBGesperrt->isChecked();
     e.reaktiviert = reaktiviert_;
     e.melder = melder().lies();
+    if (melderFuer_ == befund_) e.melder.gelesen = melderGelesen_;
     return e;
 }
 

@@ -77,6 +77,7 @@ private:
     int befund_ = 0;
     core::GelesenerSatz gelesen_;   // the finding shown, as read
     int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
+    core::GelesenerSatz melderGelesen_;   // that reporter's row as loaded
     int platz_ = 0;
     bool geaendert_ = false, laden_ = false, reaktiviert_ = false;
     QString objektKlasse_;

@@ -122,15 +122,14 @@ core::WriteResult MaterialStamm::neueKlasse(int haupt, const QString& name, cons
 }
 
 core::WriteResult MaterialStamm::klasseAendern(int lfdNr, const QString& name, const QString& kurz, const QString& lang,
-                                               const QDateTime& jetzt) {
+                                               const QDateTime& jetzt, core::GelesenerSatz gelesen) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Bezeichnung"));
     return schreibe(kSchreibKlasseFehler, [&] {
         const core::Record neu{{"LfdNr", lfdNr}, {"Bezeichnung", name}, {"Kurztext", kurz}, {"Langtext", lang},
                                {"AendDat", jetzt},  {"AendKenn", dm_.GlNKz}};
-        // a class another workstation deleted meanwhile is not saved, and that is said
-        if (core::updateRecord(dm_.db(), kCodes, neu, QStringLiteral("LfdNr")) == 0)
-            return core::WriteResult::failed(kSchreibKlasseFehler);
-        return core::WriteResult::saved(lfdNr);
+        // only what the user changed against the class as shown, so a text changed meanwhile elsewhere
+        // stays; a class another workstation deleted meanwhile is not saved, and that is said
+        return core::updateGelesen(dm_.db(), kCodes, neu, gelesen);
     });
 }
 

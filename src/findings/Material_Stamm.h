@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
@@ -37,7 +38,10 @@ public:
 
     // A new main class (haupt 0: Gruppe = its own number) or a sub-class of `haupt`.
     core::WriteResult neueKlasse(int haupt, const QString& name, const QString& kurz, const QString& lang, const QDateTime& jetzt);
-    core::WriteResult klasseAendern(int lfdNr, const QString& name, const QString& kurz, const QString& lang, const QDateTime& jetzt);
+    // Changes a class; with `gelesen` (the class's row as shown) only what differs from it, refused when
+    // another workstation changed the same text meanwhile.
+    core::WriteResult klasseAendern(int lfdNr, const QString& name, const QString& kurz, const QString& lang, const QDateTime& jetzt,
+                                    core::GelesenerSatz gelesen = {});
     // The sub-class alone, or the main class with its sub-classes, and the question before.
     KlassenLoeschung loeschung(int klasse, bool haupt, const QString& name) const;
     // Removes the rows for good in one statement of one transaction; a main class takes the sub-classes it

@@ -368,7 +368,7 @@ void TFrm_Material_Stamm::speichern() {
                               MLangtext->toPlainText(), jetzt);
     } else if (v_status == QLatin1Char('E') && k) {
         r = stamm_.klasseAendern(k->toInt(QStringLiteral("LfdNr")), EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText(),
-                                 jetzt);
+                                 jetzt, {core::Record::fromRow(*k), QStringLiteral("Die Klasse ") + k->str(QStringLiteral("Bezeichnung"))});
     } else {
         return;
     }

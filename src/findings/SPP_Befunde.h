@@ -153,6 +153,7 @@ struct Empfehlung {
     int befund = 0;
     int nr = 0;          // 0: none yet (state 'I')
     QString kurz, lang;
+    core::GelesenerSatz gelesen;   // row nr as loaded: a save writes only what differs from it
 };
 constexpr int kEmpfehlungLang = 240;
 constexpr int kEmpfehlungKurz = 80;
@@ -163,6 +164,7 @@ core::WriteResult speichereEmpfehlung(core::TDataModule01& dm, const BefundKonte
 struct Melder {
     QString name, vorname, telefon, mobil, fax, mail, strasse, plz, ort;
     int lfdNr = 0;
+    core::GelesenerSatz gelesen;   // the row as loaded: a save writes only what differs from it
 };
 bool mitMelder(const QString& befundArt);
 extern const QString kMelderTabelleFehlt;

@@ -330,6 +330,14 @@ Empfehlung ladeEmpfehlung(core::TDataModule01& dm, int objekt, int befund) {
     e.befund = befund;
     if (befund <= 0) return e;
     e.nr = core::Befund_Empfehlung(dm, QStringLiteral("VAKO021"), objekt, befund, e.kurz, e.lang);
+    if (e.nr > 0) {
+        try {
+            if (const auto z = dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO021"))), {e.nr}))
+                e.gelesen = {core::Record::fromRow(*z), QStringLiteral("Die Empfehlung zum Befund ") + QString::number(befund)};
+        } catch (const db::DbError&) {
+            // without the row as read the save writes the texts as before
+        }
+    }
     return e;
 }
 
@@ -352,8 +360,11 @@ core::WriteResult speichereEmpfehlung(core::TDataModule01& dm, const BefundKonte
                            {QStringLiteral("Langtext"), lang},
                            {QStringLiteral("AendDat"), QDateTime(QDate::currentDate(), QTime(0, 0))},
                            {QStringLiteral("AendKenn"), dm.GlNKz}};
-            if (core::updateRecord(c, t, r, QStringLiteral("LfdNr")) == 0)
+            // only a text the user changed against the recommendation as loaded; one changed meanwhile elsewhere stays
+            const core::WriteResult w = core::updateGelesen(c, t, r, e.gelesen);
+            if (w.isFailed())
                 return fehler(QStringLiteral("Die Empfehlung zum Befund ") + QString::number(e.befund) + QStringLiteral(" wurde nicht gefunden."));
+            if (!w.ok()) return w;
         }
         return core::WriteResult::saved(e.nr);
     });
@@ -394,6 +405,7 @@ Melder ladeMelder(core::TDataModule01& dm, int befund) {
     m.strasse = z->str(QStringLiteral("Strasse"));
     m.plz = z->str(QStringLiteral("PLZ"));
     m.ort = z->str(QStringLiteral("Ort"));
+    m.gelesen = {core::Record::fromRow(*z), QStringLiteral("Der Melder zum Befund ") + QString::number(befund)};
     return m;
 }
 
@@ -413,7 +425,15 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
     core::WriteResult w;
     if (z) {
         r.set(QStringLiteral("LfdNr"), z->toInt(QStringLiteral("LfdNr")));
-        w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+        if (m.gelesen.leer() || m.gelesen.werte.toInt(QStringLiteral("LfdNr")) != r.toInt(QStringLiteral("LfdNr"))) {
+            w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+        } else {
+            // only what the user changed against the reporter as loaded; the search name follows the name
+            r.set(QStringLiteral("SuchName"), core::wieGelesen(m.gelesen, QStringLiteral("SuchName"), m.name.left(30), [&](const QVariant&) {
+                      return m.gelesen.werte.str(QStringLiteral("Name1")) == m.name;
+                  }));
+            w = core::postEdit(dm, QStringLiteral("VAKO006"), r, m.gelesen);
+        }
     } else {
         r.set(QStringLiteral("TabName"), QStringLiteral("VAKO006"));
         r.set(QStringLiteral("LfdNr_Tab"), befund);

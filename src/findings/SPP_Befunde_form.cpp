@@ -761,6 +761,7 @@ bool TFrm_SPP_Befunde::speichereBefundEingabe() {
     if (mitMelder(h_prfart)) {
         Melder m{melder_[0]->text(), melder_[1]->text(), melder_[2]->text(), melder_[3]->text(), melder_[4]->text(),
                  melder_[5]->text(), melder_[6]->text(), melder_[7]->text(), melder_[8]->text()};
+        if (melderFuer_ == akt_lfdnr020) m.gelesen = melderGelesen_;
         const core::WriteResult w = speichereMelder(dm_, akt_lfdnr020, m);
         if (!w.ok()) MessageService::error(w.message);
     }
@@ -1068,6 +1069,7 @@ void TFrm_SPP_Befunde::seiteGewechselt(int) {
             const QStringList werte{m.name, m.vorname, m.telefon, m.mobil, m.fax, m.mail, m.strasse, m.plz, m.ort};
             for (int i = 0; i < melder_.size(); ++i) melder_[i]->setText(werte.at(i));
             melderFuer_ = fuer;
+            melderGelesen_ = m.gelesen;
         }
     } else if (s == TSAufgaben) {
         QString fehler;

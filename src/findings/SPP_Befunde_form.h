@@ -124,6 +124,7 @@ private:
     Empfehlung empfehlung_;
     bool b_modify021 = false;
     int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
+    core::GelesenerSatz melderGelesen_;   // that reporter's row as loaded
     QStringList LiBild, LiBildErst;
     bool befundBilder_ = true;
     BildOrdner bildOrdner_;   // where the pictures listed in LiBild lie

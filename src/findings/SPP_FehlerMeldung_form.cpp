@@ -295,6 +295,7 @@ void TFrm_SPP_FehlerMeldung::leereEingaben() {
 void TFrm_SPP_FehlerMeldung::zeigeMelder(const MeldungMelder& m) {
     kontakt_ = m.kontakt;
     melder().zeige(m.melder);
+    melderGelesen_ = m.melder.gelesen;
 }
 
 MelderFelder TFrm_SPP_FehlerMeldung::melder() const {
@@ -377,6 +378,7 @@ MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
     if (RGBewertung->checkedId() >= 0) e.klasse = RGBewertung->checkedId();
     e.kontakt = kontakt_;
     e.melder = melder().lies();
+    if (meldung_ > 0) e.melder.gelesen = melderGelesen_;
     return e;
 }
 

@@ -71,6 +71,7 @@ private:
     MeldungKopf kopf_;
     QChar v_stat = QLatin1Char('B');
     int meldung_ = 0, kontakt_ = 0;
+    core::GelesenerSatz melderGelesen_;   // the reporter row as loaded
     core::GelesenerSatz gelesen_;   // the report shown, as read
     bool geaendert_ = false, laden_ = false;
     bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)

@@ -150,7 +150,8 @@ KatalogErgebnis SPPObjekteStamm::speichern(const KatalogEingabe& e, KatalogKonte
     }
     // the stamp takes a new row's parent from GlGruppe; below 1 the row becomes its own head row
     dm_.GlGruppe = kontext.neueHauptklasse ? 0 : kontext.gruppe;
-    static_cast<core::WriteResult&>(out) = core::postRow(dm_, kTabelle, rec, kontext.neu ? core::PostMode::Insert : core::PostMode::Edit);
+    static_cast<core::WriteResult&>(out) = kontext.neu ? core::postRow(dm_, kTabelle, rec, core::PostMode::Insert)
+                                                       : core::postEdit(dm_, kTabelle, rec, kontext.gelesen);
     if (!out.ok()) return out;
     out.key = rec.toInt(QStringLiteral("LfdNr"));
     out.gruppe = rec.has(QStringLiteral("Gruppe")) ? rec.toInt(QStringLiteral("Gruppe")) : 0;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Grid.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 
@@ -46,6 +47,7 @@ struct KatalogKontext {
     int ebene = 0;
     int gruppe = 0;
     bool neueHauptklasse = false;
+    core::GelesenerSatz gelesen;   // the row lfdNr as shown; a change writes only what differs from it
 };
 
 struct KatalogErgebnis : core::WriteResult {

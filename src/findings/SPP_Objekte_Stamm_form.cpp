@@ -535,6 +535,8 @@ void TFrm_SPP_Objekte_Stamm::speichern() {
     k.ebene = akt_ebene;
     k.gruppe = akt_gruppe;
     k.neueHauptklasse = b_ok_neu;
+    if (!k.neu && satz_.toInt(kFeldLfdNr) == akt_objLfdNr)
+        k.gelesen = {core::Record::fromRow(satz_), QStringLiteral("Die Objektklasse ") + satz_.str(QStringLiteral("TreeTitle")).trimmed()};
     const KatalogErgebnis r = stamm_.speichern(e, k, [] { return MessageService::confirm(kKlasseFrage); });
     if (!r.ok()) {
         // the input stays in its mode to be corrected or saved again

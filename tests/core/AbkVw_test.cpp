@@ -240,12 +240,13 @@ TEST_F(CodeList, ProtectedOrderKindChangesOnlyFromAccessLevel9) {
 // Workstation A changes a protected-or-not order kind while B changes the same entry from another access
 // level; B starts while A, at the halt point, has judged the entry. The result is A's save followed by B's:
 // a protection set by the first keeps the second from level 5 out, a change from level 5 before it does not
-// undo it.
+// undo it (the second, from level 9, sets the protection and leaves the text as it read it: both stand).
 namespace {
 struct SchutzFall {
     const char* name;
     int zugriffA, schutzA, zugriffB, schutzB;
     bool zweiteAbgelehnt;
+    const char* kurzB;      // B's text; empty: left as read
     const char* kurztext;   // stored at the end
     int schutz;
 };
@@ -265,7 +266,7 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
         AbkVw v(ws, "FI", "AUFTRAGSART");
         v.Liste_Lesen(true);
         Kuerzel k = *v.eintrag(lfd);
-        k.Kurztext = kurz;
+        if (!kurz.isEmpty()) k.Kurztext = kurz;
         k.Schutz = schutz;
         return v.Speichern(AbkModus::Aendern, k);
     };
@@ -273,7 +274,7 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
         SCOPED_TRACE(runde);
         conn().execute("UPDATE VAKO058 SET Kurztext=?, Schutz=? WHERE LfdNr=?", {"SP", 0, lfd});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
-                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.schutzB, "von B"); });
+                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.schutzB, fall.kurzB); });
         b.startetBei("abk.eintragGelesen");
         const AbkErgebnis erste = speichern(*a, fall.zugriffA, fall.schutzA, "von A");
         const core::WriteResult zweite = b.ende();
@@ -291,8 +292,8 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, SchutzWettlauf,
-                         ::testing::Values(SchutzFall{"SchuetzenDannAendernAufStufe5", 9, 1, 5, 0, true, "von A", 1},
-                                           SchutzFall{"AendernAufStufe5DannSchuetzen", 5, 0, 9, 1, false, "von B", 1}),
+                         ::testing::Values(SchutzFall{"SchuetzenDannAendernAufStufe5", 9, 1, 5, 0, true, "von B", "von A", 1},
+                                           SchutzFall{"AendernAufStufe5DannSchuetzen", 5, 0, 9, 1, false, "", "von A", 1}),
                          [](const ::testing::TestParamInfo<SchutzFall>& i) { return std::string(i.param.name); });
 
 // ---- defect class texts ------------------------------------------------------------------------------

@@ -143,6 +143,8 @@ struct FirmaFall {
     bool mitZeile;   // a row is stored before both open the form
     int zugriffA, zugriffB;
     int mandant;     // at the end
+    const char* feldB;         // what the later one changes: with a row read before, another field than A's
+    const char* bezeichnung;   // at the end
 };
 
 void PrintTo(const FirmaFall& f, std::ostream* os) { *os << f.name; }
@@ -154,12 +156,12 @@ TEST_P(FirmaWettlauf, OneRowAndTheLaterSaveStands) {
     const FirmaFall fall = GetParam();
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
-    const auto speichern = [](TDataModule01& ws, int zugriff, const QString& name, const QString& mandant) {
+    const auto speichern = [](TDataModule01& ws, int zugriff, const QString& feld, const QString& name, const QString& mandant) {
         ws.GlMandant = "1";
         ws.GlZugriff = zugriff;
         FStamm rules(ws);
         FirmenStamm f = rules.Laden();
-        f.werte["Bezeichnung"] = name;
+        f.werte[feld] = name;
         f.Mandant = mandant;
         return rules.Speichern(f);
     };
@@ -168,23 +170,24 @@ TEST_P(FirmaWettlauf, OneRowAndTheLaterSaveStands) {
         conn().execute("DELETE FROM VAKO013");
         if (fall.mitZeile) insertFirm(1, 1, "Alt");
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
-                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, "von B", "5"); });
+                                          [&](TDataModule01& ws) { return speichern(ws, fall.zugriffB, fall.feldB, "von B", "5"); });
         b.startetBei("firma.gelesen");
-        const WriteResult erste = speichern(*a, fall.zugriffA, "von A", "1");
+        const WriteResult erste = speichern(*a, fall.zugriffA, "Bezeichnung", "von A", "1");
         const WriteResult zweite = b.ende();
         ASSERT_TRUE(b.gestartet());
         EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_EQ(rows(), 1);
-        EXPECT_EQ(firm()->str("Bezeichnung").toStdString(), "von B");
+        EXPECT_EQ(firm()->str("Bezeichnung").toStdString(), fall.bezeichnung);
+        EXPECT_EQ(firm()->str(fall.feldB).toStdString(), "von B");
         EXPECT_EQ(firm()->toInt("Mandant"), fall.mandant);
     }
     a->connection->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, FirmaWettlauf,
-                         ::testing::Values(FirmaFall{"ZweimalNeu", false, 50, 50, 1},
-                                           FirmaFall{"MandantAufStufe99", true, 50, 99, 5}),
+                         ::testing::Values(FirmaFall{"ZweimalNeu", false, 50, 50, 1, "Bezeichnung", "von B"},
+                                           FirmaFall{"MandantAufStufe99", true, 50, 99, 5, "Ort", "von A"}),
                          [](const ::testing::TestParamInfo<FirmaFall>& i) { return std::string(i.param.name); });
 
 TEST_F(OwnCompany, Level99ChangesTheTenant) {
