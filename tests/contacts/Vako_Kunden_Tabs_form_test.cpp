@@ -575,7 +575,7 @@ TEST_F(KundenReiterFenster, TheBillingPageWritesWhatWasTypedAndLeavesUntouchedVa
         conn().execute("DELETE FROM VAKO003");
         core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 10}, {"ZKond", 2}, {"StdSatz1", "45.50"}});
         for (const auto& [spalte, wert] : fall.gespeichert)
-            conn().execute(QStringLiteral("UPDATE VAKO003 SET %1=? WHERE LfdNr=3").arg(QLatin1String(spalte)), {wert});
+            conn().execute(QStringLiteral("UPDATE VAKO003 SET %1=? WHERE LfdNr=?").arg(QLatin1String(spalte)), {wert, 3});
         msgs_.clear();
         wennModal("TFrm_Kunden", [&](QWidget& w) {
             reiter(w, "TabRechnung");
@@ -586,7 +586,7 @@ TEST_F(KundenReiterFenster, TheBillingPageWritesWhatWasTypedAndLeavesUntouchedVa
         });
         oeffne();
         EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
-        const db::Row r = *conn().first("SELECT * FROM VAKO003 WHERE LfdNr=3");
+        const db::Row r = *conn().first("SELECT * FROM VAKO003 WHERE LfdNr=?", {3});
         for (const auto& [spalte, wert] : fall.erwartet) {
             const QString ist = spalte == QLatin1String("StdSatz1") ? platform::Decimal::fromDb(r.value(spalte), 2).toString() : r.str(spalte);
             EXPECT_EQ(ist.toStdString(), wert.toStdString()) << spalte;

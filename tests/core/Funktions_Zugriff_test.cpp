@@ -291,7 +291,7 @@ TEST_F(Rights, ASavedRowKeepsWhatAnotherWorkstationWroteMeanwhile) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
-        conn().execute("UPDATE VAKO028 SET Lesen=0, Bemerkung=NULL");
+        conn().execute("UPDATE VAKO028 SET Lesen=?, Bemerkung=NULL", {0});
         const RechteZeile fenster = geoeffnet(dm_, [](RechteZeile& z) { z.bemerkung = "vom Fenster"; });
         if (f.inzwischen) {
             testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),

@@ -207,8 +207,8 @@ TEST_F(GelesenSpeichern, AnObjectsDescriptionKeepsALineAnotherWorkstationWroteMe
         seite.gelesen = std::make_shared<const ObjektBeschreibung>(seite);
         if (f.art) {
             const auto zweiter = testsupport::workstation(conn().params());
-            zweiter->db().execute(QStringLiteral("UPDATE VAKO018 SET Text=? WHERE LfdNr_VAKO010=2 AND SA=?"),
-                                  {QString::fromUtf8(f.text), QString::fromLatin1(f.art)});
+            zweiter->db().execute(QStringLiteral("UPDATE VAKO018 SET Text=? WHERE LfdNr_VAKO010=? AND SA=?"),
+                                  {QString::fromUtf8(f.text), 2, QString::fromLatin1(f.art)});
         }
         seite.mass = QStringLiteral("12");
         const core::WriteResult r = core::guardWrite([&] {
