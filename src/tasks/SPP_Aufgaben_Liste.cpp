@@ -164,6 +164,7 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
     const QString t052 = db::Resolver(c).table(QStringLiteral("VAKO052"));
     const bool pg = c.engine() == db::Engine::PostgreSQL;
     qint64 gesperrt = 0;
+    int gemerkt = 0;
     const core::WriteResult w = core::guardWrite([&] {
         db::Transaction tx(c);
         core::halt("aufgabenliste.anweisung");
@@ -171,6 +172,12 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
         core::halt("aufgabenliste.anweisung");
         const core::WriteResult r = core::postRow(dm_, QStringLiteral("VAKO052"), rec, core::PostMode::Insert);
         if (!r.ok()) return r;
+        {
+            // known as running before the commit: another run of this program never takes it for a leftover
+            QMutexLocker l(&g_laufMutex);
+            g_laufend.insert({t052, int(r.key)});
+            gemerkt = int(r.key);
+        }
         if (pg) {
             // taken before the row is seen by others: no other run ever finds it unheld
             core::halt("aufgabenliste.anweisung");
@@ -182,6 +189,10 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
         return r;
     });
     if (!w.ok()) {
+        if (gemerkt > 0) {
+            QMutexLocker l(&g_laufMutex);
+            g_laufend.remove({t052, gemerkt});
+        }
         if (gesperrt > 0) {
             try {
                 c.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? AS INTEGER))"), {kLaufSperre, gesperrt});
@@ -192,10 +203,6 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::registrieren() {
     }
     // the number of this list's own row, never the table's highest (another workstation may have inserted since)
     i_lfdnr052 = int(w.key);
-    {
-        QMutexLocker l(&g_laufMutex);
-        g_laufend.insert({t052, i_lfdnr052});
-    }
     gehalten_ = t052;
     const db::Row erste = rows_.isEmpty() ? db::Row() : rows_.first();
     namen = listenNamen(dm_.GlMandant, i_lfdnr052, jetzt_, erste.str(QStringLiteral("Gewerk")), erste.str(QStringLiteral("Name")));
