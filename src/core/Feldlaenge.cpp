@@ -134,15 +134,22 @@ QString zuGrossMeldung(const QString& caption, int stellen) {
     return QStringLiteral("ACHTUNG\r\n\r\n%1\r\nErlaubt sind höchstens %2 Stellen vor dem Komma.").arg(feld).arg(stellen);
 }
 
-namespace {
-
-// Characters as the engines count them: a character outside the BMP is one, not two UTF-16 units.
-qsizetype zeichen(const QString& s) {
+qsizetype zeichenZahl(QStringView s) {
     qsizetype n = s.size();
     for (const QChar ch : s)
         if (ch.isLowSurrogate()) --n;
     return n;
 }
+
+QString ersteZeichen(const QString& s, qsizetype n) {
+    if (s.size() <= n) return s;
+    qsizetype ende = 0;
+    for (qsizetype k = 0; k < n && ende < s.size(); ++k)
+        ende += s[ende].isHighSurrogate() && ende + 1 < s.size() && s[ende + 1].isLowSurrogate() ? 2 : 1;
+    return s.left(ende);
+}
+
+namespace {
 
 bool istZahl(const QVariant& v) {
     switch (v.typeId()) {
@@ -201,8 +208,8 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& 
         if (v.typeId() == QMetaType::QString) {
             // a text of no more UTF-16 units than the column's characters fits without counting them
             const QString& s = *static_cast<const QString*>(v.constData());
-            if (s.size() <= c.length || zeichen(s) <= c.length) break;
-        } else if (zeichen(v.toString()) <= c.length) {
+            if (s.size() <= c.length || zeichenZahl(s) <= c.length) break;
+        } else if (zeichenZahl(v.toString()) <= c.length) {
             break;
         }
         return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);

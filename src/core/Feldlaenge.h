@@ -24,6 +24,12 @@ int zahlStellen(const QString& table, const QString& column);
 // take their base table's.
 QString feldBeschriftung(const QString& table, const QString& column);
 
+// Characters as the engines count them for a varchar width: a character outside the BMP (an emoji) is one,
+// not two UTF-16 units.
+qsizetype zeichenZahl(QStringView s);
+// The first `n` characters of `s` counted so; a pair of UTF-16 units is never cut apart.
+QString ersteZeichen(const QString& s, qsizetype n);
+
 // The message for input longer than its field may hold; an empty caption names no field.
 QString zuLangMeldung(const QString& caption, int width);
 // The message for a number beyond what its field may hold (`stellen` digits before the decimal point);

@@ -1,6 +1,7 @@
 #include "core/RowStamp.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/RunningNumbers.h"
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
@@ -62,7 +63,8 @@ namespace {
 const QString kTreeTitle = QStringLiteral("TreeTitle");
 
 // Tree titles are 32 characters wide in every table that derives them, except the articles.
-QString title(const QString& s, int width = 32) { return s.left(width); }
+// A title cut to its column, characters counted as the column counts them.
+QString title(const QString& s, int width = 32) { return ersteZeichen(s, width); }
 
 QString dateText(const Record& r, const QString& field) { return platform::dateText(r.date(field)); }
 

@@ -2,6 +2,7 @@
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/PostRows.h"
 #include "core/Record.h"
@@ -9,10 +10,12 @@
 #include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "db/Resolver.h"
 #include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
+#include "platform/Zeichensatz.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +57,10 @@ int feldAnzahl(ImportArt art) {
     default: return 0;
     }
 }
+
+// The leading fields that are keys: the customer number; class and device of a catalogue line. An account
+// field drops its control characters when it is read.
+int schluesselFelder(ImportArt art) { return art == ImportArt::Kunden ? 1 : art == ImportArt::ObjektBefund ? 2 : 0; }
 
 const Feld* felder(ImportArt art) {
     switch (art) {
@@ -125,30 +132,48 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     };
     if (ueberspringen(art, z)) return out;
     const Feld* ff = felder(art);
+    // a key with a control character would be a row of its own beside the one it looks like
+    for (int i = 0; i < schluesselFelder(art); ++i)
+        if (const auto k = std::find_if(z.f[i].cbegin(), z.f[i].cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+            k != z.f[i].cend())
+            stelle(i + 1, QStringLiteral("enthält ein Steuerzeichen (Zeichen %1)").arg(k->unicode()));
+    // counted as the columns count them: a character outside the BMP (an emoji) is one
     for (int i = 0; i < feldAnzahl(art); ++i)
-        if (ff[i].breite > 0 && z.f[i].size() > ff[i].breite) zuLang(i + 1, ff[i].breite, int(z.f[i].size()));
-    if (art == ImportArt::Kunden && z.f[4].size() + z.f[5].size() >= 50 && z.f[4].size() <= 50 && z.f[5].size() <= 50 &&
-        name4(z).size() > 50)
-        stelle(5, QStringLiteral("Name-Teil 1 und 2 zusammen höchstens 50 Zeichen erlaubt, %1 Zeichen gelesen").arg(name4(z).size()));
+        if (ff[i].breite > 0 && z.f[i].size() > ff[i].breite && zeichenZahl(z.f[i]) > ff[i].breite)
+            zuLang(i + 1, ff[i].breite, int(zeichenZahl(z.f[i])));
+    if (art == ImportArt::Kunden && z.f[4].size() + z.f[5].size() >= 50 && zeichenZahl(z.f[4]) <= 50 && zeichenZahl(z.f[5]) <= 50 &&
+        zeichenZahl(name4(z)) > 50)
+        stelle(5, QStringLiteral("Name-Teil 1 und 2 zusammen höchstens 50 Zeichen erlaubt, %1 Zeichen gelesen").arg(zeichenZahl(name4(z))));
     if (art == ImportArt::Konten) {
         const KontoFeld k = kontoAusFeld(z.f[0]);
         if (k.konto.isEmpty()) stelle(1, QStringLiteral("keine Kontonummer"));
         else if (k.konto.size() > kKontoBreite) zuLang(1, kKontoBreite, int(k.konto.size()));
-        if (k.zusatz.size() > kKontoBreite)
-            stelle(1, QStringLiteral("Zusatzfunktion höchstens %1 Zeichen erlaubt, %2 Zeichen gelesen").arg(kKontoBreite).arg(k.zusatz.size()));
+        if (zeichenZahl(k.zusatz) > kKontoBreite)
+            stelle(1, QStringLiteral("Zusatzfunktion höchstens %1 Zeichen erlaubt, %2 Zeichen gelesen").arg(kKontoBreite).arg(zeichenZahl(k.zusatz)));
     }
     return out;
 }
 
-// A NUL byte in line `nr` (the header too): a file in UTF-16 or UTF-32 was refused before, so it stands in
-// the text, where a field would store it cut short or not at all. Named with its field, counted as felderIn
-// counts.
-std::optional<ImportStelle> nulStelle(ImportArt art, const QString& datei, int nr, QByteArrayView zeile) {
-    const qsizetype stelle = zeile.indexOf('\0');
-    if (stelle < 0) return std::nullopt;
-    const int feld = int(zeile.first(stelle).count(';')) + 1;
-    const QString name = feld <= feldAnzahl(art) ? QString::fromUtf8(felder(art)[feld - 1].name) : QString();
-    return ImportStelle{datei, nr, feld, name, QStringLiteral("enthält ein NUL-Byte (Zeichen 0)")};
+// Bytes of line `nr` (the header too) that no text holds, named with their field, counted as felderIn
+// counts. A NUL: a file in UTF-16 or UTF-32 was refused before, so it stands in the text, where a field would
+// store it cut short or not at all. A byte-order mark: it opens a file, so one inside the file is the start
+// of another file put behind the first ("ÿþ" before a customer number in Windows-1252).
+QList<ImportStelle> byteStellen(ImportArt art, const QString& datei, int nr, QByteArrayView zeile) {
+    QList<ImportStelle> out;
+    auto stelle = [&](qsizetype pos, const QString& text) {
+        const int feld = int(zeile.first(pos).count(';')) + 1;
+        const QString name = feld <= feldAnzahl(art) ? QString::fromUtf8(felder(art)[feld - 1].name) : QString();
+        out << ImportStelle{datei, nr, feld, name, text};
+    };
+    if (const qsizetype pos = zeile.indexOf('\0'); pos >= 0) stelle(pos, QStringLiteral("enthält ein NUL-Byte (Zeichen 0)"));
+    for (const char* bom : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"})
+        if (const qsizetype pos = zeile.indexOf(QByteArrayView(bom)); pos >= 0) {
+            stelle(pos, QStringLiteral("enthält eine Byte-Order-Markierung (Bytes %1) mitten in der Datei: sie ist wohl aus "
+                                       "mehreren Dateien zusammengesetzt")
+                            .arg(QString::fromLatin1(QByteArray(bom).toHex(' ').toUpper())));
+            break;
+        }
+    return out;
 }
 
 // The lines of the file's bytes without their ends (CR LF, LF or CR), in place. They are decoded one at a
@@ -191,8 +216,9 @@ QString zielTabelle(ImportArt art) {
 }
 int zeilenNummern(ImportArt art, int zeilen) { return art == ImportArt::ObjektBefund ? 3 * zeilen : zeilen; }
 
-QString schluessel(const QString& s) { return s.toUpper(); }
-QString titel(const QString& s) { return s.left(kTitelBreite); }
+// Keys compared without regard to case are folded as the database's upper() folds them ("ß" stays "ß").
+QString schluessel(const QString& s) { return db::Dialect::gross(s); }
+QString titel(const QString& s) { return ersteZeichen(s, kTitelBreite); }
 
 // Writes the lines of one file inside the caller's transaction. A line is written whole or not at all:
 // when one of its rows fails, the line leaves nothing behind and the next line follows. New customers
@@ -285,11 +311,14 @@ void Einleser::vorlauf(bool stammLeeren, int zeilen) {
         return;
     }
     if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
-    const db::Rows rows = c_.select(QStringLiteral("SELECT LfdNr, Gruppe, TreeTitle FROM VAKO030 WHERE ") + mandant +
+    const db::Rows rows = c_.select(QStringLiteral("SELECT LfdNr, Gruppe, TreeTitle, ObjektBezeichnung FROM VAKO030 WHERE ") + mandant +
                                         QStringLiteral(" AND (Befund IS NULL OR Befund=0) ORDER BY LfdNr"), binds);
     for (const db::Row& r : rows) {
         const int nr = r.toInt(QStringLiteral("LfdNr")), gruppe = r.toInt(QStringLiteral("Gruppe"));
-        const QString t = schluessel(r.str(QStringLiteral("TreeTitle")));
+        // a row is found by its whole title: its TreeTitle, or the description whose cut that TreeTitle is
+        // (the column holds 32 characters, a title 120)
+        const QString baum = r.str(QStringLiteral("TreeTitle")), bez = r.str(QStringLiteral("ObjektBezeichnung"));
+        const QString t = schluessel(bez.size() > baum.size() && titel(bez) == baum ? bez : baum);
         if (gruppe == nr || gruppe == 0) {
             if (!klassen_.contains(t)) klassen_.insert(t, nr);
         } else if (!geraete_.contains({gruppe, t})) {
@@ -368,7 +397,7 @@ Record katalogZeile(const QString& text, int bild, const QString& klasse, bool b
 bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
     const QString table = zielTabelle(art_);
     if (neueKlasse) {
-        const QString key = schluessel(titel(klasse_));
+        const QString key = schluessel(klasse_);
         const int nr = schreiben(lauf, table, katalogZeile(klasse_, 1, klasse_, false), klassen_.value(key), 0);
         if (nr == 0) return false;
         klasseNr_ = nr;
@@ -379,7 +408,7 @@ bool Einleser::objekt(Lauf& lauf, const Zeile& z, bool neueKlasse) {
         return false;
     }
     if (!geraet_.isEmpty() && geraet_ != klasse_) {
-        const QPair<int, QString> key{klasseNr_, schluessel(titel(geraet_))};
+        const QPair<int, QString> key{klasseNr_, schluessel(geraet_)};
         // a device before the first class is its own group, found like a class
         const int vorhanden = klasseNr_ > 0 ? geraete_.value(key) : klassen_.value(key.second);
         const int nr = schreiben(lauf, table, katalogZeile(geraet_, 2, klasse_, false), vorhanden, klasseNr_);
@@ -506,6 +535,7 @@ QString ImportErgebnis::meldung() const {
     case Status::Ungueltig: return QStringLiteral("Fehlerhafte Datei - es wurde nichts übernommen");
     case Status::Abgebrochen: return QStringLiteral("Datenimport abgebrochen - es wurde nichts übernommen");
     case Status::Fehlgeschlagen: return QStringLiteral("Datenimport fehlgeschlagen - es wurde nichts übernommen");
+    case Status::Geaendert: return QStringLiteral("Datei während des Einlesens verändert - es wurde nichts übernommen");
     }
     return {};
 }
@@ -531,7 +561,7 @@ KontoFeld kontoAusFeld(QStringView feld) {
 }
 
 QString kontoBezeichnung(const QString& name) {
-    return name.size() <= 100 ? name : name.left(90) + QStringLiteral("...");
+    return zeichenZahl(name) <= 100 ? name : ersteZeichen(name, 90) + QStringLiteral("...");
 }
 
 ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, ImportArt art, bool stammLeeren,
@@ -547,7 +577,10 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         erg.status = erg.fehler.isEmpty() ? ImportErgebnis::Status::DateiFehlt : ImportErgebnis::Status::Datenbank;
         return erg;
     }
+    // a file another program still writes grows while it is read: compared again before the commit
+    const platform::DateiStand geoeffnet = platform::dateiStand(file);
     const QByteArray bytes = file.readAll();
+    halt("import.dateiGelesen");
     // a file in UTF-16 would read as lines of NULs and letters: refused whole, before anything is written
     if (const QString kodierung = platform::fremdeKodierung(bytes); !kodierung.isEmpty()) {
         erg.status = ImportErgebnis::Status::Kodierung;
@@ -556,21 +589,35 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
                                     "dieser Kodierungen speichern.");
         return erg;
     }
-    // UTF-8 when the whole file is, Windows-1252 when it holds no UTF-8 beyond ASCII; a file with both would
-    // be stored garbled either way: refused, naming its first line that is no UTF-8
     QByteArrayView inhalt(bytes);
     if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt = inhalt.sliced(3);
-    const bool utf8 = inhalt.isValidUtf8();
+    // older Windows programs end a file with a DOS end-of-file mark: no character of the last line
+    while (inhalt.endsWith('\x1A')) inhalt.chop(1);
     const QList<QByteArrayView> text = dateiZeilen(inhalt);
-    if (!utf8 && platform::enthaeltUtf8Folge(inhalt)) {
-        const auto fremd = std::find_if(text.cbegin(), text.cend(), [](QByteArrayView z) { return !z.isValidUtf8(); });
+    // UTF-8 when its characters are master data's, else Windows-1252; a file with both would be stored
+    // garbled either way: refused, naming its first line that is no UTF-8
+    const platform::Zeichensatz satz = platform::zeichensatzVon(inhalt);
+    erg.zeichensatz = satz.name();
+    const auto zeileBei = [&](qsizetype stelle) {
+        const char* p = inhalt.data() + stelle;
+        const auto z = std::find_if(text.cbegin(), text.cend(), [p](QByteArrayView t) { return p < t.data() + t.size() + 1; });
+        return int(z - text.cbegin()) + 1;
+    };
+    if (satz.art == platform::Zeichensatz::Art::Gemischt) {
         erg.status = ImportErgebnis::Status::Kodierung;
-        erg.fehler = QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben.\r\n"
-                                    "Bitte die Datei %2 ganz in einer der beiden Kodierungen speichern.")
-                         .arg(fremd - text.cbegin() + 1)
-                         .arg(core::anzeigePfad(erg.datei));
+        erg.fehler = QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben")
+                         .arg(zeileBei(satz.stelle)) +
+                     (satz.zeichen ? QStringLiteral(" (in UTF-8 gelesen ergäbe sie ") + satz.zeichenText() +
+                                         QStringLiteral(", das in Stammdaten nicht vorkommt)")
+                                   : QString()) +
+                     QStringLiteral(".\r\nBitte die Datei %1 ganz in einer der beiden Kodierungen speichern.").arg(core::anzeigePfad(erg.datei));
         return erg;
     }
+    if (satz.art == platform::Zeichensatz::Art::Cp1252 && satz.zeichen)
+        erg.zeichensatzGrund = QStringLiteral("In UTF-8 gelesen ergäbe Zeile %1 %2, das in Stammdaten nicht vorkommt.")
+                                   .arg(zeileBei(satz.stelle))
+                                   .arg(satz.zeichenText());
+    const bool utf8 = satz.utf8();
     // the first line is the header; a line is read when it is checked and again when it is written, not
     // kept for the whole file (a large file would hold millions of fields)
     auto zeile = [&](qsizetype i) {
@@ -578,7 +625,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (const auto nul = nulStelle(art, erg.datei, int(i) + 1, text[i])) erg.stellen << *nul;
+        erg.stellen << byteStellen(art, erg.datei, int(i) + 1, text[i]);
         if (i > 0) erg.stellen << pruefen(art, erg.datei, zeile(i));
     }
     if (!erg.stellen.isEmpty()) {
@@ -602,6 +649,20 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
             e.zeile(zeile(i + 1));
         }
         e.abschliessen();
+        // written only when what was read is the whole file: one still being written would leave the
+        // rows of its later lines out, and its last line perhaps cut short
+        if (const platform::DateiStand jetzt = platform::dateiStand(file);
+            geoeffnet.groesse >= 0 && (jetzt != geoeffnet || bytes.size() != geoeffnet.groesse)) {
+            erg.status = ImportErgebnis::Status::Geaendert;
+            erg.fehler = QStringLiteral("Die Datei %1 wurde verändert, während sie eingelesen wurde (beim Öffnen %2 Bytes, jetzt %3 Bytes): "
+                                        "sie wird wohl noch geschrieben, und übernommen wäre nur, was bis dahin in ihr stand, die "
+                                        "letzte Zeile vielleicht nur zum Teil.\r\nBitte die Datei erst einlesen, wenn das Programm, "
+                                        "das sie schreibt, fertig ist.")
+                             .arg(core::anzeigePfad(erg.datei))
+                             .arg(geoeffnet.groesse)
+                             .arg(jetzt.groesse);
+            return erg;   // the transaction rolls back
+        }
         t.commit();
     } catch (const db::DbError& ex) {
         erg.status = ImportErgebnis::Status::Fehlgeschlagen;
@@ -623,6 +684,9 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
     using S = ImportErgebnis::Status;
     switch (erg.status) {
     case S::Beendet:
+        if (!erg.zeichensatzGrund.isEmpty())
+            MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nZeichensatz: ") + erg.zeichensatz + QStringLiteral("\r\n") +
+                                        erg.zeichensatzGrund + QStringLiteral(" Die Datei wurde daher als Windows-1252 (ANSI) gelesen."));
         if (!erg.stellen.isEmpty())
             MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nFolgende Zeilen konnten nicht geschrieben werden:\r\n") + liste());
         return;
@@ -645,6 +709,9 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
         return;
     case S::Abgebrochen:
         MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nDer Datenimport wurde abgebrochen.\r\nEs wurden keine Daten übernommen."));
+        return;
+    case S::Geaendert:
+        MessageService::error(QStringLiteral("FEHLER:\r\n\r\n") + erg.fehler + QStringLiteral("\r\nEs wurden keine Daten übernommen."));
         return;
     case S::Fehlgeschlagen:
         MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDer Datenimport ist fehlgeschlagen, es wurden keine Daten übernommen.\r\n\r\n") + erg.fehler);

@@ -39,12 +39,17 @@ struct ImportErgebnis {
         Ungueltig,        // lines whose fields do not fit: nothing imported, the lines listed
         Abgebrochen,      // stopped by the user: nothing imported
         Fehlgeschlagen,   // the database failed outside a single row: nothing imported
+        Geaendert,        // the file changed while it was read (still being written): nothing imported, `fehler` says so
     };
     Status status = Status::Beendet;
     QString datei;   // file name without folder
     ImportZaehler zaehler;
     QList<ImportStelle> stellen;
-    QString fehler;   // Fehlgeschlagen: the database's message; Datenbank, Kodierung: the refusal
+    QString fehler;   // Fehlgeschlagen: the database's message; Datenbank, Kodierung, Geaendert: the refusal
+    QString zeichensatz;   // the encoding the file was read in ("UTF-8", "Windows-1252 (ANSI)", "ASCII")
+    // Why Windows-1252 was chosen although the bytes are valid UTF-8 (that reading would give a character
+    // master data does not hold); empty otherwise
+    QString zeichensatzGrund;
     QString meldung() const;   // the step text shown in the dialog afterwards
 };
 
@@ -71,8 +76,12 @@ using ImportFortschritt = std::function<bool(const ImportZaehler&, int zeile, in
 // Imports one ';'-separated file (Windows-1252 or UTF-8, first line a header) of the given kind for the
 // current tenant, all in one transaction: a row the database refuses is rolled back to its savepoint,
 // counted and listed; lines whose fields do not fit their columns refuse the whole file before anything
-// is written. Keys are matched exactly (customer numbers and catalogue titles without regard to case)
-// among the current tenant's rows. `stammLeeren` first removes the tenant's catalogue (kind O only).
+// is written. Keys are matched among the current tenant's rows as the database matches them: account numbers
+// exactly, customer numbers and whole catalogue titles without regard to case as upper() folds it
+// (db::Dialect::gross: "MAß1" is not "MASS1"). A control character in a key refuses the file naming line and
+// field; a final DOS end-of-file mark (0x1A) ends the file. A file that changes while it is read (still being
+// written) is refused before anything is committed. `stammLeeren` first removes the tenant's catalogue (kind
+// O only).
 ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, ImportArt art, bool stammLeeren,
                                const ImportFortschritt& fortschritt = {});
 

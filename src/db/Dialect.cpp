@@ -2,6 +2,22 @@
 
 namespace db {
 
+QString Dialect::gross(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, text[++i]));
+            out += QChar(QChar::highSurrogate(u));
+            out += QChar(QChar::lowSurrogate(u));
+        } else {
+            out += c.toUpper();
+        }
+    }
+    return out;
+}
+
 QString Dialect::upper(const QString& expr) const {
     return (engine_ == Engine::SQLite ? QStringLiteral("qv_upper(") : QStringLiteral("upper(")) + expr + QLatin1Char(')');
 }

@@ -13,6 +13,10 @@ public:
 
     // Upper case with umlauts: SQLite's own upper() folds ASCII only, so a function is registered.
     QString upper(const QString& expr) const;
+    // What upper() gives for `text` on either engine: each character upper-cased alone, so the text keeps
+    // its length ("maß1" gives "MAß1", never "MASS1" as QString::toUpper would). A key the program matches
+    // without regard to case in memory is folded with this, so it matches as the database matches it.
+    static QString gross(QStringView text);
     // "<expr> LIKE ?" without regard to case; the bound pattern is folded the same way.
     QString likeCI(const QString& expr) const;
     // "<expr> = ?" without regard to case.

@@ -1,4 +1,5 @@
 #include "db/SqliteFunctions.h"
+#include "db/Dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -48,9 +49,7 @@ void qvUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_text(ctx, buf.constData(), len, SQLITE_TRANSIENT);
         return;
     }
-    QString s = QString::fromUtf8(text, len);
-    for (QChar& c : s) c = c.toUpper();
-    const QByteArray out = s.toUtf8();
+    const QByteArray out = Dialect::gross(QString::fromUtf8(text, len)).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 } // namespace

@@ -112,6 +112,12 @@ bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler) {
     return oeffneOrt(ort, pfad, datei, fehler, false);
 }
 
+DateiStand dateiStand(const QFile& datei) {
+    struct stat st {};
+    if (datei.handle() < 0 || ::fstat(datei.handle(), &st) != 0) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei, QIODevice::OpenMode modus) {
     if (fehler) fehler->clear();
     const bool anhaengen = modus.testFlag(QIODevice::Append);

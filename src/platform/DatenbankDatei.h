@@ -31,6 +31,16 @@ QString datenbankDateiFehler(const QString& pfad, bool auchNachName = false);
 // so the caller names its own failure (errno tells why). Whoever reads a chosen file reads it through this.
 bool oeffneGewaehlteDatei(const QString& pfad, QFile& datei, QString* fehler = nullptr);
 
+// Size and time of the last change of a file opened so, read from its descriptor (the very file being read,
+// whatever its name leads to meanwhile). A file another program is still writing grows or changes between
+// two of them.
+struct DateiStand {
+    qint64 groesse = -1;
+    qint64 geaendertNs = 0;
+    bool operator==(const DateiStand&) const = default;
+};
+DateiStand dateiStand(const QFile& datei);
+
 // The same check for a descriptor `ort` of O_PATH (closed here) that names the file to read: an open
 // database (or its -wal/-shm) by identity and, with `nurDatei`, anything that is no regular file (a link
 // taken without following it) are refused with `fehler` naming `anzeige`; else

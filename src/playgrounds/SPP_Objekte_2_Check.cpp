@@ -114,7 +114,7 @@ KlassenIdErgebnis Check_ObjektKlassenId(core::TDataModule01& dm, bool nurKunde) 
                 for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Klasse FROM ") + core::spp::table(dm, QStringLiteral("VAKO033")) +
                                                      w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
                                                  w.binds()))
-                    if (const QString key = r.str(QStringLiteral("Klasse")).toUpper(); !nummer.contains(key)) nummer.insert(key, r.toInt(QStringLiteral("LfdNr")));
+                    if (const QString key = db::Dialect::gross(r.str(QStringLiteral("Klasse"))); !nummer.contains(key)) nummer.insert(key, r.toInt(QStringLiteral("LfdNr")));
             } catch (const db::DbError&) {
                 // the rows keep number 0
                 static_cast<core::WriteResult&>(erg) = core::WriteResult::failed(kFehlerLesen033);
@@ -127,7 +127,7 @@ KlassenIdErgebnis Check_ObjektKlassenId(core::TDataModule01& dm, bool nurKunde) 
             const QString k = r.str(QStringLiteral("ObjektKlasse"));
             int nr = 1;
             if (!k.trimmed().isEmpty()) {
-                nr = nummer.value(k.toUpper(), 0);
+                nr = nummer.value(db::Dialect::gross(k), 0);
                 if (nr == 0) {
                     nr = 1;
                     ++unbestimmt;

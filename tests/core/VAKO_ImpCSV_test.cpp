@@ -1,9 +1,11 @@
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/VAKO_ImpCSV.h"
 #include "core/VAKO_ImpCSV_form.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
 #include "support/Files.h"
@@ -427,4 +429,143 @@ TEST_F(ImpCSV, DialogStartsOnceAFileIsChosenAndRunsTheChosenKind) {
     EXPECT_EQ(dlg.findChild<QLabel*>("PMeldung")->text(), "Ende der Verarbeitung!");
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO022"), 5);
     EXPECT_FALSE(start->isEnabled());
+}
+
+// Every line of a file is accounted for and every key matched as the database matches it, in the three
+// kinds: each case beside its control, with the rows before and after and the message naming line and field.
+TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
+    using S = ImportErgebnis::Status;
+    const QByteArray emoji16 = QStringLiteral("😀").repeated(16).toUtf8();
+    const QByteArray titel31 = QByteArray(31, 'x');
+    const struct Fall {
+        const char* name;
+        ImportArt art;
+        QByteArray vorher;   // imported first, as the rows already stored
+        QByteArray datei;
+        bool waechst;   // another program appends to the file once it has been read
+        S status;
+        const char* meldung;   // in what zeigeImportErgebnis shows; "" for no message at all
+        int zeilenVorher, zeilenNachher;
+        const char* sql;   // one bound value; the first column of its rows joined by "|"
+        QVariant wert;
+        const char* erwartet;
+    } faelle[] = {
+        // whole catalogue titles, not their first 32 characters
+        {"Titel gleich in 32 Zeichen", ImportArt::ObjektBefund, "",
+         "kopf\nKombi;;;\n;Kombinationsspielgerät mit Rutsche Typ A;;\n;Kombinationsspielgerät mit Rutsche Typ B;;\n", false, S::Beendet,
+         "", 0, 3, "SELECT ObjektBezeichnung FROM VAKO030 WHERE TreeImageIndex=? ORDER BY LfdNr", 2,
+         "Kombinationsspielgerät mit Rutsche Typ A|Kombinationsspielgerät mit Rutsche Typ B"},
+        {"Titel gleich in 32 Zeichen, gegen gespeichertes A", ImportArt::ObjektBefund, "kopf\nKombi;Kombinationsspielgerät mit Rutsche Typ A;;\n",
+         "kopf\nKombi;Kombinationsspielgerät mit Rutsche Typ B;;\n", false, S::Beendet, "", 2, 3,
+         "SELECT ObjektBezeichnung FROM VAKO030 WHERE TreeImageIndex=? ORDER BY LfdNr", 2,
+         "Kombinationsspielgerät mit Rutsche Typ A|Kombinationsspielgerät mit Rutsche Typ B"},
+        {"Kontrolle: gespeichertes langes A wiedergefunden", ImportArt::ObjektBefund, "kopf\nKombi;Kombinationsspielgerät mit Rutsche Typ A;;\n",
+         "kopf\nkombi;KOMBINATIONSSPIELGERÄT MIT RUTSCHE TYP A;;\n", false, S::Beendet, "", 2, 2,
+         "SELECT TreeTitle FROM VAKO030 WHERE TreeImageIndex=? ORDER BY LfdNr", 2, "KOMBINATIONSSPIELGERÄT MIT RUTSC"},
+        // ß is no SS: upper() of both engines keeps it
+        {"MAß1 neben gespeichertem MASS1", ImportArt::Kunden, "kopf\nMASS1;MASSE;Masse GmbH\n", "kopf\nMAß1;MASZ;Maß\n", false, S::Beendet,
+         "", 1, 2, "SELECT Name1 FROM VAKO001 WHERE SuchName<>? ORDER BY LfdNr", "", "Masse GmbH|Maß"},
+        {"MASS1 und MAß1 in einer Datei", ImportArt::Kunden, "", "kopf\nMASS1;MASSE;Masse GmbH\nMAß1;MASZ;Maß\n", false, S::Beendet, "", 0,
+         2, "SELECT KdNr FROM VAKO001 WHERE SuchName<>? ORDER BY LfdNr", "", "MASS1|MAß1"},
+        {"Kontrolle: mass1 trifft MASS1", ImportArt::Kunden, "kopf\nMASS1;MASSE;Masse GmbH\n", "kopf\nmass1;MASZ;Maß\n", false, S::Beendet,
+         "", 1, 1, "SELECT Name1 FROM VAKO001 WHERE SuchName<>? ORDER BY LfdNr", "", "Maß"},
+        {"Klasse MASSBAND neben Maßband", ImportArt::ObjektBefund, "kopf\nMASSBAND;;;\n", "kopf\nMaßband;;;\nmaßband;;;\n", false, S::Beendet,
+         "", 1, 2, "SELECT ObjektBezeichnung FROM VAKO030 WHERE TreeImageIndex=? ORDER BY LfdNr", 1, "MASSBAND|maßband"},
+        // DOS end-of-file mark, control characters in keys, a byte-order mark inside the file
+        {"Kunden, DOS-Dateiende", ImportArt::Kunden, "", "kopf\r\nK1;M\xDCLLER\r\n\x1A", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "MÜLLER"},
+        {"Konten, DOS-Dateiende", ImportArt::Konten, "", "kopf\r\n1200;Bank\r\n\x1A", false, S::Beendet, "", 0, 1,
+         "SELECT Konto FROM VAKO022 WHERE Konto<>? ORDER BY LfdNr", "", "1200"},
+        {"Katalog, DOS-Dateiende ohne Zeilenende davor", ImportArt::ObjektBefund, "", "kopf\r\nSchaukel;Kette;;\x1A", false, S::Beendet, "", 0,
+         2, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>? ORDER BY LfdNr", "", "Schaukel|Kette"},
+        {"Steuerzeichen in der Kunden-Nr.", ImportArt::Kunden, "kopf\nK0;ALT\n", "kopf\nK1;EINS\n\x1A;ZWEI\nK3;DREI\n", false, S::Ungueltig,
+         "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält ein Steuerzeichen (Zeichen 26)", 1, 1,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "K0"},
+        {"Steuerzeichen im Gerät", ImportArt::ObjektBefund, "", "kopf\nSchaukel;Ket\x01te;;\n", false, S::Ungueltig,
+         "import.csv, Zeile 2, Feld 2 (Gerät): enthält ein Steuerzeichen (Zeichen 1)", 0, 0,
+         "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "", ""},
+        {"FF FE vor Zeile 3", ImportArt::Kunden, "", "kopf\n1;EINS\n\xFF\xFE" "2;ZWEI\n", false, S::Ungueltig,
+         "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält eine Byte-Order-Markierung (Bytes FF FE) mitten in der Datei", 0, 0,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        {"FF FE in einer Kontenzeile", ImportArt::Konten, "", "kopf\n1200;Bank\n\xFF\xFE" "1300;Kasse\n", false, S::Ungueltig,
+         "import.csv, Zeile 3, Feld 1 (Konto): enthält eine Byte-Order-Markierung (Bytes FF FE) mitten in der Datei", 0, 0,
+         "SELECT Konto FROM VAKO022 WHERE Konto<>?", "", ""},
+        {"Kontrolle: dieselbe Datei ohne FF FE", ImportArt::Kunden, "", "kopf\n1;EINS\n2;ZWEI\n", false, S::Beendet, "", 0, 2,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "1|2"},
+        // Windows-1252 whose bytes happen to form UTF-8
+        {"Windows-1252: ß vor geschütztem Leerzeichen", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\n", false, S::Beendet,
+         "Zeichensatz: Windows-1252 (ANSI)\r\nIn UTF-8 gelesen ergäbe Zeile 2 das Zeichen U+07E0 „ߠ“, das in Stammdaten nicht vorkommt.", 0, 1,
+         "SELECT Ort FROM VAKO001 WHERE KdNr=?", "K1", "Groß\u00A0Gerau"},
+        {"Windows-1252: dazu ein ä", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\nK2;M\xC4RZ;;;;;;;;;W\xE4" "chtersbach\n",
+         false, S::Beendet, "", 0, 2, "SELECT Ort FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "Groß\u00A0Gerau|Wächtersbach"},
+        {"Windows-1252 im Kontenrahmen", ImportArt::Konten, "", "kopf\n1200;Bank Gro\xDF\xA0Gerau\n", false, S::Beendet,
+         "das Zeichen U+07E0", 0, 1, "SELECT Bemerkung FROM VAKO022 WHERE Konto=?", "1200", "Bank Groß\u00A0Gerau"},
+        {"Kontrolle: UTF-8 mit ß und geschütztem Leerzeichen", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Groß\u00A0Gerau\n", false,
+         S::Beendet, "", 0, 1, "SELECT Ort FROM VAKO001 WHERE KdNr=?", "K1", "Groß\u00A0Gerau"},
+        {"UTF-8 mit einer Zeile, die in Windows-1252 UTF-8 bildet", ImportArt::Kunden, "",
+         "kopf\nK1;MÜLLER\nK2;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\n", false, S::Kodierung,
+         "Die Datei ist in UTF-8 gespeichert, Zeile 3 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben (in UTF-8 gelesen ergäbe sie "
+         "das Zeichen U+07E0 „ߠ“, das in Stammdaten nicht vorkommt).", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        // a file still being written
+        {"Datei wächst beim Einlesen", ImportArt::Kunden, "kopf\nK0;ALT\n", "kopf\nK1;EINS\nK2;ZW", true, S::Geaendert,
+         "Die Datei import.csv wurde verändert, während sie eingelesen wurde (beim Öffnen 18 Bytes, jetzt 29 Bytes)", 1, 1,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "K0"},
+        {"Katalogdatei wächst beim Einlesen", ImportArt::ObjektBefund, "", "kopf\nSchaukel;Kette;;\nRutsche;;;", true, S::Geaendert,
+         "Es wurden keine Daten übernommen.", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "", ""},
+        {"Kontrolle: fertige Datei ohne Zeilenende am Schluss", ImportArt::Kunden, "kopf\nK0;ALT\n", "kopf\nK1;EINS\nK2;ZW", false, S::Beendet,
+         "", 1, 3, "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "ALT|EINS|ZW"},
+        // widths in characters as the columns count them
+        {"16 Emoji im Suchnamen (30)", ImportArt::Kunden, "", "kopf\nK1;" + emoji16 + "\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
+        {"Kontrolle: 31 Zeichen im Suchnamen", ImportArt::Kunden, "", "kopf\nK1;" + emoji16 + QByteArray(15, 'x') + "\n", false, S::Ungueltig,
+         "import.csv, Zeile 2, Feld 2 (Suchname): höchstens 30 Zeichen erlaubt, 31 Zeichen gelesen", 0, 0,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        {"Emoji an der 32. Stelle eines Gerätetitels", ImportArt::ObjektBefund, "", "kopf\nSchaukel;" + titel31 + "😀y;;\n", false,
+         S::Beendet, "", 0, 2, "SELECT TreeTitle FROM VAKO030 WHERE TreeImageIndex=?", 2, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx😀"},
+        {"Kontoname von 100 Zeichen mit Emoji", ImportArt::Konten, "", "kopf\n1200;" + QByteArray(99, 'k') + "😀\n", false, S::Beendet, "",
+         0, 1, "SELECT KontoBez FROM VAKO022 WHERE Konto=?", "1200", nullptr},
+    };
+    const QString datei = dateien_.filePath("import.csv");
+    const auto zeilen = [&](ImportArt art) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ") +
+                     (art == ImportArt::Kunden ? "VAKO001" : art == ImportArt::Konten ? "VAKO022" : "VAKO030"));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const char* t : {"DELETE FROM VAKO001", "DELETE FROM VAKO022", "DELETE FROM VAKO030"}) conn().exec(t);
+        if (!f.vorher.isEmpty()) ASSERT_EQ(importiere(f.vorher, f.art).status, S::Beendet);
+        EXPECT_EQ(zeilen(f.art), f.zeilenVorher);
+        testsupport::writeFile(datei, f.datei);
+        if (f.waechst)
+            haltepunkt = [&](const char* schritt) {
+                if (qstrcmp(schritt, "import.dateiGelesen") != 0) return;
+                QFile weiter(datei);
+                ASSERT_TRUE(weiter.open(QIODevice::Append));
+                weiter.write("EI\nK3;DREI\n");
+            };
+        const ImportErgebnis erg = Import_CSV_File(dm(), datei, f.art, false);
+        haltepunkt = nullptr;
+        EXPECT_EQ(erg.status, f.status) << erg.fehler.toStdString();
+        msgs_.clear();
+        zeigeImportErgebnis(erg);
+        if (*f.meldung) EXPECT_TRUE(msgs_.contains(QString::fromUtf8(f.meldung))) << msgs_.texts().join("|").toStdString();
+        else EXPECT_TRUE(msgs_.texts().isEmpty()) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(zeilen(f.art), f.zeilenNachher);
+        QStringList werte;
+        for (const db::Row& r : conn().select(QString::fromUtf8(f.sql), {f.wert})) werte << r.str(0);
+        if (f.erwartet) EXPECT_EQ(werte.join(u'|'), QString::fromUtf8(f.erwartet));
+        else EXPECT_EQ(werte.join(u'|'), QString(99, u'k') + QStringLiteral("😀"));   // 100 characters fit KontoBez whole
+        EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
+// The fold the import matches its keys with is the engine's own upper(), on both engines.
+TEST_F(ImpCSV, KeysFoldAsTheEnginesUpper) {
+    for (const char* text : {"maß1", "Müller-Lüdenscheidt", "ÿ µ ǆ ı", "straße ẞ", "😀a", "𐐨x"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ") + conn().dialect().upper(QStringLiteral("CAST(? AS VARCHAR(50))")), {t}).toString(),
+                  db::Dialect::gross(t))
+            << text;
+    }
+    EXPECT_EQ(db::Dialect::gross(u"maß1"), QStringLiteral("MAß1"));
 }
