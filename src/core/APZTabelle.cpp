@@ -1,4 +1,5 @@
 #include "core/APZTabelle.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
@@ -59,7 +60,7 @@ void Loesch_Alle(db::Connection& c, const TDataModule01& dm, const QDateTime& no
 }
 
 void Schreib_Neu(TDataModule01& dm, const QString& u_fkt, const QDateTime& now) {
-    Record rec{{QStringLiteral("TreeTitle"), dm.GlBenutzer.left(32)},
+    Record rec{{QStringLiteral("TreeTitle"), ersteZeichen(dm.GlBenutzer, 32)},
                {QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005},
                {QStringLiteral("PersonalNr"), dm.GlPersNr},
                {QStringLiteral("ApzCode"), dm.GlHDNr},

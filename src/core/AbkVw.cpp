@@ -157,7 +157,7 @@ std::optional<int> abkAbstandTage(const QString& einheit, const QString& anzahl)
     return n * *it;
 }
 
-QString abkTreeTitle(const QString& bezeichnung) { return bezeichnung.trimmed().left(32); }
+QString abkTreeTitle(const QString& bezeichnung) { return ersteZeichen(bezeichnung.trimmed(), 32); }
 
 QString abkFarbe(const QString& name) {
     if (name.trimmed().isEmpty()) return QStringLiteral("clBlack");

@@ -1,4 +1,5 @@
 #include "core/Einstellungen.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -103,7 +104,7 @@ int Write_VAKO014(TDataModule01& dm, const QString& u_NKz, const QString& u_SA_1
             Record rec{{QStringLiteral("ErstDat"), now},
                        {QStringLiteral("Mandant"), dm.GlMandant.trimmed().toInt()},
                        {QStringLiteral("WSNr"), owner},
-                       {QStringLiteral("TreeTitle"), (owner + QStringLiteral(": ") + u_SA_1).left(32)},
+                       {QStringLiteral("TreeTitle"), ersteZeichen(owner + QStringLiteral(": ") + u_SA_1, 32)},
                        {QStringLiteral("SA_1"), u_SA_1},
                        {QStringLiteral("SA_2"), u_SA_2},
                        {QStringLiteral("Einstellung"), u_Einstellung}};

@@ -1,4 +1,5 @@
 #include "core/a_VAKO_Kartei.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Einstellungen.h"
@@ -43,8 +44,8 @@ QString kKKEintragFehler(const QString& u_sa) {
 bool Schreib_KKEintrag(TDataModule01& dm, const KKEintrag& e) {
     const QDateTime now = QDateTime::currentDateTime();
     Record rec{{QStringLiteral("DokDat"), now.date()},
-               {QStringLiteral("TreeTitle"), e.u_abk.left(32)},
-               {QStringLiteral("SA"), e.u_sa.left(20)},
+               {QStringLiteral("TreeTitle"), ersteZeichen(e.u_abk, 32)},
+               {QStringLiteral("SA"), ersteZeichen(e.u_sa, 20)},
                {QStringLiteral("Text"), e.u_text.left(120)},
                {QStringLiteral("PersNr"), persNr(dm.GlPersNr)},
                {QStringLiteral("LfdNr_VAKO001"), e.u001},

@@ -545,7 +545,9 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
             };
         const ImportErgebnis erg = Import_CSV_File(dm(), datei, f.art, false);
         haltepunkt = nullptr;
-        EXPECT_EQ(erg.status, f.status) << erg.fehler.toStdString();
+        ImportErgebnis soll;
+        soll.status = f.status;
+        EXPECT_EQ(erg.meldung().toStdString(), soll.meldung().toStdString()) << erg.fehler.toStdString();
         msgs_.clear();
         zeigeImportErgebnis(erg);
         if (*f.meldung) EXPECT_TRUE(msgs_.contains(QString::fromUtf8(f.meldung))) << msgs_.texts().join("|").toStdString();
@@ -553,8 +555,8 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
         EXPECT_EQ(zeilen(f.art), f.zeilenNachher);
         QStringList werte;
         for (const db::Row& r : conn().select(QString::fromUtf8(f.sql), {f.wert})) werte << r.str(0);
-        if (f.erwartet) EXPECT_EQ(werte.join(u'|'), QString::fromUtf8(f.erwartet));
-        else EXPECT_EQ(werte.join(u'|'), QString(99, u'k') + QStringLiteral("😀"));   // 100 characters fit KontoBez whole
+        if (f.erwartet) EXPECT_EQ(werte.join(u'|').toStdString(), f.erwartet);
+        else EXPECT_EQ(werte.join(u'|').toStdString(), (QString(99, u'k') + QStringLiteral("😀")).toStdString());   // 100 characters fit KontoBez whole
         EXPECT_FALSE(conn().inTransaction());
     }
 }
