@@ -142,7 +142,7 @@ TEST_F(Artikel, NoArticleStaysUnderOneRemovedMeanwhile) {
         ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
         if (f.entfernenZuerst) EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
-        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO046", true), QStringList());
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO046", true).join("; ").toStdString(), "");
         a->connection->close();
     }
     const int g1 = conn().scalar("SELECT LfdNr FROM VAKO046 WHERE ArtNr=?", {"G-1"}).toInt();

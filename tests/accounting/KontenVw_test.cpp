@@ -424,10 +424,10 @@ TEST_P(KontoBaumWettlauf, NoAccountStaysUnderADeletedOne) {
     for (int runde = 0; runde < kRunden; ++runde) {
         SCOPED_TRACE(runde);
         const QByteArray pNr = QByteArray::number(6000 + runde), neuNr = QByteArray::number(6100 + runde);
-        const core::WriteResult p = konten_.speichern(neu(pNr.constData(), "Sammelposten", 3));
-        ASSERT_TRUE(p.ok()) << p.message.toStdString();
         const core::WriteResult q = konten_.speichern(neu(QByteArray::number(6200 + runde).constData(), "Anderes", 3));
         ASSERT_TRUE(q.ok()) << q.message.toStdString();
+        const core::WriteResult p = konten_.speichern(neu(pNr.constData(), "Sammelposten", 3));
+        ASSERT_TRUE(p.ok()) << p.message.toStdString();
         const qint64 y = lfdNr("1000"), weg = fall.anderesLoeschen ? q.key : p.key;
         ASSERT_TRUE(konten_.hochstufen(y).ok());
         const auto schreiben = [&](core::TDataModule01& ws) {
@@ -457,7 +457,7 @@ TEST_P(KontoBaumWettlauf, NoAccountStaysUnderADeletedOne) {
             EXPECT_EQ(konten_.konto(unten)->toLongLong("Gruppe"), fall.anderesLoeschen ? p.key : 0)
                 << (fall.anderesLoeschen ? "under P as asked" : "let go to the top with P");
         }
-        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false), QStringList());
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
         for (const qint64 rest : {neues ? neues->toLongLong("LfdNr") : 0, p.key, q.key})
             if (rest > 0 && konten_.konto(rest)) ASSERT_TRUE(konten_.loeschen(rest).ok());
     }
@@ -498,7 +498,7 @@ TEST_F(Kontenrahmen, AMoveOnAChartWithARingNamesTheRing) {
     ASSERT_TRUE(konten_.hochstufen(ford).ok());
     EXPECT_TRUE(konten_.konto(ford)->isNull("Gruppe")) << "its own parent: up to the top";
     ASSERT_TRUE(konten_.verschieben(kasse, 0).ok());
-    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false), QStringList());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
 }
 
 // Two workstations, each with its own stale view of the chart, make random moves, new accounts and
@@ -542,7 +542,7 @@ TEST_F(Kontenrahmen, RandomTreeWorkOnTwoWorkstationsKeepsTheChartATree) {
     b.join();
     EXPECT_EQ(fehlerA, QString());
     EXPECT_EQ(fehlerB, QString());
-    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false), QStringList());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
     EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Gruppe>?", {0}).toInt(), 0) << "the run made a tree at all";
 }
 

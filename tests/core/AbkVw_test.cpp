@@ -542,7 +542,7 @@ TEST_F(CodeListTree, AnEntryDeletedAloneLetsItsSubEntriesGo) {
     ASSERT_TRUE(z.ok()) << z.message.toStdString();
     EXPECT_EQ(z.key, termin) << "the highest number again, and nothing names it";
     EXPECT_EQ(v.mitUntereintraegen(int(z.key)), QList<int>{int(z.key)});
-    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true), QStringList());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
 }
 
 // A code list that already holds a ring (Telefon under E-Mail, below Telefon): a move into it returns,
@@ -638,7 +638,7 @@ TEST_P(KuerzelWettlauf, TheTreeEndsAsASerialOrderLeavesIt) {
             EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         }
         EXPECT_EQ(bool(row(zettel)), fall.notizBleibt);
-        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true), QStringList());
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
         // the next new entry adopts nothing
         AbkVw v(dm(), "K", "");
         v.Liste_Lesen(true);
@@ -713,7 +713,7 @@ TEST_F(CodeListTree, RandomTreeWorkOnTwoWorkstationsKeepsTheListATree) {
     b.join();
     EXPECT_EQ(la.fehler, QString());
     EXPECT_EQ(lb.fehler, QString());
-    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true), QStringList());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
     EXPECT_GT(la.gehaengt + lb.gehaengt, 10) << "the run hung entries under others at all";
 }
 

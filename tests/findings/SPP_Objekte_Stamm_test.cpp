@@ -256,7 +256,7 @@ TEST_F(Katalog030, NoNewRowStaysUnderADeletedOne) {
         if (loeschenZuerst) EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030 WHERE LfdNr<>?", {20}).toInt(), 0) << "only Rutsche stays";
-        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO030", true), QStringList());
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO030", true).join("; ").toStdString(), "");
         a->connection->close();
     }
 }
