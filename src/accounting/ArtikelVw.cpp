@@ -144,7 +144,7 @@ std::optional<db::Row> artikel(core::TDataModule01& dm, int lfdNr) {
     return dm.db().first(QStringLiteral("SELECT * FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
 }
 
-// Whether article `lfdNr` (0: a new one) may hang under `gruppe`, decided under the articles' lock
+// Whether article `lfdNr` may hang under article `gruppe` (a move in the tree), decided under the articles' lock
 // (core::lfdNrSperren), which their deletion takes too: the parent is there and not deleted, and the
 // walk up from it meets neither the article itself nor a ring.
 std::optional<core::WriteResult> elternPruefen(core::TDataModule01& dm, int lfdNr, int gruppe) {
@@ -160,7 +160,7 @@ std::optional<core::WriteResult> elternPruefen(core::TDataModule01& dm, int lfdN
     if (!eltern.contains(gruppe))
         return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nDer Artikel, unter den eingeordnet werden sollte, wurde inzwischen gelöscht!"));
     const core::Aufstieg weg = core::aufsteigen(gruppe, [&](qint64 p) { return eltern.value(p); });
-    if (lfdNr > 0 && weg.enthaelt(lfdNr))
+    if (weg.enthaelt(lfdNr))
         return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
     if (weg.ring)
         return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\nDie Artikel enthalten einen Ring: ") +
@@ -197,16 +197,8 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
         a.set(hersteller, core::wieGelesen(gelesen, hersteller, a.value(hersteller), [](const QVariant& alt) { return alt.toInt() <= 0; }));
     core::GelesenerSatz satz = gelesen;
     return core::guardWrite([&] {
-        db::Transaction t(dm.db());
-        // a parent the form set (a new article, or a changed one) is checked under the articles' lock
-        const int gruppe = a.has(QStringLiteral("Gruppe")) ? a.toInt(QStringLiteral("Gruppe")) : 0;
-        if (neu || gruppe != gelesen.werte.value(QStringLiteral("Gruppe")).toInt()) {
-            core::lfdNrSperren(dm.db(), kArtikel);
-            if (auto nein = elternPruefen(dm, neu ? 0 : a.toInt(QStringLiteral("LfdNr")), gruppe)) return *nein;
-        }
-        const core::WriteResult r = neu ? core::postRow(dm, kArtikel, a, core::PostMode::Insert) : core::postEdit(dm, kArtikel, a, satz);
-        if (r.ok()) t.commit();
-        return r;
+        // the form's Gruppe names the object class its group search chose, not an article
+        return neu ? core::postRow(dm, kArtikel, a, core::PostMode::Insert) : core::postEdit(dm, kArtikel, a, satz);
     });
 }
 
@@ -251,7 +243,6 @@ core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr) {
         int neu = 0;
         if (eltern > 0 && eltern != lfdNr)
             if (const auto e = artikel(dm, eltern)) neu = e->toInt(QStringLiteral("Gruppe")) == eltern ? 0 : e->toInt(QStringLiteral("Gruppe"));
-        if (auto nein = elternPruefen(dm, lfdNr, neu)) return *nein;
         dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {neu, lfdNr});
         t.commit();
         return core::WriteResult::saved(lfdNr);

@@ -106,19 +106,16 @@ TEST_F(Artikel, RemovingForGoodKeepsTheArticlesBelow) {
     EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), 0);
 }
 
-// One workstation removes article "G-2" for good while the other hangs "G-9" under it or saves a new article
-// under it, the second starting at the first's step. What came first moves up with the others, what comes
+// One workstation removes article "G-2" for good while the other hangs "G-9" under it, the second starting at
+// the first's step. What came first moves up with the others, what comes
 // after finds "G-2" gone: no article stays under a removed one. An article tree that holds a ring already
 // answers a move into it with the ring named.
 TEST_F(Artikel, NoArticleStaysUnderOneRemovedMeanwhile) {
     struct Fall {
         const char* name;
         bool entfernenZuerst;
-        bool neuesArtikel;
         const char* halt;
-    } const faelle[] = {{"EntfernenDannUmhaengen", true, false, "artikel.entfernt"},
-                        {"UmhaengenDannEntfernen", false, false, "artikel.umhaengenGeprueft"},
-                        {"EntfernenDannNeu", true, true, "artikel.entfernt"}};
+    } const faelle[] = {{"EntfernenDannUmhaengen", true, "artikel.entfernt"}, {"UmhaengenDannEntfernen", false, "artikel.umhaengenGeprueft"}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO046");
@@ -126,12 +123,7 @@ TEST_F(Artikel, NoArticleStaysUnderOneRemovedMeanwhile) {
         const int mitte = artikel("G-2", 0, oben);
         const int frei = artikel("G-9");
         const auto entfernen = [&](core::TDataModule01& ws) { return entferneArtikel(ws, mitte); };
-        const auto schreiben = [&](core::TDataModule01& ws) {
-            if (!f.neuesArtikel) return umhaengen(ws, frei, mitte);
-            ws.GlMWSt1 = 19;
-            ws.GlMWSt2 = 7;
-            return speichereArtikel(ws, Record{{"ArtNr", "G-5"}, {"Text", "Wippe"}, {"USTKz", "1"}, {"Gruppe", mitte}}, 0);
-        };
+        const auto schreiben = [&](core::TDataModule01& ws) { return umhaengen(ws, frei, mitte); };
         const auto a = testsupport::workstation(conn().params(), "A");
         ASSERT_TRUE(a);
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return f.entfernenZuerst ? schreiben(ws) : entfernen(ws); });
