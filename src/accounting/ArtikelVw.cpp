@@ -1,6 +1,9 @@
 #include "accounting/ArtikelVw.h"
 
+#include "core/Baum.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
+#include "core/RunningNumbers.h"
 #include "core/KundenDaten.h"
 #include "core/TableDataset.h"
 #include "db/Conditions.h"
@@ -8,6 +11,7 @@
 #include "db/Resolver.h"
 #include "platform/Decimal.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace accounting {
@@ -133,6 +137,38 @@ core::GelesenerSatz gelesenerArtikel(const db::Row& zeile) {
     return {core::Record::fromRow(zeile), QStringLiteral("Der Artikel ") + zeile.str(QStringLiteral("ArtNr")).trimmed()};
 }
 
+namespace {
+const QString kArtikel = QStringLiteral("VAKO046");
+
+std::optional<db::Row> artikel(core::TDataModule01& dm, int lfdNr) {
+    return dm.db().first(QStringLiteral("SELECT * FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
+}
+
+// Whether article `lfdNr` may hang under article `gruppe` (a move in the tree), decided under the articles' lock
+// (core::lfdNrSperren), which their deletion takes too: the parent is there and not deleted, and the
+// walk up from it meets neither the article itself nor a ring.
+std::optional<core::WriteResult> elternPruefen(core::TDataModule01& dm, int lfdNr, int gruppe) {
+    if (gruppe <= 0) return std::nullopt;
+    if (gruppe == lfdNr) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
+    QHash<qint64, qint64> eltern;
+    QHash<qint64, QString> nummer;
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT LfdNr, Gruppe, ArtNr FROM VAKO046 WHERE LoeDat IS NULL"))) {
+        const qint64 nr = r.toLongLong(QStringLiteral("LfdNr")), g = r.toLongLong(QStringLiteral("Gruppe"));
+        eltern.insert(nr, g == nr ? 0 : g);
+        nummer.insert(nr, r.str(QStringLiteral("ArtNr")).trimmed());
+    }
+    if (!eltern.contains(gruppe))
+        return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nDer Artikel, unter den eingeordnet werden sollte, wurde inzwischen gelöscht!"));
+    const core::Aufstieg weg = core::aufsteigen(gruppe, [&](qint64 p) { return eltern.value(p); });
+    if (weg.enthaelt(lfdNr))
+        return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
+    if (weg.ring)
+        return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\nDie Artikel enthalten einen Ring: ") +
+                                         core::ringText(weg, [&](qint64 nr) { return nummer.value(nr); }));
+    return std::nullopt;
+}
+} // namespace
+
 core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde, const core::GelesenerSatz& gelesen) {
     const core::WriteResult p = pruefeArtikel(dm, a);
     if (!p.ok()) return p;
@@ -161,15 +197,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
         a.set(hersteller, core::wieGelesen(gelesen, hersteller, a.value(hersteller), [](const QVariant& alt) { return alt.toInt() <= 0; }));
     core::GelesenerSatz satz = gelesen;
     return core::guardWrite([&] {
-        return neu ? core::postRow(dm, QStringLiteral("VAKO046"), a, core::PostMode::Insert) : core::postEdit(dm, QStringLiteral("VAKO046"), a, satz);
+        // the form's Gruppe names the object class its group search chose, not an article
+        return neu ? core::postRow(dm, kArtikel, a, core::PostMode::Insert) : core::postEdit(dm, kArtikel, a, satz);
     });
 }
-
-namespace {
-std::optional<db::Row> artikel(core::TDataModule01& dm, int lfdNr) {
-    return dm.db().first(QStringLiteral("SELECT * FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
-}
-} // namespace
 
 core::WriteResult loescheArtikel(core::TDataModule01& dm, int lfdNr) {
     return core::guardWrite([&] {
@@ -184,15 +215,19 @@ core::WriteResult loescheArtikel(core::TDataModule01& dm, int lfdNr) {
 
 core::WriteResult entferneArtikel(core::TDataModule01& dm, int lfdNr) {
     return core::guardWrite([&] {
+        db::Transaction t(dm.db());
+        // under the articles' lock, which moves and new articles take: one hung under this article meanwhile
+        // moves up with the others, one after finds it gone
+        core::lfdNrSperren(dm.db(), kArtikel);
         const auto a = artikel(dm, lfdNr);
         if (!a) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
         if (verwendung(dm, a->str(QStringLiteral("ArtNr")), a->value(QStringLiteral("LfdNr_VAKO001_HL"))).benutzt())
             return core::WriteResult::refused(kArtikelBenutzt);
         // articles below it would lose their place in the tree: they move up to its parent
-        db::Transaction t(dm.db());
-        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE Gruppe=? AND LfdNr<>?"),
-                        {a->toInt(QStringLiteral("Gruppe")), lfdNr, lfdNr});
+        const int eltern = a->toInt(QStringLiteral("Gruppe"));
+        dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE Gruppe=? AND LfdNr<>?"), {eltern == lfdNr ? 0 : eltern, lfdNr, lfdNr});
         dm.db().execute(QStringLiteral("DELETE FROM VAKO046 WHERE LfdNr=?"), {lfdNr});
+        core::halt("artikel.entfernt");
         t.commit();
         return core::WriteResult::saved(lfdNr);
     });
@@ -200,6 +235,8 @@ core::WriteResult entferneArtikel(core::TDataModule01& dm, int lfdNr) {
 
 core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr) {
     return core::guardWrite([&] {
+        db::Transaction t(dm.db());
+        core::lfdNrSperren(dm.db(), kArtikel);
         const auto a = artikel(dm, lfdNr);
         if (!a) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
         const int eltern = a->toInt(QStringLiteral("Gruppe"));
@@ -207,21 +244,22 @@ core::WriteResult hochstufen(core::TDataModule01& dm, int lfdNr) {
         if (eltern > 0 && eltern != lfdNr)
             if (const auto e = artikel(dm, eltern)) neu = e->toInt(QStringLiteral("Gruppe")) == eltern ? 0 : e->toInt(QStringLiteral("Gruppe"));
         dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {neu, lfdNr});
+        t.commit();
         return core::WriteResult::saved(lfdNr);
     });
 }
 
 core::WriteResult umhaengen(core::TDataModule01& dm, int lfdNr, int gruppe) {
     return core::guardWrite([&] {
-        // walk up from the new parent: meeting the article itself would make a loop the tree never shows
-        QSet<int> gesehen;
-        for (int g = gruppe; g > 0 && !gesehen.contains(g); ) {
-            if (g == lfdNr) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nEin Artikel kann nicht unter sich selbst eingeordnet werden!"));
-            gesehen.insert(g);
-            const auto e = artikel(dm, g);
-            g = e && e->toInt(QStringLiteral("Gruppe")) != g ? e->toInt(QStringLiteral("Gruppe")) : 0;
-        }
+        db::Transaction t(dm.db());
+        // decided under the articles' lock, which their deletion takes: the new parent is there, and the walk
+        // up from it meets neither the article itself (a loop the tree never shows) nor a ring
+        core::lfdNrSperren(dm.db(), kArtikel);
+        if (!artikel(dm, lfdNr)) return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nSie haben keinen Datensatz angewählt!"));
+        if (auto nein = elternPruefen(dm, lfdNr, gruppe)) return *nein;
+        core::halt("artikel.umhaengenGeprueft");
         dm.db().execute(QStringLiteral("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?"), {gruppe, lfdNr});
+        t.commit();
         return core::WriteResult::saved(lfdNr);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "accounting/ArtikelVw.h"
 #include "core/DokumentAblage.h"
+#include "core/Baum.h"
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/FormBits_form.h"
@@ -362,12 +363,16 @@ void TFrm_ArtikelVw::liesListe(int aktuell) {
                                               r.str(QStringLiteral("ArtGruppe")).toUpper()});
         knoten.insert(r.toInt(QStringLiteral("LfdNr")), i);
     }
+    QHash<qint64, qint64> gruppen;
+    for (const db::Row& r : rows) gruppen.insert(r.toInt(QStringLiteral("LfdNr")), r.toInt(QStringLiteral("Gruppe")));
+    // a group number that names no shown article (or an object class of the group search) is top level, as
+    // are the articles of a ring
+    const QHash<qint64, qint64> angezeigt = core::angezeigteEltern(gruppen);
     QTreeWidgetItem* erstes = nullptr;
     for (const db::Row& r : rows) {
         QTreeWidgetItem* i = knoten.value(r.toInt(QStringLiteral("LfdNr")));
-        const int g = r.toInt(QStringLiteral("Gruppe"));
-        // a group number that names no shown article (or an object class of the group search) is top level
-        if (g > 0 && g != r.toInt(QStringLiteral("LfdNr")) && knoten.contains(g)) knoten.value(g)->addChild(i);
+        const int g = int(angezeigt.value(r.toInt(QStringLiteral("LfdNr"))));
+        if (g > 0) knoten.value(g)->addChild(i);
         else TreeArtikel->addTopLevelItem(i);
         if (!erstes) erstes = i;
     }

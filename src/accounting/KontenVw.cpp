@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "accounting/BuchPar.h"
+#include "core/Baum.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
@@ -14,6 +15,7 @@
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace accounting {
@@ -59,6 +61,21 @@ namespace {
 const QString kKontoSpalten = QStringLiteral(
     "SELECT LfdNr, Gruppe, KtoArt, Konto, SammelKZ, SammelKonto, Verwendung, AutoKz, AutoKonto, NK, KontoBez, Bemerkung, "
     "Mandant, KontoGruppe, ErstDat, ErstKenn, AendDat, AendKenn, LoeDat, LoeKenn FROM VAKO022");
+
+// The chart as a tree, read whole under its lock: the parent and the number of every account.
+struct Kontobaum {
+    QHash<qint64, qint64> eltern;
+    QHash<qint64, QString> nummer;
+};
+Kontobaum kontobaum(db::Connection& c) {
+    Kontobaum b;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Gruppe, Konto FROM VAKO022 WHERE LfdNr>?"), {0})) {
+        const qint64 nr = r.toLongLong(QStringLiteral("LfdNr"));
+        b.eltern.insert(nr, r.toLongLong(QStringLiteral("Gruppe")));
+        b.nummer.insert(nr, r.str(QStringLiteral("Konto")).trimmed());
+    }
+    return b;
+}
 
 // Every journal the program books into: the connected database's and the active business unit's.
 QStringList journale(core::TDataModule01& dm) {
@@ -183,6 +200,11 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
                                             QStringLiteral("Konto"));
             rec.set(QStringLiteral("LfdNr"), e.lfdNr);
         } else {
+            // the parent is looked for under the chart's lock, which its deletion takes too: a parent deleted
+            // meanwhile is never named, so no account hangs under a number the next new account would take
+            if (e.gruppe > 0 && !konto(e.gruppe))
+                return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nDas übergeordnete Konto wurde inzwischen gelöscht.\r\nDas Konto ") + nr +
+                                            QStringLiteral(" wird nicht gespeichert."));
             rec.set(QStringLiteral("Gruppe"), e.gruppe > 0 ? QVariant(e.gruppe) : QVariant());
             rec.set(QStringLiteral("Mandant"), core::mandantNr(dm_));
         }
@@ -227,6 +249,9 @@ WriteResult KontenVw::loeschen(qint64 lfdNr) {
     return core::guardWrite([&]() -> WriteResult {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
+        // the chart's lock first, as moves and saves take it: a move or a new account under this one either
+        // came first (and its row is let go below) or waits and then finds the account gone
+        core::lockAlone(c, core::locks::kontenrahmen);
         // a booking under way holds the account's row: the use is counted once it has committed, and a
         // booking after this one waits for the deletion and then finds no account. The sub-accounts, changed
         // below, are locked with it in the bookings' order.
@@ -276,14 +301,23 @@ WriteResult KontenVw::verschieben(qint64 lfdNr, qint64 neueGruppe) {
         db::Transaction tx(c);
         // the chart's lock before the walk: two moves at once (X under Y, Y under X) would each find no ring
         core::lockAlone(c, core::locks::kontenrahmen);
-        if (!konto(lfdNr)) return WriteResult::failed(kSatzNichtLesbar);
-        // walk up from the new parent: meeting the account itself would make a ring
-        for (qint64 p = neueGruppe; p > 0;) {
-            if (p == lfdNr)
+        const auto row = konto(lfdNr);
+        if (!row) return WriteResult::failed(kSatzNichtLesbar);
+        if (neueGruppe > 0) {
+            if (!konto(neueGruppe))
+                return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\nDas Konto, unter das ") + row->str(QStringLiteral("Konto")).trimmed() +
+                                            QStringLiteral(" verschoben werden sollte, wurde inzwischen gelöscht."));
+            // walk up from the new parent: meeting the account itself would make a ring; a ring already in the
+            // chart ends the walk at the account seen before
+            const Kontobaum b = kontobaum(c);
+            const core::Aufstieg weg = core::aufsteigen(neueGruppe, [&](qint64 p) { return b.eltern.value(p); });
+            if (weg.enthaelt(lfdNr))
                 return WriteResult::refused(QStringLiteral("Ein Konto kann nicht unter sich selbst oder eines seiner Unterkonten gehängt werden."));
-            const auto up = konto(p);
-            if (!up) return WriteResult::failed(kSatzNichtLesbar);
-            p = up->toLongLong(QStringLiteral("Gruppe"));
+            if (weg.ring)
+                return WriteResult::failed(QStringLiteral("FEHLER\r\n\r\nDer Kontenrahmen enthält einen Ring: ") +
+                                           core::ringText(weg, [&](qint64 nr) { return b.nummer.value(nr); }) +
+                                           QStringLiteral("\r\nDas Konto ") + row->str(QStringLiteral("Konto")).trimmed() +
+                                           QStringLiteral(" wird nicht verschoben."));
         }
         core::halt("konto.verschiebenGeprueft");
         core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {QStringLiteral("Gruppe"), neueGruppe > 0 ? QVariant(neueGruppe) : QVariant()}};
@@ -295,12 +329,21 @@ WriteResult KontenVw::verschieben(qint64 lfdNr, qint64 neueGruppe) {
 }
 
 WriteResult KontenVw::hochstufen(qint64 lfdNr) {
-    const auto row = konto(lfdNr);
-    if (!row) return WriteResult::failed(kSatzNichtLesbar);
-    const qint64 eltern = row->toLongLong(QStringLiteral("Gruppe"));
-    if (eltern <= 0) return WriteResult::saved(lfdNr);
-    const auto e = konto(eltern);
-    return verschieben(lfdNr, e ? e->toLongLong(QStringLiteral("Gruppe")) : 0);
+    return core::guardWrite([&]() -> WriteResult {
+        db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        // parent and grandparent as they stand under the chart's lock, not as the window showed them
+        core::lockAlone(c, core::locks::kontenrahmen);
+        const auto row = konto(lfdNr);
+        if (!row) return WriteResult::failed(kSatzNichtLesbar);
+        const qint64 eltern = row->toLongLong(QStringLiteral("Gruppe"));
+        if (eltern <= 0) return WriteResult::saved(lfdNr);
+        const auto e = konto(eltern);
+        const qint64 gross = e ? e->toLongLong(QStringLiteral("Gruppe")) : 0;
+        const WriteResult r = verschieben(lfdNr, gross == eltern ? 0 : gross);
+        if (r.ok()) tx.commit();
+        return r;
+    });
 }
 
 } // namespace accounting

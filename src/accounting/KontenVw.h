@@ -75,7 +75,7 @@ public:
 
     // Saves a new or changed account; key = its LfdNr.
     core::WriteResult speichern(const KontoEingabe& e);
-    // Removes the account for good, unless it is named anywhere; its sub-accounts move up to its parent.
+    // Removes the account for good, unless it is named anywhere; its sub-accounts stay, at the top.
     core::WriteResult loeschen(qint64 lfdNr);
     core::WriteResult verwendbarSetzen(qint64 lfdNr);
     // Hangs the account under `neueGruppe` (0: top level); never under itself or one of its own sub-accounts.

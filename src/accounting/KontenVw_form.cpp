@@ -1,5 +1,6 @@
 #include "accounting/KontenVw_form.h"
 
+#include "core/Baum.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
@@ -270,12 +271,17 @@ void TFrm_KontenVw::ladeListe(const QString& positionKonto) {
         i->setFlags(i->flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
         knoten.insert(r.toLongLong(QStringLiteral("LfdNr")), i);
     }
+    QHash<qint64, qint64> gruppen;
+    for (const db::Row& r : rows) gruppen.insert(r.toLongLong(QStringLiteral("LfdNr")), r.toLongLong(QStringLiteral("Gruppe")));
+    const QHash<qint64, qint64> angezeigt = core::angezeigteEltern(gruppen);
     QTreeWidgetItem* ziel = nullptr;
     for (const db::Row& r : rows) {
-        QTreeWidgetItem* i = knoten.value(r.toLongLong(QStringLiteral("LfdNr")));
-        // an account whose parent the list does not show stands at the top
-        QTreeWidgetItem* eltern = knoten.value(r.toLongLong(QStringLiteral("Gruppe")));
-        if (eltern && eltern != i) eltern->addChild(i);
+        const qint64 nr = r.toLongLong(QStringLiteral("LfdNr"));
+        QTreeWidgetItem* i = knoten.value(nr);
+        // an account whose parent the list does not show stands at the top; so do the accounts of a ring,
+        // which would hang nowhere
+        QTreeWidgetItem* eltern = knoten.value(angezeigt.value(nr));
+        if (eltern) eltern->addChild(i);
         else TreeKonten->addTopLevelItem(i);
         if (!ziel && !positionKonto.trimmed().isEmpty() &&
             r.str(QStringLiteral("Konto")).trimmed().compare(positionKonto.trimmed(), Qt::CaseInsensitive) == 0)

@@ -1,6 +1,7 @@
 #include "core/AbkVw.h"
 
 #include "core/AuftragsArten.h"
+#include "core/Baum.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
@@ -50,6 +51,7 @@ namespace {
 const QString kAuftragsart = QStringLiteral("AUFTRAGSART");
 const QString kFehlerklasse = QStringLiteral("FEHLERKLASSE");
 const QString kVako058 = QStringLiteral("VAKO058");
+constexpr int kGruppeGeloescht = -2;   // einfuegen: the group is gone
 const QString kNichtLoeschbar =
     QStringLiteral("Hinweis\r\n\r\nEinträge, deren Bezeichnung mit einer Ziffer von \"0\" bis \"6\" beginnt, können nicht gelöscht werden!");
 const QString kNurStufe9 =
@@ -91,6 +93,47 @@ int zahl(const QString& s) { return s.trimmed().toInt(); }   // empty -> 0
 
 AbkErgebnis abgelehnt(const QString& meldung, const QString& feld = {}) {
     return AbkErgebnis::refused(meldung, feld);
+}
+
+// The code list's lock (core::lfdNrSperren): a deletion, a move and a new entry take it first and read the
+// tree under it, so each decides on the tree as the others left it.
+void listeSperren(db::Connection& c) { lfdNrSperren(c, kVako058); }
+
+// The whole code list as a tree, read under its lock: the parent of every entry (0 for a head row, which
+// names itself) and its title.
+struct AbkBaum {
+    QHash<qint64, qint64> eltern;
+    QHash<qint64, QString> titel;
+    bool da(qint64 nr) const { return eltern.contains(nr); }
+};
+AbkBaum abkBaum(db::Connection& c) {
+    AbkBaum b;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, Gruppe, TreeTitle FROM VAKO058 WHERE LfdNr>?"), {0})) {
+        const qint64 nr = r.toLongLong(QStringLiteral("LfdNr")), g = r.toLongLong(QStringLiteral("Gruppe"));
+        b.eltern.insert(nr, g == nr ? 0 : g);
+        b.titel.insert(nr, r.str(QStringLiteral("TreeTitle")).trimmed());
+    }
+    return b;
+}
+
+QString geloeschtMeldung(const QString& titel) {
+    return QStringLiteral("Hinweis\r\n\r\nDer Eintrag \"") + titel + QStringLiteral("\" wurde inzwischen gelöscht.");
+}
+
+// Whether `lfdNr` may hang under `ziel` as the tree stands: both there, and no ring made or met.
+std::optional<AbkErgebnis> zielPruefen(const AbkBaum& b, qint64 lfdNr, qint64 ziel, const QString& titel) {
+    if (!b.da(lfdNr)) return abgelehnt(geloeschtMeldung(titel));
+    if (ziel <= 0) return std::nullopt;
+    if (!b.da(ziel)) return abgelehnt(geloeschtMeldung(b.titel.value(ziel)) + QStringLiteral("\r\n\"") + titel + QStringLiteral("\" wird nicht verschoben."));
+    const Aufstieg weg = aufsteigen(ziel, [&](qint64 p) { return b.eltern.value(p); });
+    if (weg.enthaelt(lfdNr))
+        return abgelehnt(QStringLiteral("Hinweis\r\n\r\n\"") + b.titel.value(ziel) + QStringLiteral("\" liegt inzwischen unter \"") + titel +
+                         QStringLiteral("\":\r\nein Eintrag kann nicht unter einen seiner Untereinträge gelegt werden."));
+    if (weg.ring)
+        return AbkErgebnis::failed(QStringLiteral("FEHLER:\r\n\r\nDie Kürzel-Liste enthält einen Ring: ") +
+                                   ringText(weg, [&](qint64 nr) { return b.titel.value(nr); }) + QStringLiteral("\r\n\"") + titel +
+                                   QStringLiteral("\" wird nicht verschoben."));
+    return std::nullopt;
 }
 } // namespace
 
@@ -225,21 +268,12 @@ std::optional<Kuerzel> AbkVw::inListe(const QString& bezeichnung) const {
 }
 
 QHash<int, int> AbkVw::baum() const {
-    QSet<int> listed;
-    for (const Kuerzel& k : liste_) listed.insert(k.LfdNr);
+    QHash<qint64, qint64> gruppe;
+    for (const Kuerzel& k : liste_) gruppe.insert(k.LfdNr, k.Gruppe);
+    // a ring of entries naming each other would hang nowhere: its members go to the top
     QHash<int, int> parent;
-    for (const Kuerzel& k : liste_) parent.insert(k.LfdNr, k.Gruppe != k.LfdNr && listed.contains(k.Gruppe) ? k.Gruppe : 0);
-    // A ring of entries naming each other would hang nowhere: its members go to the top.
-    for (auto it = parent.begin(); it != parent.end(); ++it) {
-        QSet<int> seen{it.key()};
-        for (int p = it.value(); p != 0; p = parent.value(p)) {
-            if (seen.contains(p)) {
-                it.value() = 0;
-                break;
-            }
-            seen.insert(p);
-        }
-    }
+    const QHash<qint64, qint64> angezeigt = angezeigteEltern(gruppe);
+    for (auto it = angezeigt.cbegin(); it != angezeigt.cend(); ++it) parent.insert(int(it.key()), int(it.value()));
     return parent;
 }
 
@@ -270,11 +304,19 @@ AbkAblage AbkVw::Ablage(int gezogen, int ziel) const {
     return AbkAblage::Nichts;
 }
 
-AbkErgebnis AbkVw::gruppeSetzen(int lfdNr, int gruppe) {
+AbkErgebnis AbkVw::gruppeSetzen(int lfdNr, const std::function<std::optional<int>(const QHash<qint64, qint64>& eltern)>& ziel) {
+    const QString titel = eintrag(lfdNr) ? eintrag(lfdNr)->TreeTitle.trimmed() : QString::number(lfdNr);
     const AbkErgebnis r = guardWrite([&] {
         db::Connection& c = dm_.db();
         db::Transaction tx(c);
-        const Record rec{{QStringLiteral("Gruppe"), gruppe},
+        // decided on the tree as it stands under the list's lock, not as the window read it
+        listeSperren(c);
+        const AbkBaum b = abkBaum(c);
+        const std::optional<int> gruppe = ziel(b.eltern);
+        if (!gruppe) return abgelehnt(QString());
+        if (auto refused = zielPruefen(b, lfdNr, *gruppe, titel)) return *refused;
+        core::halt("abk.verschiebenGeprueft");
+        const Record rec{{QStringLiteral("Gruppe"), *gruppe > 0 ? *gruppe : lfdNr},
                          {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                          {QStringLiteral("AendKenn"), dm_.GlNKz},
                          {QStringLiteral("LfdNr"), lfdNr}};
@@ -290,16 +332,17 @@ AbkErgebnis AbkVw::gruppeSetzen(int lfdNr, int gruppe) {
 AbkErgebnis AbkVw::Unterordnen(int gezogen, int ziel) {
     const AbkAblage a = Ablage(gezogen, ziel);
     if (a == AbkAblage::Nichts) return abgelehnt(QString());
-    return gruppeSetzen(gezogen, ziel);
+    return gruppeSetzen(gezogen, [ziel](const QHash<qint64, qint64>&) { return std::optional<int>(ziel); });
 }
 
 AbkErgebnis AbkVw::Hochstufen(int lfdNr) {
     if (!verschiebbar() || !eintrag(lfdNr)) return abgelehnt(QString());
-    const QHash<int, int> parent = baum();
-    const int vater = parent.value(lfdNr);
-    if (vater == 0) return abgelehnt(QString());
-    const int grossvater = parent.value(vater);
-    return gruppeSetzen(lfdNr, grossvater != 0 ? grossvater : lfdNr);
+    // one level up from where it hangs now: below its grandparent, or to the top
+    return gruppeSetzen(lfdNr, [lfdNr](const QHash<qint64, qint64>& eltern) -> std::optional<int> {
+        const qint64 vater = eltern.value(lfdNr);
+        if (vater == 0) return std::nullopt;
+        return int(eltern.value(vater));
+    });
 }
 
 bool AbkVw::darfAendern(const Kuerzel& k) const {
@@ -429,7 +472,12 @@ int AbkVw::einfuegen(const Kuerzel& k) {
     const bool art = art_ == AbkArt::Auftragsarten;
     int gruppe = k.Gruppe;
     int artLfdNr = 0;
+    // the group is looked for under the list's lock, which its deletion takes too: an entry is never written
+    // under one deleted meanwhile, whose number the next new entry would take
+    listeSperren(dm_.db());
     if (art_ == AbkArt::Auftragsarten || art_ == AbkArt::Fehlerklassen) gruppe = gruppeDerFamilie();
+    if (gruppe > 0 && !dm_.db().first(QStringLiteral("SELECT LfdNr FROM VAKO058 WHERE LfdNr=?"), {gruppe})) return kGruppeGeloescht;
+    core::halt("abk.gruppeGeprueft");
     if (art) {
         // Every row of VAKO058 is inserted under the lock of its running number: taken before counting,
         // no other workstation adds an order kind between the count and the insert.
@@ -528,6 +576,13 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
             result.key = k.LfdNr;
         } else {
             result.key = einfuegen(k);
+            if (result.key == kGruppeGeloescht) {
+                gruppe_ = 0;   // a family's head is looked for again
+                Liste_Lesen(false);
+                return abgelehnt(QStringLiteral("ACHTUNG\r\n\r\nDer Eintrag, unter den das neue Kürzel eingeordnet werden sollte, wurde "
+                                                "inzwischen gelöscht.\r\nDas Kürzel ") + k.Abk.trimmed() +
+                                 QStringLiteral(" wird nicht gespeichert."));
+            }
             if (result.key < 0) return abgelehnt(kAbkZuVieleArten);   // rolled back
         }
         tx.commit();
@@ -550,16 +605,45 @@ std::optional<AbkErgebnis> AbkVw::loeschSperre(const Kuerzel& k) {
 }
 
 AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
-    if (lfdNr <= 0 || !eintrag(lfdNr)) return abgelehnt(kAbkKeinDatensatz);
-    const QList<int> ids = mitUntereintraegenLoeschen ? mitUntereintraegen(lfdNr) : QList<int>{lfdNr};
+    const auto gewaehlt = eintrag(lfdNr);
+    if (lfdNr <= 0 || !gewaehlt) return abgelehnt(kAbkKeinDatensatz);
     try {
-        for (int id : ids)
-            if (auto refused = loeschSperre(*eintrag(id))) return *refused;
         db::Connection& c = dm_.db();
+        db::Transaction tx(c);
+        // The entry and its sub-entries as they stand under the list's lock, which moves and new entries take
+        // too: an entry hung under it meanwhile is deleted with it, a move or new entry after this one finds
+        // it gone.
+        listeSperren(c);
+        db::Conditions art(c.dialect());
+        art.equalsCI(QStringLiteral("SA"), sa_);
+        QHash<int, Kuerzel> zeilen;
+        QMultiHash<int, int> kinder;
+        for (const db::Row& r : c.select(QStringLiteral("SELECT * FROM VAKO058") + art.where() + QStringLiteral(" ORDER BY LfdNr"), art.binds())) {
+            const Kuerzel k = fromRow(r);
+            zeilen.insert(k.LfdNr, k);
+            if (k.Gruppe != k.LfdNr) kinder.insert(k.Gruppe, k.LfdNr);
+        }
+        if (!zeilen.contains(lfdNr)) {
+            tx.commit();
+            Liste_Lesen(false);
+            return abgelehnt(geloeschtMeldung(gewaehlt->TreeTitle.trimmed()));
+        }
+        QList<int> ids{lfdNr};
+        for (qsizetype i = 0; mitUntereintraegenLoeschen && i < ids.size(); ++i)
+            for (const int kind : kinder.values(ids[i]))
+                if (!ids.contains(kind)) ids << kind;   // a ring below ends at an entry taken already
+        for (const int id : ids)
+            if (auto refused = loeschSperre(zeilen.value(id))) return *refused;
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr"), ids);
-        db::Transaction tx(c);
         c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds());
+        // entries that named a deleted one (of another kind, or below an entry deleted alone) go to the top, so
+        // none hangs under a number the next new entry takes
+        db::Conditions benannt(c.dialect());
+        benannt.in(QStringLiteral("Gruppe"), ids);
+        c.execute(QStringLiteral("UPDATE VAKO058 SET Gruppe=LfdNr, AendDat=?, AendKenn=?") + benannt.where(),
+                  QVariantList{QDateTime::currentDateTime(), dm_.GlNKz} + benannt.binds());
+        core::halt("abk.geloescht");
         tx.commit();
     } catch (const db::DbError& e) {
         Liste_Lesen(false);

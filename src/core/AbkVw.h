@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/TableDataset.h"
@@ -118,7 +119,8 @@ public:
     // their family, so there they do not move.
     bool verschiebbar() const;
     AbkAblage Ablage(int gezogen, int ziel) const;
-    // Makes `gezogen` (with its sub-entries) a sub-entry of `ziel`; sets GlModify.
+    // Makes `gezogen` (with its sub-entries) a sub-entry of `ziel`; sets GlModify. Refused, naming them, when
+    // another workstation deleted either meanwhile or hung `ziel` below `gezogen`.
     AbkErgebnis Unterordnen(int gezogen, int ziel);
     // "Hochstufen": one level up, below the grandparent or to the top level; sets GlModify. An entry
     // at the top is refused without a message.
@@ -142,7 +144,8 @@ public:
 
     // Saves a new (NEU, NAK) or changed (ÄNDERN) entry, all in one transaction; sets GlModify.
     AbkErgebnis Speichern(AbkModus modus, const Kuerzel& eingabe);
-    // Deletes one entry, or (mitUntereintraegen) it and every entry below it, after the user confirmed.
+    // Deletes one entry, or (mitUntereintraegen) it and every entry below it as they stand now, after the user
+    // confirmed; entries left naming a deleted one go to the top.
     AbkErgebnis Loeschen(int lfdNr, bool mitUntereintraegenLoeschen = false);
 
     QList<NachweisZeile> Nachweis(int artLfdNr, bool* ok = nullptr);
@@ -154,7 +157,9 @@ private:
     int gruppeDerFamilie();
     std::optional<AbkErgebnis> loeschSperre(const Kuerzel& k);
     int ebene(const QHash<int, int>& parent, int lfdNr) const;
-    AbkErgebnis gruppeSetzen(int lfdNr, int gruppe);
+    // Hangs the entry under the group `ziel` picks from the tree as it stands under the list's lock (0: the
+    // top; none: nothing to do), once that group is there and no ring is made.
+    AbkErgebnis gruppeSetzen(int lfdNr, const std::function<std::optional<int>(const QHash<qint64, qint64>& eltern)>& ziel);
 
     TDataModule01& dm_;
     QString sa_, abk_;

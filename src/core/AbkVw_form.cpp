@@ -386,7 +386,10 @@ void TFrm_AbkVw::ablegen(int gezogen, int ziel) {
 
 void TFrm_AbkVw::nachVerschieben(const AbkErgebnis& r, int lfdNr) {
     if (r.isFailed()) MessageService::error(r.message);
-    if (r.isRefused()) return;
+    if (r.isRefused()) {
+        if (r.message.isEmpty()) return;   // nothing to move
+        MessageService::warning(r.message);   // another workstation changed the tree meanwhile: shown as it is now
+    }
     fillTree(lfdNr);
     setModus(AbkModus::Info);
 }

@@ -70,6 +70,11 @@ int withNextLfdNr(db::Connection& c, const QString& table, const std::function<v
     return int(withNextNumber(c, series::lfdNr, {}, [&](qint64 next) { write(int(next)); }, t, count));
 }
 
+void lfdNrSperren(db::Connection& c, const QString& table) {
+    if (!c.inTransaction()) throw db::DbError(QStringLiteral("Sperre %1: keine offene Transaktion").arg(table));
+    highestNumber(c, series::lfdNr, {}, db::Resolver(c).table(table));
+}
+
 int insertWithNextLfdNr(db::Connection& c, const QString& table, Record& rec,
                         const std::function<void(Record&, int lfdNr)>& derive) {
     const QString t = db::Resolver(c).table(table);

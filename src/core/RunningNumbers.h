@@ -56,6 +56,12 @@ QString GetFirmPara(TDataModule01& dm, const QString& sParNr);
 // writes and is passed on. A caller's open transaction is kept, and the lock lasts until it ends.
 int withNextLfdNr(db::Connection& c, const QString& table, const std::function<void(int next)>& write, int count = 1);
 
+// Inside the caller's open transaction, until it ends: the lock of the table's running numbers, which every
+// insert takes. A tree of the table (rows hanging under others through Gruppe) takes it as the lock of its
+// shape: a deletion, a move and a new row under a parent take it before they read the tree, so each sees
+// what the others did, and no number is drawn while a deletion lets go of the rows that named it.
+void lfdNrSperren(db::Connection& c, const QString& table);
+
 // Inserts `rec` with LfdNr := next running number (through withNextLfdNr) and returns that number;
 // `rec` holds the written values afterwards. `derive(rec, lfdNr)` runs before the insert to set
 // columns that follow from the number.

@@ -3,7 +3,9 @@
 #include "core/BildAblage.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP.h"
 #include "core/Verweise.h"
@@ -150,8 +152,22 @@ KatalogErgebnis SPPObjekteStamm::speichern(const KatalogEingabe& e, KatalogKonte
     }
     // the stamp takes a new row's parent from GlGruppe; below 1 the row becomes its own head row
     dm_.GlGruppe = kontext.neueHauptklasse ? 0 : kontext.gruppe;
-    static_cast<core::WriteResult&>(out) = kontext.neu ? core::postRow(dm_, kTabelle, rec, core::PostMode::Insert)
-                                                       : core::postEdit(dm_, kTabelle, rec, kontext.gelesen);
+    static_cast<core::WriteResult&>(out) = core::guardWrite([&] {
+        db::Transaction t(dm_.db());
+        // a new row's parent is looked for under the catalogue's lock (core::lfdNrSperren), which its deletion
+        // takes too: a parent deleted meanwhile is never named
+        if (kontext.neu && dm_.GlGruppe > 0) {
+            core::lfdNrSperren(dm_.db(), kTabelle);
+            if (!satz(dm_.GlGruppe))
+                return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nDie Gruppe, unter die ") + e.TreeTitle.trimmed() +
+                                                  QStringLiteral(" eingeordnet werden sollte, wurde inzwischen gelöscht!"));
+        }
+        core::halt("katalog.elternGeprueft");
+        const core::WriteResult r = kontext.neu ? core::postRow(dm_, kTabelle, rec, core::PostMode::Insert)
+                                                : core::postEdit(dm_, kTabelle, rec, kontext.gelesen);
+        if (r.ok()) t.commit();
+        return r;
+    });
     if (!out.ok()) return out;
     out.key = rec.toInt(QStringLiteral("LfdNr"));
     out.gruppe = rec.has(QStringLiteral("Gruppe")) ? rec.toInt(QStringLiteral("Gruppe")) : 0;
@@ -186,7 +202,9 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
     QList<int> weg;
     const core::WriteResult w = core::guardWrite([&] {
         db::Transaction t(dm_.db());
-        // walked again inside the transaction: rows added meanwhile go along too
+        // walked again under the catalogue's lock, which a new row under a parent takes: rows added meanwhile
+        // go along too, and a row after this finds its parent gone
+        core::lfdNrSperren(dm_.db(), kTabelle);
         const KatalogLoeschung l = loeschung(lfdNr);
         weg = QList<int>{l.lfdNr} + l.darunter;
         db::Conditions w(dm_.db().dialect());
@@ -197,6 +215,7 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
                                             {QStringLiteral("VAKO011"), core::Folge::Loesen},
                                             {QStringLiteral("VAKO091"), core::Folge::Loesen}};
         for (const int k : weg) core::regleVerweise(dm_, kTabelle, k, folgen);
+        core::halt("katalog.geloescht");
         t.commit();
         return core::WriteResult::saved(n);
     });

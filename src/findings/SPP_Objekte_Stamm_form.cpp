@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm_form.h"
 
+#include "core/Baum.h"
 #include "core/BildAblage.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
@@ -708,11 +709,14 @@ void TFrm_SPP_Objekte_Stamm::navi() {
         item->setData(0, Qt::UserRole + 1, r.toInt(kFeldGruppe));
         knoten.insert(r.toInt(kFeldLfdNr), item);
     }
+    QHash<qint64, qint64> gruppen;
+    for (const db::Row& r : rows) gruppen.insert(r.toInt(kFeldLfdNr), r.toInt(kFeldGruppe));
+    // a row whose parent is gone, or that lies on a ring, shows on the top level rather than not at all
+    const QHash<qint64, qint64> angezeigt = core::angezeigteEltern(gruppen);
     for (const db::Row& r : rows) {
         QTreeWidgetItem* item = knoten.value(r.toInt(kFeldLfdNr));
-        QTreeWidgetItem* eltern = r.toInt(kFeldGruppe) != r.toInt(kFeldLfdNr) ? knoten.value(r.toInt(kFeldGruppe)) : nullptr;
-        // a row whose parent is gone shows on the top level rather than not at all
-        if (eltern && eltern != item) eltern->addChild(item);
+        QTreeWidgetItem* eltern = knoten.value(int(angezeigt.value(r.toInt(kFeldLfdNr))));
+        if (eltern) eltern->addChild(item);
         else dxDBTreeView1->addTopLevelItem(item);
     }
     dxDBTreeView1->expandAll();

@@ -3,7 +3,9 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Baumpruefung.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,46 @@ TEST_F(Artikel, RemovingForGoodKeepsTheArticlesBelow) {
     EXPECT_TRUE(umhaengen(dm(), oben, oben).isRefused());
     ASSERT_TRUE(hochstufen(dm(), unten).ok());
     EXPECT_EQ(conn().first("SELECT Gruppe FROM VAKO046 WHERE LfdNr=?", {unten})->toInt("Gruppe"), 0);
+}
+
+// One workstation removes article "G-2" for good while the other hangs "G-9" under it, the second starting at
+// the first's step. What came first moves up with the others, what comes
+// after finds "G-2" gone: no article stays under a removed one. An article tree that holds a ring already
+// answers a move into it with the ring named.
+TEST_F(Artikel, NoArticleStaysUnderOneRemovedMeanwhile) {
+    struct Fall {
+        const char* name;
+        bool entfernenZuerst;
+        const char* halt;
+    } const faelle[] = {{"EntfernenDannUmhaengen", true, "artikel.entfernt"}, {"UmhaengenDannEntfernen", false, "artikel.umhaengenGeprueft"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO046");
+        const int oben = artikel("G-1");
+        const int mitte = artikel("G-2", 0, oben);
+        const int frei = artikel("G-9");
+        const auto entfernen = [&](core::TDataModule01& ws) { return entferneArtikel(ws, mitte); };
+        const auto schreiben = [&](core::TDataModule01& ws) { return umhaengen(ws, frei, mitte); };
+        const auto a = testsupport::workstation(conn().params(), "A");
+        ASSERT_TRUE(a);
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return f.entfernenZuerst ? schreiben(ws) : entfernen(ws); });
+        b.startetBei(f.halt);
+        const core::WriteResult erste = f.entfernenZuerst ? entfernen(*a) : schreiben(*a);
+        const core::WriteResult zweite = b.ende();
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (f.entfernenZuerst) EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO046", true).join("; ").toStdString(), "");
+        a->connection->close();
+    }
+    const int g1 = conn().scalar("SELECT LfdNr FROM VAKO046 WHERE ArtNr=?", {"G-1"}).toInt();
+    const int g9 = conn().scalar("SELECT LfdNr FROM VAKO046 WHERE ArtNr=?", {"G-9"}).toInt();
+    const int g3 = artikel("G-3", 0, g1);
+    conn().execute("UPDATE VAKO046 SET Gruppe=? WHERE LfdNr=?", {g3, g1});
+    const core::WriteResult ring = umhaengen(dm(), g9, g3);
+    EXPECT_TRUE(ring.isFailed());
+    EXPECT_EQ(ring.message, "FEHLER\r\n\r\nDie Artikel enthalten einen Ring: G-3 > G-1 > G-3");
 }
 
 TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {

@@ -5,12 +5,14 @@
 #include "core/Haltepunkt.h"
 #include "core/VAKO_ImpCSV.h"
 #include "support/Files.h"
+#include "support/Baumpruefung.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <random>
 #include <thread>
 #include "support/Testaufbau.h"
 
@@ -392,5 +394,156 @@ INSTANTIATE_TEST_SUITE_P(
                       KontoFall{"NichtVerwendbarDannBuchung", Aenderung::NichtVerwendbar, false, "konto.geschrieben", "nicht als bebuchbar",
                                 nullptr}),
     [](const ::testing::TestParamInfo<KontoFall>& i) { return std::string(i.param.name); });
+
+// ---- the tree on two workstations -------------------------------------------------------------------------
+
+// One workstation deletes the account P (the newest, so its number is the highest), the other saves a new
+// account under P or moves Y under P; the second starts at the first's step, its transaction open. Whichever
+// goes first, the chart ends as one of the two serial orders leaves it: what came first under P is let go to
+// the top with P's deletion, what comes after finds P gone and is refused. The control deletes another
+// account, and the second writes under P as asked.
+enum class Zweiter { NeuesKonto, Verschieben };
+
+struct BaumFall {
+    const char* name;
+    bool loeschenZuerst;
+    bool anderesLoeschen;   // the control: the deletion is of another account than P
+    Zweiter schreiber;
+    const char* halt;
+};
+
+void PrintTo(const BaumFall& f, std::ostream* os) { *os << f.name; }
+
+class KontoBaumWettlauf : public Kontenrahmen, public ::testing::WithParamInterface<BaumFall> {};
+
+TEST_P(KontoBaumWettlauf, NoAccountStaysUnderADeletedOne) {
+    constexpr int kRunden = 2;
+    const BaumFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < kRunden; ++runde) {
+        SCOPED_TRACE(runde);
+        const QByteArray pNr = QByteArray::number(6000 + runde), neuNr = QByteArray::number(6100 + runde);
+        const core::WriteResult q = konten_.speichern(neu(QByteArray::number(6200 + runde).constData(), "Anderes", 3));
+        ASSERT_TRUE(q.ok()) << q.message.toStdString();
+        const core::WriteResult p = konten_.speichern(neu(pNr.constData(), "Sammelposten", 3));
+        ASSERT_TRUE(p.ok()) << p.message.toStdString();
+        const qint64 y = lfdNr("1000"), weg = fall.anderesLoeschen ? q.key : p.key;
+        ASSERT_TRUE(konten_.hochstufen(y).ok());
+        const auto schreiben = [&](core::TDataModule01& ws) {
+            if (fall.schreiber == Zweiter::Verschieben) return KontenVw(ws).verschieben(y, p.key);
+            KontoEingabe e = neu(neuNr.constData(), "Unterposten", 3);
+            e.gruppe = int(p.key);
+            return KontenVw(ws).speichern(e);
+        };
+        const auto loeschen = [&](core::TDataModule01& ws) { return KontenVw(ws).loeschen(weg); };
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(),
+                                                 [&](core::TDataModule01& ws) { return fall.loeschenZuerst ? schreiben(ws) : loeschen(ws); });
+        zweiter.startetBei(fall.halt);
+        const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*a) : schreiben(*a);
+        const core::WriteResult zweite = zweiter.ende();
+        ASSERT_TRUE(zweiter.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        const core::WriteResult& geschrieben = fall.loeschenZuerst ? zweite : erste;
+        const auto neues = konten_.kontoNr(QString::fromLatin1(neuNr));
+        const qint64 unten = fall.schreiber == Zweiter::Verschieben ? y : (neues ? neues->toLongLong("LfdNr") : 0);
+        if (fall.loeschenZuerst && !fall.anderesLoeschen) {
+            EXPECT_TRUE(geschrieben.isRefused()) << "written under a deleted account";
+            EXPECT_TRUE(geschrieben.message.contains("inzwischen gelöscht")) << geschrieben.message.toStdString();
+            EXPECT_FALSE(fall.schreiber == Zweiter::NeuesKonto && neues) << "no account saved under the deleted one";
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            ASSERT_GT(unten, 0);
+            EXPECT_EQ(konten_.konto(unten)->toLongLong("Gruppe"), fall.anderesLoeschen ? p.key : 0)
+                << (fall.anderesLoeschen ? "under P as asked" : "let go to the top with P");
+        }
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
+        for (const qint64 rest : {neues ? neues->toLongLong("LfdNr") : 0, p.key, q.key})
+            if (rest > 0 && konten_.konto(rest)) ASSERT_TRUE(konten_.loeschen(rest).ok());
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, KontoBaumWettlauf,
+    ::testing::Values(BaumFall{"LoeschenDannNeuesKonto", true, false, Zweiter::NeuesKonto, "konto.geloescht"},
+                      BaumFall{"NeuesKontoDannLoeschen", false, false, Zweiter::NeuesKonto, "konto.geschrieben"},
+                      BaumFall{"LoeschenDannVerschieben", true, false, Zweiter::Verschieben, "konto.geloescht"},
+                      BaumFall{"VerschiebenDannLoeschen", false, false, Zweiter::Verschieben, "konto.verschiebenGeprueft"},
+                      BaumFall{"KontrolleAnderesLoeschenDannNeuesKonto", true, true, Zweiter::NeuesKonto, "konto.geloescht"},
+                      BaumFall{"KontrolleAnderesLoeschenDannVerschieben", true, true, Zweiter::Verschieben, "konto.geloescht"}),
+    [](const ::testing::TestParamInfo<BaumFall>& i) { return std::string(i.param.name); });
+
+// A chart that already holds a ring (left by an older version): Kasse and Bank under each other, Forderungen
+// its own parent. A move under any of them returns, refused with the ring named by its accounts; a move
+// elsewhere, a step up and a move to the top go on, and the latter mends the ring.
+TEST_F(Kontenrahmen, AMoveOnAChartWithARingNamesTheRing) {
+    const qint64 kasse = lfdNr("1000"), bank = lfdNr("1200"), ford = lfdNr("1400"), verb = lfdNr("1600");
+    conn().execute("UPDATE VAKO022 SET Gruppe=? WHERE LfdNr=?", {bank, kasse});
+    conn().execute("UPDATE VAKO022 SET Gruppe=? WHERE LfdNr=?", {kasse, bank});
+    conn().execute("UPDATE VAKO022 SET Gruppe=? WHERE LfdNr=?", {ford, ford});
+    const struct {
+        qint64 unter;
+        const char* ring;
+    } faelle[] = {{kasse, "1000 > 1200 > 1000"}, {bank, "1200 > 1000 > 1200"}, {ford, "1400 > 1400"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.ring);
+        const core::WriteResult r = konten_.verschieben(verb, f.unter);
+        EXPECT_TRUE(r.isFailed());
+        EXPECT_EQ(r.message, QStringLiteral("FEHLER\r\n\r\nDer Kontenrahmen enthält einen Ring: ") + f.ring +
+                                 QStringLiteral("\r\nDas Konto 1600 wird nicht verschoben."));
+    }
+    EXPECT_TRUE(konten_.verschieben(kasse, bank).isRefused()) << "the cash account under itself";
+    EXPECT_TRUE(konten_.verschieben(verb, lfdNr("4000")).ok());
+    ASSERT_TRUE(konten_.hochstufen(ford).ok());
+    EXPECT_TRUE(konten_.konto(ford)->isNull("Gruppe")) << "its own parent: up to the top";
+    ASSERT_TRUE(konten_.verschieben(kasse, 0).ok());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
+}
+
+// Two workstations, each with its own stale view of the chart, make random moves, new accounts and
+// deletions at once (fixed seeds, bounded). Whatever the interleaving, the chart holds no ring, no account
+// under one that is gone and none its own parent.
+TEST_F(Kontenrahmen, RandomTreeWorkOnTwoWorkstationsKeepsTheChartATree) {
+    constexpr int kSchritte = 60;
+    const auto arbeit = [&](unsigned saat, int basis) {
+        const auto ws = testsupport::workstation(conn().params(), QString::number(saat));
+        if (!ws) return QStringLiteral("keine Verbindung");
+        std::mt19937 zufall(saat);
+        KontenVw kv(*ws);
+        QList<qint64> bild;   // the window's list, read now and then
+        QString fehler;
+        for (int i = 0; i < kSchritte; ++i) {
+            if (i % 5 == 0 || bild.size() < 2) {
+                bild.clear();
+                for (const db::Row& r : kv.liste()) bild << r.toLongLong("LfdNr");
+            }
+            const auto eins = [&] { return bild.at(int(zufall() % bild.size())); };
+            core::WriteResult r;
+            switch (zufall() % 4) {
+            case 0:
+            case 1: r = kv.verschieben(eins(), zufall() % 6 == 0 ? 0 : eins()); break;
+            case 2: {
+                KontoEingabe e = neu(QByteArray::number(basis + i).constData(), "Zufall", 3);
+                e.gruppe = int(eins());
+                r = kv.speichern(e);
+                break;
+            }
+            default: r = kv.loeschen(eins());
+            }
+            if (r.isFailed() && !r.message.contains("gelesen")) fehler += r.message + QLatin1Char('\n');
+        }
+        ws->connection->close();
+        return fehler;
+    };
+    QString fehlerB;
+    std::thread b([&] { fehlerB = arbeit(7, 70000); });
+    const QString fehlerA = arbeit(3, 30000);
+    b.join();
+    EXPECT_EQ(fehlerA, QString());
+    EXPECT_EQ(fehlerB, QString());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
+    EXPECT_GT(conn().scalar("SELECT COUNT(*) FROM VAKO022 WHERE Gruppe>?", {0}).toInt(), 0) << "the run made a tree at all";
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/RunningNumbers.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Baumpruefung.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 using namespace core;
@@ -522,6 +524,197 @@ TEST_F(CodeListTree, MovesAreStoredInTheGroupAndKeepTheCodes) {
     EXPECT_TRUE(top.message.isEmpty());
     EXPECT_EQ(v.Unterordnen(mail, mail).status, AbkErgebnis::Status::Refused);
     EXPECT_FALSE(dm().GlModify) << "nothing moved";
+}
+
+// Deleting one entry alone lets its sub-entries go to the top: none waits under its number for the next
+// new entry, which takes that number.
+TEST_F(CodeListTree, AnEntryDeletedAloneLetsItsSubEntriesGo) {
+    const int termin = add("K", "TERMIN", "Termin");
+    const int rueckruf = add("K", "RUECK", "Rückruf", termin);
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    ASSERT_TRUE(v.Loeschen(rueckruf).ok());
+    ASSERT_TRUE(v.Loeschen(termin).ok());
+    ASSERT_TRUE(v.Loeschen(tel).ok());
+    EXPECT_EQ(gruppe(fax), fax) << "at the top";
+    EXPECT_EQ(gruppe(mail), fax);
+    const AbkErgebnis z = v.Speichern(AbkModus::Neu, entry("NEU", "Neu"));
+    ASSERT_TRUE(z.ok()) << z.message.toStdString();
+    EXPECT_EQ(z.key, termin) << "the highest number again, and nothing names it";
+    EXPECT_EQ(v.mitUntereintraegen(int(z.key)), QList<int>{int(z.key)});
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
+}
+
+// A code list that already holds a ring (Telefon under E-Mail, below Telefon): a move into it returns,
+// refused with the ring named.
+TEST_F(CodeListTree, AMoveIntoARingNamesTheRing) {
+    conn().execute("UPDATE VAKO058 SET Gruppe=? WHERE LfdNr=?", {mail, tel});
+    AbkVw v(dm(), "K", "");
+    v.Liste_Lesen(true);
+    ASSERT_EQ(v.Ablage(brief, zettel), AbkAblage::Frage);
+    conn().execute("UPDATE VAKO058 SET Gruppe=? WHERE LfdNr=?", {tel, zettel});
+    const AbkErgebnis r = v.Unterordnen(brief, zettel);
+    EXPECT_TRUE(r.isFailed());
+    EXPECT_EQ(r.message, "FEHLER:\r\n\r\nDie Kürzel-Liste enthält einen Ring: Telefon > E-Mail > Telefax > Telefon\r\n\"Brief\" wird nicht verschoben.");
+    EXPECT_EQ(gruppe(brief), brief);
+}
+
+// Two workstations with their lists read before: A deletes "Termin" (the newest entry) with its sub-entries,
+// moves or saves; B, started at A's step with A's transaction open, moves "Notiz" under "Termin" or saves a
+// new entry into its group, or the other way round. Every case ends as a serial order: what came first
+// under "Termin" goes with it, what comes after finds it gone; two crossing moves make no ring; the next
+// new entry takes no orphan. The control moves under "Brief" instead.
+enum class AbkSchritt { LoeschenMitUnter, ZiehenUnterTermin, ZiehenUnterBrief, NeuInTermin, BriefUnterNotiz, NotizUnterBrief };
+
+struct AbkFall {
+    const char* name;
+    AbkSchritt erster, zweiter;
+    const char* halt;
+    bool zweiterAbgelehnt;
+    bool notizBleibt;
+};
+
+void PrintTo(const AbkFall& f, std::ostream* os) { *os << f.name; }
+
+class KuerzelWettlauf : public CodeListTree, public ::testing::WithParamInterface<AbkFall> {};
+
+TEST_P(KuerzelWettlauf, TheTreeEndsAsASerialOrderLeavesIt) {
+    const AbkFall fall = GetParam();
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        const int termin = add("K", "TERMIN", "Termin");
+        add("K", "RUECK", "Rückruf", termin);
+        const auto tue = [&](AbkVw& v, AbkSchritt schritt) {
+            switch (schritt) {
+            case AbkSchritt::LoeschenMitUnter: return v.Loeschen(termin, true);
+            case AbkSchritt::ZiehenUnterTermin: return v.Unterordnen(zettel, termin);
+            case AbkSchritt::ZiehenUnterBrief: return v.Unterordnen(zettel, brief);
+            case AbkSchritt::BriefUnterNotiz: return v.Unterordnen(brief, zettel);
+            case AbkSchritt::NotizUnterBrief: return v.Unterordnen(zettel, brief);
+            case AbkSchritt::NeuInTermin: {
+                Kuerzel k = entry("ANRUF", "Anruf");
+                k.Gruppe = termin;
+                return v.Speichern(AbkModus::Neu, k);
+            }
+            }
+            return AbkErgebnis::failed("?");
+        };
+        // B reads its list before A starts and acts once A is at its step
+        std::atomic<bool> gelesen{false}, los{false}, fertig{false};
+        std::atomic<qint64> pid{0};
+        AbkErgebnis zweite = AbkErgebnis::failed("nicht gelaufen");
+        std::thread b([&] {
+            if (const auto ws = testsupport::workstation(conn().params(), "B")) {
+                if (testsupport::usingPostgres()) pid = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                AbkVw v(*ws, "K", "");
+                v.Liste_Lesen(true);
+                gelesen = true;
+                while (!los) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                zweite = tue(v, fall.zweiter);
+                ws->connection->close();
+            }
+            gelesen = true;
+            fertig = true;
+        });
+        while (!gelesen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AbkVw va(*a, "K", "");
+        va.Liste_Lesen(true);
+        core::haltepunkt = [&](const char* schritt) {
+            if (los || qstrcmp(schritt, fall.halt) != 0) return;
+            los = true;
+            if (testsupport::usingPostgres()) EXPECT_TRUE(testsupport::wartetAufSperre(conn(), pid, fertig)) << "B never waited for A";
+        };
+        const AbkErgebnis erste = tue(va, fall.erster);
+        core::haltepunkt = nullptr;
+        los = true;
+        b.join();
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (fall.zweiterAbgelehnt) {
+            EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+            EXPECT_FALSE(zweite.message.isEmpty());
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        }
+        EXPECT_EQ(bool(row(zettel)), fall.notizBleibt);
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
+        // the next new entry adopts nothing
+        AbkVw v(dm(), "K", "");
+        v.Liste_Lesen(true);
+        const AbkErgebnis z = v.Speichern(AbkModus::Neu, entry("NEU", "Neu"));
+        ASSERT_TRUE(z.ok()) << z.message.toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO058 WHERE Gruppe=? AND LfdNr<>?", {z.key, z.key}).toInt(), 0)
+            << "a new entry took the number of a deleted one and its orphans";
+        // back to the fixture's tree
+        conn().execute("DELETE FROM VAKO058 WHERE LfdNr>?", {zettel});
+        if (!row(zettel)) zettel = add("K", "ZETTEL", "Notiz");
+        for (const int nr : {brief, zettel}) conn().execute("UPDATE VAKO058 SET Gruppe=LfdNr WHERE LfdNr=?", {nr});
+        next_ = conn().scalar("SELECT MAX(LfdNr) FROM VAKO058").toInt();
+    }
+    a->connection->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, KuerzelWettlauf,
+    ::testing::Values(
+        AbkFall{"LoeschenDannZiehen", AbkSchritt::LoeschenMitUnter, AbkSchritt::ZiehenUnterTermin, "abk.geloescht", true, true},
+        AbkFall{"ZiehenDannLoeschen", AbkSchritt::ZiehenUnterTermin, AbkSchritt::LoeschenMitUnter, "abk.verschiebenGeprueft", false, false},
+        AbkFall{"LoeschenDannNeu", AbkSchritt::LoeschenMitUnter, AbkSchritt::NeuInTermin, "abk.geloescht", true, true},
+        AbkFall{"NeuDannLoeschen", AbkSchritt::NeuInTermin, AbkSchritt::LoeschenMitUnter, "abk.gruppeGeprueft", false, true},
+        AbkFall{"KreuzendeZuege", AbkSchritt::BriefUnterNotiz, AbkSchritt::NotizUnterBrief, "abk.verschiebenGeprueft", true, true},
+        AbkFall{"KontrolleLoeschenDannZiehenUnterBrief", AbkSchritt::LoeschenMitUnter, AbkSchritt::ZiehenUnterBrief, "abk.geloescht", false,
+                true}),
+    [](const ::testing::TestParamInfo<AbkFall>& i) { return std::string(i.param.name); });
+
+// Two workstations, each with its own list read now and then, make random moves, step-ups, new entries and
+// deletions at once (fixed seeds, bounded): the code list ends with no ring and no entry under a missing one.
+TEST_F(CodeListTree, RandomTreeWorkOnTwoWorkstationsKeepsTheListATree) {
+    constexpr int kSchritte = 60;
+    struct Lauf {
+        QString fehler;
+        int gehaengt = 0;   // moves and new entries under another that were done
+    };
+    const auto arbeit = [&](unsigned saat) {
+        Lauf lauf;
+        const auto ws = testsupport::workstation(conn().params(), QString::number(saat));
+        if (!ws) return Lauf{QStringLiteral("keine Verbindung")};
+        std::mt19937 zufall(saat);
+        AbkVw v(*ws, "K", "");
+        for (int i = 0; i < kSchritte; ++i) {
+            if (i % 5 == 0 || v.liste().size() < 4) v.Liste_Lesen(false);
+            const auto eins = [&] { return v.liste().isEmpty() ? 0 : v.liste().at(int(zufall() % v.liste().size())).LfdNr; };
+            AbkErgebnis r;
+            bool haengt = false;
+            switch (v.liste().size() < 4 ? 4 : zufall() % 8) {
+            case 0:
+            case 1:
+            case 2: r = v.Unterordnen(eins(), eins()), haengt = true; break;
+            case 3: r = v.Hochstufen(eins()); break;
+            case 4:
+            case 5: {
+                Kuerzel k = entry(QStringLiteral("Z%1_%2").arg(saat).arg(i), QStringLiteral("Zufall %1").arg(i));
+                k.Gruppe = eins();
+                r = v.Speichern(AbkModus::Neu, k);
+                haengt = true;
+                break;
+            }
+            default: r = v.Loeschen(eins(), zufall() % 3 == 0);
+            }
+            if (r.isFailed()) lauf.fehler += r.message + QLatin1Char('\n');
+            if (r.ok() && haengt) ++lauf.gehaengt;
+        }
+        ws->connection->close();
+        return lauf;
+    };
+    Lauf lb;
+    std::thread b([&] { lb = arbeit(11); });
+    const Lauf la = arbeit(5);
+    b.join();
+    EXPECT_EQ(la.fehler, QString());
+    EXPECT_EQ(lb.fehler, QString());
+    EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
+    EXPECT_GT(la.gehaengt + lb.gehaengt, 10) << "the run hung entries under others at all";
 }
 
 TEST_F(CodeList, OrderKindsAndDefectClassesKeepTheirFamilysGroup) {

@@ -5,7 +5,9 @@
 #include "db/Connection.h"
 #include "contacts/EinfuegenScheitert.h"
 #include "support/OrphanCheck.h"
+#include "support/Baumpruefung.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include "findings/SPP_Befunde.h"
 
@@ -221,6 +223,42 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     const KatalogLoeschung allein = stamm_.loeschung(20);
     EXPECT_EQ(allein.unterSaetze + allein.vorlagen, 0);
     EXPECT_FALSE(loeschFrage030("Rutsche", 20, 0, 0).contains("Unter-Sätze"));
+}
+
+// One workstation deletes head row 5 with everything below while the other saves a new row under sub-row 6,
+// the second starting at the first's step. A row saved first goes with the deletion, one saved after finds
+// its parent gone: no row stays under a deleted one.
+TEST_F(Katalog030, NoNewRowStaysUnderADeletedOne) {
+    for (const bool loeschenZuerst : {true, false}) {
+        SCOPED_TRACE(loeschenZuerst);
+        conn().execute("DELETE FROM VAKO030");
+        zeile(5, 5, 1, 0, "Schaukel", "Schaukel", "");
+        zeile(6, 5, 2, 0, "Nestschaukel", "Schaukel", "");
+        zeile(7, 5, 2, 0, "Doppelschaukel", "Schaukel", "");
+        zeile(8, 5, 3, 1, "Kette verschlissen", "Schaukel", "");
+        zeile(20, 20, 1, 0, "Rutsche", "Rutsche", "");
+        const auto neu = [&](core::TDataModule01& ws) {
+            KatalogKontext k;
+            k.neu = true;
+            k.ebene = 2;
+            k.gruppe = 6;
+            return core::WriteResult(SPPObjekteStamm(ws).speichern(eingabe("Korbnetz", "Schaukel"), k, antwort(false)));
+        };
+        const auto loeschen = [&](core::TDataModule01& ws) { return SPPObjekteStamm(ws).loeschen(5); };
+        const auto a = testsupport::workstation(conn().params(), "A");
+        ASSERT_TRUE(a);
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) { return loeschenZuerst ? neu(ws) : loeschen(ws); });
+        b.startetBei(loeschenZuerst ? "katalog.geloescht" : "katalog.elternGeprueft");
+        const core::WriteResult erste = loeschenZuerst ? loeschen(*a) : neu(*a);
+        const core::WriteResult zweite = b.ende();
+        ASSERT_TRUE(b.gestartet());
+        ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+        if (loeschenZuerst) EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        else EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030 WHERE LfdNr<>?", {20}).toInt(), 0) << "only Rutsche stays";
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO030", true).join("; ").toStdString(), "");
+        a->connection->close();
+    }
 }
 
 TEST_F(Katalog030, DeletionThatFailsLeavesEveryRow) {
