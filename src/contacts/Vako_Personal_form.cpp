@@ -15,6 +15,7 @@
 #include "platform/PathMapping.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>

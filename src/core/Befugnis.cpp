@@ -44,6 +44,7 @@ void liesRechteJetzt(TDataModule01& dm, Bestand& b, int lfdNr005) {
                                            {mandantNr(dm), lfdNr005})) {
         const QString f = funktionsSchluessel(r.str(QStringLiteral("Funktion")));
         if (b.rechte.contains(f)) continue;   // the first row decides
+        b.funktionen.insert(f, r.str(QStringLiteral("Funktion")).trimmed());
         b.rechte.insert(f, Rechte{r.toInt(QStringLiteral("Vollzugriff")), r.toInt(QStringLiteral("Lesen")),
                                   r.toInt(QStringLiteral("Aendern")), r.toInt(QStringLiteral("Schreiben"))});
     }
@@ -62,7 +63,7 @@ void liesMandantenJetzt(TDataModule01& dm, Bestand& b, int lfdNr005) {
 QString haeltMehrAls(const Bestand& ziel, const Bestand& ich) {
     if (ziel.stufe > ich.stufe) return QStringLiteral("Zugriffsstufe %1").arg(ziel.stufe);
     for (auto it = ziel.rechte.cbegin(); it != ziel.rechte.cend(); ++it)
-        if (!ich.haelt(it.key(), it.value())) return QStringLiteral("Funktion ") + it.key();
+        if (!ich.haelt(it.key(), it.value())) return QStringLiteral("Funktion ") + ziel.funktionen.value(it.key());
     if (!ich.haelt(ziel.mandanten)) return QStringLiteral("Mandanten-Zugriff");
     return {};
 }

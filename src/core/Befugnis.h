@@ -33,6 +33,7 @@ struct Bestand {
     int stufe = 0;            // Zugriff as stored
     QString name;             // search name, or the number for a row without one
     QHash<QString, Rechte> rechte;   // by function name in lower case
+    QHash<QString, QString> funktionen;   // the name as stored, by the same key
     MandantenZugriff mandanten;
 
     // The level that counts for what he may do: none while his row is gone or locked.

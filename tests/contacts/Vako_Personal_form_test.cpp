@@ -39,6 +39,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;   // an administrator at work
+        dm().GlServiceLogin = true;   // who holds every right; who may do what to whom: Befugnis_test
         TFrm_Personal::registerWindow();
         for (int n : {1, 2})
             core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
