@@ -1,5 +1,6 @@
 #include "contacts/Vako_Personal.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Funktions_Zugriff.h"
@@ -185,15 +186,23 @@ QString statusWert(const PersonalEingabe& e, const QDate& heute) {
     return bis.isValid() && heute >= bis ? QStringLiteral("S") : QStringLiteral("A");
 }
 
-// The row as it is written; the stamp adds tenant, running number, user and time, and TreeTitle.
-Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& digest) {
+// The row as it is written; the stamp adds tenant, running number, user and time, and TreeTitle. Fields
+// the window shows alike for several stored values (no status chosen, no profile, no service provider)
+// stay as read while the window shows them so.
+Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& digest, const core::GelesenerSatz& g) {
     Record rec = e.felder;
     for (const char* f : {"LfdNr", "Mandant", "TreeTitle", "Kennwort", "ErstDat", "ErstKenn", "AendDat", "AendKenn"})
         rec.remove(QLatin1String(f));
     rec.set(QStringLiteral("Zugriff"), e.zugriff);
-    rec.set(QStringLiteral("Menu"), menuProfil(e.menuIndex));
-    rec.set(QStringLiteral("Dienstleister"), dienstleisterNr(e.dienstleister));
-    rec.set(QStringLiteral("Status"), status);
+    rec.set(QStringLiteral("Menu"), core::wieGelesen(g, QStringLiteral("Menu"), menuProfil(e.menuIndex),
+                                                     [&](const QVariant& v) { return menuProfilAus(v.toString(), -1) == e.menuIndex; }));
+    const int dl = dienstleisterNr(e.dienstleister);
+    rec.set(QStringLiteral("Dienstleister"),
+            core::wieGelesen(g, QStringLiteral("Dienstleister"), dl, [&](const QVariant& v) { return dienstleisterNr(v.toString()) == dl; }));
+    rec.set(QStringLiteral("Status"), core::wieGelesen(g, QStringLiteral("Status"), status, [&](const QVariant& v) {
+                const QString alt = v.toString().trimmed();
+                return e.status.isEmpty() && alt != QLatin1String("A") && alt != QLatin1String("S");
+            }));
     if (!digest.isEmpty()) rec.set(QStringLiteral("Kennwort"), digest);
     return rec;
 }
@@ -217,30 +226,27 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
     return vorhanden == 0;
 }
 
-// Nobody gives a level above his own, nor changes the level, password or status of a user above it; the
-// service log-in may do all. Read under the staff row's lock, inside the save's transaction.
-core::WriteResult stufeGeprueft(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QString& status, bool neuesKw) {
-    if (core::isServiceLogin(dm)) return core::WriteResult::saved(0);
-    const int eigene = core::eigeneStufe(dm);
-    std::optional<int> gespeichert;
-    if (lfdNr > 0) {
-        db::Connection& c = dm.db();
-        const auto r = c.first(QStringLiteral("SELECT Zugriff, Status FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr});
-        if (r) {
-            gespeichert = r->toInt(QStringLiteral("Zugriff"));
-            QString alterStatus = r->str(QStringLiteral("Status")).trimmed();
-            if (alterStatus.isEmpty()) alterStatus = QStringLiteral("A");
-            if (*gespeichert > eigene && (e.zugriff != *gespeichert || neuesKw || status != alterStatus))
-                return core::WriteResult::refused(core::hoehererBenutzer(dm, lfdNr), QStringLiteral("Zugriff"));
-        }
-    }
-    if (e.zugriff > eigene && e.zugriff != gespeichert)
-        return core::WriteResult::refused(core::kStufeUeberEigener.arg(e.zugriff).arg(eigene), QStringLiteral("Zugriff"));
-    return core::WriteResult::saved(0);
+// What the save does to the user, for the rule of who may do what to whom: his level when it changes,
+// his password when a new one is typed, and whether any field changes at all.
+core::Vorhaben vorhabenAus(const Record& rec, int lfdNr, const core::GelesenerSatz& gelesen, bool neuesKw) {
+    core::Vorhaben v;
+    v.ziel = lfdNr > 0 ? lfdNr : 0;
+    const QStringList geaendert = lfdNr > 0 ? core::geaenderteFelder(QStringLiteral("VAKO005"), rec, gelesen) : rec.fields();
+    if (geaendert.contains(QStringLiteral("Zugriff"), Qt::CaseInsensitive)) v.stufe = rec.toInt(QStringLiteral("Zugriff"));
+    v.kennwort = neuesKw;
+    v.felder = !geaendert.isEmpty();
+    return v;
 }
 } // namespace
 
-PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, const QDate& heute) {
+core::GelesenerSatz gelesenerBenutzer(const db::Row& zeile) {
+    QString name = zeile.str(QStringLiteral("SuchName")).trimmed();
+    if (name.isEmpty()) name = zeile.str(QStringLiteral("LfdNr"));
+    return {Record::fromRow(zeile), QStringLiteral("Der Benutzer ") + name};
+}
+
+PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, core::GelesenerSatz gelesen,
+                                   const QDate& heute) {
     PersonalErgebnis r;
     const bool neu = lfdNr <= 0;
     r.pruefung = Plausi_BSEingabe(e, neu);
@@ -257,12 +263,18 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
         }
     }
     const bool dienstOffen = core::serviceBootstrapOpen(dm);
-    r.statusWert = statusWert(e, heute);
-    Record rec = zeileAus(e, r.statusWert, digest);
-    if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
     static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
         db::Transaction tx(dm.db());
-        const core::WriteResult erlaubt = stufeGeprueft(dm, e, lfdNr, r.statusWert, !digest.isEmpty());
+        // a caller without the row as read saves against the row as it stands now
+        if (!neu && gelesen.leer()) {
+            const db::Rows rows = SQL_VAKO005(dm, lfdNr);
+            if (rows.isEmpty()) return core::WriteResult::failed(kPersonalZeileFehlt);
+            gelesen = gelesenerBenutzer(rows.first());
+        }
+        Record rec = zeileAus(e, statusWert(e, heute), digest, gelesen);
+        r.statusWert = rec.str(QStringLiteral("Status"));
+        if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
+        const core::WriteResult erlaubt = core::befugnis(dm, vorhabenAus(rec, lfdNr, gelesen, !digest.isEmpty()));
         if (!erlaubt.ok()) return erlaubt;
         core::halt("personal.stufe");
         const core::WriteResult w = schreibeZeile(dm, kPersonalTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
@@ -270,9 +282,12 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
             if (neu) {
                 r.personalNr = personalNrFuer(lfdNr);
                 c.execute(QStringLiteral("UPDATE VAKO005 SET PersonalNr=? WHERE LfdNr=?"), {r.personalNr, lfdNr});
+                core::mandantenVomAufrufer(dm, lfdNr);
             }
-            r.rechteAngelegt = rechteAnlegen(dm, lfdNr, e.zugriff, r.personalNr);
-        });
+            // the level as it stands after the save: another workstation's change kept counts
+            const int stufe = c.scalar(QStringLiteral("SELECT Zugriff FROM VAKO005 WHERE LfdNr=?"), {lfdNr}).toInt();
+            r.rechteAngelegt = rechteAnlegen(dm, lfdNr, stufe, r.personalNr);
+        }, gelesen);
         if (w.ok()) tx.commit();
         return w;
     });

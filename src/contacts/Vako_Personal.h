@@ -9,6 +9,7 @@
 #include "contacts/Schreiben.h"
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "db/Connection.h"
 
 namespace core { struct TDataModule01; }
@@ -106,10 +107,19 @@ struct PersonalErgebnis : core::WriteResult {
     bool dienstAnmeldungGeschlossen = false;   // the first administrator with rights: the service log-in is closed now
 };
 
+// The row as the form read it (SELECT * of the user shown), for its later save.
+core::GelesenerSatz gelesenerBenutzer(const db::Row& zeile);
+
 // Checks and writes the staff row in one transaction. A new row (lfdNr 0) gets the next running number
-// and its personnel number; a changed row keeps both. A new password is stored as an argon2id digest;
-// a user without rows in the rights table gets the default rights of his access level. Sets GlModify.
-PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr,
+// and its personnel number, the default rights of his level as far as the caller holds them himself and,
+// from a caller restricted to certain clients, the caller's client list; a changed row keeps both and is
+// saved against `gelesen`, the row as the form read it (core::postEdit: only what the user changed is
+// written, a field another workstation changed meanwhile refuses the save; empty: the row as it stands
+// now). Who may do what to whom is core::befugnis's: nothing of a user above the caller's level changes,
+// nor a level above his own, nor the password of a user holding more than he does. A new password is
+// stored as an argon2id digest; a user without rows in the rights table gets the default rights of his
+// access level. Sets GlModify.
+PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingabe& e, int lfdNr, core::GelesenerSatz gelesen = {},
                                    const QDate& heute = QDate::currentDate());
 
 // ---- reading and searching -----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "contacts/Vako_PersonalWeb.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -198,18 +199,34 @@ MandantenListe Mandanten_Vw(core::TDataModule01& dm, int lfdNr005) {
 WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const MandantenAuswahl& a) {
     WebSchreibErgebnis e;
     const bool mitWebId = a.webId2.startsWith(QLatin1Char('w'));
+    // the clients ticked, once each, in the order listed
+    QList<int> nummern;
+    core::MandantenZugriff neu{a.alle, {}};
+    if (!a.alle) {
+        for (int i = 0; i < a.eintraege.size(); ++i) {
+            bool ok = false;
+            const int nr = eintragNummer(a.eintraege[i], &ok);
+            if (!ok || !a.angehakt.value(i) || neu.nummern.contains(nr)) continue;
+            neu.nummern.insert(nr);
+            nummern << nr;
+        }
+    }
+    neu.alle = neu.nummern.isEmpty();   // a list without a row opens every client
     try {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        // nobody hands out clients he does not hold, nor changes the list of a user above him
+        core::Vorhaben v;
+        v.ziel = lfdNr005;
+        v.mandanten = neu;
+        if (const core::WriteResult erlaubt = core::befugnis(dm, v); !erlaubt.ok()) {
+            static_cast<core::WriteResult&>(e) = erlaubt;
+            return e;
+        }
         c.execute(QStringLiteral("DELETE FROM VAKO027 WHERE LfdNr_VAKO005=? AND Mandant=?"), {lfdNr005, core::mandantNr(dm)});
         if (!a.alle) {
             const QDateTime jetzt = QDateTime::currentDateTime();
-            QSet<int> geschrieben;
-            for (int i = 0; i < a.eintraege.size(); ++i) {
-                bool ok = false;
-                const int nr = eintragNummer(a.eintraege[i], &ok);
-                if (!ok || !a.angehakt.value(i) || geschrieben.contains(nr)) continue;
-                geschrieben.insert(nr);
+            for (int nr : nummern) {
                 QVariantList binds{core::mandantNr(dm), jetzt, dm.GlNKz, lfdNr005, nr};
                 binds << (mitWebId ? QVariant(a.webId2) : QVariant(QMetaType(QMetaType::QString)));
                 c.execute(QStringLiteral("INSERT INTO VAKO027 (Mandant,ErstDat,ErstKenn,LfdNr_VAKO005,LfdNr_VAKO001,webID) "

@@ -75,7 +75,8 @@ struct MandantenAuswahl {
     QString webId1, webId2;       // the labels; a real web id 2 ("w" + number) is written with each row
 };
 // Schreib_VAKO027: replaces the staff member's list in one transaction. "ALLE" leaves no row; a
-// failure keeps the old list and reports kAenderungFehler.
+// failure keeps the old list and reports kAenderungFehler. Refused, writing nothing, when the caller
+// hands out "ALLE" or a client he does not hold himself, or the user stands above his level (core::befugnis).
 WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const MandantenAuswahl& a);
 
 } // namespace contacts

@@ -15,6 +15,7 @@
 #include "platform/PathMapping.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -149,7 +150,7 @@ bool TFrm_Personal::ladePersonal(int lfdNr) {
 void TFrm_Personal::zeigePersonal(const db::Row& row) {
     laden_ = true;
     lfdNr_ = row.toInt(QStringLiteral("LfdNr"));
-    gelesen_ = {core::Record::fromRow(row), {}};
+    gelesen_ = gelesenerBenutzer(row);
     fuelleFelder(felder_, row, kDatumSpalten);
     if (row.toInt(QStringLiteral("Dienstleister")) == 0) EdDienstleister->clear();
     EdLfdNr->setText(QString::number(lfdNr_));
@@ -174,6 +175,7 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(true);
     state_.geladen();
     laden_ = false;
+    hoeherSperren();
     // an open list page shows the lists of the user now shown
     if (PageControl->currentWidget() == TabBerechtigung || PageControl->currentWidget() == TabMandanten) leseWebUndMandanten();
 }
@@ -287,7 +289,8 @@ bool TFrm_Personal::speichern() {
         dm_.GlModify = true;
         return true;
     }
-    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), state_.modus() == Zustand::Neu ? 0 : lfdNr_);
+    const bool neu = state_.modus() == Zustand::Neu;
+    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), neu ? 0 : lfdNr_, neu ? core::GelesenerSatz{} : gelesen_);
     const PersonalPruefung& p = r.pruefung;
     // notes that did not stop the save are information once it succeeded, never an error
     if (!p.ok && !p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());
@@ -484,18 +487,30 @@ void TFrm_Personal::setZustand(Zustand z) {
         w->style()->unpolish(w);
         w->style()->polish(w);
     }
-    // what makes up a user above one's own level stays as it is (the save refuses it too)
-    if (!info && lfdNr_ > 0 && gespeicherterZugriff_ > core::eigeneStufe(dm_))
-        for (QWidget* w : {static_cast<QWidget*>(CBZugriff), static_cast<QWidget*>(CBStatus), static_cast<QWidget*>(EdKennwort),
-                           static_cast<QWidget*>(EdKennwortWh)})
-            w->setEnabled(false);
+    hoeherSperren();
     nav_.anlegen->setEnabled(info);
     nav_.aendern->setEnabled(info && lfdNr_ > 0);
     nav_.speichern->setEnabled(!info);
     nav_.abbruch->setEnabled(!info);
-    BtnKennwortReset->setEnabled(lfdNr_ > 0 || !info);
+    BtnKennwortReset->setEnabled((lfdNr_ > 0 || !info) && !hoeher_);
     BtnRechte->setEnabled(lfdNr_ > 0 || !info);
     BtnDLAufheben->setVisible(z == Zustand::Aendern && dienstleisterNr(EdDienstleister->text()) != 0);
+}
+
+// Nothing of a user above one's own level (as stored now) is changed here; the save refuses it too. Every
+// field, his password and his client list stay as they are while he is shown.
+void TFrm_Personal::hoeherSperren() {
+    hoeher_ = lfdNr_ > 0 && state_.modus() != Zustand::Neu && gespeicherterZugriff_ > core::eigeneStufe(dm_);
+    const bool info = state_.modus() == Zustand::Info;
+    for (QWidget* w : sperrbar_) {
+        // text fields stay readable (read-only outside a change); the others follow the mode
+        const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        w->setEnabled(hoeher_ ? info && text : text || !info);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(EdKennwort), static_cast<QWidget*>(EdKennwortWh), static_cast<QWidget*>(CBAlleMandanten),
+                       static_cast<QWidget*>(CBBestimmteMandanten), static_cast<QWidget*>(CLMandanten), static_cast<QWidget*>(BtnMandant)})
+        w->setEnabled(!hoeher_);
+    BtnKennwortReset->setEnabled((lfdNr_ > 0 || !info) && !hoeher_);
 }
 
 bool TFrm_Personal::eventFilter(QObject* watched, QEvent* event) {

@@ -92,6 +92,7 @@ private:
     void fokusAuf(const QString& spalte);
     void setZustand(Zustand z);
     void setzeStatusWahl(const QString& status);
+    void hoeherSperren();
 
     // web account, trades and client list (Vako_PersonalWeb_form.cpp)
     void leseWebUndMandanten();
@@ -115,6 +116,7 @@ private:
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
     core::GelesenerSatz gelesen_;   // the row shown, for the keys left as read
     int gespeicherterZugriff_ = 0;   // kept when the choice list does not offer the stored level
+    bool hoeher_ = false;            // the user shown stands above the caller's level
     bool abGetippt_ = false, bisGetippt_ = false;   // a validity date was typed since the field was left
     bool gewerkeGeaendert_ = false;
     bool mandantenGeaendert_ = false;

@@ -1,5 +1,6 @@
 #include "core/Funktions_Zugriff.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
@@ -33,21 +34,12 @@ const QString kStufeUeberEigener = QStringLiteral(
     "Sie können keine höhere Zugriffsstufe vergeben, als Sie selbst haben.");
 const QString kBenutzerHoeherGestellt = QStringLiteral(
     "Berechtigung:\r\n\r\nDer Benutzer >%1< hat eine höhere Zugriffsstufe als Sie.\r\n"
-    "Seine Zugriffsstufe, sein Kennwort, sein Status und seine Rechte bleiben unverändert.");
+    "Seine Daten, sein Kennwort, seine Rechte und seine Mandanten bleiben unverändert.");
 const QString kRechtNichtSelbst = QStringLiteral(
     "Berechtigung:\r\n\r\nFür die Funktion >%1< haben Sie dieses Recht selbst nicht.\r\n"
     "Sie können kein Recht vergeben, das Sie selbst nicht haben.");
 
-int eigeneStufe(const TDataModule01& dm) { return isServiceLogin(dm) ? 99 : dm.GlZugriff; }
-
-QString hoehererBenutzer(TDataModule01& dm, int lfdNr005) {
-    if (isServiceLogin(dm)) return {};
-    db::Connection& c = dm.db();
-    const auto r = c.first(QStringLiteral("SELECT SuchName, Zugriff FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr005});
-    if (!r || r->toInt(QStringLiteral("Zugriff")) <= eigeneStufe(dm)) return {};
-    const QString name = r->str(QStringLiteral("SuchName")).trimmed();
-    return kBenutzerHoeherGestellt.arg(name.isEmpty() ? QString::number(lfdNr005) : name);
-}
+int eigeneStufe(TDataModule01& dm) { return aufruferJetzt(dm).wirksameStufe(); }
 
 QString keineBerechtigung(const QString& benutzer, const QString& modul) {
     return QStringLiteral("Berechtigung:\r\n\r\nAls Benutzer >") + benutzer + QStringLiteral("< haben Sie keine Berechtigung") +
@@ -167,11 +159,25 @@ QList<bool> vorhandeneNamen(TDataModule01& dm, int lfdNr005, const QStringList& 
     return have;
 }
 
-void alleRechteSetzen(TDataModule01& dm, int lfdNr005, const QStringList& names) {
+// Every right of the list, as far as the caller holds it: one statement per pattern of his own rights.
+void alleRechteSetzen(TDataModule01& dm, const Bestand& ich, int lfdNr005, const QStringList& names) {
+    QHash<QString, QStringList> nachMuster;
+    for (const QString& n : names) {
+        const Rechte r = gekappt(ich, n, Rechte{1, 1, 1, 1});
+        if (r == Rechte{}) continue;
+        nachMuster[QStringLiteral("%1%2%3%4").arg(r.voll).arg(r.lesen).arg(r.aendern).arg(r.schreiben)] << n;
+    }
     db::Connection& c = dm.db();
-    db::Conditions w(c.dialect());
-    w.equals(QStringLiteral("Mandant"), mandantNr(dm)).equals(QStringLiteral("LfdNr_VAKO005"), lfdNr005).inCI(QStringLiteral("Funktion"), names);
-    c.execute(QStringLiteral("UPDATE VAKO028 SET Vollzugriff=1, Lesen=1, Aendern=1, Schreiben=1") + w.where(), w.binds());
+    for (auto it = nachMuster.cbegin(); it != nachMuster.cend(); ++it) {
+        // a flag the caller lacks is left as it is, never taken away here
+        QStringList sets;
+        const char* spalten[] = {"Vollzugriff", "Lesen", "Aendern", "Schreiben"};
+        for (int i = 0; i < 4; ++i)
+            if (it.key().at(i) == QLatin1Char('1')) sets << QLatin1String(spalten[i]) + QStringLiteral("=1");
+        db::Conditions w(c.dialect());
+        w.equals(QStringLiteral("Mandant"), mandantNr(dm)).equals(QStringLiteral("LfdNr_VAKO005"), lfdNr005).inCI(QStringLiteral("Funktion"), it.value());
+        c.execute(QStringLiteral("UPDATE VAKO028 SET ") + sets.join(QStringLiteral(", ")) + w.where(), w.binds());
+    }
 }
 } // namespace
 
@@ -182,13 +188,16 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
     try {
         db::Transaction tx(c);
         // the user's row first: a second workstation filling the same list waits and then finds these rows
-        c.select(QStringLiteral("SELECT LfdNr FROM VAKO005 WHERE LfdNr=?") + c.dialect().forUpdate(), {user.lfdNr});
+        const Bestand ich = aufruferJetzt(dm);
+        const Bestand ziel = benutzerJetzt(dm, user.lfdNr, true);
+        // a user above the caller (or a caller locked meanwhile) gets nothing from him, opening writes nothing
+        if (!ich.dienst && (ich.wirksameStufe() == 0 || ziel.stufe > ich.stufe)) return true;
         const QList<bool> have = vorhandeneNamen(dm, user.lfdNr, names);
-        if (user.zugriff == 8) alleRechteSetzen(dm, user.lfdNr, names);
+        if (user.zugriff == 8) alleRechteSetzen(dm, ich, user.lfdNr, names);
         halt("rechte.gelesen");
         for (int i = 0; i < names.size(); ++i) {
             if (have[i]) continue;
-            const Rechte d = defaultRechte(user.zugriff, names[i]);
+            const Rechte d = gekappt(ich, names[i], defaultRechte(user.zugriff, names[i]));
             Record rec{{QStringLiteral("LfdNr_VAKO005"), user.lfdNr},
                        {QStringLiteral("PersonalNr"), user.personalNr},
                        {QStringLiteral("TreeTitle"), names[i]},
@@ -216,27 +225,10 @@ db::Rows rechteZeilen(TDataModule01& dm, int lfdNr005) {
 }
 
 namespace {
-// A right raised from 0 to 1 that the caller does not hold himself on the same function.
-bool erhoehtUeberEigene(TDataModule01& dm, const db::Row& alt, const Rechte& neu) {
-    db::Connection& c = dm.db();
-    db::Conditions w(c.dialect());
-    w.equals(QStringLiteral("Mandant"), mandantNr(dm))
-        .equals(QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005)
-        .equalsCI(QStringLiteral("Funktion"), alt.str(QStringLiteral("Funktion")));
-    Rechte eigene;
-    // the first row decides, as the right check reads it
-    if (const auto r = c.first(QStringLiteral("SELECT Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028") + w.where() +
-                                   QStringLiteral(" ORDER BY LfdNr LIMIT 1"),
-                               w.binds()))
-        eigene = {r->toInt(QStringLiteral("Vollzugriff")), r->toInt(QStringLiteral("Lesen")), r->toInt(QStringLiteral("Aendern")),
-                  r->toInt(QStringLiteral("Schreiben"))};
-    if (eigene.voll == 1) return false;
-    const std::pair<const char*, std::pair<int, int>> flags[] = {
-        {"Vollzugriff", {neu.voll, eigene.voll}}, {"Lesen", {neu.lesen, eigene.lesen}},
-        {"Aendern", {neu.aendern, eigene.aendern}}, {"Schreiben", {neu.schreiben, eigene.schreiben}}};
-    for (const auto& [spalte, werte] : flags)
-        if (werte.first == 1 && alt.toInt(QLatin1String(spalte)) != 1 && werte.second != 1) return true;
-    return false;
+// The flags `neu` raises from what the row holds now.
+Rechte rechteErhoeht(const db::Row& alt, const Rechte& neu) {
+    const auto hoch = [&](int n, const char* spalte) { return n == 1 && alt.toInt(QLatin1String(spalte)) != 1 ? 1 : 0; };
+    return {hoch(neu.voll, "Vollzugriff"), hoch(neu.lesen, "Lesen"), hoch(neu.aendern, "Aendern"), hoch(neu.schreiben, "Schreiben")};
 }
 } // namespace
 
@@ -260,10 +252,11 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
                                                 "FROM VAKO028 WHERE LfdNr=?") + c.dialect().forUpdate(),
                                  {z.lfdNr});
         if (!alt) return WriteResult::failed(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
-        if (const QString nein = hoehererBenutzer(dm, alt->toInt(QStringLiteral("LfdNr_VAKO005"))); !nein.isEmpty())
-            return WriteResult::refused(nein);
-        if (!isServiceLogin(dm) && erhoehtUeberEigene(dm, *alt, z.rechte))
-            return WriteResult::refused(kRechtNichtSelbst.arg(alt->str(QStringLiteral("Funktion"))), QStringLiteral("Vollzugriff"));
+        Vorhaben v;
+        v.ziel = alt->toInt(QStringLiteral("LfdNr_VAKO005"));
+        v.rechte = {{alt->str(QStringLiteral("Funktion")), rechteErhoeht(*alt, z.rechte)}};
+        v.felder = true;   // any change of a higher user's row is his alone
+        if (const WriteResult erlaubt = befugnis(dm, v); !erlaubt.ok()) return erlaubt;
         halt("recht.geprueft");
         GelesenerSatz gelesen = z.gelesen;
         const WriteResult w = postEdit(dm, QStringLiteral("VAKO028"), rec, gelesen);

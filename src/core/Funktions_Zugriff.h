@@ -19,16 +19,12 @@ QString keineBerechtigung(const QString& benutzer, const QString& modul);
 
 // ---- levels: nobody gives more than he has -------------------------------------------------------
 
-// The caller's own access level; the service log-in stands above every level.
-int eigeneStufe(const TDataModule01& dm);
+// The caller's own access level as his row holds it now (a level lowered during his session counts at
+// once); the service log-in stands above every level, a locked or deleted account holds none.
+int eigeneStufe(TDataModule01& dm);
 extern const QString kStufeUeberEigener;        // %1 the level chosen, %2 the caller's own
 extern const QString kBenutzerHoeherGestellt;   // %1 the user's search name or number
 extern const QString kRechtNichtSelbst;         // %1 the function
-// The refusal when the caller may not change what makes up user `lfdNr005` (level, password, status,
-// rights): his stored level lies above the caller's. Reads the staff row under its lock, so a level
-// raised meanwhile is judged; call inside the writing transaction. Empty: allowed (also for a user that
-// does not exist).
-QString hoehererBenutzer(TDataModule01& dm, int lfdNr005);
 
 // Right check before a working area opens: sets GlZ1..GlZ4 from the user's first row of the rights
 // table for that function name (compared without regard to case; empty: any function) and answers
@@ -67,8 +63,9 @@ extern const QString kZugriffErstellenFehler;
 extern const QString kZugriffSpeichernFrage;
 
 // Creates the user's missing rows of the function list with their defaults; at access level 8 the
-// existing rows of the list are set to all rights. False when a row could not be written (the rows
-// that could be written stay). Sets GlModify when it wrote a row.
+// existing rows of the list are set to all rights. Only rights the caller holds himself are given (see
+// core::befugnis); for a user above the caller's level nothing is written. False when a row could not be
+// written (the rows that could be written stay). Sets GlModify when it wrote a row.
 bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user);
 
 // The user's rows of the tenant, in the order they were created.

@@ -118,6 +118,8 @@ std::vector<MenuCommand> lqCommands(const TDataModule01& dm, const QDate& today)
         adressenCommand("PFkt8", dm),
     };
     appendSharedCommands(c);
+    // hidden or closed below the service level in this window (LQ_Menu_Freigabe)
+    abStufe(c, {"&Objekte-Stamm", "A&ufgaben-Verwaltung", "SQL-Datenbank erstellen", "XML-Schnittstelle erstellen", "Mandant -> Einzel-DB"}, 99);
     return c;
 }
 

@@ -1,8 +1,10 @@
 #include "core/MenCommands.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/KundIdentErg.h"
+#include "db/Connection.h"
 #include "platform/MessageService.h"
 
 #include <QCoreApplication>
@@ -182,9 +184,26 @@ void appendSharedCommands(std::vector<MenuCommand>& c) {
         {"TEST", {}, windowCall("TFrmTest_VAKO001", "Test_VAKO001")},
     };
     c.insert(c.end(), std::begin(shared), std::end(shared));
+    // the database tools, the test grid and the import are the service level's alone
+    abStufe(c, {"Wechsel Datenbank", "Datenbank erstellen", "TEST", "Stammdaten aus CSV"}, 99);
+}
+
+void abStufe(std::vector<MenuCommand>& cmds, std::initializer_list<const char*> ids, int stufe) {
+    for (const char* id : ids)
+        for (MenuCommand& c : cmds)
+            if (c.id == QString::fromUtf8(id)) c.stufe = stufe;
 }
 
 bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
+    try {
+        if (const QString nein = befehlVerweigert(dm, cmd.id, cmd.stufe); !nein.isEmpty()) {
+            MessageService::warning(nein);
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datenbankFehler(e));
+        return false;
+    }
     bool hinted = false;
     for (const Step& s : cmd.steps) {
         if (!runStep(dm, host, s, hinted)) {

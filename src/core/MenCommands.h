@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/MenShared.h"
@@ -47,7 +48,13 @@ struct MenuCommand {
     std::function<void(TDataModule01&)> action = {};   // work of a command that opens no window
     // Arguments that depend on what the steps chose (the customer of an assignment), taken when the window opens.
     std::function<QVariantList(const TDataModule01&)> argsAtOpen = {};
+    // The access level the command needs, judged from the caller's row as stored now when it runs (the
+    // menus only hide what is out of reach; a command run by its id is refused all the same). 0: any.
+    int stufe = 0;
 };
+
+// Commands of `cmds` named in `ids` need level `stufe`.
+void abStufe(std::vector<MenuCommand>& cmds, std::initializer_list<const char*> ids, int stufe);
 
 const MenuCommand* findCommand(const std::vector<MenuCommand>& cmds, const QString& id);
 

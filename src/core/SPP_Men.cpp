@@ -158,6 +158,11 @@ std::vector<MenuCommand> sppCommands(const TDataModule01& dm, const QDate& today
         {"Mandant -> Einzel-DB", {{S::Confirm, kFrageMandantEinzelDB}}, windowCall("TFrm_A_CreateMandant", "Mandanten-Datenbank")},
     };
     appendSharedCommands(c);
+    // hidden or closed below the service level in this window (Menu_Freigabe): the data handling, the
+    // task administration, the bookkeeping menu and the tenant copy
+    abStufe(c, {"SQL-Datenbank erstellen", "XML-Schnittstelle erstellen", "A&ufgaben-Verwaltung", "Mandant -> Einzel-DB", "&Buchungen",
+                "&Rechnungen ausbuchen", "Buchungs-Kontroll-Listen"},
+            99);
     return c;
 }
 

@@ -320,6 +320,16 @@ WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, Geles
     });
 }
 
+QStringList geaenderteFelder(const QString& table, const Record& rec, const GelesenerSatz& gelesen) {
+    const db::TableDef* def = schemaVon(table);
+    QStringList out;
+    for (const QString& f : rec.fields()) {
+        if (f.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0 || vomProgramm(f, {})) continue;
+        if (gelesen.leer() || !gelesen.werte.has(f) || !gleicherWert(spalteVon(def, f), rec.value(f), gelesen.werte.value(f))) out << f;
+    }
+    return out;
+}
+
 WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm) {
     const QString t = db::Resolver(c).table(table);
     if (gelesen.leer()) return updateRecord(c, t, rec, QStringLiteral("LfdNr")) == 0 ? failed(kRowGone) : saved(rec.toInt(QStringLiteral("LfdNr")));

@@ -49,6 +49,9 @@ extern const QString kInzwischenGeaendert;
 // of `rec` is written (postRow, Edit). A field of `rec` that `gelesen` lacks (the stamps and `vomProgramm`
 // aside) fails the save naming it and writes nothing: the read copy holds what its save writes.
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm = {});
+// The fields of `rec` that postEdit would count as changed against `gelesen` (the key and the fields the
+// program sets aside): compared by their column's type in `table`. With `gelesen` empty, every field.
+QStringList geaenderteFelder(const QString& table, const Record& rec, const GelesenerSatz& gelesen);
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
 // Refused as postEdit, Failed when the row is gone; throws db::DbError.

@@ -191,13 +191,6 @@ void setStaffUser(TDataModule01& dm, const db::Row& r) {
     dm.GlMenu = menu.size() >= 25 ? menu : QString(25, QLatin1Char('0'));
 }
 
-// Whole days: the last day of activity still logs in, the first one too.
-bool isLocked(const db::Row& r, const QDate& today) {
-    if (r.str(QStringLiteral("Status")).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) return true;
-    const QDate bis = r.date(QStringLiteral("TaetigBis")), ab = r.date(QStringLiteral("TaetigAb"));
-    return (bis.isValid() && today > bis) || (ab.isValid() && today < ab);
-}
-
 std::optional<db::Row> findUser(TDataModule01& dm, const QString& name) {
     db::Connection& c = dm.db();
     return c.first(QStringLiteral("SELECT LfdNr, TreeTitle, Kennwort, Zugriff, PersonalNr, Name1, Name2, Funktion, Menu, "
@@ -234,6 +227,12 @@ LoginOutcome afterAcceptance(TDataModule01& dm) {
     return {LoginOutcome::Status::Accepted, false};
 }
 } // namespace
+
+bool kontoGesperrt(const db::Row& r, const QDate& today) {
+    if (r.str(QStringLiteral("Status")).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) return true;
+    const QDate bis = r.date(QStringLiteral("TaetigBis")), ab = r.date(QStringLiteral("TaetigAb"));
+    return (bis.isValid() && today > bis) || (ab.isValid() && today < ab);
+}
 
 QString dienstAnmeldungGeschlossen(const TDataModule01& dm) {
     // the business window has no command for it: a double click on the user's name changes the user
@@ -322,7 +321,7 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
         dm.GlZugriff = row->toInt(QStringLiteral("Zugriff"));
         if (match == PasswordMatch::YesReplace) Schreib_md5pwd(dm, row->toInt(QStringLiteral("LfdNr")), password);
         setStaffUser(dm, *row);
-        if (isLocked(*row, today)) {
+        if (kontoGesperrt(*row, today)) {
             MessageService::error(kKontoGesperrt);
             dm.GlZugriff = 0;
             return {LoginOutcome::Status::Locked, false};

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace db { class Row; }
+
 namespace core {
 
 struct TDataModule01;
@@ -57,6 +59,10 @@ private:
     QHash<QString, int> failures_;   // by name folded to upper case
     Sleep sleep_;
 };
+
+// Whether a staff row (Status, TaetigAb, TaetigBis) keeps its user out: status "S" or outside his validity,
+// by whole days (the first and the last day still count).
+bool kontoGesperrt(const db::Row& r, const QDate& today);
 
 struct LoginOutcome {
     enum class Status { Accepted, WrongPassword, Locked, NoRights, Failed };

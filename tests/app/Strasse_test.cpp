@@ -220,7 +220,9 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
     admin.zugriff = 8;
     admin.menuIndex = 2;
     admin.kennwort = admin.wiederholung = QStringLiteral("sandkasten");
+    dm().GlServiceLogin = true;   // on the first day the service log-in creates him
     const contacts::PersonalErgebnis p = contacts::speicherePersonal(dm(), admin, 0);
+    dm().GlServiceLogin = false;
     ASSERT_TRUE(p.ok()) << p.message.toStdString();
     EXPECT_TRUE(p.dienstAnmeldungGeschlossen);
     EXPECT_FALSE(core::serviceBootstrapOpen(dm()));

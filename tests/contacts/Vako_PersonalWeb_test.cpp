@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;   // who may write whose list: Befugnis_test
         // the web application's databases under names of this test, so parallel runs never meet
         web_.benutzer = uniqueName(QStringLiteral("UserDB"));
         web_.konten = uniqueName(QStringLiteral("VAKO_Users"));

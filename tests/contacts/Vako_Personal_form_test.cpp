@@ -39,6 +39,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;   // an administrator at work
+        dm().GlServiceLogin = true;   // who holds every right; who may do what to whom: Befugnis_test
         TFrm_Personal::registerWindow();
         for (int n : {1, 2})
             core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
@@ -498,12 +499,16 @@ TEST_F(ErsterTag, AUserWhoManagesStaffGivesNoLevelAboveHisOwn) {
         msgs_.answerNext(platform::MsgAnswer::Yes);   // give up the input
         kind<QPushButton>(w, "BtnAbbruch")->click();
 
-        // the administrator: level, status and password are not his to change
+        // the administrator: nothing of his is his to change, validity and log-in name included
         zeige(chef);
+        EXPECT_FALSE(kind<QPushButton>(w, "BtnMandant")->isEnabled());
         kind<QPushButton>(w, "BtnAendern")->click();
         EXPECT_FALSE(zugriff->isEnabled());
         EXPECT_FALSE(kind<QLineEdit>(w, "EdKennwort")->isEnabled());
         EXPECT_FALSE(kind<QComboBox>(w, "CBStatus")->isEnabled());
+        for (const char* f : {"TaetigAb", "TaetigBis", "EdSuchName", "Name1", "Telefon"})
+            EXPECT_FALSE(kind<QLineEdit>(w, f)->isEnabled()) << f;
+        kind<QLineEdit>(w, "TaetigBis")->setText("01.01.1999");   // past the locked field
         kind<QLineEdit>(w, "EdKennwort")->setText("uebernommen");   // past the locked field
         kind<QLineEdit>(w, "EdKennwortWh")->setText("uebernommen");
         msgs_.clear();
@@ -528,6 +533,7 @@ TEST_F(ErsterTag, AUserWhoManagesStaffGivesNoLevelAboveHisOwn) {
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(stand(pruefer).section('/', 0, 0), "2");
     EXPECT_EQ(stand(chef), chefVorher);
+    EXPECT_TRUE(conn().first("SELECT TaetigBis FROM VAKO005 WHERE LfdNr=?", {chef})->isNull("TaetigBis"));
     EXPECT_EQ(rechte(chef), chefRechte);
     EXPECT_EQ(rechte(pruefer), prueferRechte) << "no administrator's rights";
 

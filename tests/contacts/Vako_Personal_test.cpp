@@ -5,6 +5,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/LoginDb.h"
 #include "core/VakoZugang.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,6 +35,11 @@ protected:
         return e;
     }
     db::Row zeile(int lfdNr) { return *conn().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {lfdNr}); }
+    // Another administrator, holding every right, to act as the caller.
+    void zweiterAdministrator(int lfdNr) {
+        addUser({.lfdNr = lfdNr, .name = "Zweiter", .zugriff = 8, .personalNr = QString::number(lfdNr)});
+        for (const QString& f : core::funktionsListe()) addRight(lfdNr, f, 1, 1);
+    }
 };
 
 // ---- numbering, profile, status ------------------------------------------------------------------
@@ -215,6 +221,7 @@ TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrato
     chefin.zugriff = 8;
     const PersonalErgebnis erster = speicherePersonal(dm_, chefin, 0);
     ASSERT_TRUE(erster.ok() && erster.dienstAnmeldungGeschlossen) << erster.message.toStdString();
+    zweiterAdministrator(90);
     const int k = int(erster.key);
     chefin.kennwort = chefin.wiederholung = kKennwortPlatzhalter;
     const auto speichern = [&](int zugriff, const QString& status) {
@@ -223,6 +230,7 @@ TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrato
         e.status = status;
         dm_.GlServiceLogin = false;   // another administrator at work
         dm_.GlZugriff = 8;
+        dm_.GlLfdNr005 = 90;
         const PersonalErgebnis r = speicherePersonal(dm_, e, k);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
     };
@@ -252,8 +260,10 @@ TEST_F(Personal, AnOlderDatabaseWithAnAdministratorStaysClosedWhenHeIsLowered) {
     PersonalEingabe e = eingabe("Chefin");
     e.felder.set("PersonalNr", "004");
     e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    zweiterAdministrator(90);
     dm_.GlServiceLogin = false;   // another administrator lowers her
     dm_.GlZugriff = 8;
+    dm_.GlLfdNr005 = 90;
     ASSERT_TRUE(speicherePersonal(dm_, e, 4).ok());
     EXPECT_EQ(login("qor", "vemdalu").status, core::LoginOutcome::Status::WrongPassword);
 }
@@ -349,7 +359,7 @@ TEST_F(Personal, StatusWithoutChoiceFollowsTheEndOfValidity) {
         PersonalEingabe e = eingabe(QStringLiteral("User%1").arg(++n));
         e.status = c.status;
         e.felder.set("TaetigBis", c.bis);
-        const PersonalErgebnis r = speicherePersonal(dm_, e, 0, heute);
+        const PersonalErgebnis r = speicherePersonal(dm_, e, 0, {}, heute);
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
         EXPECT_EQ(zeile(r.key).str("Status"), c.expect) << n;
     }
@@ -393,8 +403,8 @@ TEST_F(Personal, RowColourLaterRuleWins) {
 
 } // namespace
 
-// Nobody gives a level above his own, nor changes the level, password or status of a user above it; what
-// is refused writes nothing. An administrator may, and the service log-in may do all.
+// Nobody gives a level above his own, nor changes anything of a user above it; what is refused writes
+// nothing. An administrator may, and the service log-in may do all. The caller is judged by his stored row.
 TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
     const auto anlegen = [&](const QString& name, int zugriff) {
         PersonalEingabe e = eingabe(name);
@@ -413,7 +423,7 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
     };
     struct Fall {
         const char* was;
-        int stufe;   // the caller's
+        int stufe;   // the caller's: 2 Selbst, 8 Chefin
         int wer;     // 0: a new user
         PersonalEingabe e;
         bool erlaubt;
@@ -432,7 +442,7 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
         {"the administrator lowered", 2, chefin, gespeichert("Chefin", 2), false},
         {"a colleague raised to his own level", 2, kollege, gespeichert("Kollege", 2), true},
         {"the administrator's address", 2, chefin,
-         mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.felder.set("Ort", QStringLiteral("Köln")); }), true},
+         mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.felder.set("Ort", QStringLiteral("Köln")); }), false},
         {"the administrator's password, by an administrator", 8, chefin,
          mit(gespeichert("Chefin", 8), [](PersonalEingabe& e) { e.kennwort = e.wiederholung = QStringLiteral("neu-gesetzt"); }), true},
         {"a colleague raised to administrator, by an administrator", 8, kollege, gespeichert("Kollege", 8), true},
@@ -448,7 +458,7 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
         SCOPED_TRACE(f.was);
         dm_.GlServiceLogin = false;
         dm_.GlZugriff = f.stufe;
-        dm_.GlLfdNr005 = selbst;
+        dm_.GlLfdNr005 = f.stufe == 8 ? chefin : selbst;
         const QString vorher = stand();
         const PersonalErgebnis r = speicherePersonal(dm_, f.e, f.wer);
         if (f.erlaubt) {
@@ -465,4 +475,71 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
     dm_.GlZugriff = 99;
     EXPECT_TRUE(speicherePersonal(dm_, gespeichert("Kollege", 9), kollege).ok());
     EXPECT_EQ(zeile(kollege).toInt("Zugriff"), 9);
+}
+
+namespace {
+// The staff window's input for the user as read: every field it hands over, the password left as stored.
+PersonalEingabe wieGezeigt(const db::Row& row) {
+    PersonalEingabe e;
+    for (const char* f : {"SuchName", "Name1", "Name2", "Name3", "Name4", "PersonalNr", "Ort", "Telefon", "TaetigAb", "TaetigBis"})
+        e.felder.set(QLatin1String(f), row.value(QLatin1String(f)));
+    e.zugriff = row.toInt("Zugriff");
+    e.status = row.str("Status").trimmed();
+    e.menuIndex = menuProfilAus(row.str("Menu"), -1);
+    e.dienstleister = row.str("Dienstleister");
+    e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+    return e;
+}
+} // namespace
+
+// Workstation A opened the user before workstation B saved a change of its own: A's save writes only what A
+// changed. A lock or a lower level B set stays, B's phone stays; the same field changed both ways is refused
+// naming the user and writes nothing.
+TEST_F(Personal, TheStaffSaveKeepsWhatAnotherWorkstationSavedMeanwhile) {
+    addUser({.lfdNr = 12, .name = "Meier", .zugriff = 2, .personalNr = "012", .status = "A"});
+    const struct {
+        const char* was;
+        std::function<void(PersonalEingabe&)> b;   // B's change; none: nothing meanwhile
+        QString aName1;                            // what A types into the surname
+        bool gespeichert;
+        QString name1, status, zugriff, telefon;   // the row afterwards
+    } faelle[] = {
+        {"nothing meanwhile", {}, "Neu", true, "Neu", "A", "2", ""},
+        {"locked meanwhile", [](PersonalEingabe& e) { e.status = "S"; }, "Neu", true, "Neu", "S", "2", ""},
+        {"level lowered meanwhile", [](PersonalEingabe& e) { e.zugriff = 1; }, "Neu", true, "Neu", "A", "1", ""},
+        {"phone changed meanwhile", [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 12")); }, "Neu", true, "Neu",
+         "A", "2", "0228 12"},
+        {"the surname changed both ways", [](PersonalEingabe& e) { e.felder.set("Name1", QStringLiteral("VonB")); }, "VonA", false, "VonB",
+         "A", "2", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().execute("UPDATE VAKO005 SET Name1=?, Status=?, Zugriff=?, Telefon=NULL WHERE LfdNr=?", {"Meier", "A", 2, 12});
+        const db::Row geoeffnet = zeile(12);   // A opens the user
+        if (f.b) {
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) -> core::WriteResult {
+                ws.GlServiceLogin = true;
+                const db::Row row = *ws.db().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {12});
+                PersonalEingabe e = wieGezeigt(row);
+                f.b(e);
+                return speicherePersonal(ws, e, 12, gelesenerBenutzer(row));
+            });
+            b.starte(testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+            ASSERT_TRUE(b.ende().ok()) << b.ende().message.toStdString();
+        }
+        const QString aendDat = zeile(12).str("AendDat");
+        PersonalEingabe e = wieGezeigt(geoeffnet);
+        e.felder.set("Name1", f.aName1);
+        const PersonalErgebnis r = speicherePersonal(dm_, e, 12, gelesenerBenutzer(geoeffnet));
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        const db::Row jetzt = zeile(12);
+        EXPECT_EQ(jetzt.str("Name1"), f.name1);
+        EXPECT_EQ(jetzt.str("Status"), f.status);
+        EXPECT_EQ(jetzt.str("Zugriff"), f.zugriff);
+        EXPECT_EQ(jetzt.str("Telefon"), f.telefon);
+        if (f.gespeichert) continue;
+        EXPECT_EQ(r.message, core::kInzwischenGeaendert.arg("Der Benutzer Meier"));
+        EXPECT_EQ(r.field, "Name1");
+        EXPECT_EQ(jetzt.str("AendDat"), aendDat) << "nothing written";
+    }
 }

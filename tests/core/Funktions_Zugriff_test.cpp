@@ -179,6 +179,7 @@ TEST(RightsNames, EveryCheckInTheSourcesNamesAFunctionOfTheList) {
 TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelInBothApplications) {
     struct Case { int anwNr, level, rows, granted; };
     const Case cases[] = {{2, 2, 28, 20}, {1, 2, 28, 20}, {2, 0, 28, 20}, {2, 99, 28, 0}, {1, 8, 28, 28}};
+    dm_.GlServiceLogin = true;   // who sets up the first users holds every right
     int lfdNr = 10;
     for (const Case& c : cases) {
         ++lfdNr;
@@ -205,7 +206,7 @@ TEST_F(Rights, EditorCreatesTheListWithDefaultsByLevelInBothApplications) {
 
 TEST_F(Rights, EditorKeepsExistingRowsAndResetsThemOnlyAtLevelEight) {
     dm_.GlAnwNr = 2;
-    dm_.GlZugriff = 8;   // an administrator at the editor
+    dm_.GlServiceLogin = true;   // who sets up the administrators holds every right
     addRight(21, "objekte-vw", 0);          // same name in other case: no second row
     addRight(21, "Eigene-Funktion", 0);     // names outside the list stay as they are
     addRight(22, "Karteikarte", 0);
@@ -234,7 +235,9 @@ TEST_F(Rights, TheListOpenedOnTwoWorkstationsAtOnceIsMadeOnce) {
     const ZugriffsBenutzer u = editorUser(31, 2);
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
+    a->GlServiceLogin = true;
     testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](TDataModule01& ws) {
+        ws.GlServiceLogin = true;
         return Funktionsliste(ws, u) ? WriteResult::saved() : WriteResult::failed(kZugriffErstellenFehler);
     });
     b.startetBei("rechte.gelesen");
@@ -363,8 +366,8 @@ TEST_F(Rights, NobodyGrantsARightHeDoesNotHoldNorChangesAUserAboveHim) {
         EXPECT_TRUE(r.message.startsWith("Berechtigung:")) << r.message.toStdString();
         EXPECT_EQ(stand(), vorher) << "nothing written";
     }
-    // at the administrator's level he changes the administrator's rows; the service log-in grants anything
-    dm_.GlZugriff = 8;
+    // raised to the administrator's level he changes the administrator's rows; the service log-in grants anything
+    conn().execute("UPDATE VAKO005 SET Zugriff=? WHERE LfdNr=?", {8, 1});
     EXPECT_TRUE(speichereRecht(dm_, RechteZeile{6, {0, 0, 0, 0}, {}}).ok());
     EXPECT_FALSE(speichereRecht(dm_, RechteZeile{6, {0, 1, 0, 0}, {}}).ok()) << "a right he does not hold himself";
     dm_.GlServiceLogin = true;

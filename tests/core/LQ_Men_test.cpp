@@ -320,6 +320,7 @@ TEST_F(LqMenu, SicherungFromTheWindowRunsTheClosingSteps) {
 }
 
 TEST_F(LqMenu, CopyIntoTheTestDatabaseReportsItsResult) {
+    dm().GlServiceLogin = true;   // the tenant copy is the service level's
     msgs_.answerNext(platform::MsgAnswer::No);
     EXPECT_FALSE(run("Mandant -> Einzel-DB")) << "No ends the command";
     EXPECT_EQ(msgs_.shown().size(), 1u);

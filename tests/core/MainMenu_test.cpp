@@ -65,6 +65,7 @@ TEST_F(MainMenu, CommandsWithoutRightOpenDirectly) {
 }
 
 TEST_F(MainMenu, ConfirmedDatabaseCreationOnlyOnOk) {
+    dm().GlServiceLogin = true;   // the database tools are the service level's
     msgs_.answerNext(platform::MsgAnswer::No);
     EXPECT_FALSE(run("Datenbank erstellen"));
     EXPECT_TRUE(opened_.isEmpty());
@@ -74,7 +75,7 @@ TEST_F(MainMenu, ConfirmedDatabaseCreationOnlyOnOk) {
 }
 
 TEST_F(MainMenu, OwnDatabaseVariants) {
-    grant("Aufgaben-Verwaltung");
+    dm().GlServiceLogin = true;   // the task administration is open at the service level in this window
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 3;
     dm().GlKName1 = "Stadt A";

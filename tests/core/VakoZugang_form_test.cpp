@@ -127,6 +127,7 @@ TEST_F(LoginWindows, LoginAndPasswordDialogsShowTheirFields) {
 TEST_F(LoginWindows, RightsForTheFirstAdministratorCloseTheServiceLogInWithAMessage) {
     addUser({.lfdNr = 3, .zugriff = 8});
     dm_.GlAnwNr = 2;
+    dm_.GlServiceLogin = true;   // the first administrator's rights come from the service log-in
     dm_.DBName = "VAKO_100";
     {
         TFrm_Zugriff dlg(dm_, 3);
@@ -145,7 +146,7 @@ TEST_F(LoginWindows, RightsEditorCreatesAndShowsTheRows) {
     addUser({.lfdNr = 3, .zugriff = 2});
     dm_.GlAnwNr = 2;
     dm_.GlZ1 = 1;
-    dm_.GlZugriff = 8;   // an administrator at the editor
+    dm_.GlServiceLogin = true;   // who sets up the users holds every right
     TFrm_Zugriff dlg(dm_, 3);
     EXPECT_EQ(dlg.wwDBG_VAKO028->rowCount(), funktionsListe().size()) << "a row for every function a window checks";
     EXPECT_TRUE(dlg.BtnAendern->isEnabled());
@@ -162,7 +163,7 @@ TEST_F(LoginWindows, RightsEditorAsksBeforeAChangedRowIsLost) {
     addUser({.lfdNr = 3, .zugriff = 2});
     dm_.GlAnwNr = 2;
     dm_.GlZ1 = 1;
-    dm_.GlZugriff = 8;   // an administrator at the editor
+    dm_.GlServiceLogin = true;   // who sets up the users holds every right
     struct Fall {
         const char* wie;
         bool aendern;

@@ -1,0 +1,172 @@
+#include "core/Befugnis.h"
+
+#include "core/DataModule.h"
+#include "core/VakoZugang.h"
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace core {
+
+const QString kKontoNichtMehrGueltig = QStringLiteral(
+    "Berechtigung:\r\n\r\nIhr Benutzer-Konto ist derzeit gesperrt oder nicht mehr vorhanden.\r\n"
+    "Sie können keine Benutzer anlegen oder ändern.");
+const QString kKennwortNichtUebernehmen = QStringLiteral(
+    "Berechtigung:\r\n\r\nDer Benutzer >%1< hat mehr Rechte als Sie (%2).\r\n"
+    "Sie können sein Kennwort nicht setzen.");
+const QString kMandantNichtSelbst = QStringLiteral(
+    "Berechtigung:\r\n\r\nAuf den Mandanten >%1< haben Sie selbst keinen Zugriff.\r\n"
+    "Sie können keinen Zugriff vergeben, den Sie selbst nicht haben.");
+const QString kAlleMandantenNichtSelbst = QStringLiteral(
+    "Berechtigung:\r\n\r\nSie haben selbst nur auf bestimmte Mandanten Zugriff.\r\n"
+    "Sie können keinen Zugriff auf ALLE Mandanten vergeben.");
+
+namespace {
+const QString kBefehlNurStufe = QStringLiteral(
+    "Berechtigung:\r\n\r\nDie Funktion >%1< steht erst ab der Zugriffsstufe %2 zur Verfügung.\r\n"
+    "Ihre Zugriffsstufe ist %3.");
+
+QString funktionsSchluessel(const QString& funktion) { return funktion.trimmed().toLower(); }
+
+bool flagGesetzt(int flag) { return flag == 1; }
+
+// The flags of `r` that `hat` does not hold; full access holds every flag.
+bool flagsUeber(const Rechte& r, const Rechte& hat) {
+    if (flagGesetzt(hat.voll)) return false;
+    return (flagGesetzt(r.voll) && !flagGesetzt(hat.voll)) || (flagGesetzt(r.lesen) && !flagGesetzt(hat.lesen)) ||
+           (flagGesetzt(r.aendern) && !flagGesetzt(hat.aendern)) || (flagGesetzt(r.schreiben) && !flagGesetzt(hat.schreiben));
+}
+
+void liesRechteJetzt(TDataModule01& dm, Bestand& b, int lfdNr005) {
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT Funktion, Vollzugriff, Lesen, Aendern, Schreiben FROM VAKO028 "
+                                                          "WHERE Mandant=? AND LfdNr_VAKO005=? ORDER BY LfdNr"),
+                                           {mandantNr(dm), lfdNr005})) {
+        const QString f = funktionsSchluessel(r.str(QStringLiteral("Funktion")));
+        if (b.rechte.contains(f)) continue;   // the first row decides
+        b.funktionen.insert(f, r.str(QStringLiteral("Funktion")).trimmed());
+        b.rechte.insert(f, Rechte{r.toInt(QStringLiteral("Vollzugriff")), r.toInt(QStringLiteral("Lesen")),
+                                  r.toInt(QStringLiteral("Aendern")), r.toInt(QStringLiteral("Schreiben"))});
+    }
+}
+
+// As the log-in reads it: rows of every tenant, none meaning every client.
+void liesMandantenJetzt(TDataModule01& dm, Bestand& b, int lfdNr005) {
+    b.mandanten = {};
+    for (const db::Row& r : dm.db().select(QStringLiteral("SELECT DISTINCT LfdNr_VAKO001 FROM VAKO027 WHERE LfdNr_VAKO005=?"), {lfdNr005})) {
+        b.mandanten.alle = false;
+        b.mandanten.nummern.insert(r.toInt(QStringLiteral("LfdNr_VAKO001")));
+    }
+}
+
+// What `ziel` holds beyond `ich`, named for the refusal; empty when nothing.
+QString haeltMehrAls(const Bestand& ziel, const Bestand& ich) {
+    if (ziel.stufe > ich.stufe) return QStringLiteral("Zugriffsstufe %1").arg(ziel.stufe);
+    for (auto it = ziel.rechte.cbegin(); it != ziel.rechte.cend(); ++it)
+        if (!ich.haelt(it.key(), it.value())) return QStringLiteral("Funktion ") + ziel.funktionen.value(it.key());
+    if (!ich.haelt(ziel.mandanten)) return QStringLiteral("Mandanten-Zugriff");
+    return {};
+}
+} // namespace
+
+bool Bestand::haelt(const QString& funktion, const Rechte& r) const {
+    if (dienst) return true;
+    return !flagsUeber(r, rechte.value(funktionsSchluessel(funktion)));
+}
+
+bool Bestand::haelt(const MandantenZugriff& m) const {
+    if (dienst || mandanten.alle) return true;
+    if (m.alle) return false;
+    for (int n : m.nummern)
+        if (!mandanten.nummern.contains(n)) return false;
+    return true;
+}
+
+Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren, const QDate& heute) {
+    Bestand b;
+    db::Connection& c = dm.db();
+    const auto r = c.first(QStringLiteral("SELECT SuchName, Zugriff, Status, TaetigAb, TaetigBis FROM VAKO005 WHERE LfdNr=?") +
+                               (sperren ? c.dialect().forUpdate() : QString()),
+                           {lfdNr005});
+    if (!r) return b;
+    b.vorhanden = true;
+    b.stufe = r->toInt(QStringLiteral("Zugriff"));
+    b.gesperrt = kontoGesperrt(*r, heute);
+    b.name = r->str(QStringLiteral("SuchName")).trimmed();
+    if (b.name.isEmpty()) b.name = QString::number(lfdNr005);
+    liesRechteJetzt(dm, b, lfdNr005);
+    liesMandantenJetzt(dm, b, lfdNr005);
+    return b;
+}
+
+Bestand aufruferJetzt(TDataModule01& dm, const QDate& heute) {
+    if (isServiceLogin(dm)) {
+        Bestand b;
+        b.dienst = b.vorhanden = true;
+        b.stufe = 99;
+        return b;
+    }
+    return benutzerJetzt(dm, dm.GlLfdNr005, false, heute);
+}
+
+Rechte gekappt(const Bestand& ich, const QString& funktion, Rechte r) {
+    if (ich.dienst) return r;
+    const Rechte hat = ich.rechte.value(funktionsSchluessel(funktion));
+    if (flagGesetzt(hat.voll)) return r;
+    const auto kappe = [](int& flag, int eigen) {
+        if (!flagGesetzt(eigen)) flag = 0;
+    };
+    kappe(r.voll, hat.voll);
+    kappe(r.lesen, hat.lesen);
+    kappe(r.aendern, hat.aendern);
+    kappe(r.schreiben, hat.schreiben);
+    return r;
+}
+
+WriteResult befugnis(TDataModule01& dm, const Vorhaben& v) {
+    if (isServiceLogin(dm)) return WriteResult::saved(0);
+    const Bestand ich = aufruferJetzt(dm);
+    if (ich.wirksameStufe() == 0) return WriteResult::refused(kKontoNichtMehrGueltig, QStringLiteral("Zugriff"));
+    std::optional<Bestand> ziel;
+    if (v.ziel > 0) {
+        ziel = benutzerJetzt(dm, v.ziel, true);
+        if (ziel->vorhanden && ziel->stufe > ich.stufe && v.tutEtwas())
+            return WriteResult::refused(kBenutzerHoeherGestellt.arg(ziel->name), QStringLiteral("Zugriff"));
+    }
+    if (v.stufe && *v.stufe > ich.stufe)
+        return WriteResult::refused(kStufeUeberEigener.arg(*v.stufe).arg(ich.stufe), QStringLiteral("Zugriff"));
+    for (const auto& [funktion, r] : v.rechte)
+        if (!ich.haelt(funktion, r)) return WriteResult::refused(kRechtNichtSelbst.arg(funktion), QStringLiteral("Vollzugriff"));
+    if (v.mandanten && !ich.haelt(*v.mandanten)) {
+        if (v.mandanten->alle) return WriteResult::refused(kAlleMandantenNichtSelbst);
+        for (int n : v.mandanten->nummern)
+            if (!ich.mandanten.nummern.contains(n)) return WriteResult::refused(kMandantNichtSelbst.arg(n, 3, 10, QLatin1Char('0')));
+    }
+    // a password set is a way into his account: he may hold nothing the caller lacks
+    if (v.kennwort && ziel && ziel->vorhanden && v.ziel != dm.GlLfdNr005)
+        if (const QString mehr = haeltMehrAls(*ziel, ich); !mehr.isEmpty())
+            return WriteResult::refused(kKennwortNichtUebernehmen.arg(ziel->name, mehr), QStringLiteral("Kennwort"));
+    return WriteResult::saved(0);
+}
+
+void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005) {
+    const Bestand ich = aufruferJetzt(dm);
+    if (ich.dienst || ich.mandanten.alle) return;
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    QList<int> nummern = ich.mandanten.nummern.values();
+    std::sort(nummern.begin(), nummern.end());
+    for (int n : nummern)
+        dm.db().execute(QStringLiteral("INSERT INTO VAKO027 (Mandant,ErstDat,ErstKenn,LfdNr_VAKO005,LfdNr_VAKO001) VALUES (?,?,?,?,?)"),
+                        {mandantNr(dm), jetzt, dm.GlNKz, lfdNr005, n});
+}
+
+QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe) {
+    if (stufe <= 0 || isServiceLogin(dm)) return {};
+    const int eigene = aufruferJetzt(dm).wirksameStufe();
+    if (eigene >= stufe) return {};
+    QString name = befehl.section(QLatin1Char('|'), 0, 0);
+    name.remove(QLatin1Char('&'));
+    return kBefehlNurStufe.arg(name.trimmed()).arg(stufe).arg(eigene);
+}
+
+} // namespace core

@@ -1,0 +1,84 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "core/Funktions_Zugriff.h"
+#include "core/WriteResult.h"
+
+namespace core {
+
+struct TDataModule01;
+
+// What a user may do to another is judged from the rows as stored now, by one rule for every door (the
+// staff window's save, a new user's rights, the client access list, the rights editor, a password, the
+// main menus' commands): nobody creates, changes or takes over a user holding more than he holds himself.
+
+// A client access list: every client, or the clients named.
+struct MandantenZugriff {
+    bool alle = true;
+    QSet<int> nummern;
+};
+
+// What a user holds, read from his rows as stored now: his level and lock (status, validity), his program
+// rights (the first row of a function decides, as the right check reads it) and his client access list.
+struct Bestand {
+    bool dienst = false;      // the service log-in: holds every level, right and client
+    bool vorhanden = false;
+    bool gesperrt = false;    // status "S" or outside his validity dates
+    int stufe = 0;            // Zugriff as stored
+    QString name;             // search name, or the number for a row without one
+    QHash<QString, Rechte> rechte;   // by function name in lower case
+    QHash<QString, QString> funktionen;   // the name as stored, by the same key
+    MandantenZugriff mandanten;
+
+    // The level that counts for what he may do: none while his row is gone or locked.
+    int wirksameStufe() const { return dienst ? 99 : vorhanden && !gesperrt ? stufe : 0; }
+    // Whether he holds every flag set in `r` for `funktion` (full access holds them all).
+    bool haelt(const QString& funktion, const Rechte& r) const;
+    // Whether he holds every client of `m`.
+    bool haelt(const MandantenZugriff& m) const;
+};
+
+// The logged-in user's rows now (the service log-in reads nothing).
+Bestand aufruferJetzt(TDataModule01& dm, const QDate& heute = QDate::currentDate());
+// User `lfdNr005`'s rows now; `sperren` reads his staff row under its lock (inside the writing transaction).
+Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren = false, const QDate& heute = QDate::currentDate());
+
+// An act on user `ziel` (0: a user being created).
+struct Vorhaben {
+    int ziel = 0;
+    std::optional<int> stufe;                    // the level he gets, when it is set or changed
+    bool felder = false;                         // other fields of his row change (names, validity, log-in name, status ...)
+    bool kennwort = false;                       // his password is set
+    std::optional<MandantenZugriff> mandanten;   // the client access list written for him
+    QList<std::pair<QString, Rechte>> rechte;    // rights he gets (the flags raised, per function)
+    bool tutEtwas() const { return stufe || felder || kennwort || mandanten || !rechte.isEmpty(); }
+};
+
+extern const QString kKontoNichtMehrGueltig;     // the caller's own account is locked or gone
+extern const QString kKennwortNichtUebernehmen;  // %1 the user, %2 what he holds beyond the caller
+extern const QString kMandantNichtSelbst;        // %1 the client's number
+extern const QString kAlleMandantenNichtSelbst;
+
+// Saved (key 0) when the caller may do `v`, else refused naming why (and the field to show). Reads the caller
+// and the target as stored now, the target's staff row under its lock: call inside the writing transaction.
+// The service log-in may do all.
+WriteResult befugnis(TDataModule01& dm, const Vorhaben& v);
+
+// `r` with only the flags the caller holds for `funktion`: what a user he creates or raises gets by default.
+Rechte gekappt(const Bestand& aufrufer, const QString& funktion, Rechte r);
+
+// A user the caller creates gets the caller's client access list when that is restricted, so he sees no
+// client the caller does not. Writes into the caller's transaction; throws db::DbError.
+void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005);
+
+// A command of a main menu open from level `stufe` on: the refusal naming the command, or empty when the
+// caller's level as stored now reaches it.
+QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe);
+
+} // namespace core
