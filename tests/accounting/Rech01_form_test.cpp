@@ -158,8 +158,8 @@ TEST_F(RechnungsFenster, ACustomerBlockedAfterTheListWasReadIsNotInvoiced) {
                                "Der Kunde BARGTEHEIDE (LfdNr 2) ist für die Abrechnung gesperrt.\r\n"
                                "Er wurde NICHT abgerechnet; seine Positionen bleiben offen."))
         << msgs_.texts().join("|").toStdString();
-    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = 2").toString(), " ");
-    EXPECT_TRUE(conn().scalar("SELECT ReNr FROM VAKO060 WHERE LfdNr = 2").isNull());
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = ?", {2}).toString(), " ");
+    EXPECT_TRUE(conn().scalar("SELECT ReNr FROM VAKO060 WHERE LfdNr = ?", {2}).isNull());
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
     for (const db::Row& r : conn().select("SELECT DISTINCT ReferenzNr FROM VAKO065"))
         EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}), 2).toString(),
