@@ -321,6 +321,22 @@ int Rechnungslauf::aufraeumen(int jahr, const QDateTime& vor) {
     });
 }
 
+namespace {
+// A customer blocked for invoicing (TreeSort3 "NEIN") or gone gets no invoice, however the list that named
+// him stood (offers are not blocked). `sperren`: read under the customer's row lock, which kundeSperren and the customer's windows take.
+std::optional<WriteResult> kundeAusgenommen(db::Connection& c, int lfdNr001, bool sperren) {
+    const auto k = c.first(QStringLiteral("SELECT TreeSort3, SuchName FROM VAKO001 WHERE LfdNr = ?") +
+                               (sperren ? c.dialect().forUpdate() : QString()),
+                           {lfdNr001});
+    if (!k) return WriteResult::refused(QStringLiteral("Den Kunden %1 gibt es nicht mehr. Er wurde NICHT abgerechnet.").arg(lfdNr001));
+    if (k->str(QStringLiteral("TreeSort3")).trimmed() != QLatin1String("NEIN")) return std::nullopt;
+    return WriteResult::refused(QStringLiteral("Der Kunde %1 (LfdNr %2) ist für die Abrechnung gesperrt.\r\n"
+                                               "Er wurde NICHT abgerechnet; seine Positionen bleiben offen.")
+                                    .arg(k->str(QStringLiteral("SuchName")).trimmed())
+                                    .arg(lfdNr001));
+}
+} // namespace
+
 KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
     KundenErgebnis e;
     e.lfdNr001 = lfdNr001;
@@ -330,6 +346,11 @@ KundenErgebnis Rechnungslauf::einKunde(int lfdNr001) {
     dm_.GlLfdNr001 = lfdNr001;
     db::Rows pos;
     try {
+        // blocked for invoicing already: nothing is laid out or printed (the booking checks again under the lock)
+        if (auto aus = art == QLatin1Char('E') ? kundeAusgenommen(dm_.db(), lfdNr001, false) : std::nullopt) {
+            e.status = *aus;
+            return e;
+        }
         pos = druckPositionen(dm_.db(), lfdNr001, angebot);
     } catch (const db::DbError& ex) {
         e.status = WriteResult::failed(core::guardWrite([&]() -> WriteResult { throw ex; }).message);
@@ -465,6 +486,9 @@ KundenErgebnis Rechnungslauf::buchen(int lfdNr001, RechDokument& d, const report
             const JournalSperren s = re.journal().sperren({jahr}, true, {{&core::series::reNr, {jahr}, {}}});
             gezogen = s.eigene.first() + 1;
             journalNr = s.jahre.value(jahr);
+            // the block decided on under the customer's row lock (after the series, as rows come after them):
+            // a block set after the window listed him skips him, one set from now on waits for this booking
+            if (auto aus = kundeAusgenommen(c, lfdNr001, true)) return *aus;
         }
         if (gezogen != nr) {
             // another workstation took the number meanwhile: the document gets the drawn one

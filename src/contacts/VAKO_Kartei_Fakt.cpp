@@ -372,17 +372,25 @@ QString fremdeRechnung(const QString& reNr) {
 }
 } // namespace
 
-// Only a position without an invoice number is changed. In the statement itself, so that a save waiting for
-// an invoice run's row lock sees the run's commit instead of what it read before.
+// Only a position without an invoice number, and not deleted, is changed: a deleted one is never billed, so
+// a change of it would be lost. In the statement itself, so that a save waiting for an invoice run's or a
+// deletion's row lock sees that commit instead of what it read before.
 db::Conditions unberechnet(const db::Dialect& d, int lfdNr) {
     db::Conditions w(d);
-    w.equals(QStringLiteral("LfdNr"), lfdNr).add(QStringLiteral("(ReNr IS NULL OR ReNr = 0)"));
+    w.equals(QStringLiteral("LfdNr"), lfdNr).add(QStringLiteral("(ReNr IS NULL OR ReNr = 0)")).isNull(QStringLiteral("LoeKenn")).isNull(QStringLiteral("LoeDat"));
     return w;
 }
 
-// A change that hit no row: the position was invoiced meanwhile, or is gone.
+// A change that hit no row: the position was invoiced or deleted meanwhile, or is gone.
 FaktErgebnis nichtGeschrieben(core::TDataModule01& dm, int lfdNr, const QString& meldung) {
-    return positionBerechnet(dm, lfdNr) ? abgelehnt(kFaktGesperrt) : fehler(meldung);
+    const auto r = dm.db().first(QStringLiteral("SELECT * FROM VAKO060 WHERE LfdNr=?"), {lfdNr});
+    if (r && !r->isNull(QStringLiteral("ReNr")) && r->toLongLong(QStringLiteral("ReNr")) != 0) return abgelehnt(kFaktGesperrt);
+    if (!r) return fehler(meldung);   // positions are only marked deleted: a row gone is no user's doing
+    const QString name = positionsName(core::Record::fromRow(*r));
+    if (!r->str(QStringLiteral("LoeKenn")).trimmed().isEmpty() || !r->isNull(QStringLiteral("LoeDat")))
+        return abgelehnt(name + QStringLiteral(" ist gelöscht (%1 %2) und wird nicht berechnet.\r\nIhre Änderungen wurden NICHT gespeichert.")
+                                    .arg(platform::dateText(r->date(QStringLiteral("LoeDat"))), r->str(QStringLiteral("LoeKenn")).trimmed()));
+    return fehler(meldung);
 }
 
 namespace {

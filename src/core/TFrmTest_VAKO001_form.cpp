@@ -159,11 +159,14 @@ bool TFrmTest_VAKO001::postCurrent() {
     if (row < 0) return false;
     auto& l = model_->line(row);
     Record rec = l.shown;
-    const WriteResult r = postRow(dm_, dataset_->tableName(), rec, l.isNew ? PostMode::Insert : PostMode::Edit);
+    // a changed row against the row as the page read it: another workstation's change of another field stays
+    GelesenerSatz gelesen{l.stored, QStringLiteral("Der Datensatz LfdNr %1").arg(l.stored.str(dataset_->key()))};
+    const WriteResult r = l.isNew ? postRow(dm_, dataset_->tableName(), rec, PostMode::Insert) : postEdit(dm_, dataset_->tableName(), rec, gelesen);
     if (!r.ok()) {
         platform::MessageService::error(r.message);
         return false;
     }
+    if (!l.isNew) rec = gelesen.werte;
     l.stored = l.shown = rec;
     l.isNew = false;
     model_->rowChanged(row);

@@ -33,6 +33,9 @@ const QString kInzwischenGeaendert = QStringLiteral(
 
 namespace {
 const QString kRowGone = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+// %1: the record as its read copy names it
+const QString kInzwischenGeloescht = QStringLiteral("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\n"
+                                                    "Ihre Änderungen wurden NICHT gespeichert.");
 const QString kNichtGelesen = QStringLiteral("Programmfehler: Das Feld %1 wurde nicht gelesen und kann nicht gespeichert werden.\r\n"
                                              "Der Datensatz wurde nicht gespeichert.");
 
@@ -262,6 +265,18 @@ bool vomProgramm(const QString& f, const QStringList& eigene) {
     return eigene.contains(f, Qt::CaseInsensitive);
 }
 
+// A deletion mark (LoeDat, LoeKenn) the row holds now but did not hold as read: deleted meanwhile. A row
+// read with its mark set (a deleted row shown, or one taken back) is judged by its window.
+bool inzwischenGeloescht(const Record& gelesen, const Record& jetzt) {
+    for (const QString f : {QStringLiteral("LoeDat"), QStringLiteral("LoeKenn")})
+        if (gelesen.has(f) && leerOderLeertext(gelesen.value(f)) && jetzt.has(f) && !leerOderLeertext(jetzt.value(f))) return true;
+    return false;
+}
+
+WriteResult geloescht(const GelesenerSatz& g) {
+    return refused(kInzwischenGeloescht.arg(g.name.isEmpty() ? QStringLiteral("Der Datensatz") : g.name));
+}
+
 // The save of a record read earlier, inside its own transaction on `c`: locks row `key` of `t`, compares
 // and writes what `rec` changed (see postEdit). `stempel` adds the table's stamp to the row as it will stand.
 WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& keyCol, const Record& rec, GelesenerSatz& gelesen,
@@ -275,9 +290,10 @@ WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& 
     db::Transaction tx(c);
     // what the row holds now is compared and decided on under its lock
     const auto zeile = c.first(lies + c.dialect().forUpdate(), {key});
-    if (!zeile) return failed(kRowGone);
+    if (!zeile) return geloescht(gelesen);
     halt("satz.gesperrt");
     const Record jetzt = Record::fromRow(*zeile);
+    if (inzwischenGeloescht(gelesen.werte, jetzt)) return geloescht(gelesen);
     Record voll = jetzt;   // the row as it stands, with what the window changed
     for (const QString& f : rec.fields()) {
         if (f.compare(keyCol, Qt::CaseInsensitive) == 0) continue;
@@ -297,9 +313,9 @@ WriteResult schreibeGelesen(db::Connection& c, const QString& t, const QString& 
     for (const QString& f : voll.fields())
         if (f.compare(keyCol, Qt::CaseInsensitive) != 0 && !gleicherWert(spalteVon(def, f), voll.value(f), jetzt.value(f)))
             schreiben.set(f, voll.value(f));
-    if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return failed(kRowGone);
+    if (schreiben.size() > 1 && updateRecord(c, t, schreiben, keyCol) == 0) return geloescht(gelesen);
     const auto danach = c.first(lies, {key});
-    if (!danach) return failed(kRowGone);
+    if (!danach) return geloescht(gelesen);
     tx.commit();
     gelesen.werte = Record::fromRow(*danach);
     return saved(key);

@@ -45,6 +45,7 @@ extern const QString kInzwischenGeaendert;
 // another workstation changed meanwhile (to another value than `rec` brings) refuses the save naming the
 // record and focusing that field; nothing is written. `vomProgramm` names fields the program sets on every
 // save (the saving user): like the stamp's AendDat, AendKenn and APZ_Nr they are written, never compared.
+// A row gone, or marked deleted (LoeDat, LoeKenn) since it was read, refuses the save naming the record.
 // Saved: `gelesen.werte` is the row as written, ready for the next save. With `gelesen` empty every field
 // of `rec` is written (postRow, Edit). A field of `rec` that `gelesen` lacks (the stamps and `vomProgramm`
 // aside) fails the save naming it and writes nothing: the read copy holds what its save writes.
@@ -54,7 +55,7 @@ WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, Geles
 QStringList geaenderteFelder(const QString& table, const Record& rec, const GelesenerSatz& gelesen);
 // The same for a writer that changes its row as updateRecord does, without the table's stamp: row LfdNr
 // of `rec` in `table` (as the Resolver names it). With `gelesen` empty every field of `rec` is written.
-// Refused as postEdit, Failed when the row is gone; throws db::DbError.
+// Refused as postEdit (a row deleted meanwhile included); throws db::DbError.
 WriteResult updateGelesen(db::Connection& c, const QString& table, const Record& rec, GelesenerSatz& gelesen,
                           const QStringList& vomProgramm = {});
 

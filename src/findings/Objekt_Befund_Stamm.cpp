@@ -189,7 +189,7 @@ db::Rows ObjektBefundStamm::befunde(int klasse, const QString& webId) const {
                                 ? QStringLiteral(", CAST(NULL AS INTEGER) AS VAKO_ID, CAST(NULL AS VARCHAR(60)) AS name FROM VAKO034 b")
                                 : QStringLiteral(", u.VAKO_ID, m.Name1 AS name FROM VAKO034 b LEFT JOIN ") + konten +
                                       QStringLiteral(" u ON u.IntId=b.webId LEFT JOIN VAKO005 m ON m.LfdNr=u.VAKO_ID");
-        return dm_.db().select(QStringLiteral("SELECT b.Kurztext, b.Langtext, b.ErstDat, b.AendDat, b.LfdNr_VAKO033, b.LfdNr, b.webId") +
+        return dm_.db().select(QStringLiteral("SELECT b.Kurztext, b.Langtext, b.ErstDat, b.AendDat, b.LoeDat, b.LfdNr_VAKO033, b.LfdNr, b.webId") +
                                    wer + w.where() + QStringLiteral(" ORDER BY b.Kurztext, name, b.LfdNr"),
                                w.binds());
     } catch (const db::DbError& e) {
@@ -213,7 +213,7 @@ QList<core::GridColumn> ObjektBefundStamm::befundSpalten() {
 
 db::Rows ObjektBefundStamm::empfehlungen(int befund) const {
     try {
-        return dm_.db().select(QStringLiteral("SELECT Langtext, ErstDat, AendDat, LfdNr_VAKO033, LfdNr FROM VAKO034 "
+        return dm_.db().select(QStringLiteral("SELECT Langtext, ErstDat, AendDat, LoeDat, LfdNr_VAKO033, LfdNr FROM VAKO034 "
                                               "WHERE LfdNr_VAKO034=? AND LoeDat IS NULL ORDER BY LfdNr"),
                                {befund});
     } catch (const db::DbError& e) {

@@ -76,8 +76,13 @@ QString verschiebFrage(int lfdNr, const QString& kurztext, bool zurUnterklasse, 
 
 KatalogSchreiber::KatalogSchreiber(core::TDataModule01& dm) : dm_(dm) {}
 
-void KatalogSchreiber::aendere(const QString& tabelle, int lfdNr, const core::Record& werte, bool stempel) {
-    core::updateRows(dm_, tabelle, werte, db::Conditions(dm_.db().dialect()).equals(QStringLiteral("LfdNr"), lfdNr), stempel);
+// Only what the user changed against the row as shown (`gelesen`), under the row's lock: a text or tick
+// another workstation changed meanwhile stays, the same field changed both ways and a row deleted meanwhile
+// are refused naming it. Without a read copy every field is written.
+core::WriteResult KatalogSchreiber::aendere(const QString& tabelle, int lfdNr, core::Record werte, core::GelesenerSatz& gelesen) {
+    werte.set(QStringLiteral("LfdNr"), lfdNr);
+    werte.set(QStringLiteral("AendKenn"), dm_.GlNKz);
+    return core::updateGelesen(dm_.db(), tabelle, werte, gelesen);
 }
 
 core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& name, bool statLi, const QDateTime& jetzt) {
@@ -95,11 +100,14 @@ core::WriteResult KatalogSchreiber::neueKlasse(int hauptklasse, const QString& n
     return schreibe(kSchreibKlasseFehler, [&] { return hauptklasse > 0 ? unterKlasse(dm_.db(), hauptklasse, neu) : neu(); });
 }
 
-core::WriteResult KatalogSchreiber::klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt) {
+core::WriteResult KatalogSchreiber::klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt,
+                                                  core::GelesenerSatz gelesen) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Klasse"));
+    // the tick shows an empty StatLi ticked: left so, it keeps what was read
+    const QVariant tick = core::wieGelesen(gelesen, QStringLiteral("StatLi"), statLi ? 1 : 0,
+                                           [&](const QVariant& alt) { return statLiAngehakt(alt) == statLi; });
     return schreibe(kSchreibKlasseFehler, [&] {
-        aendere(QStringLiteral("VAKO033"), lfdNr, {{"Klasse", name}, {"StatLi", statLi ? 1 : 0}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
-        return core::WriteResult::saved(lfdNr);
+        return aendere(QStringLiteral("VAKO033"), lfdNr, {{"Klasse", name}, {"StatLi", tick}, {"AendDat", jetzt}}, gelesen);
     });
 }
 
@@ -117,11 +125,11 @@ core::WriteResult KatalogSchreiber::neuerBefund(int klasse, const QString& kurz,
     });
 }
 
-core::WriteResult KatalogSchreiber::befundAendern(int lfdNr, const QString& kurz, const QString& lang, const QDateTime& jetzt) {
+core::WriteResult KatalogSchreiber::befundAendern(int lfdNr, const QString& kurz, const QString& lang, const QDateTime& jetzt,
+                                                  core::GelesenerSatz gelesen) {
     if (kurz.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeinBefund), QStringLiteral("Kurztext"));
     return schreibe(kSchreibBefundFehler, [&] {
-        aendere(kBefunde, lfdNr, {{"Kurztext", kurz}, {"Langtext", lang}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
-        return core::WriteResult::saved(lfdNr);
+        return aendere(kBefunde, lfdNr, {{"Kurztext", kurz}, {"Langtext", lang}, {"AendDat", jetzt}}, gelesen);
     });
 }
 
@@ -139,17 +147,20 @@ core::WriteResult KatalogSchreiber::neueEmpfehlung(int befund, int klasse, const
     });
 }
 
-core::WriteResult KatalogSchreiber::empfehlungAendern(int lfdNr, const QString& text, const QDateTime& jetzt) {
+core::WriteResult KatalogSchreiber::empfehlungAendern(int lfdNr, const QString& text, const QDateTime& jetzt, core::GelesenerSatz gelesen) {
     return schreibe(kSchreibEmpfehlungFehler, [&] {
-        aendere(kBefunde, lfdNr, {{"Langtext", text}, {"AendDat", jetzt}, {"AendKenn", dm_.GlNKz}});
-        return core::WriteResult::saved(lfdNr);
+        return aendere(kBefunde, lfdNr, {{"Langtext", text}, {"AendDat", jetzt}}, gelesen);
     });
 }
 
 core::WriteResult KatalogSchreiber::verschieben(int befund, int klasse) {
     return schreibe(kVerschiebFehler, [&] {
         return unterKlasse(dm_.db(), klasse, [&] {
-            aendere(kBefunde, befund, {{"LfdNr_VAKO033", klasse}}, false);
+            const int n = core::updateRows(dm_, kBefunde, {{"LfdNr_VAKO033", klasse}},
+                                           db::Conditions(dm_.db().dialect()).equals(QStringLiteral("LfdNr"), befund), false);
+            if (n == 0)
+                return core::WriteResult::refused(
+                    QStringLiteral("Der Befund %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.").arg(befund));
             return core::WriteResult::saved(befund);
         });
     });

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/Record.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 
 namespace core { struct TDataModule01; }
@@ -49,11 +50,15 @@ public:
 
     // A new main class (hauptklasse 0: Gruppe = its own number) or sub-class of `hauptklasse`.
     core::WriteResult neueKlasse(int hauptklasse, const QString& name, bool statLi, const QDateTime& jetzt);
-    core::WriteResult klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt);
+    // The changes take the row as the window shows it (`gelesen`, see core::updateGelesen): only what the
+    // user changed is written; the same field changed elsewhere meanwhile, or a row deleted meanwhile, is
+    // refused naming it. Without it every field is written.
+    core::WriteResult klasseAendern(int lfdNr, const QString& name, bool statLi, const QDateTime& jetzt, core::GelesenerSatz gelesen = {});
     core::WriteResult neuerBefund(int klasse, const QString& kurz, const QString& lang, const QDateTime& jetzt);
-    core::WriteResult befundAendern(int lfdNr, const QString& kurz, const QString& lang, const QDateTime& jetzt);
+    core::WriteResult befundAendern(int lfdNr, const QString& kurz, const QString& lang, const QDateTime& jetzt,
+                                    core::GelesenerSatz gelesen = {});
     core::WriteResult neueEmpfehlung(int befund, int klasse, const QString& text, const QDateTime& jetzt);
-    core::WriteResult empfehlungAendern(int lfdNr, const QString& text, const QDateTime& jetzt);
+    core::WriteResult empfehlungAendern(int lfdNr, const QString& text, const QDateTime& jetzt, core::GelesenerSatz gelesen = {});
     // The finding goes to the class; its stamps and its recommendations stay as they are.
     core::WriteResult verschieben(int befund, int klasse);
 
@@ -67,7 +72,7 @@ public:
     core::WriteResult befundLoeschen(int lfdNr);
 
 private:
-    void aendere(const QString& tabelle, int lfdNr, const core::Record& werte, bool stempel = true);
+    core::WriteResult aendere(const QString& tabelle, int lfdNr, core::Record werte, core::GelesenerSatz& gelesen);
     core::TDataModule01& dm_;
 };
 

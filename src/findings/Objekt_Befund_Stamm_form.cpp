@@ -719,20 +719,35 @@ void TFrm_Objekt_Befund_Stamm::aendern() {
     setzStatus(bereich(), QLatin1Char('E'));
 }
 
+namespace {
+// The row of a list as the window shows it: the read copy of its save, named as a refusal names it.
+core::GelesenerSatz wieGezeigt(const db::Row* r, const QString& name) {
+    if (!r) return {};
+    return {core::Record::fromRow(*r), name};
+}
+QString inAnfuehrung(const db::Row* r, const char* feld) {
+    return r ? QLatin1Char('"') + r->str(QString::fromLatin1(feld)).trimmed() + QLatin1Char('"') : QString();
+}
+} // namespace
+
 void TFrm_Objekt_Befund_Stamm::speichern() {
     const QDateTime jetzt = QDateTime::currentDateTime();
     const bool neu = v_status == QLatin1Char('I');
     core::WriteResult r;
     switch (PageControl1->currentIndex()) {
-    case Beschreibung:
+    case Beschreibung: {
+        const db::Row* k = akt_ebene == 0 ? aktHaupt() : aktUnter();
         r = neu ? schreiber_.neueKlasse(akt_ebene == 1 ? hauptNr_ : 0, EdKlasse->text(), CBStatLi->isChecked(), jetzt)
-                : schreiber_.klasseAendern(klasseNr_, EdKlasse->text(), CBStatLi->isChecked(), jetzt);
+                : schreiber_.klasseAendern(klasseNr_, EdKlasse->text(), CBStatLi->isChecked(), jetzt,
+                                           wieGezeigt(k, QStringLiteral("Die Objektklasse ") + inAnfuehrung(k, "Klasse")));
         break;
+    }
     case Befunde: {
         const db::Row* b = aktBefund();
         if (!neu && !b) return;
         r = neu ? schreiber_.neuerBefund(akt_ebene == 1 ? klasseNr_ : akt_gruppe, EdKurztext->text(), MLangtext->toPlainText(), jetzt)
-                : schreiber_.befundAendern(b->toInt(QStringLiteral("LfdNr")), EdKurztext->text(), MLangtext->toPlainText(), jetzt);
+                : schreiber_.befundAendern(b->toInt(QStringLiteral("LfdNr")), EdKurztext->text(), MLangtext->toPlainText(), jetzt,
+                                           wieGezeigt(b, QStringLiteral("Der Befund ") + inAnfuehrung(b, "Kurztext")));
         break;
     }
     case Empfehlung: {
@@ -741,7 +756,8 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
         const db::Row* e = aktEmpfehlung();
         // without a recommendation in the list a save adds one, also after "Ändern"
         r = neu || !e ? schreiber_.neueEmpfehlung(b->toInt(QStringLiteral("LfdNr")), klasseNr_, MEmpfehlung->toPlainText(), jetzt)
-                      : schreiber_.empfehlungAendern(e->toInt(QStringLiteral("LfdNr")), MEmpfehlung->toPlainText(), jetzt);
+                      : schreiber_.empfehlungAendern(e->toInt(QStringLiteral("LfdNr")), MEmpfehlung->toPlainText(), jetzt,
+                                                     wieGezeigt(e, QStringLiteral("Die Empfehlung zum Befund ") + inAnfuehrung(b, "Kurztext")));
         break;
     }
     default: return;

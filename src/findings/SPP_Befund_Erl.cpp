@@ -292,7 +292,31 @@ ZeitAnzeige zeitAnzeige(const db::Row& satz) {
 
 // ---- save ---------------------------------------------------------------------------------------
 
-ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const QDateTime& jetzt) {
+namespace {
+QString zeitForm(const QString& t) { return zeitLeer(t) ? QString() : t.trimmed(); }
+
+// What a change of the completion read as `satz` writes: the fields the window shows alike for several
+// stored values (a time without its seconds, a net time it computes, a tick, NULL as class 0) keep the value
+// read while the user leaves them so; postEdit then writes only what differs from the row as read.
+void erlWieGelesen(core::Record& rec, const core::GelesenerSatz& g, const db::Row& satz, const ErlEingabe& e) {
+    const ZeitAnzeige z = zeitAnzeige(satz);
+    const bool tagWieGelesen = satz.date(QStringLiteral("Erl_Dat")) == e.erlDat;
+    const bool vonWieGelesen = tagWieGelesen && zeitForm(z.von) == zeitForm(e.zeitVon);
+    const bool bisWieGelesen = tagWieGelesen && zeitForm(z.bis) == zeitForm(e.zeitBis);
+    const auto behalte = [&](const char* feld, bool wieGezeigt) {
+        rec.set(QString::fromLatin1(feld), core::wieGelesen(g, QString::fromLatin1(feld), rec.value(QString::fromLatin1(feld)),
+                                                            [&](const QVariant&) { return wieGezeigt; }));
+    };
+    behalte("Erl_ZeitVon", vonWieGelesen);
+    behalte("Erl_ZeitBis", bisWieGelesen);
+    behalte("Erl_ZeitNetto", vonWieGelesen && bisWieGelesen && zeitForm(z.netto) == zeitForm(e.zeitNetto));
+    rec.set(QStringLiteral("Entf_Kz"), core::hakenWieGelesen(g, QStringLiteral("Entf_Kz"), e.entfernt));
+    rec.set(QStringLiteral("Sperr_Kz"), core::hakenWieGelesen(g, QStringLiteral("Sperr_Kz"), e.gesperrt));
+    behalte("Fehlerklasse", satz.toInt(QStringLiteral("Fehlerklasse")) == rec.toInt(QStringLiteral("Fehlerklasse")));
+}
+
+ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const db::Row* gelesen,
+                      const QDateTime& jetzt) {
     ErlErgebnis out;
     const ErlPlausi p = BS_Plausi(k, e);
     if (!p.ok()) {
@@ -322,12 +346,19 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
             if (befunde.isEmpty()) befunde << befund;
 
             core::Record rec = erlSatz(k, ein, aufgabe, befund);
+            core::GelesenerSatz satz;
+            if (lfdnr041 > 0 && gelesen) {
+                satz = {core::Record::fromRow(*gelesen), QStringLiteral("Die Erledigung (Id %1)").arg(lfdnr041)};
+                erlWieGelesen(rec, satz, *gelesen, ein);
+            }
             if (lfdnr041 > 0)
                 rec.set(QStringLiteral("LfdNr"), lfdnr041);
             else
                 rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);   // a changed record keeps its customer
-            const core::WriteResult post =
-                core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, lfdnr041 > 0 ? core::PostMode::Edit : core::PostMode::Insert);
+            // a change writes what the user changed against the record as read: a remark or name saved
+            // meanwhile on another workstation stays
+            const core::WriteResult post = lfdnr041 > 0 ? core::postEdit(dm, tab(dm, QStringLiteral("VAKO041")), rec, satz)
+                                                        : core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, core::PostMode::Insert);
             if (!post.ok()) return post;
             out.lfdnr041 = lfdnr041 > 0 ? lfdnr041 : rec.toInt(QStringLiteral("LfdNr"));
 
@@ -372,6 +403,16 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
     out.zustandHinweis = e.entfernt || e.gesperrt;
     dm.GlModify = true;
     return out;
+}
+
+} // namespace
+
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const QDateTime& jetzt) {
+    return speichern(dm, k, e, lfdnr041, nullptr, jetzt);
+}
+
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const db::Row& gelesen, const QDateTime& jetzt) {
+    return speichern(dm, k, e, gelesen.toInt(QStringLiteral("LfdNr")), &gelesen, jetzt);
 }
 
 core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const QDate& erlDat, const QDateTime& jetzt) {

@@ -104,6 +104,12 @@ struct ErlErgebnis : core::WriteResult {
 // changed one keeps its own.
 ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
+// The change of a stored completion against the record as the window read it (`gelesen`, erledigungSatz):
+// only what the user changed is written (core::postEdit); a field another workstation saved meanwhile stays,
+// the same field changed there to another value, or the record deleted meanwhile, refuses the save.
+// Without it (the form above with lfdnr041 > 0) every field is written.
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const db::Row& gelesen,
+                              const QDateTime& jetzt = QDateTime::currentDateTime());
 
 // Closing without a save: the finding takes the highest result class (Ergebnis) of its done, not deleted
 // tasks when that is above 0, with `lfdnr041` as its completion number (0: kept). Saved with key 0 when

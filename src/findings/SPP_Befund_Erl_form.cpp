@@ -750,7 +750,7 @@ void TFrm_SPP_Befund_Erl::aendern() {
 
 bool TFrm_SPP_Befund_Erl::speichern() {
     if (modus_ == QLatin1Char('B')) return false;
-    const ErlErgebnis r = Speichern_Meldung(dm_, k_, eingabe(), modus_ == QLatin1Char('E') && satz_ ? satz_->toInt(QStringLiteral("LfdNr")) : 0);
+    const ErlErgebnis r = modus_ == QLatin1Char('E') && satz_ ? Speichern_Meldung(dm_, k_, eingabe(), *satz_) : Speichern_Meldung(dm_, k_, eingabe(), 0);
     if (r.isRefused()) {
         PageControl1->setCurrentIndex(0);
         MessageService::warning(r.message);

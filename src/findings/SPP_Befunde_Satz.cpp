@@ -426,7 +426,12 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
     if (z) {
         r.set(QStringLiteral("LfdNr"), z->toInt(QStringLiteral("LfdNr")));
         if (m.gelesen.leer() || m.gelesen.werte.toInt(QStringLiteral("LfdNr")) != r.toInt(QStringLiteral("LfdNr"))) {
-            w = core::postRow(dm, QStringLiteral("VAKO006"), r, core::PostMode::Edit);
+            // the window showed no reporter: another workstation wrote one meanwhile. What the user typed goes
+            // against empty fields as read, so a field he left empty keeps theirs and one both filled is refused.
+            core::GelesenerSatz leer{core::Record::fromRow(*z), QStringLiteral("Der Melder zum Befund ") + QString::number(befund)};
+            for (const QString& f : r.fields())
+                if (f.compare(QStringLiteral("LfdNr"), Qt::CaseInsensitive) != 0) leer.werte.set(f, QVariant(QMetaType(QMetaType::QString)));
+            w = core::postEdit(dm, QStringLiteral("VAKO006"), r, leer);
         } else {
             // only what the user changed against the reporter as loaded; the search name follows the name
             r.set(QStringLiteral("SuchName"), core::wieGelesen(m.gelesen, QStringLiteral("SuchName"), m.name.left(30), [&](const QVariant&) {

@@ -495,7 +495,7 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
 }
 
 // The site address belongs to the playground: an object's page shows and saves its playground's.
-void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
+void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz, core::GelesenerSatz gelesen) {
     db::Connection& c = dm.db();
     Record rec{{QStringLiteral("LfdNr_VAKO010"), platz}, {QStringLiteral("Adr_Strasse"), a.strasse},
                {QStringLiteral("Adr_Zusatz"), a.zusatz}, {QStringLiteral("Adr_PLZ"), a.plz},
@@ -503,17 +503,23 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz) {
     const auto alt = c.first(QStringLiteral("SELECT * FROM ") + core::spp::siteTable(dm) +
                                  QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
                              {platz});
+    // the row the window showed is the read copy of its change; another (written meanwhile) is taken as it stands
+    const bool wieGezeigt = alt && !gelesen.leer() && gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"));
+    if (alt && !wieGezeigt) gelesen = {Record::fromRow(*alt), {}};
     // the district without blanks at its ends; left so, as stored
-    rec.set(QStringLiteral("Adr_OZusatz"), core::schluesselWieGelesen(alt ? core::GelesenerSatz{Record::fromRow(*alt), {}} : core::GelesenerSatz{},
+    rec.set(QStringLiteral("Adr_OZusatz"), core::schluesselWieGelesen(alt ? gelesen : core::GelesenerSatz{},
                                                                       QStringLiteral("Adr_OZusatz"), a.ortsteil, core::ohneRand));
-    core::PostMode mode = core::PostMode::Insert;
-    if (alt) {
+    core::WriteResult w;
+    if (wieGezeigt) {
         rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
-        mode = core::PostMode::Edit;
+        w = core::postEdit(dm, core::spp::siteTable(dm), rec, gelesen);
+    } else if (alt) {
+        rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
+        w = core::postRow(dm, core::spp::siteTable(dm), rec, core::PostMode::Edit);
     } else {
         dm.GlLfdNrAnlage = platz;   // the address row takes the place's number
+        w = core::postRow(dm, core::spp::siteTable(dm), rec, core::PostMode::Insert);
     }
-    const core::WriteResult w = core::postRow(dm, core::spp::siteTable(dm), rec, mode);
     core::wirfWennNichtGespeichert(w);
 }
 } // namespace
@@ -611,7 +617,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         r.oGruppe = neuerSatz->toInt(QStringLiteral("oGruppe"));
         r.oLfdNr = neuerSatz->toInt(QStringLiteral("OLfdNr"));
         r.ident = neuerSatz->str(QStringLiteral("ObjektIdNr"));
-        if (e.adresse) schreibeAdresse(dm, *e.adresse, objekt ? r.gruppe : lfdNr);
+        if (e.adresse) schreibeAdresse(dm, *e.adresse, objekt ? r.gruppe : lfdNr, k.adresseGelesen);
         // a permanent removal settles the object's findings and tasks; taking it back restores them
         if (objekt && e.dauerhaftEntfernt) Reorg_020_040(dm, true, lfdNr);
         else if (!e.dauerhaftEntfernt && alt && alt->toInt(QStringLiteral("Dauer_Entf")) == 9) Reorg_020_040(dm, false, lfdNr);

@@ -226,6 +226,9 @@ struct SpeicherKontext {
     // The record as the window read it (empty for a new one): a change writes only what differs from it
     // and is refused when another workstation changed one of those fields meanwhile (core::postEdit).
     core::GelesenerSatz gelesen;
+    // The site address as the window read it with the record (empty when it showed none): a changed address
+    // writes only the fields the user changed against it.
+    core::GelesenerSatz adresseGelesen;
     // Runs inside the save's transaction once record and address are written (the descriptions);
     // throwing db::DbError undoes the whole save.
     std::function<void(int lfdNr)> danach;

@@ -152,6 +152,7 @@ private:
     int aktZeile_ = -1;           // its index in the list
     bool laden_ = false;
     std::optional<db::Row> satz_; // the record shown
+    std::optional<db::Row> adresse_gelesen_;   // its playground's site address as shown
     QString platzName_;           // the playground of the record (LblPlatz)
     int neuArt_ = 1;              // kind of a record being inserted
 

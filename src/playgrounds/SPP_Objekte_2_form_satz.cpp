@@ -405,6 +405,7 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
         dm_.GlNameEbene1 = art < 2 ? QString() : r.str(QStringLiteral("ObjektBezeichnung"));
         if (art == 0) dm_.GlBefundKopfSatzNr = 0;
     }
+    adresse_gelesen_ = s.adresse;
     if (s.adresse) {
         core::fuelleFelder(adresse_, *s.adresse);
         CB_AdrOZusatz->setEditText(s.adresse->str(QStringLiteral("Adr_OZusatz")));
@@ -712,6 +713,8 @@ bool TFrm_SPP_Objekte_2::speichern() {
     k.objektArt = k.modus == Modus::Neu ? neuArt_ : (satz_ ? satz_->toInt(QStringLiteral("ObjektArt")) : 1);
     k.platz = k.modus == Modus::Neu && neuArt_ >= 2 ? aktSpp_ : 0;
     if (k.modus == Modus::Aendern && satz_) k.gelesen = gelesenerSatz(*satz_);
+    if (k.modus == Modus::Aendern && adresse_gelesen_)
+        k.adresseGelesen = {core::Record::fromRow(*adresse_gelesen_), QStringLiteral("Die Adresse des Spielplatzes ") + platzName_};
     // descriptions typed on "Details" are written inside the record's save
     k.danach = [this](int lfdNr) {
         if (beschreibung_->geaendert()) beschreibung_->schreibe(dm_, lfdNr);

@@ -1,5 +1,7 @@
 #include "accounting/Rech01_form.h"
 #include "RechDaten.h"
+#include "accounting/Rech01.h"
+#include "platform/Decimal.h"
 #include "core/Drucker.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
@@ -130,6 +132,38 @@ TEST_F(RechnungsFenster, AllCustomersSkipsABlockedOneAndAnOfferWithoutTotalsIsSt
     EXPECT_EQ(conn().scalar("SELECT AngBetrag FROM VAKO066 WHERE LfdNr_VAKO001 = ?", {2}).toDouble(), 0.0);
     EXPECT_TRUE(conn().scalar("SELECT Text FROM VAKO011 WHERE SA = 'ANGEBOT'").toString().endsWith("  ohne Angebotssumme"));
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
+}
+
+// Another workstation blocks customer 2 after the window listed the customers: "all customers" lays out and
+// prints nothing for him and invoices 1 and 3; the message names him; the books stay whole.
+TEST_F(RechnungsFenster, ACustomerBlockedAfterTheListWasReadIsNotInvoiced) {
+    TFrmVAKO_Rech01 f(dm(), nullptr, 0);
+    druckeAuf(f);
+    ASSERT_TRUE(f.bereit());
+    ASSERT_EQ(f.GridOben->model()->rowCount(), 3);
+    {
+        const auto b = testsupport::workstation(conn().params(), "B");
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(accounting::kundeSperren(*b, 2, QString()).ok());
+    }
+    f.CBAlle->setChecked(true);
+    f.CBVorschau->setChecked(false);
+    f.BtnDrucken->click();
+    QList<int> kunden;
+    for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY ReNr")) kunden << r.toInt("LfdNr_VAKO001");
+    EXPECT_EQ(kunden, (QList<int>{1, 3}));
+    for (const QString& a : ausgaben_) EXPECT_FALSE(a.contains("_000002")) << a.toStdString();
+    EXPECT_TRUE(msgs_.contains("FEHLER-Hinweis:\r\n\r\nDie Rechnung an Kunde 2 wurde NICHT erstellt!\r\n"
+                               "Der Status der Positionen wurde NICHT geändert!\r\n\r\n"
+                               "Der Kunde BARGTEHEIDE (LfdNr 2) ist für die Abrechnung gesperrt.\r\n"
+                               "Er wurde NICHT abgerechnet; seine Positionen bleiben offen."))
+        << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Status FROM VAKO060 WHERE LfdNr = ?", {2}).toString(), " ");
+    EXPECT_TRUE(conn().scalar("SELECT ReNr FROM VAKO060 WHERE LfdNr = ?", {2}).isNull());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto = '2'").toInt(), 0);
+    for (const db::Row& r : conn().select("SELECT DISTINCT ReferenzNr FROM VAKO065"))
+        EXPECT_EQ(platform::Decimal::fromDb(conn().scalar("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}), 2).toString(),
+                  "0.00");
 }
 
 // After a run over the customer list, the row in front is the customer whose positions the window shows

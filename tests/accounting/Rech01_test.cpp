@@ -55,6 +55,26 @@ protected:
     }
     int anzahl(const QString& sql, const QVariantList& b = {}) { return conn().scalar(sql, b).toInt(); }
     QString betrag(const QString& sql, const QVariantList& b = {}) { return Decimal::fromDb(conn().scalar(sql, b), 2).toString(); }
+    // Customers 1-3 with one position of 100,00 at 19 % each: exactly `gebucht` are invoiced, every transaction
+    // balances, the others' positions stay open, an archive file for each booked invoice only.
+    void buecherGanz(const QList<int>& gebucht) {
+        QList<int> kunden;
+        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY LfdNr_VAKO001")) kunden << r.toInt("LfdNr_VAKO001");
+        EXPECT_EQ(kunden, gebucht);
+        for (const db::Row& r : conn().select("SELECT DISTINCT ReferenzNr FROM VAKO065"))
+            EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}).toStdString(), "0.00")
+                << "every transaction balances";
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const bool ja = gebucht.contains(k);
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto=?", {QString::number(k)}), ja ? 3 : 0);
+            EXPECT_EQ(betrag("SELECT COALESCE(SUM(Betrag), 0) FROM VAKO065 WHERE DebKredKto=? AND VKonto=?", {QString::number(k), "8400"}).toStdString(),
+                      ja ? "100.00" : "0.00");
+            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=? AND Status='L' AND ReNr IS NOT NULL", {k}), ja ? 1 : 0);
+            EXPECT_EQ(druckPositionen(conn(), k, false).size(), ja ? 0 : 1) << "an open position stays to be billed";
+        }
+        EXPECT_EQ(dateien().size(), gebucht.size()) << "an archive file for each booked invoice only";
+    }
 
     QTemporaryDir ordner_;
     int jahr_ = 0;
@@ -556,23 +576,6 @@ TEST_F(Rechnungslauf_, AnAccountMadeNotBookableDuringTheRunStopsTheCustomersAfte
         testrech::position(dm(), k, k, "100.00", "19");
     }
     const QString nichtBebuchbar = "Das Konto 8400 ist nicht als bebuchbar gekennzeichnet!";
-    const auto buecherGanz = [&](const QList<int>& gebucht) {
-        QList<int> kunden;
-        for (const db::Row& r : conn().select("SELECT LfdNr_VAKO001 FROM VAKO062 ORDER BY LfdNr_VAKO001")) kunden << r.toInt("LfdNr_VAKO001");
-        EXPECT_EQ(kunden, gebucht);
-        for (const db::Row& r : conn().select("SELECT DISTINCT ReferenzNr FROM VAKO065"))
-            EXPECT_EQ(betrag("SELECT SUM(Betrag) FROM VAKO065 WHERE ReferenzNr=?", {r.value("ReferenzNr")}).toStdString(), "0.00")
-                << "every transaction balances";
-        for (int k = 1; k <= 3; ++k) {
-            SCOPED_TRACE(k);
-            const bool ja = gebucht.contains(k);
-            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO065 WHERE DebKredKto=?", {QString::number(k)}), ja ? 3 : 0);
-            EXPECT_EQ(betrag("SELECT COALESCE(SUM(Betrag), 0) FROM VAKO065 WHERE DebKredKto=? AND VKonto=?", {QString::number(k), "8400"}).toStdString(),
-                      ja ? "100.00" : "0.00");
-            EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO060 WHERE LfdNr_VAKO001=? AND Status='L' AND ReNr IS NOT NULL", {k}), ja ? 1 : 0);
-        }
-        EXPECT_EQ(dateien().size(), gebucht.size()) << "an archive file for each booked invoice only";
-    };
     using testsupport::ZweiterArbeitsplatz;
     ZweiterArbeitsplatz b(conn(), conn().params(), [](core::TDataModule01& ws) {
         KontoEingabe e;
@@ -607,6 +610,40 @@ TEST_F(Rechnungslauf_, AnAccountMadeNotBookableDuringTheRunStopsTheCustomersAfte
     EXPECT_TRUE(g.isRefused());
     EXPECT_TRUE(g.message.contains(nichtBebuchbar)) << g.message.toStdString();
     buecherGanz({1});
+}
+
+// Another workstation blocks customer 2 for invoicing after the run listed him, while his invoice is shown:
+// the booking reads the block under the customer's lock and skips him, naming him; his positions stay open,
+// customers 1 and 3 are invoiced, and the books stay whole.
+TEST_F(Rechnungslauf_, ACustomerBlockedDuringTheRunIsNotInvoicedAndTheOthersAre) {
+    for (int k = 1; k <= 3; ++k) {
+        testrech::kunde(dm(), k, "Ort" + QString::number(k));
+        testrech::position(dm(), k, k, "100.00", "19");
+    }
+    Rechnungslauf lauf(dm());
+    int kunde = 0;
+    lauf.fortschritt = [&](int i, int, int kd) {
+        buecherGanz(i == 0 ? QList<int>{} : QList<int>{1});
+        kunde = kd;
+        return true;
+    };
+    lauf.ausgabe = [&](const RechDokument&, const report::Document&) {
+        if (kunde == 2) {
+            const auto b = testsupport::workstation(conn().params(), "B");
+            EXPECT_TRUE(b && kundeSperren(*b, 2, QString()).ok());
+        }
+        return true;
+    };
+    const QList<KundenErgebnis> erg = lauf.laufen({1, 2, 3});
+    ASSERT_EQ(erg.size(), 3);
+    EXPECT_TRUE(erg[0].gebucht) << erg[0].status.message.toStdString();
+    EXPECT_FALSE(erg[1].gebucht);
+    EXPECT_TRUE(erg[1].status.isRefused());
+    EXPECT_EQ(erg[1].status.message.toStdString(),
+              "Der Kunde ORT2 (LfdNr 2) ist für die Abrechnung gesperrt.\r\nEr wurde NICHT abgerechnet; seine Positionen bleiben offen.");
+    EXPECT_TRUE(buchungsFehlerText(erg[1]).contains("BITTE VERNICHTEN SIE DEN AUSDRUCK")) << "it was printed before the block";
+    EXPECT_TRUE(erg[2].gebucht) << erg[2].status.message.toStdString();
+    buecherGanz({1, 3});
 }
 
 // With the accounts of today's rates entered, only a document with a 2020 rate needs those of 2020; the

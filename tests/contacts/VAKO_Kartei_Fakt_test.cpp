@@ -493,6 +493,43 @@ TEST_F(KarteiFakt, ASaveKeepsWhatAnotherWorkstationChangedMeanwhile) {
     }
 }
 
+// The position 20,00 deleted on another workstation and changed to 30,00 on this one: refused naming the
+// position, the row keeps 20,00 and stays deleted, so the invoice run bills nothing; also for a save without
+// the position as opened. Not deleted, the change is saved.
+TEST_F(KarteiFakt, AChangeOfAPositionDeletedMeanwhileIsRefusedNamingIt) {
+    const struct {
+        const char* name;
+        bool geloescht, mitGelesenem;
+    } faelle[] = {{"deleted meanwhile", true, true}, {"deleted meanwhile, saved without the copy", true, false}, {"not deleted", false, true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int nr = speichern(eingabe("WART", "20,00"));
+        FaktEingabe karte = *positionOeffnen(dm(), nr);
+        karte.betrag = "30,00";
+        if (!f.mitGelesenem) karte.gelesen = {};
+        if (f.geloescht) {
+            const auto b = testsupport::workstation(conn().params(), "B");
+            ASSERT_TRUE(b);
+            ASSERT_TRUE(positionLoeschen(*b, nr).ok());
+        }
+        const FaktErgebnis r = positionSpeichern(dm(), karte);
+        const db::Row p = pos(nr);
+        if (!f.geloescht) {
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            EXPECT_EQ(dec(p, "Betrag"), d("30.00"));
+            EXPECT_EQ(accounting::druckPositionen(conn(), 7, false).size(), 1);
+            conn().execute("DELETE FROM VAKO060 WHERE LfdNr=?", {nr});
+            continue;
+        }
+        EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith(QString("Die Position vom 05.03.2024 (WART, LfdNr %1)").arg(nr))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("gelöscht")) << r.message.toStdString();
+        EXPECT_EQ(dec(p, "Betrag"), d("20.00"));
+        EXPECT_EQ(p.str("LoeKenn"), "B");
+        EXPECT_TRUE(accounting::druckPositionen(conn(), 7, false).isEmpty()) << "nothing to bill";
+    }
+}
+
 // A field the input shows in its own form (the article number upper-cased, numbers, one status letter,
 // "0" for no order, NULL as blank or 0) and lines left as opened are no change: a save of another field
 // keeps them as stored.

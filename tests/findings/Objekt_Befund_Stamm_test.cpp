@@ -172,6 +172,93 @@ TEST_F(Katalog, FindingsRecommendationsAndMoves) {
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {202}).toString(), "Empfehlung");
 }
 
+// A class, finding or recommendation shown on two workstations. What the other one saved meanwhile in
+// another field (a long text, the statistics tick) stays; the same field changed both ways is refused and
+// the other's value stays; a row the other deleted meanwhile is refused naming it, and nothing comes back.
+TEST_F(Katalog, AChangeSavesOnlyWhatTheWindowChangedAgainstTheRowAsShown) {
+    using Speichern = std::function<core::WriteResult(core::TDataModule01&, const core::GelesenerSatz&, const QString&)>;
+    const auto zeileAus = [](const db::Rows& liste, int nr) {
+        for (const db::Row& r : liste)
+            if (r.toInt("LfdNr") == nr) return core::Record::fromRow(r);
+        ADD_FAILURE() << "not listed: " << nr;
+        return core::Record();
+    };
+    const struct {
+        const char* name;
+        int lfdNr;
+        const char* anderes;    // a field the window leaves as shown, nullptr: none
+        QVariant andererWert;
+        const char* eigenes;
+        std::function<core::Record(ObjektBefundStamm&)> lesen;   // the row as the window lists it
+        Speichern speichern;
+        std::function<core::WriteResult(core::TDataModule01&)> loeschen;
+        const char* nameImText;
+    } faelle[] = {
+        {"sub-class, its tick unticked meanwhile", 11, "StatLi", 0, "Klasse",
+         [&](ObjektBefundStamm& s) { return zeileAus(s.unterklassen(10, {}), 11); },
+         [](core::TDataModule01& w, const core::GelesenerSatz& g, const QString& wert) {
+             return KatalogSchreiber(w).klasseAendern(11, wert, statLiAngehakt(g.werte.value("StatLi")), kJetzt, g);
+         },
+         [&](core::TDataModule01& w) {
+             KatalogSchreiber k(w);
+             return k.klasseLoeschen(k.klassenLoeschung(11, false, "Nestschaukel"));
+         },
+         "Nestschaukel"},
+        {"finding, its long text changed meanwhile", 104, "Langtext", "vom anderen", "Kurztext",
+         [&](ObjektBefundStamm& s) { return zeileAus(s.befunde(12, {}), 104); },
+         [](core::TDataModule01& w, const core::GelesenerSatz& g, const QString& wert) {
+             return KatalogSchreiber(w).befundAendern(104, wert, g.werte.str("Langtext"), kJetzt, g);
+         },
+         [](core::TDataModule01& w) { return KatalogSchreiber(w).befundLoeschen(104); }, "Befund 104"},
+        {"recommendation", 110, nullptr, {}, "Langtext", [&](ObjektBefundStamm& s) { return zeileAus(s.empfehlungen(100), 110); },
+         [](core::TDataModule01& w, const core::GelesenerSatz& g, const QString& wert) {
+             return KatalogSchreiber(w).empfehlungAendern(110, wert, kJetzt, g);
+         },
+         [](core::TDataModule01& w) { return KatalogSchreiber(w).befundLoeschen(110); }, "Befund 100"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString tabelle = f.lfdNr < 100 ? "VAKO033" : "VAKO034";
+        const auto wert = [&](const char* spalte) {
+            return conn().scalar(QString("SELECT %1 FROM %2 WHERE LfdNr=?").arg(spalte, tabelle), {f.lfdNr});
+        };
+        const auto gelesen = [&] { return core::GelesenerSatz{f.lesen(stamm_), QString("Der Satz \"%1\"").arg(f.nameImText)}; };
+        const auto ap = testsupport::workstation(conn().params());
+        ASSERT_TRUE(ap);
+        const auto andererSchreibt = [&](const char* spalte, const QVariant& v) {
+            ap->db().execute(QString("UPDATE %1 SET %2=? WHERE LfdNr=?").arg(tabelle, spalte), {v, f.lfdNr});
+        };
+        if (f.anderes) {
+            const core::GelesenerSatz g = gelesen();
+            andererSchreibt(f.anderes, f.andererWert);
+            const core::WriteResult w = f.speichern(dm(), g, "vom Fenster");
+            ASSERT_TRUE(w.ok()) << w.message.toStdString();
+            EXPECT_EQ(wert(f.anderes).toString(), f.andererWert.toString()) << "the other's change stays";
+            EXPECT_EQ(wert(f.eigenes).toString(), "vom Fenster");
+        }
+        {
+            const core::GelesenerSatz g = gelesen();
+            andererSchreibt(f.eigenes, "vom anderen");
+            const core::WriteResult w = f.speichern(dm(), g, "wieder vom Fenster");
+            EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+            EXPECT_TRUE(w.message.contains("inzwischen an einem anderen Arbeitsplatz geändert")) << w.message.toStdString();
+            EXPECT_EQ(wert(f.eigenes).toString(), "vom anderen");
+        }
+        {
+            const core::GelesenerSatz g = gelesen();
+            const core::WriteResult weg = f.loeschen(*ap);
+            ASSERT_TRUE(weg.ok()) << weg.message.toStdString();
+            const core::WriteResult w = f.speichern(dm(), g, "nach dem Löschen");
+            EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+            EXPECT_EQ(w.message.toStdString(), QString("Der Satz \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\n"
+                                                       "Ihre Änderungen wurden NICHT gespeichert.")
+                                                   .arg(f.nameImText)
+                                                   .toStdString());
+            EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr=?").arg(tabelle), {f.lfdNr}), 0) << "nothing comes back";
+        }
+    }
+}
+
 TEST_F(Katalog, FindingsAreListedWithoutTheWebAccounts) {
     const db::Rows b = stamm_.befunde(11, "");
     ASSERT_EQ(b.size(), 2) << "no account database: the inspector names stay empty";

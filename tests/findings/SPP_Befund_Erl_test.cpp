@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/GeleseneSpeicherung.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,49 @@ TEST_F(Erledigung, ChangedRecordKeepsItsNumberAndTask) {
     EXPECT_EQ(s.str("Bemerkung"), "nachgebessert");
     EXPECT_EQ(s.toInt("LfdNr_VAKO040"), 201);
     EXPECT_EQ(zeile("VAKO040", 201).toInt("Ergebnis"), 1);
+}
+
+// A completion opened on two workstations: the remark saved on one stays when the other, from its older
+// copy, saves only another name; the same field changed both ways is refused; a completion deleted meanwhile
+// is refused. A net time the window computes and a time shown without its seconds, left alone, keep what
+// is stored.
+TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
+    aufgabe(201, 101);
+    const testsupport::GelesenFall f{
+        "completion", "VAKO041", 7, "Bemerkung", "Erl_Name",
+        [&](db::Connection& c) {
+            core::insertRecord(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
+                                              {"LfdNr_VAKO020", 101}, {"LfdNr_VAKO040", 201}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel"},
+                                              {"Meld_Dat", heute}, {"Erl_Dat", heute}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
+                                              {"Bemerkung", "Kette getauscht"}, {"Fehlerklasse", 1}, {"Entf_Kz", 0}, {"Sperr_Kz", 0},
+                                              {"Erl_ZeitVon", QDateTime(heute, QTime(8, 0, 30))}, {"Erl_ZeitBis", QDateTime(heute, QTime(9, 30))}});
+        },
+        [&](core::TDataModule01& w) -> testsupport::GeleseneSpeicherung {
+            // what the window reads and shows
+            const db::Row satz = *erledigungSatz(w, 7);
+            const ZeitAnzeige z = zeitAnzeige(satz);
+            ErlEingabe e;
+            e.meldDat = satz.date("Meld_Dat");
+            e.erlDat = satz.date("Erl_Dat");
+            e.meldName = satz.str("Meld_Name");
+            e.erlName = satz.str("Erl_Name");
+            e.bemerkung = satz.str("Bemerkung");
+            e.klasse = satz.toInt("Fehlerklasse");
+            e.zeitVon = z.von;
+            e.zeitBis = z.bis;
+            e.zeitNetto = z.netto;
+            return [this, &w, satz, e](const QString& feld, const QString& wert) {
+                ErlEingabe neu = e;
+                (feld == "Erl_Name" ? neu.erlName : neu.bemerkung) = wert;
+                return core::WriteResult(Speichern_Meldung(w, kontext(101, 201), neu, satz, jetzt));
+            };
+        },
+        nullptr, nullptr,
+        [](core::TDataModule01& w) { return loescheErledigung(w, 7); }};
+    testsupport::pruefeGeleseneSpeicherung(f, conn(), dm());
+    const db::Row s = zeile("VAKO041", 7);
+    EXPECT_EQ(s.dateTime("Erl_ZeitVon").time(), QTime(8, 0, 30)) << "a time left alone keeps its seconds";
+    EXPECT_TRUE(s.isNull("Erl_ZeitNetto")) << "a net time the window computed, left alone, is not stored";
 }
 
 TEST_F(Erledigung, InvalidInputIsRefusedWithOneLinePerCheck) {

@@ -24,6 +24,9 @@ struct GelesenFall {
     std::function<GeleseneSpeicherung(core::TDataModule01&)> lesen;
     const char* wieGezeigt = nullptr;   // a field the window shows normalised: left so, it keeps its stored form
     const char* gespeichert = nullptr;
+    // Deletes the row on the other workstation (for good or by its mark): the window's save is then refused
+    // naming the deletion, and writes nothing.
+    std::function<core::WriteResult(core::TDataModule01&)> loeschen = {};
 };
 
 // Another field changed meanwhile: both changes stay; the same field changed meanwhile to another value:
@@ -62,6 +65,19 @@ inline void pruefeGeleseneSpeicherung(const GelesenFall& f, db::Connection& c, c
         EXPECT_EQ(feld(f.fensterAendert), "zuletzt");
         EXPECT_EQ(feld(f.andererAendert), "vom anderen");
         if (f.wieGezeigt) EXPECT_EQ(feld(f.wieGezeigt), f.gespeichert);
+    }
+    if (f.loeschen) {
+        const GeleseneSpeicherung speichern = f.lesen(dm);
+        {
+            const auto ap = workstation(c.params());
+            ASSERT_TRUE(ap);
+            const core::WriteResult weg = f.loeschen(*ap);
+            ASSERT_TRUE(weg.ok()) << weg.message.toStdString();
+        }
+        const core::WriteResult w = speichern(f.fensterAendert, "nach dem Löschen");
+        EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+        EXPECT_TRUE(w.message.contains("gelöscht")) << w.message.toStdString();
+        EXPECT_NE(feld(f.fensterAendert), "nach dem Löschen");
     }
 }
 
