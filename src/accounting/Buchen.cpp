@@ -4,6 +4,7 @@
 #include "accounting/Rechnung.h"
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
@@ -711,19 +712,36 @@ QString belegName(const db::Row& z, QString* fehler) {
 }
 } // namespace
 
-QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto,
-                   QString* fehler) {
+namespace {
+// Where a row's voucher lies: its year's folder below the invoice folder and its name ("" when the name
+// made from the row's texts is none, with `fehler`).
+struct BelegOrt {
+    bool aus = false;
+    QString name;
+};
+BelegOrt belegOrt(const core::TDataModule01& dm, const db::Row& z, const QString& forderungsKonto, QString* fehler) {
     if (aufForderung(z, forderungsKonto)) {
         // named as the invoice run names it in the database whose journal this is
         const QString datenbank = dm.GlAktDBName.isEmpty() ? dm.DBName : dm.GlAktDBName;
-        const QString name = geprueft(
-            rechnungsName(datenbank, z.str(QStringLiteral("BelegNr")).trimmed(), z.str(QStringLiteral("DebKredKto")).trimmed().toInt()) +
-                QStringLiteral(".pdf"),
-            QStringLiteral("der Beleg-Nummer (Feld \"Beleg-Nummer\" der Buchung)"), fehler);
-        return name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, true), name);
+        return {true,
+                geprueft(rechnungsName(datenbank, z.str(QStringLiteral("BelegNr")).trimmed(), z.str(QStringLiteral("DebKredKto")).trimmed().toInt()) +
+                             QStringLiteral(".pdf"),
+                         QStringLiteral("der Beleg-Nummer (Feld \"Beleg-Nummer\" der Buchung)"), fehler)};
     }
-    const QString name = belegName(z, fehler);
-    return name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, false), name);
+    return {false, belegName(z, fehler)};
+}
+} // namespace
+
+QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto,
+                   QString* fehler) {
+    const BelegOrt o = belegOrt(dm, z, forderungsKonto, fehler);
+    return o.name.isEmpty() ? QString() : imOrdner(jahrOrdner(rechDir, z, o.aus), o.name);
+}
+
+bool belegZeigen(const core::TDataModule01& dm, const QString& rechDir, const db::Row& z, const QString& forderungsKonto) {
+    const BelegOrt o = belegOrt(dm, z, forderungsKonto, nullptr);
+    return !o.name.isEmpty() && core::zeigeImOrdner(platform::OffenerOrdner::oeffnen(rechDir, jahrUnterordner(z, o.aus)), o.name,
+                                                    QStringLiteral("der Beleg-Nummer (Feld \"Beleg-Nummer\" der Buchung)"));
 }
 
 QString eigenbelegDatei(const QString& rechDir, const db::Row& z, const QString& forderungsKonto, QString* fehler) {

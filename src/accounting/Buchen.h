@@ -176,6 +176,9 @@ QString gegenbuchungGesperrt(core::TDataModule01& dm, const QString& rechnungTab
 // from the row's texts is no plain file name, with `fehler` naming the field.
 QString belegDatei(const core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto,
                    QString* fehler = nullptr);
+// Shows that voucher from its year's folder held open (core::zeigeImOrdner): never through a link, only a
+// document. False when it is refused or not there (said to the user).
+bool belegZeigen(const core::TDataModule01& dm, const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto);
 // Where the own voucher of the row is written: named by its ReferenzNr, which no other transaction has
 // ("" as belegDatei).
 QString eigenbelegDatei(const QString& rechDir, const db::Row& zeile, const QString& forderungsKonto, QString* fehler = nullptr);

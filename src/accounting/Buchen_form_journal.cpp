@@ -12,7 +12,6 @@
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
-#include "platform/DokumentZeigen.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -773,7 +772,7 @@ void TFrm_VAKO_Buchen::beleg() {
     }
     if (QFileInfo::exists(datei)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        platform::dateiZeigen(datei);
+        belegZeigen(dm_, rechDir_, *z, konten_.wert(QStringLiteral("KontoFord")));
         QApplication::restoreOverrideCursor();
         return;
     }

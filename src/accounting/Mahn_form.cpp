@@ -4,11 +4,11 @@
 
 #include "accounting/Zahlung.h"
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/FormBits_form.h"
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
-#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
 
@@ -304,10 +304,14 @@ void TFrmVAKO_Mahn::beleg() {
     const int jahr = r.toInt(QStringLiteral("ReJahr"));
     const QString nr = r.str(QStringLiteral("ReNr")).trimmed();
     const int kunde = r.toInt(QStringLiteral("LfdNr_VAKO001"));
-    const QString datei = archivierteRechnung(dm_, jahr, nr, kunde);
+    QString fehler;
+    const QString datei = archivierteRechnung(dm_, jahr, nr, kunde, &fehler);
+    if (!fehler.isEmpty()) {
+        MessageService::error(fehler);
+        return;
+    }
     if (!datei.isEmpty()) {
-        if (oeffnen) oeffnen(datei);
-        else platform::dateiZeigen(datei);
+        rechnungZeigen(dm_, jahr, datei, core::kDateiFehlt);
         return;
     }
     MessageService::warning(QStringLiteral("Meldung:\r\n\r\nDie Pdf-Rechnung \"%1%2\" vom %3\r\nwurde nicht gefunden!")

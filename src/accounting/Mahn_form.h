@@ -36,8 +36,6 @@ public:
     std::function<bool(QPrinter&)> druckerDialog;
     // The printer the letters go to: the default one until the printer button chooses another.
     report::PrinterSettings drucker;
-    // Opens a file with its program; tests replace it.
-    std::function<void(const QString&)> oeffnen;
 
     // The open invoices of the typed period into the list: their number, -1 when the period was refused.
     int auswahl();

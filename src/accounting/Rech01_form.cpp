@@ -3,6 +3,7 @@
 #include "accounting/ArchivVorschau_form.h"
 
 #include "accounting/BuchPar.h"
+#include "accounting/Zahlung.h"
 #include "core/AnzeigeText.h"
 #include "core/DataModule.h"
 #include "core/Drucker_print.h"
@@ -10,7 +11,6 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "core/a_VAKO_Lookups.h"
-#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
@@ -499,7 +499,7 @@ void TFrmVAKO_Rech01::druckWiederholung() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::dateiZeigen(pfad);
+    rechnungZeigen(dm_, reJahr_, QFileInfo(pfad).fileName(), QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"%1\"\r\nwurde nicht gefunden!"));
     QApplication::restoreOverrideCursor();
 }
 

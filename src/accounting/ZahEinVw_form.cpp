@@ -8,13 +8,11 @@
 #include "core/WindowRegistry.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
-#include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QUrl>
 #include <QComboBox>
 #include <QGridLayout>
@@ -231,12 +229,7 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     connect(re_, &QAbstractItemModel::modelReset, this, &TFrmVAKO_ZahEinVw::zeileGewechselt);
     connect(BtnKdNr, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::umsatzUmschalten);
     connect(BtnPdf, &QPushButton::clicked, this, [this] {
-        if (QFileInfo::exists(pdf_)) {
-            if (oeffnen) oeffnen(pdf_);
-            else platform::dateiZeigen(pdf_);
-        } else {
-            MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"") + pdf_ + QStringLiteral("\"\r\nwurde nicht gefunden!"));
-        }
+        rechnungZeigen(dm_, pdfJahr_, pdf_, QStringLiteral("HINWEIS:\r\n\r\nDie gewünschte Datei: \"%1\"\r\nwurde nicht gefunden!"));
     });
     connect(BtnSpeichern, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::speichern);
     connect(BtnZurueck, &QPushButton::clicked, this, &TFrmVAKO_ZahEinVw::zurueck);
@@ -446,7 +439,8 @@ void TFrmVAKO_ZahEinVw::pdfSuchen() {
     pdf_.clear();
     if (i.isValid()) {
         const db::Row& r = re_->row(i.row());
-        pdf_ = archivierteRechnung(dm_, r.toInt(QStringLiteral("ReJahr")), r.str(QStringLiteral("ReNr")).trimmed(),
+        pdfJahr_ = r.toInt(QStringLiteral("ReJahr"));
+        pdf_ = archivierteRechnung(dm_, pdfJahr_, r.str(QStringLiteral("ReNr")).trimmed(),
                                    r.toInt(QStringLiteral("LfdNr_VAKO001")));
     }
     BtnPdf->setVisible(!pdf_.isEmpty());

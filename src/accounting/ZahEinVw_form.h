@@ -64,8 +64,6 @@ public:
     QPushButton* BtnSpeichern = nullptr;
     QPushButton* BtnZurueck = nullptr;
     QPushButton* BtnPdf = nullptr;   // shown when the chosen invoice's PDF is archived
-    // Opens a file with its program; tests replace it.
-    std::function<void(const QString&)> oeffnen;
     // The receiving account last chosen, preset for the rest of the program run; empty until one is chosen.
     static inline QString gemerktesKonto;
 
@@ -107,7 +105,9 @@ private:
     core::GelesenerSatz gelesen_;   // the loaded invoice as read: its save writes only what the user changed
     int reKunde_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2}, offen_{0, 2};
-    QString kdNr_, name_, pdf_;
+    QString kdNr_, name_;
+    QString pdf_;   // the chosen invoice's archived PDF, a name in the archive folder of pdfJahr_
+    int pdfJahr_ = 0;
     ReZustand zustand_ = ReZustand::Offen;
     ReZustand gewaehlt_ = ReZustand::Offen;   // loaded or clicked, not derived from the amount
     bool geaendert_ = false, skonto_ = false;

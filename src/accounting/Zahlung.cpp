@@ -4,15 +4,16 @@
 #include "accounting/Journal.h"
 #include "accounting/Rechnung.h"
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
-#include "platform/PathMapping.h"
+#include "platform/DateiImOrdner.h"
+#include "platform/DateiName.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
@@ -198,13 +199,25 @@ RechnungsSumme kundenUmsatz(core::TDataModule01& dm, int lfdNr001, int jahr, con
     return rechnungsSumme(dm, w, k.wert(QStringLiteral("KontoFord")));
 }
 
-QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001) {
+namespace {
+platform::OffenerOrdner rechnungsArchiv(const core::TDataModule01& dm, int jahr) {
+    return platform::OffenerOrdner::oeffnen(dm.paths.sRechDir, QStringLiteral("ReAus\\%1").arg(jahr));
+}
+} // namespace
+
+QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001, QString* fehler) {
+    if (fehler) fehler->clear();
+    const platform::OffenerOrdner ordner = rechnungsArchiv(dm, jahr);
     for (const QString& db : {QStringLiteral("VAKO_001"), QString()}) {
-        const QString datei = platform::mapPath(dm.paths.sRechDir + QStringLiteral("\\ReAus\\%1\\").arg(jahr) +
-                                                rechnungsName(db, jahr, nr, lfdNr001) + QStringLiteral(".pdf"));
-        if (QFileInfo::exists(datei)) return datei;
+        const QString name = rechnungsName(db, jahr, nr, lfdNr001) + QStringLiteral(".pdf");
+        if (!platform::pruefeDateiName(name, QStringLiteral("der Rechnungs-Nr. (Feld \"ReNr\")"), fehler)) return {};
+        if (ordner.art(name) == platform::OffenerOrdner::Art::Datei) return name;
     }
     return {};
+}
+
+bool rechnungZeigen(const core::TDataModule01& dm, int jahr, const QString& name, const QString& fehlt) {
+    return core::zeigeImOrdner(rechnungsArchiv(dm, jahr), name, QStringLiteral("der Rechnungs-Nr. (Feld \"ReNr\")"), fehlt);
 }
 
 ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, const StandardKonten& k) {

@@ -83,9 +83,13 @@ platform::Decimal offeneSummeJahr(core::TDataModule01& dm, int jahr, const Stand
 // A customer's turnover of a year (0: of every year), cancelled invoices left out, and what is open of it.
 RechnungsSumme kundenUmsatz(core::TDataModule01& dm, int lfdNr001, int jahr, const StandardKonten& k);
 
-// The archived PDF of an invoice in either name form the invoice run files (native path), "" when
-// neither exists.
-QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001);
+// The archived PDF of an invoice in either name form the invoice run files: its name in the year's archive
+// folder ("ReAus\<jahr>" below the invoice folder), "" when neither is there. The stored number makes a
+// plain name or none: else "" with `fehler` naming the field.
+QString archivierteRechnung(const core::TDataModule01& dm, int jahr, const QString& nr, int lfdNr001, QString* fehler = nullptr);
+// Shows archived PDF `name` of `jahr` from its folder held open (core::zeigeImOrdner): never through a link,
+// only a document; `fehlt` ("%1" the file) when it is not there.
+bool rechnungZeigen(const core::TDataModule01& dm, int jahr, const QString& name, const QString& fehlt);
 
 // Books the payment. The invoice is read again inside the transaction, so a payment saved meanwhile on
 // another workstation counts. Refused without an invoice, for a cancelled one and for an overpayment.

@@ -31,6 +31,15 @@ bool zeigeImOrdner(const platform::OffenerOrdner& ordner, const QString& name, c
     return false;
 }
 
+bool pfadZeigen(const QStringList& ordner, const QString& pfad) {
+    const platform::DateiImOrdner d = platform::dateiAusPfad(ordner, pfad);
+    if (d.gewaehlt) return platform::dateiZeigen(pfad);
+    if (d.ok() && d.offen && !d.rest.contains(QLatin1Char('/'))) return zeigeImOrdner(*d.offen, d.rest, kDokumentHerkunft);
+    // a subfolder that is not there holds nothing
+    platform::MessageService::warning(d.ok() ? kDateiFehlt.arg(anzeigePfad(pfad)) : d.fehler);
+    return false;
+}
+
 bool dokumentZeigen(TDataModule01& dm, const QString& dateiName, const QString& fehlt) {
     return zeigeImOrdner(platform::OffenerOrdner::oeffnen(dokumentOrdner(dm)), dateiName, kDokumentHerkunft, fehlt);
 }

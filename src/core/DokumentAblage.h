@@ -2,6 +2,7 @@
 #include "core/DataModule.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace platform { class OffenerOrdner; }
 
@@ -19,6 +20,10 @@ QString dokumentOrdner(TDataModule01& dm);
 // Shows entry `name` of the opened folder (`name` from `herkunft`). A refusal is shown naming the file; a
 // file or folder that is not there is shown with `fehlt`, its "%1" the file as the user reads it.
 bool zeigeImOrdner(const platform::OffenerOrdner& ordner, const QString& name, const QString& herkunft, const QString& fehlt = kDateiFehlt);
+
+// The file at `pfad`: in one of the program's folders `ordner` (dateiAusPfad) shown as a name of that folder
+// held open, as zeigeImOrdner shows it; any other path as a file the user chose (platform::dateiZeigen).
+bool pfadZeigen(const QStringList& ordner, const QString& pfad);
 
 // The stored document `dateiName` of the documents folder, shown as zeigeImOrdner shows it.
 bool dokumentZeigen(TDataModule01& dm, const QString& dateiName, const QString& fehlt = kDateiFehlt);

@@ -5,6 +5,7 @@
 #include "platform/DatenbankDatei.h"
 #include "platform/PathMapping.h"
 #include "platform/Process.h"
+#include "platform/Zwischendatei.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -53,9 +55,12 @@ bool FileCopy(const QString& VonDatei, const platform::DateiImOrdner& ziel) {
     if (from.isEmpty() || !ziel.ok()) return false;
     QFile in;
     if (!platform::oeffneGewaehlteDatei(from, in)) return false;
+    struct stat quelle {};
+    if (::fstat(in.handle(), &quelle) != 0) return false;
     return ziel.schreiben([&](QFile& out) {
-        // a fetched program stays executable
-        if (!out.setPermissions(QFileInfo(from).permissions())) return false;
+        // a fetched program stays executable, within the umask; any other copy takes the mode of the file it
+        // replaces (a new one: the umask's), as every write does
+        if ((quelle.st_mode & 0111) && ::fchmod(out.handle(), quelle.st_mode & 0777 & ~platform::zwischen::umaske()) != 0) return false;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
             if (chunk.isEmpty() || out.write(chunk) != chunk.size()) return false;

@@ -156,8 +156,13 @@ void Resolver::dropDatabase(const QString& database) {
         for (const Row& r : c_.select(QStringLiteral("PRAGMA database_list")))
             if (r.str(QStringLiteral("name")).compare(database, Qt::CaseInsensitive) == 0)
                 c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
+        // a side file left behind would be taken for the journal of a database made later under this name
         const QString f = database + QStringLiteral(".sqlite");
-        for (const char* suffix : {"", "-wal", "-shm"}) ordner->entfernen(f + QLatin1String(suffix));
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            QString fehler;
+            if (!ordner->entfernen(f + QLatin1String(suffix), &fehler))
+                throw DbError(QStringLiteral("Die Datenbank ") + database + QStringLiteral(" wurde nicht vollständig gelöscht: ") + fehler);
+        }
         return;
     }
     c_.exec(QStringLiteral("DROP SCHEMA IF EXISTS ") + schemaName(database) + QStringLiteral(" CASCADE"));
@@ -177,13 +182,20 @@ void Resolver::renameDatabase(const QString& from, const QString& to) {
         if (r.str(QStringLiteral("name")).compare(from, Qt::CaseInsensitive) == 0)
             c_.exec(QStringLiteral("DETACH DATABASE ") + r.str(QStringLiteral("name")));
     const QString src = from + QStringLiteral(".sqlite"), dst = to + QStringLiteral(".sqlite");
-    if (!ordner->verschieben(src, *ordner, dst, false))
-        throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + databaseFile(from));
-    // a journal left beside the file belongs to it
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const QString s = QString::fromLatin1(suffix);
-        if (ordner->art(src + s) != platform::OffenerOrdner::Art::Fehlt) ordner->verschieben(src + s, *ordner, dst + s, false);
-    }
+    // a journal left beside the file belongs to it and goes with it; one that stands under the new name
+    // already would be taken for the renamed database's: refused before anything moves
+    const QStringList seiten{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    for (const QString& s : seiten)
+        if (ordner->art(dst + s) != platform::OffenerOrdner::Art::Fehlt)
+            throw DbError(QStringLiteral("Die Datenbank ") + from + QStringLiteral(" kann nicht umbenannt werden: \"") + ordner->pfad(dst + s) +
+                          QStringLiteral("\" besteht bereits."));
+    QString fehler;
+    if (!ordner->verschieben(src, *ordner, dst, false, &fehler))
+        throw DbError(QStringLiteral("Die Datei kann nicht umbenannt werden: ") + databaseFile(from) + QStringLiteral("\r\n") + fehler);
+    for (const QString& s : seiten)
+        if (ordner->art(src + s) != platform::OffenerOrdner::Art::Fehlt && !ordner->verschieben(src + s, *ordner, dst + s, false, &fehler))
+            throw DbError(QStringLiteral("Die Datenbank ") + from + QStringLiteral(" wurde umbenannt, ihre Datei \"") + ordner->pfad(src + s) +
+                          QStringLiteral("\" aber nicht: ") + fehler);
 }
 
 // Refuses a database that does not exist unless it is to be created: only createDatabase makes one.

@@ -611,8 +611,8 @@ void TFrmA_DokuVW::zeigeVorschau(const QString& pfad, const QString& titel) {
     }
     vorschauPfad_.clear();
     vorschauDatei_.close();
-    // other files open with the program the desktop associates with them
-    platform::dateiZeigen(pfad);
+    // other files open with the program the desktop associates with them, one of the store through the store
+    core::pfadZeigen({core::dokumentOrdner(dm_)}, pfad);
 }
 
 void TFrmA_DokuVW::schliesseVorschau() {
@@ -630,7 +630,7 @@ void TFrmA_DokuVW::oeffneDatei() {
         MessageService::warning(dateiFehlt(vorschauPfad_));
         return;
     }
-    platform::dateiZeigen(vorschauPfad_);
+    core::pfadZeigen({core::dokumentOrdner(dm_)}, vorschauPfad_);
 }
 
 void TFrmA_DokuVW::importieren() {

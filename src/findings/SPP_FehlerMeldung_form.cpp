@@ -1,10 +1,10 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
-#include "platform/DokumentZeigen.h"
 #include "platform/DateiName.h"
 #include "core/BildAblage.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/DokumentAblage.h"
 #include "core/DatumFeld_form.h"
 #include "core/EditState.h"
 #include "core/FormBits_form.h"
@@ -225,7 +225,6 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     connect(RGBewertung, &QButtonGroup::idClicked, this, markiere);
     connect(RGBewertung, &QButtonGroup::idClicked, this, [this](int id) { setzeAmpel(id); });
 
-    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     wwDBEd_BKText->installEventFilter(this);
     ImgBefund_01->installEventFilter(this);
     ImgObj->installEventFilter(this);
@@ -624,7 +623,7 @@ void TFrm_SPP_FehlerMeldung::wiederherstellen() {
 // into ImgObj.
 void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
     QLabel* ziel = objekt ? ImgObj : ImgBefund_01;
-    if (!objekt) bildPfad_.clear();
+    if (!objekt) bild_ = {};
     ziel->setPixmap({});
     ziel->setVisible(!name.isEmpty());
     if (name.isEmpty()) return;
@@ -640,8 +639,8 @@ void TFrm_SPP_FehlerMeldung::zeigeBild(const QString& name, bool objekt) {
         const QString pfad = QDir(platform::mapPath(ordner)).filePath(name);
         if (!platform::dateiNameFehler(name).isEmpty() || !QFileInfo::exists(pfad)) continue;
         ziel->setPixmap(QPixmap::fromImage(core::bildLaden(dm_, ordner, name)).scaled(ziel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        if (!objekt) bildPfad_ = pfad;
-        letztesBild_ = pfad;
+        letztesBild_ = {ordner, name, pfad};
+        if (!objekt) bild_ = letztesBild_;
         return;
     }
     MessageService::error(QStringLiteral("FEHLER  <PIC_R_001>\r\n\r\nDas angeforderte ") +
@@ -712,14 +711,14 @@ bool TFrm_SPP_FehlerMeldung::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (o == ImgBefund_01) {
-            if (!bildPfad_.isEmpty() && QFileInfo::exists(bildPfad_)) oeffnen(bildPfad_);
+            if (!bild_.pfad.isEmpty() && QFileInfo::exists(bild_.pfad)) core::bildZeigen(dm_, bild_.ordner, bild_.name);
             else
                 MessageService::error(QStringLiteral("Bild-FEHLER:\r\n\r\nDas Bild für das Objekt mit der laufenden Nr: ") +
                                       QString::number(k_.objekt) + QStringLiteral("\r\n wurde nicht gefunden."));
             return true;
         }
         if (o == ImgObj) {
-            if (!letztesBild_.isEmpty() && QFileInfo::exists(letztesBild_)) oeffnen(letztesBild_);
+            if (!letztesBild_.pfad.isEmpty() && QFileInfo::exists(letztesBild_.pfad)) core::bildZeigen(dm_, letztesBild_.ordner, letztesBild_.name);
             else MessageService::warning(QStringLiteral("Hinweis:\r\n\r\nDas für das Objekt abgelegte Bild kann nicht gefunden werden!"));
             return true;
         }

@@ -30,8 +30,6 @@ public:
 
     bool b_Befund = false;
     int befund_ordnr = -1;
-    // opens the report's picture file (double-click on the picture)
-    std::function<void(const QString&)> oeffnen;
 
 protected:
     void reject() override;
@@ -77,8 +75,12 @@ private:
     bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
     QString gemerkteArt_;      // the inspection kind current when the last new report was started
     QString objektKlasse_, objektBild_;
-    QString bildPfad_;      // the report picture shown, with its folder
-    QString letztesBild_;   // the last picture shown, report's or object's
+    // a picture shown: its picture folder as configured and its name there, its path for the existence check
+    struct GezeigtesBild {
+        QString ordner, name, pfad;
+    };
+    GezeigtesBild bild_;          // the report picture shown
+    GezeigtesBild letztesBild_;   // the last picture shown, report's or object's
 
     core::GridModel* model_ = nullptr;
     QTableView* wwDBGrid020 = nullptr;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
@@ -359,8 +360,40 @@ bool OffenerOrdner::anhaengen(const QString& name, const QByteArray& inhalt, QSt
         }
     }
     if (!datei.isOpen()) return false;
-    const bool geschrieben = datei.write(inhalt) == inhalt.size();
-    return datei.flush() && geschrieben;
+    // whole or not at all: another workstation's append waits for the lock, and one cut short (a full disk)
+    // is cut back to where it began, so no half line stays for the next one to follow
+    const int fd = datei.handle();
+    if (::flock(fd, LOCK_EX) != 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    qsizetype geschrieben = 0;
+    while (geschrieben < inhalt.size()) {
+        const ssize_t n = ::write(fd, inhalt.constData() + geschrieben, size_t(inhalt.size() - geschrieben));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        geschrieben += n;
+    }
+    if (geschrieben == inhalt.size()) return true;
+    const int grund = errno;
+    if (geschrieben > 0 && ::ftruncate(fd, st.st_size) != 0 && fehler)
+        *fehler = QStringLiteral("Die Datei \"%1\" endet jetzt mit einem unvollständigen Eintrag.").arg(pfad(name));
+    errno = grund;
+    return false;
+}
+
+int OffenerOrdner::sperren(const QString& name) const {
+    if (!ok() || !einEintrag(name)) return -1;
+    // never blocking on a pipe planted under the name
+    const int fd = ::openat(fd_, nativ(name).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    int r;
+    while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    if (r != 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool OffenerOrdner::zwischendatei(const QString& name, const std::function<bool(QFile&)>& fuellen, bool neu, QByteArray& temp,

@@ -56,9 +56,15 @@ public:
     bool lesen(const QString& name, QFile& datei, QString* fehler = nullptr) const;
     // Creates file `name` for writing: never an existing entry, never through a link.
     bool neu(const QString& name, QFile& datei) const;
-    // Appends `inhalt` to file `name`, made when missing: never through a link; a link, anything no regular
-    // file and an open database (or its -wal/-shm) are refused with `fehler` naming it.
+    // Appends `inhalt` to file `name`, made when missing: never through a link; a link, a file with another
+    // name (a hard link), anything no regular file and an open database (or its -wal/-shm) are refused with
+    // `fehler` naming it. Whole or not at all: under a lock of the file, and an append cut short (a full
+    // disk) is cut back to the size before.
     bool anhaengen(const QString& name, const QByteArray& inhalt, QString* fehler = nullptr) const;
+    // Holds an exclusive lock (flock) on file `name` of this folder, made when missing and never through a
+    // link, until the descriptor returned is closed (-1 when it cannot be had): for a read, change and write
+    // of another file that must not interleave with another process's.
+    int sperren(const QString& name) const;
     // Writes file `name`: `fuellen` fills a hidden temporary created beside it (never through a link), which
     // is renamed into place in one step. When anything fails (`fuellen` too) the temporary goes and the entry
     // of that name stays as it was; false with `fehler`.

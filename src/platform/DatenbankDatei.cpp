@@ -51,6 +51,8 @@ const QString kDatenbankGelesen = QStringLiteral("Die Datei %1 ist eine Datenban
 const QString kKeineDatei = QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei und wird nicht gelesen.");
 const QString kDatenbankBeschrieben = QStringLiteral("Die Datei %1 ist eine Datenbank-Datei des Programms und wird nicht beschrieben.");
 const QString kKeineDateiBeschrieben = QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei und wird nicht beschrieben.");
+const QString kMehrereNamen = QStringLiteral(
+    "Die Datei %1 steht noch unter einem anderen Namen (feste Verknüpfung) und wird nicht beschrieben.");
 
 QString nativerPfad(const QString& pfad) { return isWindowsPath(pfad) ? mapPath(pfad) : pfad; }
 
@@ -133,6 +135,10 @@ bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, b
     } else if (!S_ISREG(st.st_mode)) {
         if (fehler && nurDatei) *fehler = (anhaengen ? kKeineDateiBeschrieben : kKeineDatei).arg(anzeige);
         grund = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;   // a pipe or device would block or never end
+    } else if (anhaengen && st.st_nlink > 1) {
+        // its other name may lie outside the folder, or be another database closed now
+        if (fehler) *fehler = kMehrereNamen.arg(anzeige);
+        grund = EMLINK;
     } else if ((fd = ::open(("/proc/self/fd/" + std::to_string(ort)).c_str(),
                             (anhaengen ? O_WRONLY | O_APPEND : O_RDONLY) | O_CLOEXEC)) < 0) {
         grund = errno;

@@ -43,8 +43,9 @@ DateiStand dateiStand(const QFile& datei);
 
 // The same check for a descriptor `ort` of O_PATH (closed here) that names the file to read: an open
 // database (or its -wal/-shm) by identity and, with `nurDatei`, anything that is no regular file (a link
-// taken without following it) are refused with `fehler` naming `anzeige`; else
-// that very file is opened, for reading or, with `modus` Append, for appending.
+// taken without following it) are refused with `fehler` naming `anzeige`; for appending also a file with more
+// than one name (a hard link: its other name may lie anywhere). Else that very file is opened, for reading
+// or, with `modus` Append, for appending.
 bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei,
                QIODevice::OpenMode modus = QIODevice::ReadOnly);
 

@@ -6,95 +6,144 @@
 #include "platform/MessageService.h"
 #include "platform/Process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
-// What a desktop would run rather than show.
-bool istProgrammTyp(const QMimeType& t) {
-    static const char* const typen[] = {
-        "application/x-executable",  "application/x-sharedlib",         "application/x-pie-executable",
-        "application/x-shellscript", "application/x-desktop",           "application/x-ms-dos-executable",
-        "application/x-msdownload",  "application/x-msi",               "application/x-ms-shortcut",
-        "application/x-bat",         "application/x-java-archive",      "application/x-java-jnlp-file",
-        "application/vnd.appimage",  "application/x-perl",              "text/x-python",
-        "text/x-python3",            "application/x-ruby",              "application/x-mswinurl"};
-    if (!t.isValid()) return false;
-    for (const char* typ : typen)
-        if (t.inherits(QString::fromLatin1(typ))) return true;
-    return false;
-}
 
-// What a file with the executable bit set may still be: a type a viewer shows and never runs, so that a
-// share mounted with every bit set keeps its documents. PDF and the picture formats of photos and scans;
-// RTF; Word and Excel documents, old and new, and their OpenDocument counterparts, the macro-enabled ones
-// not (they carry code). Named exactly: a type that only inherits one of these (a macro-enabled document
-// inherits the plain one) is not shown.
-const char* const kDokumentTypen[] = {
-    "application/pdf",
-    "image/jpeg",
-    "image/png",
-    "image/tiff",
-    "image/gif",
-    "image/bmp",
-    "application/rtf",
-    "application/msword",
-    "application/vnd.ms-excel",
-    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
-    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-    "application/vnd.oasis.opendocument.text",
-    "application/vnd.oasis.opendocument.spreadsheet",
+enum class Art { Dokument, Bild, Text };
+
+// What a viewer shows and never runs: PDF, the picture formats of photos and scans, RTF, the office
+// documents, old and new, and their OpenDocument counterparts (the macro-enabled ones not: they carry code),
+// plain text, CSV and appointments. Named exactly: a type that only inherits one of these is not shown.
+const struct {
+    const char* typ;
+    Art art;
+} kDokumentTypen[] = {
+    {"application/pdf", Art::Dokument},
+    {"image/jpeg", Art::Bild},
+    {"image/png", Art::Bild},
+    {"image/tiff", Art::Bild},
+    {"image/gif", Art::Bild},
+    {"image/bmp", Art::Bild},
+    {"image/webp", Art::Bild},
+    {"application/rtf", Art::Dokument},
+    {"application/msword", Art::Dokument},
+    {"application/vnd.ms-excel", Art::Dokument},
+    {"application/vnd.ms-powerpoint", Art::Dokument},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", Art::Dokument},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", Art::Dokument},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation", Art::Dokument},
+    {"application/vnd.oasis.opendocument.text", Art::Dokument},
+    {"application/vnd.oasis.opendocument.spreadsheet", Art::Dokument},
+    {"application/vnd.oasis.opendocument.presentation", Art::Dokument},
+    {"text/plain", Art::Text},
+    {"text/csv", Art::Text},
+    {"text/calendar", Art::Text},   // an appointment, for the calendar program
 };
 
-bool istDokumentTyp(const QMimeType& t) {
-    if (!t.isValid()) return false;
-    for (const char* typ : kDokumentTypen)
-        if (t.name() == QLatin1String(typ) || t.aliases().contains(QLatin1String(typ))) return true;
-    return false;
+bool heisst(const QMimeType& t, const char* typ) {
+    return t.isValid() && (t.name() == QLatin1String(typ) || t.aliases().contains(QLatin1String(typ)));
 }
 
-// Shown by a viewer whatever its mode: its first bytes are a document type, or they are the container an
-// office document is (OLE, zip: by content alone a document is not told from any other) and its ending
-// names a document type of that container.
-bool istDokument(const QMimeType& inhalt, const QMimeType& endung) {
-    if (istDokumentTyp(inhalt)) return true;
+// The entry of the list `t` is, exactly; -1 for any other type.
+int dokumentTyp(const QMimeType& t) {
+    for (int i = 0; i < int(std::size(kDokumentTypen)); ++i)
+        if (heisst(t, kDokumentTypen[i].typ)) return i;
+    return -1;
+}
+
+// Shown by a viewer: its ending names a document type of the list and its first bytes are that type too
+// (a picture: any picture of the list), or the container an office document is (OLE, zip: by content alone
+// a document is not told from any other) and the ending's type is one of that container, or plain text
+// for a text ending. A text with the executable bit is a script.
+bool istDokument(const QMimeType& inhalt, const QMimeType& endung, bool ausfuehrbar) {
+    const int e = dokumentTyp(endung);
+    if (e < 0) return false;
+    const Art art = kDokumentTypen[e].art;
+    const int i = dokumentTyp(inhalt);
+    if (art == Art::Text) return !ausfuehrbar && (i == e || inhalt.name() == QLatin1String("text/plain"));
+    if (i == e || (i >= 0 && art == Art::Bild && kDokumentTypen[i].art == Art::Bild)) return true;
     const bool behaelter = inhalt.name() == QLatin1String("application/zip") || inhalt.name() == QLatin1String("application/x-ole-storage");
-    return behaelter && istDokumentTyp(endung) && endung.inherits(inhalt.name());
+    return behaelter && endung.inherits(inhalt.name());
 }
 
-// Endings a desktop starts, whether or not its type database knows them.
-bool istProgrammEndung(const QString& name) {
-    static const QStringList endungen = {"desktop", "exe", "com", "bat", "cmd", "msi", "scr", "pif", "lnk", "jar",
-                                         "appimage", "run", "sh", "ps1", "vbs"};
-    return endungen.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+QString keinDokument(const QString& anzeige) {
+    return QStringLiteral("Die Datei \"%1\" ist kein Dokument, das angezeigt werden kann (PDF, Bild, Office- oder Textdokument), "
+                          "und wird nicht geöffnet.")
+        .arg(anzeige);
 }
+
+QString nichtGeoeffnet(const QString& anzeige) {
+    return QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: kein Programm zum Anzeigen gefunden.").arg(anzeige);
+}
+
+// The check on bytes already read: `kopf` the file's first bytes, `name` its name.
+QString dokumentFehler(const QByteArray& kopf, bool ausfuehrbar, const QString& name, const QString& anzeige) {
+    const QMimeDatabase typen;
+    const QMimeType endung = typen.mimeTypeForFile(QFileInfo(name).fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType inhalt = typen.mimeTypeForData(kopf);
+    if (kopf.startsWith("#!") || !istDokument(inhalt, endung, ausfuehrbar)) return keinDokument(anzeige);
+    return {};
+}
+
+// Where the viewer gets what was checked: a folder of this process alone (only its owner may enter it),
+// removed when the program ends.
+QString ablage() {
+    static QTemporaryDir d(QDir::tempPath() + QStringLiteral("/quorvik-anzeige-XXXXXX"));
+    return d.isValid() ? d.path() : QString();
+}
+
+// Shows the open `datei` (`name` its entry's name, `anzeige` the file as the user reads it): its bytes are
+// copied into a fresh folder of the private place under its name, read-only, and that copy is checked and
+// handed to the viewer. Whatever the entry's name leads to meanwhile, the viewer gets these bytes.
+QString zeigeGeoeffnet(QFile& datei, const QString& name, const QString& anzeige) {
+    struct stat st {};
+    // a mode that cannot be read counts as a program's
+    const bool ausfuehrbar = ::fstat(datei.handle(), &st) != 0 || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    const QString kein = QStringLiteral("Die Datei \"%1\" kann nicht zum Anzeigen bereitgestellt werden.").arg(anzeige);
+    const QString basis = ablage();
+    if (basis.isEmpty() || !dateiNameFehler(name).isEmpty()) return kein;
+    QByteArray ordner = QFile::encodeName(basis + QStringLiteral("/XXXXXX"));
+    if (!::mkdtemp(ordner.data())) return kein;
+    const QByteArray ziel = ordner + '/' + QFile::encodeName(name);
+    const int fd = ::open(ziel.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool kopiert = fd >= 0;
+    while (kopiert && !datei.atEnd()) {
+        const QByteArray stueck = datei.read(1 << 20);
+        kopiert = !stueck.isEmpty() && ::write(fd, stueck.constData(), size_t(stueck.size())) == stueck.size();
+    }
+    QByteArray kopf(4096, '\0');
+    const ssize_t n = kopiert ? ::pread(fd, kopf.data(), size_t(kopf.size()), 0) : -1;
+    kopiert = n >= 0 && ::fchmod(fd, 0400) == 0;
+    if (fd >= 0) ::close(fd);
+    QString fehler = kopiert ? dokumentFehler(kopf.left(n), ausfuehrbar, name, anzeige) : kein;
+    if (fehler.isEmpty() && !openWithAssociatedProgram(QFile::decodeName(ziel))) fehler = nichtGeoeffnet(anzeige);
+    if (!fehler.isEmpty()) {
+        ::unlink(ziel.constData());
+        ::rmdir(ordner.constData());
+    }
+    return fehler;
+}
+
 } // namespace
 
 QString programmDateiFehler(QFile& datei, const QString& anzeige) {
     struct stat st {};
-    // a mode that cannot be read counts as a program's
     const bool ausfuehrbar = ::fstat(datei.handle(), &st) != 0 || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    const QString name = QFileInfo(anzeige).fileName();
-    const QByteArray kopf = datei.peek(4096);
-    const QMimeDatabase typen;
-    const QMimeType endung = typen.mimeTypeForFile(name, QMimeDatabase::MatchExtension), inhalt = typen.mimeTypeForData(kopf);
-    // a program by what it is, whatever its name and mode; with the executable bit only a document is shown
-    if (kopf.startsWith("#!") || kopf.startsWith("\x7f" "ELF") || istProgrammEndung(name) || istProgrammTyp(endung) || istProgrammTyp(inhalt) ||
-        (ausfuehrbar && !istDokument(inhalt, endung)))
-        return QStringLiteral("Die Datei \"%1\" ist ein Programm oder eine Starter-Datei und wird nicht geöffnet.").arg(anzeige);
-    return {};
+    return dokumentFehler(datei.peek(4096), ausfuehrbar, anzeige, anzeige);
 }
-
-namespace {
-QString nichtGeoeffnet(const QString& anzeige) {
-    return QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: kein Programm zum Anzeigen gefunden.").arg(anzeige);
-}
-} // namespace
 
 bool dateiZeigen(const QString& nativ) {
     QFile f;
@@ -103,32 +152,18 @@ bool dateiZeigen(const QString& nativ) {
         MessageService::warning(fehler.isEmpty() ? QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(nativ) : fehler);
         return false;
     }
-    fehler = programmDateiFehler(f, nativ);
-    f.close();
-    if (fehler.isEmpty() && !openWithAssociatedProgram(nativ)) fehler = nichtGeoeffnet(nativ);
+    fehler = zeigeGeoeffnet(f, QFileInfo(nativ).fileName(), nativ);
     if (!fehler.isEmpty()) MessageService::warning(fehler);
     return fehler.isEmpty();
 }
 
 bool dokumentZeigen(const OffenerOrdner& ordner, const QString& name, const QString& herkunft, QString* fehler) {
     QString f;
-    const auto nein = [&] {
-        if (fehler) *fehler = f;
-        return false;
-    };
-    if (!pruefeDateiName(name, herkunft, &f)) return nein();
     QFile datei;
-    if (!ordner.lesen(name, datei, &f)) return nein();
-    const QString pfad = ordner.pfad(name);
-    f = programmDateiFehler(datei, pfad);
-    datei.close();
-    if (!f.isEmpty()) return nein();
-    if (!openWithAssociatedProgram(pfad)) {
-        f = nichtGeoeffnet(pfad);
-        return nein();
-    }
-    if (fehler) fehler->clear();
-    return true;
+    const bool gelesen = pruefeDateiName(name, herkunft, &f) && ordner.lesen(name, datei, &f);
+    if (gelesen) f = zeigeGeoeffnet(datei, name, ordner.pfad(name));
+    if (fehler) *fehler = f;
+    return gelesen && f.isEmpty();
 }
 
 } // namespace platform

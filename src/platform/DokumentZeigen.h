@@ -9,20 +9,24 @@ namespace platform {
 
 class OffenerOrdner;
 
-// "" when the opened file `datei` may go to a viewer; else the refusal naming it (`anzeige`): a program or a
-// launcher — a script ("#!"), or by its name or its first bytes an executable, a script, a launcher
-// (".desktop") or a Windows program or shortcut — and, with the executable bit set, anything whose first
-// bytes are no document a viewer shows (PDF, photo, office document, RTF).
+// "" when the opened file `datei` may go to a viewer; else the refusal naming it (`anzeige`). Only a document
+// is shown: its ending names a type of the documents allowed (PDF, pictures, RTF, Word/Excel/PowerPoint and
+// OpenDocument files, the macro-enabled ones not; plain text and CSV) and its first bytes are that type (an
+// office document: its container); a text with the executable bit set, or anything starting with "#!", never.
 QString programmDateiFehler(QFile& datei, const QString& anzeige);
 
+// What is shown is what was checked: the open file's bytes are copied read-only into a folder of this process
+// alone (removed when it ends), and that copy, checked as above, goes to the viewer; never a path looked up
+// again. A file the user edits there is a copy.
+
 // Shows file `nativ` that the program wrote or the user chose, read as a chosen file is (no open database,
-// nothing but a regular file) and no program or launcher. Any refusal or failure is shown naming the file;
-// false then.
+// nothing but a regular file) and only a document. Any refusal or failure is shown naming the file; false
+// then. A path made from stored data goes through dokumentZeigen and its folder held open instead.
 bool dateiZeigen(const QString& nativ);
 
 // Shows entry `name` of the opened folder `ordner`, a name from stored or typed data: a plain name (else
 // refused naming where it came from, `herkunft`), the entry itself (no link, a regular file, not the open
-// database) and no program or launcher. False with `fehler` naming the file; `fehler` is empty when the
+// database) and only a document. False with `fehler` naming the file; `fehler` is empty when the
 // file is just not there, so the caller names what is missing in its own words.
 bool dokumentZeigen(const OffenerOrdner& ordner, const QString& name, const QString& herkunft, QString* fehler);
 

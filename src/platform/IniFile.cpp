@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -77,8 +79,21 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
     const QFileInfo fi(file);
     const QString name = fi.fileName();
     const OffenerOrdner ordner = OffenerOrdner::oeffnen(fi.absolutePath());
+    const auto schreibbar = [&] {
+        const OffenerOrdner::Art art = ordner.art(name);
+        return ordner.ok() && (art == OffenerOrdner::Art::Datei || art == OffenerOrdner::Art::Fehlt);
+    };
+    if (!schreibbar()) return false;
+    // read, changed and written under the lock of a file beside it: another program instance writing
+    // meanwhile would otherwise replace it with its own copy, and one of the two keys would be lost
+    struct Sperre {
+        int fd;
+        ~Sperre() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const sperre{ordner.sperren(QLatin1Char('.') + name + QStringLiteral(".lock"))};
+    if (sperre.fd < 0 || !schreibbar()) return false;
     const OffenerOrdner::Art art = ordner.art(name);
-    if (!ordner.ok() || (art != OffenerOrdner::Art::Datei && art != OffenerOrdner::Art::Fehlt)) return false;
     QByteArray bytes;
     if (art == OffenerOrdner::Art::Datei) {
         QFile f;

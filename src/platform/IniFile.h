@@ -8,8 +8,9 @@ namespace platform {
 // case-insensitive, values verbatim (backslashes kept), Windows-1252 or UTF-8.
 // Each call opens and closes the file, so writes reach the file at once.
 QString readIniValue(const QString& file, const QString& section, const QString& key);
-// Replaces the file in its folder held open (a temporary renamed into place); false, nothing written, when
-// its name is a link or no regular file.
+// Replaces the file in its folder held open (a temporary renamed into place), read and written under the
+// lock of a file beside it (".<name>.lock"), so two program instances writing at once keep both keys; false,
+// nothing written, when its name is a link or no regular file, or the lock cannot be had.
 bool writeIniValue(const QString& file, const QString& section, const QString& key, const QString& value);
 QStringList iniSections(const QString& file);
 QStringList iniKeys(const QString& file, const QString& section);

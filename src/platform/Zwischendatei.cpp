@@ -20,6 +20,7 @@ bool ohneExklusivesUmbenennen = false;
 int (*linkat)(int, const char*, int, const char*, int) = ::linkat;
 int (*unlinkat)(int, const char*, int) = ::unlinkat;
 pid_t (*getpid)() = nullptr;
+int (*flock)(int, int) = ::flock;
 } // namespace platform::testnaht
 
 namespace platform::zwischen {
@@ -94,6 +95,8 @@ bool kennung(const char* eintrag, Kennung& k) {
 
 bool laeuft(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+} // namespace
+
 mode_t umaske() {
     // read, not set: setting it to learn it would change it for every thread meanwhile
     const int f = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -111,8 +114,6 @@ mode_t umaske() {
     return m;
 }
 
-} // namespace
-
 QByteArray name(const QByteArray& ziel) {
     qsizetype n = std::min(ziel.size(), kNameHoechstens);
     while (n > 0 && n < ziel.size() && (quint8(ziel.at(n)) & 0xC0) == 0x80) --n;   // never half a character
@@ -129,10 +130,12 @@ int anlegen(int fd, const QByteArray& ziel, QByteArray& temp) {
         // locked while it grows: a writer at work. Before the lock is taken a sweep may have taken it and
         // removed the name: the file is still ours under its name only when the lock is and the name leads to it.
         struct stat eigen {}, unterNamen {};
-        if (::flock(f, LOCK_EX | LOCK_NB) == 0 && ::fstat(f, &eigen) == 0 &&
-            ::fstatat(fd, temp.constData(), &unterNamen, AT_SYMLINK_NOFOLLOW) == 0 && eigen.st_dev == unterNamen.st_dev &&
-            eigen.st_ino == unterNamen.st_ino)
-            return f;
+        const bool gesperrt = testnaht::flock(f, LOCK_EX | LOCK_NB) == 0;
+        const bool unterSeinemNamen = ::fstat(f, &eigen) == 0 && ::fstatat(fd, temp.constData(), &unterNamen, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                      eigen.st_dev == unterNamen.st_dev && eigen.st_ino == unterNamen.st_ino;
+        if (gesperrt && unterSeinemNamen) return f;
+        // a sweep locked it first: not ours to fill, but ours to remove while its name still leads to it
+        if (unterSeinemNamen) ::unlinkat(fd, temp.constData(), 0);
         ::close(f);
     }
     errno = EEXIST;

@@ -17,6 +17,9 @@ QByteArray name(const QByteArray& ziel);
 // descriptor (-1 with errno), the name in `temp`.
 int anlegen(int fd, const QByteArray& ziel, QByteArray& temp);
 
+// The process's umask, read without changing it (setting it to learn it would change it for every thread).
+mode_t umaske();
+
 // The mode a file written under `ziel` in folder `fd` takes: that of the regular file it replaces, else
 // what a new file gets under the process's umask.
 mode_t modus(int fd, const QByteArray& ziel);
@@ -44,4 +47,6 @@ extern int (*linkat)(int, const char*, int, const char*, int);
 extern int (*unlinkat)(int, const char*, int);
 // The process number a temporary's name carries (null: the process's own).
 extern pid_t (*getpid)();
+// The lock a writer takes on its new temporary (a sweep may have taken it first).
+extern int (*flock)(int, int);
 } // namespace platform::testnaht

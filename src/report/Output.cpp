@@ -187,9 +187,9 @@ bool writePdf(const Document& doc, const platform::DateiImOrdner& ziel, QString*
     const QByteArray pdf = pdfData(doc, &why);
     if (pdf.isEmpty()) return fail(why);
     // Written beside the target under a name of its own and renamed once complete: a failed write leaves
-    // no half file, and a reader of the old file never sees a half new one. The report is a file like any
-    // other: readable by all, whatever the process's mask.
-    const bool ok = ziel.schreiben([&](QFile& f) { return ::fchmod(f.handle(), 0644) == 0 && f.write(pdf) == pdf.size(); }, &why);
+    // no half file, and a reader of the old file never sees a half new one. It keeps the mode of the file it
+    // replaces (a new one: the umask's), as every file written in a folder does.
+    const bool ok = ziel.schreiben([&](QFile& f) { return f.write(pdf) == pdf.size(); }, &why);
     return ok || fail(why);
 }
 

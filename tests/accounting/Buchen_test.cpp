@@ -2,11 +2,15 @@
 #include "accounting/Journal.h"
 #include "accounting/Rech01.h"
 #include "accounting/Rechnung.h"
+#include "accounting/Zahlung.h"
 #include "Kontenplan.h"
 #include "RechDaten.h"
+#include "core/DokumentAblage.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/TableDataset.h"
+#include "platform/MessageService.h"
+#include "support/Aufzeichnung.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -715,6 +719,65 @@ TEST_F(Buchen, TheInvoiceRunsArchivedPdfIsTheVoucherOfItsReceivablesRow) {
         const QString datei = belegDatei(dm(), dm().paths.sRechDir, *z, konten_.wert("KontoFord"));
         EXPECT_EQ(QFileInfo(datei).canonicalFilePath(), QFileInfo(erg[0].archiv).canonicalFilePath()) << datei.toStdString();
     }
+    qunsetenv("QUORVIK_DRIVE_R");
+}
+
+// The archived invoice (dunning, payments) and the journal's voucher are shown from their year's folder held
+// open, as copies of what was checked: a link planted under the name is refused, whether it leads to a
+// document or a script outside, and a stored invoice number leading out of the folder names no file at all.
+TEST_F(Buchen, TheArchivedInvoiceAndTheVoucherAreShownFromTheirFolderNeverThroughALink) {
+    QTemporaryDir ordner, aussen;
+    testrech::firma(dm());
+    testrech::kunde(dm(), 2, "Ahrensburg");
+    testrech::saetze(dm(), ordner.path());
+    dm().DBName = "VAKO_001";
+    testrech::position(dm(), 1, 2, "100.00", "19");
+    const QList<KundenErgebnis> erg = Rechnungslauf(dm()).laufen({2});
+    ASSERT_EQ(erg.size(), 1);
+    ASSERT_TRUE(erg[0].status.ok() && erg[0].gebucht) << erg[0].status.message.toStdString();
+    const auto re = conn().first("SELECT ReJahr, ReNr FROM VAKO062 WHERE LfdNr_VAKO001=?", {2});
+    const auto z = conn().first("SELECT * FROM VAKO065 WHERE BuchKZ='P' AND DebKredKto='2' ORDER BY ReferenzNr DESC");
+    ASSERT_TRUE(re && z);
+    const int jahr = re->toInt("ReJahr");
+    const QString archiv = erg[0].archiv, name = QFileInfo(archiv).fileName();
+    const QByteArray pdf = testsupport::readAll(archiv);
+    testsupport::writeFile(aussen.filePath("fremd.pdf"), "%PDF-1.4\nfremd\n");
+    testsupport::writeFile(aussen.filePath("skript.pdf"), "#!/bin/sh\ntouch /tmp/gestartet\n");
+    const struct {
+        const char* was;
+        const char* link;   // where the name leads; null: the archived file itself
+    } faelle[] = {{"the archived file", nullptr}, {"a link to a document outside", "fremd.pdf"}, {"a link to a script outside", "skript.pdf"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.link) {
+            QFile::remove(archiv);
+            ASSERT_TRUE(QFile::link(aussen.filePath(f.link), archiv));
+        }
+        testsupport::Aufzeichnung auf;
+        platform::ScriptedMessages msgs;
+        QString fehler;
+        const QString gefunden = archivierteRechnung(dm(), jahr, re->str("ReNr"), 2, &fehler);
+        EXPECT_EQ(gefunden, f.link ? QString() : name) << "a link is no archived invoice";
+        EXPECT_EQ(rechnungZeigen(dm(), jahr, name, core::kDateiFehlt), !f.link);
+        EXPECT_EQ(belegZeigen(dm(), dm().paths.sRechDir, *z, konten_.wert("KontoFord")), !f.link);
+        if (f.link) {
+            EXPECT_EQ(auf.ziele(), "") << "nothing handed to the viewer";
+            ASSERT_EQ(msgs.shown().size(), 2u);
+            for (const auto& m : msgs.shown()) EXPECT_TRUE(m.text.contains(name)) << m.text.toStdString();
+        } else {
+            ASSERT_EQ(auf.starts.size(), 2u);
+            for (const platform::Start& s : auf.starts) {
+                EXPECT_NE(s.ziel, archiv);
+                EXPECT_EQ(testsupport::readAll(s.ziel), pdf);
+            }
+        }
+    }
+
+    // a stored number that leaves the folder: "ReAus/<year>/R<year>/../../draussen/geheim_000002.pdf"
+    testsupport::writeFile(ordner.path() + "/Rechnungen/ReAus/draussen/geheim_000002.pdf", "%PDF-1.4\ngeheim\n");
+    QString fehler;
+    EXPECT_EQ(archivierteRechnung(dm(), jahr, "/../../draussen/geheim", 2, &fehler), QString());
+    EXPECT_TRUE(fehler.contains("ReNr")) << fehler.toStdString();
     qunsetenv("QUORVIK_DRIVE_R");
 }
 

@@ -3,6 +3,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
+#include "support/Aufzeichnung.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -194,20 +195,19 @@ TEST_F(MahnFenster, BelegOpensTheArchivedInvoiceOrSaysItIsMissing) {
     const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + QString::number(h.year());
     ASSERT_TRUE(QDir().mkpath(ordner));
     QFile f(ordner + "/R" + QString::number(h.year()) + "3_000001.pdf");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4\n") == 9);
     f.close();
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& w) {
-        QStringList geoeffnet;
-        w.oeffnen = [&](const QString& d) { geoeffnet << d; };
+        testsupport::Aufzeichnung auf;
         // the list is by number descending: 3, 2, 1
         testsupport::klickeZeile(w.Grid, 0);
         w.BtnBeleg->click();
-        ASSERT_EQ(geoeffnet.size(), 1);
-        EXPECT_TRUE(geoeffnet[0].endsWith("R" + QString::number(h.year()) + "3_000001.pdf"));
+        ASSERT_EQ(auf.starts.size(), 1u);
+        EXPECT_TRUE(auf.starts[0].ziel.endsWith("/R" + QString::number(h.year()) + "3_000001.pdf"));
         testsupport::klickeZeile(w.Grid, 1);
         w.BtnBeleg->click();
-        EXPECT_EQ(geoeffnet.size(), 1);
+        EXPECT_EQ(auf.starts.size(), 1u);
         EXPECT_TRUE(msgs_.contains("Die Pdf-Rechnung \"" + QString::number(h.year()) + "2\" vom " + h.addDays(-60).toString("dd.MM.yyyy")));
         gelaufen = true;
         w.BtnEnde->click();

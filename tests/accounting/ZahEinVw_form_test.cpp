@@ -3,6 +3,7 @@
 #include "RechDaten.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/Aufzeichnung.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -103,7 +104,7 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
             QDir().mkpath(ordner);
             QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
-            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4\n") == 9);
         }
         const int zeilenVorher = conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt();
         msgs_.clear();
@@ -119,10 +120,9 @@ TEST_F(ZahlungsFenster, APaymentTypedWithACommaIsBookedAsTheUserAnswers) {
             testsupport::klickeZeile(f.GridRe, f.GridRe->model()->rowCount() - 1);
             // its PDF was archived by the invoice run: the sign shows and opens it
             EXPECT_FALSE(f.BtnPdf->isHidden());
-            QString geoeffnet;
-            f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+            testsupport::Aufzeichnung auf;
             f.BtnPdf->click();
-            EXPECT_TRUE(geoeffnet.endsWith(".pdf"));
+            EXPECT_TRUE(QString::fromStdString(auf.ziele()).endsWith(".pdf")) << auf.ziele();
             f.BtnBearbeiten->click();
             EXPECT_EQ(f.LblReBetrag->text(), "95,20");
             // an account outside the chart is refused
@@ -251,7 +251,7 @@ TEST_F(ZahlungsFenster, ThePdfSignFollowsTheRowMovedByKeys) {
     const QString ordner = ordner_.path() + "/Rechnungen/ReAus/" + a.str("ReJahr");
     QDir().mkpath(ordner);
     QFile pdf(ordner + "/" + accounting::rechnungsName("VAKO_001", a.toInt("ReJahr"), a.str("ReNr"), 1) + ".pdf");
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly) && pdf.write("%PDF-1.4\n") == 9);
     pdf.close();
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_ZahEinVw>([&](TFrmVAKO_ZahEinVw& f) {
@@ -264,10 +264,9 @@ TEST_F(ZahlungsFenster, ThePdfSignFollowsTheRowMovedByKeys) {
         EXPECT_TRUE(f.BtnPdf->isHidden());
         testsupport::taste(f.GridRe, Qt::Key_Down);
         EXPECT_FALSE(f.BtnPdf->isHidden());
-        QString geoeffnet;
-        f.oeffnen = [&](const QString& d) { geoeffnet = d; };
+        testsupport::Aufzeichnung auf;
         f.BtnPdf->click();
-        EXPECT_EQ(QFileInfo(geoeffnet).fileName(), QFileInfo(pdf.fileName()).fileName());
+        EXPECT_EQ(QFileInfo(QString::fromStdString(auf.ziele())).fileName(), QFileInfo(pdf.fileName()).fileName());
         gelaufen = true;
     });
     core::WindowRegistry::open(nullptr, dm(), {accounting::kZahEinVwWindow, "Zahlungseingang", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"},

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,7 +124,9 @@ TEST_F(GespeicherteDateinamen, AFileOfAPathOpensOnlyInItsViewer) {
     }
     Aufzeichnung auf;
     EXPECT_TRUE(platform::dateiZeigen(o + QStringLiteral("A24gut.pdf")));
-    EXPECT_EQ(auf.ziele(), (o + QStringLiteral("A24gut.pdf")).toStdString());
+    ASSERT_EQ(auf.starts.size(), 1u);
+    EXPECT_EQ(QFileInfo(auf.starts.front().ziel).fileName(), QStringLiteral("A24gut.pdf"));
+    EXPECT_EQ(testsupport::readAll(auf.starts.front().ziel), testsupport::readAll(o + QStringLiteral("A24gut.pdf")));
 }
 
 // A stored picture name is read only as a plain name of the picture folder; a stored path outside the

@@ -472,6 +472,49 @@ TEST_F(ConnectionTest, ANewDatabaseIsNeverMadeThroughANamePlantedInTheDataFolder
     EXPECT_EQ(conn().scalar("SELECT LfdNr FROM " + neu + ".VAKO001").toInt(), 3);
 }
 
+// A database's side files follow it or go with it, and never silently: a -wal or -journal planted under the
+// new name refuses the rename before anything moves, and a side file that cannot be removed fails the
+// removal naming it.
+TEST_F(ConnectionTest, ADatabasesSideFilesAreRenamedAndRemovedOrTheActIsRefused) {
+    if (conn().engine() != Engine::SQLite) GTEST_SKIP() << "files of SQLite databases";
+    Resolver::registerTables({"VAKO001"});
+    Resolver r(conn());
+    const QDir daten(conn().params().dataFolder);
+    const auto neueDatenbank = [&] {
+        const QString n = uniqueName("VAKO");
+        r.createDatabase(n);
+        conn().exec("CREATE TABLE " + r.inDatabase(n, "VAKO001") + " (LfdNr INTEGER)");
+        conn().exec("DETACH DATABASE " + n);
+        return n;
+    };
+    for (const char* seite : {"-wal", "-journal"}) {
+        SCOPED_TRACE(seite);
+        const QString von = neueDatenbank(), nach = uniqueName("VAKO");
+        const QString gepflanzt = daten.filePath(nach + ".sqlite" + seite);
+        testsupport::writeFile(gepflanzt, "gepflanzt");
+        const std::string vorher = testsupport::ordnerInhalt(daten.path());
+        QString fehler;
+        try {
+            r.renameDatabase(von, nach);
+        } catch (const DbError& e) {
+            fehler = e.message();
+        }
+        EXPECT_TRUE(fehler.contains(nach + ".sqlite" + seite)) << fehler.toStdString();
+        EXPECT_EQ(testsupport::ordnerInhalt(daten.path()), vorher) << "nothing moved";
+        QFile::remove(gepflanzt);
+    }
+    const QString weg = neueDatenbank();
+    ASSERT_TRUE(daten.mkpath(weg + ".sqlite-wal/bleibt"));   // a folder no file removal takes
+    QString fehler;
+    try {
+        r.dropDatabase(weg);
+    } catch (const DbError& e) {
+        fehler = e.message();
+    }
+    EXPECT_TRUE(fehler.contains(weg + ".sqlite-wal")) << fehler.toStdString();
+    QDir(daten.filePath(weg + ".sqlite-wal")).removeRecursively();
+}
+
 // A file chosen elsewhere is refused by identity while it is a database file this connection holds open,
 // its own or an attached one, and taken again once the connection has closed.
 TEST(ConnectionDateien, OwnAndAttachedFilesAreKnownUntilTheConnectionCloses) {

@@ -412,7 +412,10 @@ TEST_F(DokuFenster, LinksChosenInThePanelAreWritten) {
     f.show();
     gewaehlt_ = datei(QStringLiteral("plan.txt"));
     kind<QPushButton>(f, "BtnImport")->click();
-    EXPECT_EQ(oeffner_.dateien, QStringList{gewaehlt_});   // no preview for a text: its program opens it
+    // no preview for a text: its program opens a copy of it
+    ASSERT_EQ(oeffner_.dateien.size(), 1);
+    EXPECT_EQ(QFileInfo(oeffner_.dateien[0]).fileName(), QFileInfo(gewaehlt_).fileName());
+    EXPECT_EQ(testsupport::readAll(oeffner_.dateien[0]), testsupport::readAll(gewaehlt_));
     EXPECT_FALSE(f.vorschauPdf() || f.vorschauBild());
     kind<QPushButton>(f, "BtnZuordnung")->click();
     kind<QPushButton>(f, "EdKontaktSuch")->click();

@@ -154,10 +154,10 @@ TEST_F(ErledigungFenster, ADoubleClickedDocumentNeverStartsAProgram) {
 
     ASSERT_EQ(gestartet.size(), 1u) << boxes.texts().join("|").toStdString();
     EXPECT_FALSE(gestartet.front().programm);
-    EXPECT_TRUE(gestartet.front().ziel.endsWith("/Dokumente/Norm.pdf")) << gestartet.front().ziel.toStdString();
+    EXPECT_TRUE(gestartet.front().ziel.endsWith("/Norm.pdf")) << gestartet.front().ziel.toStdString();
     ASSERT_EQ(boxes.shown().size(), 2u) << boxes.texts().join("|").toStdString();
     EXPECT_TRUE(boxes.shown()[0].text.contains("\"../../evil/run.sh\"")) << boxes.shown()[0].text.toStdString();
-    EXPECT_TRUE(boxes.shown()[1].text.contains("Pruefbuch.pdf\" ist ein Programm")) << boxes.shown()[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.contains("Pruefbuch.pdf\" ist kein Dokument")) << boxes.shown()[1].text.toStdString();
 }
 
 // Typed, then "Ende": "Ja" to the save question stores the completion and closes; "Nein" closes without it.

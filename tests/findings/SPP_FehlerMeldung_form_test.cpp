@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Aufzeichnung.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -197,24 +198,25 @@ TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
 TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
     QTemporaryDir pic;
     dm().paths.sTableDirPic = pic.path();
-    testsupport::writeFile(pic.path() + "/B020_5.jpg", "jpg");
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000FFD9");
+    testsupport::writeFile(pic.path() + "/B020_5.jpg", jpeg);
     core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
                                            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDate::currentDate().startOfDay()},
                                            {"BildNummer", "B020_5.jpg"}});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
-    QStringList geoeffnet;
-    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    testsupport::Aufzeichnung auf;
     const auto doppelklick = [](QWidget* w) {
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     };
     doppelklick(kind<QLabel>(f, "ImgBefund_01"));
-    ASSERT_EQ(geoeffnet.size(), 1);
-    EXPECT_EQ(QFileInfo(geoeffnet.first()).canonicalFilePath(), QFileInfo(pic.path() + "/B020_5.jpg").canonicalFilePath());
+    ASSERT_EQ(auf.starts.size(), 1u);
+    EXPECT_EQ(QFileInfo(auf.starts[0].ziel).fileName(), "B020_5.jpg");
+    EXPECT_EQ(testsupport::readAll(auf.starts[0].ziel), jpeg);
 
     QFile::remove(pic.path() + "/B020_5.jpg");
     doppelklick(kind<QLabel>(f, "ImgBefund_01"));
-    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(auf.starts.size(), 1u);
     EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das Bild für das Objekt mit der laufenden Nr: 11\r\n wurde nicht gefunden.")));
 
     auto* text = kind<QLineEdit>(f, "wwDBEd_BKText");
@@ -228,11 +230,10 @@ TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
 TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
     QTemporaryDir pic;
     dm().paths.sTableDirPic = pic.path();
-    testsupport::writeFile(pic.path() + "/O_11.jpg", "jpg");
+    testsupport::writeFile(pic.path() + "/O_11.jpg", QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000FFD9"));
     conn().execute("UPDATE VAKO010 SET BildNr=? WHERE LfdNr=?", {QStringLiteral("O_11.jpg"), 11});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
-    QStringList geoeffnet;
-    f.oeffnen = [&](const QString& datei) { geoeffnet << datei; };
+    testsupport::Aufzeichnung auf;
     auto* bild = kind<QLabel>(f, "ImgObj");
     EXPECT_TRUE(bild->isHidden());
     EXPECT_EQ(kind<QLabel>(f, "PObjBild")->text(), "O_11.jpg");
@@ -240,12 +241,12 @@ TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
     EXPECT_FALSE(bild->isHidden());
     QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), bild->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bild, &e);
-    ASSERT_EQ(geoeffnet.size(), 1);
-    EXPECT_TRUE(geoeffnet.first().endsWith("/O_11.jpg"));
+    ASSERT_EQ(auf.starts.size(), 1u);
+    EXPECT_TRUE(auf.starts[0].ziel.endsWith("/O_11.jpg"));
 
     QFile::remove(pic.path() + "/O_11.jpg");
     QCoreApplication::sendEvent(bild, &e);
-    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_EQ(auf.starts.size(), 1u);
     EXPECT_TRUE(msgs_.contains(QString::fromUtf8("Das für das Objekt abgelegte Bild kann nicht gefunden werden!")));
     kind<QPushButton>(f, "BtnBildAnzeige")->click();
     EXPECT_TRUE(msgs_.contains("Das angeforderte Objekt-Bild: >O_11.jpg"));

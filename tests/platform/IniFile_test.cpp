@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -111,6 +113,36 @@ TEST(IniFile, WriteNeverGoesThroughALinkOrIntoSomethingNoFile) {
     testsupport::writeFile(ini, alt);
     ASSERT_TRUE(writeIniValue(ini, "Database", "DBName", "VAKO_2"));
     EXPECT_EQ(readFile(ini), "[Database]\r\nDBName=VAKO_2\r\n");
+}
+
+// Two program instances writing the same file at once: each write reads, changes and replaces it whole, so
+// without a lock one would replace the other's key with its own older copy. Every key of both stays.
+TEST(IniFile, TwoProcessesWritingAtOnceKeepEveryKey) {
+    QTemporaryDir d;
+    const QString ini = d.filePath("vako.ini");
+    constexpr int kSchluessel = 60;
+    pid_t kinder[2];
+    for (int k = 0; k < 2; ++k) {
+        kinder[k] = ::fork();
+        ASSERT_GE(kinder[k], 0);
+        if (kinder[k] == 0) {
+            bool ok = true;
+            for (int i = 0; i < kSchluessel; ++i)
+                ok = writeIniValue(ini, k ? "Zwei" : "Eins", "Schluessel" + QString::number(i), QString::number(i)) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t kind : kinder) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write of the process succeeded";
+    }
+    for (const char* abschnitt : {"Eins", "Zwei"}) {
+        SCOPED_TRACE(abschnitt);
+        EXPECT_EQ(iniKeys(ini, abschnitt).size(), kSchluessel);
+        for (int i = 0; i < kSchluessel; ++i)
+            EXPECT_EQ(readIniValue(ini, abschnitt, "Schluessel" + QString::number(i)).toStdString(), std::to_string(i));
+    }
 }
 
 TEST(TextCodec, Cp1252RoundTrip) {

@@ -1,6 +1,7 @@
 // Writing and moving through an opened folder: leftovers of stopped writers, modes, long names, moves
 // where the file system has no exclusive rename, and new files that never replace one.
 #include "platform/DateiImOrdner.h"
+#include "platform/IniFile.h"
 #include "platform/Zwischendatei.h"
 
 #include <QDir>
@@ -11,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +147,117 @@ TEST_F(Schreiben, AReplacedFileKeepsItsModeANewOneFollowsTheUmask) {
         EXPECT_EQ(lies(p), "neu") << f.was;
     }
     ::umask(alt);
+}
+
+// Under a umask that gives others nothing, every writer keeps the mode of the file it replaces and gives a
+// new file the umask's.
+TEST_F(Schreiben, EveryWriterKeepsTheModeOfTheFileReplacedANewOneTheUmasks) {
+    const OffenerOrdner o = OffenerOrdner::oeffnen(dir_.path());
+    const struct {
+        const char* was;
+        std::function<bool(const QString&)> schreibe;
+        bool ersetzt;   // also writes over a file there
+    } schreiber[] = {
+        {"schreiben", [&](const QString& n) { return o.schreiben(n, "neu"); }, true},
+        {"dateiImOrdner", [&](const QString& n) { return dateiImOrdner(dir_.path(), n).schreiben(QByteArray("neu")); }, true},
+        {"schreibenNeu", [&](const QString& n) { return !o.schreibenNeu(n, [](QFile& f) { return f.write("neu") == 3; }, nullptr).isEmpty(); }, false},
+        {"anhaengen", [&](const QString& n) { return o.anhaengen(n, "neu"); }, true},
+        {"writeIniValue", [&](const QString& n) { return writeIniValue(pfad(n), "Pfade", "Daten", "neu"); }, true},
+    };
+    const mode_t alt = ::umask(077);
+    for (const auto& w : schreiber) {
+        for (const mode_t vorher : {mode_t(0), mode_t(0644), mode_t(0640), mode_t(0600)}) {
+            if (vorher && !w.ersetzt) continue;
+            SCOPED_TRACE(std::string(w.was) + " over " + std::to_string(vorher));
+            const QString n = QStringLiteral("datei.ini");
+            QFile::remove(pfad(n));
+            if (vorher) schreibe(pfad(n), "[Pfade]\r\n", vorher);
+            EXPECT_TRUE(w.schreibe(n));
+            EXPECT_EQ(modus(pfad(n)), vorher ? vorher : 0600u);
+        }
+    }
+    ::umask(alt);
+}
+
+// An append goes to a file of the folder alone and whole: never through a link, never to a file with
+// another name (a hard link may lead anywhere); one cut short by a full disk is cut back.
+TEST_F(Schreiben, AnAppendGoesOnlyToTheFolderOwnFileAndWholeOrNotAtAll) {
+    QTemporaryDir aussen;
+    const QString fremd = QDir(aussen.path()).filePath("fremd.log");
+    const struct {
+        const char* was;
+        std::function<void(const QString&)> pflanze;
+        bool angehaengt;
+    } faelle[] = {
+        {"its own file", [&](const QString& p) { schreibe(p, "alt\n", 0644); }, true},
+        {"none yet", [](const QString&) {}, true},
+        {"a link to a file outside", [&](const QString& p) { ASSERT_TRUE(QFile::link(fremd, p)); }, false},
+        {"a hard link to a file outside",
+         [&](const QString& p) { ASSERT_EQ(::link(QFile::encodeName(fremd).constData(), QFile::encodeName(p).constData()), 0); }, false},
+        {"its own file with a second name in the folder",
+         [&](const QString& p) {
+             schreibe(p, "alt\n", 0644);
+             ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(pfad("zweiter.log")).constData()), 0);
+         },
+         false},
+    };
+    const OffenerOrdner o = OffenerOrdner::oeffnen(dir_.path());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QFile::remove(pfad("fehler.log"));
+        QFile::remove(pfad("zweiter.log"));
+        QFile::remove(fremd);
+        schreibe(fremd, "fremd\n", 0644);
+        f.pflanze(pfad("fehler.log"));
+        const QByteArray vorher = QFileInfo(pfad("fehler.log")).isSymLink() ? QByteArray() : lies(pfad("fehler.log"));
+        QString fehler;
+        EXPECT_EQ(o.anhaengen("fehler.log", "neu\n", &fehler), f.angehaengt) << fehler.toStdString();
+        EXPECT_EQ(lies(fremd), "fremd\n");
+        if (f.angehaengt) {
+            EXPECT_EQ(lies(pfad("fehler.log")), (vorher == "<fehlt>" ? QByteArray() : vorher) + "neu\n");
+        } else {
+            EXPECT_TRUE(fehler.contains(o.pfad("fehler.log"))) << fehler.toStdString();
+        }
+    }
+
+    // a full disk, as a file size limit makes it: room for a few bytes of the line
+    QFile::remove(pfad("zweiter.log"));
+    QFile::remove(pfad("fehler.log"));
+    schreibe(pfad("fehler.log"), "erste Zeile\n", 0644);
+    struct rlimit vorher {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &vorher), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit eng = vorher;
+    eng.rlim_cur = 12 + 5;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &eng), 0);
+    const bool ok = o.anhaengen("fehler.log", "zweite Zeile, die nicht mehr passt\n");
+    ::setrlimit(RLIMIT_FSIZE, &vorher);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(lies(pfad("fehler.log")), "erste Zeile\n") << "no half line stays";
+    EXPECT_TRUE(o.anhaengen("fehler.log", "dritte Zeile\n"));
+    EXPECT_EQ(lies(pfad("fehler.log")), "erste Zeile\ndritte Zeile\n");
+}
+
+// A sweep of another writer may lock a new temporary before its writer does: the writer leaves it, takes
+// another, and the one it left goes too, so nothing stays beside the file written.
+TEST_F(Schreiben, ATemporaryASweepLockedFirstDoesNotStay) {
+    static int verweigert = 0;
+    testnaht::flock = [](int fd, int op) {
+        if (verweigert > 0) {
+            --verweigert;
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        return ::flock(fd, op);
+    };
+    verweigert = 3;
+    QString fehler;
+    const bool ok = OffenerOrdner::oeffnen(dir_.path()).schreiben("liste.csv", "neu", &fehler);
+    testnaht::flock = ::flock;
+    EXPECT_TRUE(ok) << fehler.toStdString();
+    EXPECT_EQ(verweigert, 0);
+    EXPECT_EQ(alle().join(' ').toStdString(), "liste.csv");
 }
 
 // A name as long as the file system allows is written, in one or more bytes a character.

@@ -6,12 +6,14 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -109,6 +111,8 @@ TEST_F(ZaehlerUebersichtFenster, ExportNamesTheFileOrSaysWhyItFailed) {
     platform::setzeStarter(vorher);
     const QString datei = QDir(ordner.path()).filePath("210101_210615.csv");
     EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::zaehlerExportFertig(datei)});
-    EXPECT_EQ(geoeffnet, QStringList{datei});
+    ASSERT_EQ(geoeffnet.size(), 1) << "the export shown";
+    EXPECT_EQ(QFileInfo(geoeffnet[0]).fileName(), QFileInfo(datei).fileName());
+    EXPECT_EQ(testsupport::readAll(geoeffnet[0]), testsupport::readAll(datei));
     EXPECT_TRUE(QFile::exists(datei));
 }

@@ -1,4 +1,5 @@
 #include "PdfProbe.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "report/Output_print.h"
 #include "report/Preview_form.h"
@@ -11,6 +12,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using report::Format;
 
@@ -120,6 +123,35 @@ TEST(ReportPicture, PicturesGoIntoThePdf) {
     const QString pdf = dir.filePath(QStringLiteral("bilder.pdf"));
     ASSERT_TRUE(report::writePdf(r, pdf));
     EXPECT_EQ(pdfprobe::imageCount(pdf), 2);   // the missing file leaves its box empty
+}
+
+// A PDF written over a report keeps that file's mode (one for its owner alone stays so); a new one takes the
+// umask's, also through a folder of the program.
+TEST(ReportPdf, AWrittenPdfKeepsTheModeOfTheFileReplacedANewOneTheUmasks) {
+    QTemporaryDir dir;
+    report::Report r;
+    r.title().height(20).text({0, 0, 80, 10}, QStringLiteral("Kontroll-Liste"));
+    const auto modus = [](const QString& p) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+    };
+    const mode_t alt = ::umask(077);
+    for (const bool imOrdner : {false, true}) {
+        for (const mode_t vorher : {mode_t(0), mode_t(0600), mode_t(0640), mode_t(0644)}) {
+            SCOPED_TRACE(std::to_string(vorher) + (imOrdner ? " in a folder of the program" : " chosen"));
+            const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
+            QFile::remove(pdf);
+            if (vorher) {
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), vorher), 0);
+            }
+            EXPECT_TRUE(imOrdner ? report::writePdf(r, platform::dateiImOrdner(dir.path(), QStringLiteral("liste.pdf"))) : report::writePdf(r, pdf));
+            EXPECT_EQ(modus(pdf), vorher ? vorher : 0600u);
+        }
+    }
+    ::umask(alt);
 }
 
 TEST(ReportPrinter, PrintsTheChosenPagesOnAConfiguredPrinter) {
