@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "platform/TextCodec.h"
 #include "report/Rtf.h"
 #include "support/FormDriver.h"
 
@@ -250,13 +251,22 @@ TEST_F(NotizEditor, DroppedTextFileIsReadInItsEncodingOrRefused) {
         w.show();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(abgelegt)});
+        QDragEnterEvent ueber(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.RichEdit1->viewport(), &ueber);
+        ASSERT_TRUE(ueber.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.RichEdit1->viewport(), &drop);
         kind<QAction>(w, "ActSpeichern")->trigger();
 
+        // as written, no-break spaces too (the plain text shows them as spaces)
+        const auto roh = [](const QTextDocument& d) { return d.toRawText().replace(QChar::ParagraphSeparator, u'\n'); };
         const QString erwartet = f.gelesen.isEmpty() ? QStringLiteral("Bemerkung") : f.gelesen;
-        EXPECT_EQ(w.RichEdit1->toPlainText(), erwartet);
-        EXPECT_EQ(lies(datei_), erwartet);
+        EXPECT_EQ(roh(*w.RichEdit1->document()), erwartet);
+        QFile gespeichert(datei_);
+        ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        ASSERT_TRUE(report::readRtf(doc, gespeichert.readAll()));
+        EXPECT_EQ(roh(doc), erwartet);
         if (f.gelesen.isEmpty()) {
             ASSERT_EQ(msgs_.texts().size(), 1);
             EXPECT_TRUE(msgs_.texts().front().startsWith(core::anzeigePfad(abgelegt) + "\r\n" + QString::fromUtf8(f.grund)))
