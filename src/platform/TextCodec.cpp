@@ -1,5 +1,7 @@
 #include "platform/TextCodec.h"
 
+#include "platform/Zeichensatz.h"
+
 #include <QStringDecoder>
 
 namespace platform {
@@ -130,45 +132,6 @@ namespace {
 const QString kUtf8 = QStringLiteral("UTF-8");
 const QString kCp1252 = QStringLiteral("Windows-1252 (ANSI)");
 
-// Whether the character of a well-formed UTF-8 sequence of `laenge` bytes proves the text UTF-8 (see
-// textKodierung): Latin-1 from the no-break space, Latin Extended-A/B, spacing modifiers and combining marks,
-// Greek and Cyrillic; C1 controls, IPA and the scripts from U+0500 on prove nothing.
-bool beweistUtf8(char32_t c, qsizetype laenge) {
-    if (laenge > 2) return true;
-    return (c >= 0xA0 && c <= 0x24F) || (c >= 0x2B0 && c <= 0x4FF);
-}
-
-struct ZeilenBefund {
-    bool gueltig = true;    // valid UTF-8
-    bool beweis = false;    // holds a character that proves UTF-8
-    bool mehrbyte = false;  // holds a well-formed sequence of more than one byte
-};
-
-ZeilenBefund befund(QByteArrayView z) {
-    ZeilenBefund b;
-    const auto* p = reinterpret_cast<const unsigned char*>(z.data());
-    const qsizetype n = z.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const qsizetype laenge = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (laenge == 0 || i + laenge > n || !z.sliced(i, laenge).isValidUtf8()) {
-            b.gueltig = false;
-            ++i;
-            continue;
-        }
-        char32_t u = laenge == 2 ? (c & 0x1F) : laenge == 3 ? (c & 0x0F) : (c & 0x07);
-        for (qsizetype k = 1; k < laenge; ++k) u = (u << 6) | (p[i + k] & 0x3F);
-        b.mehrbyte = true;
-        b.beweis = b.beweis || beweistUtf8(u, laenge);
-        i += laenge;
-    }
-    return b;
-}
-
 // Calls fn(line, number from 1) for each line; lines end at CR LF, LF or CR.
 template <typename Fn>
 void jedeZeile(QByteArrayView bytes, Fn fn) {
@@ -204,34 +167,32 @@ TextKodierung textKodierung(const QByteArray& bytes) {
     }
     const bool mitMarke = bytes.startsWith("\xEF\xBB\xBF");
     k.bom = mitMarke ? 3 : 0;
-    qsizetype utf8 = 0, cp = 0, ersteUtf8 = 0, ersteCp = 0, ersterZweifel = 0;
-    jedeZeile(QByteArrayView(bytes).sliced(k.bom), [&](QByteArrayView z, qsizetype nr) {
-        const ZeilenBefund b = befund(z);
-        if (!b.gueltig) {
-            ++cp;
-            if (ersteCp == 0) ersteCp = nr;
-        } else if (b.beweis) {
-            ++utf8;
-            if (ersteUtf8 == 0) ersteUtf8 = nr;
-        } else if (b.mehrbyte && ersterZweifel == 0) {
-            ersterZweifel = nr;
-        }
-    });
-    if (mitMarke || (cp > 0 && utf8 >= cp)) {
-        k.name = kUtf8;
-        k.art = cp > 0 ? Art::Gemischt : Art::Utf8;
-        k.zeile = ersteCp;
-    } else if (cp > 0 && utf8 > 0) {
-        k.art = Art::Gemischt;
-        k.name = kCp1252;
-        k.zeile = ersteUtf8;
-    } else if (utf8 > 0 || (cp == 0 && ersterZweifel == 0)) {
-        k.name = kUtf8;
-    } else {
+    const QByteArrayView inhalt = QByteArrayView(bytes).sliced(k.bom);
+    // the line that holds the byte at `stelle` (from 1)
+    const auto zeileVon = [&](qsizetype stelle) {
+        qsizetype gefunden = 0;
+        jedeZeile(inhalt, [&](QByteArrayView z, qsizetype nr) {
+            if (gefunden == 0 && z.data() + z.size() >= inhalt.data() + stelle) gefunden = nr;
+        });
+        return gefunden;
+    };
+    k.name = kUtf8;
+    if (mitMarke) {   // the mark says UTF-8: a line that is none makes the file mixed
+        jedeZeile(inhalt, [&](QByteArrayView z, qsizetype nr) {
+            if (k.zeile == 0 && !z.isValidUtf8()) k.zeile = nr;
+        });
+        if (k.zeile > 0) k.art = Art::Gemischt;
+        return k;
+    }
+    // the import's judgement: UTF-8 counts only with characters master data holds
+    const Zeichensatz z = zeichensatzVon(inhalt);
+    if (z.art == Zeichensatz::Art::Cp1252) {
         k.art = Art::Cp1252;
         k.name = kCp1252;
-        k.zeile = ersterZweifel;
+    } else if (z.art == Zeichensatz::Art::Gemischt) {
+        k.art = Art::Gemischt;
     }
+    if (z.stelle >= 0) k.zeile = zeileVon(z.stelle);
     return k;
 }
 

@@ -30,25 +30,18 @@ bool enthaeltUtf8Folge(QByteArrayView bytes);
 // that users bring (imports, the note editor).
 // - A byte-order mark decides: UTF-8, or UTF-16/UTF-32 LE/BE (Art::Fremd). Without a mark, NUL bytes in the
 //   pattern of one of those say Fremd too (fremdeKodierung); `bom` is then 0.
-// - Else the characters of more than one byte decide. A character proves UTF-8 when German master data
-//   holds it: the letters and signs of Latin-1 and Windows-1252, Latin letters and marks beyond them, Greek,
-//   Cyrillic; every character of three or four bytes too (punctuation, currency, symbols, emoji; read as
-//   Windows-1252 they would be a letter followed by two or three signs, which no German text holds). Any
-//   other two-byte character proves nothing: its bytes are just as well a Windows-1252 letter and a sign, as
-//   "ß" and a no-break space give U+07E0.
-// - A line is in UTF-8 when it is valid UTF-8 with a proof in it, in Windows-1252 when it is no valid UTF-8;
-//   a line in neither (ASCII, or nothing but two-byte characters that prove nothing) goes with the file.
-//   Lines of one kind only: Utf8 or Cp1252 (no line of either: Utf8 with ASCII, Cp1252 with characters that
-//   prove nothing). Lines of both: Gemischt, `name` the encoding most lines are in, `zeile` the first line not
-//   in it. After a UTF-8 mark every line that is no valid UTF-8 makes the file Gemischt.
+// - Else platform::zeichensatzVon decides, the import's judgement (UTF-8 counts only with characters master
+//   data holds: "ß" and a no-break space, U+07E0 in UTF-8, stay Windows-1252). Gemischt: `zeile` names the
+//   line of its first place that is not UTF-8 as master data has it. After a UTF-8 mark every line that is
+//   no valid UTF-8 makes the file Gemischt.
 // Lines end at CR LF, LF or CR; `zeile` counts from 1.
 struct TextKodierung {
     enum class Art { Utf8, Cp1252, Fremd, Gemischt };
     Art art = Art::Utf8;
-    QString name;          // "UTF-8", "Windows-1252 (ANSI)", "UTF-16 LE", ...
+    QString name;          // "UTF-8", "Windows-1252 (ANSI)", "UTF-16 LE", ...; Gemischt: "UTF-8"
     qsizetype bom = 0;     // bytes of the byte-order mark at the start, 0 without
-    qsizetype zeile = 0;   // Gemischt: the first line not in `name`; Cp1252: the first line that proves nothing
-                           // but reads as UTF-8 as well (0: none), for the reader to say what was decided
+    qsizetype zeile = 0;   // Gemischt: the first line not in UTF-8; Cp1252: the first line that would read as
+                           // UTF-8 too, with a character master data does not hold (0: none)
 };
 TextKodierung textKodierung(const QByteArray& bytes);
 
