@@ -30,7 +30,8 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
     const QString datei = ziel.ok() ? ziel.pfad : platform::mapPath(dm.paths.sTableDirLoc + QStringLiteral("\\KdTmp.rtf"));
     if (datei.isEmpty()) return std::nullopt;
     QString fehler;
-    if (!ziel.schreiben(text.toUtf8(), &fehler)) {   // the editor opens plain text as it is
+    // the editor opens plain text as it is; the mark says UTF-8 whatever characters the remark holds
+    if (!ziel.schreiben("\xEF\xBB\xBF" + text.toUtf8(), &fehler)) {
         platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return std::nullopt;
     }
@@ -38,8 +39,10 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
                                                             {"AFileName", "FFileName"}, {datei, datei}});
     QFile in;
     if (!ziel.lesen(in)) return text;
-    // the editor saves RTF; the remark column keeps the plain text
-    return report::rtfToPlainText(in.readAll()).left(maxLen);
+    // the editor saves RTF; the remark column keeps the plain text (the remark as it was when it is unreadable)
+    bool lesbar = false;
+    const QString neu = report::rtfToPlainText(in.readAll(), &lesbar);
+    return lesbar ? neu.left(maxLen) : text;
 }
 
 } // namespace contacts

@@ -71,13 +71,15 @@ void TFrma_Liste::vorbereiten() {
     } else {
         titel_ = QStringList{dm_.FName1, dm_.FName2, s_titel3, s_titel4, s_titel5};
     }
-    // The file as it is on disk now; a missing file prints an empty box, a database file is not read.
+    // The file as it is on disk now; a missing file prints an empty box, a database file is not read, and
+    // neither is a text in encodings it cannot be read in.
     QTextDocument doc;
     doc.setDefaultFont(textFont());
+    QString fehler;
     if (const QString nein = platform::datenbankDateiFehler(s_dokname); !nein.isEmpty())
         platform::MessageService::error(nein);
-    else
-        report::loadRtfFile(doc, s_dokname);
+    else if (!report::loadRtfFile(doc, s_dokname, &fehler) && QFileInfo::exists(s_dokname))
+        platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(s_dokname) + QStringLiteral("\r\n") + fehler);
     html_ = doc.isEmpty() ? QString() : doc.toHtml();
 }
 

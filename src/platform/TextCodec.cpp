@@ -1,5 +1,7 @@
 #include "platform/TextCodec.h"
 
+#include "platform/Zeichensatz.h"
+
 #include <QStringDecoder>
 
 namespace platform {
@@ -24,7 +26,7 @@ QString fromCp1252(QByteArrayView bytes) {
 }
 
 namespace {
-// The code page's byte of one UTF-16 unit: '?' for a character it cannot hold (and for each half of a pair).
+// The code page's byte of one UTF-16 unit: '?' for a character it cannot hold (a surrogate too).
 char cp1252Of(char16_t u) {
     if (u <= 0xFF) return char(u);   // Latin-1; 0x80..0x9F are C1 controls here, or the five undefined codes
     for (int i = 0; i < 32; ++i)
@@ -36,7 +38,12 @@ char cp1252Of(char16_t u) {
 QByteArray toCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar ch : text) out.append(cp1252Of(ch.unicode()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        out.append(cp1252Of(u));
+        // a character beyond the BMP is one '?', not one for each of its two units
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    }
     return out;
 }
 
@@ -52,8 +59,8 @@ void appendCp1252(QByteArray& out, QByteArrayView utf8) {
             p = q;
             continue;
         }
-        if (b >= 0xF0) {   // beyond the BMP: two UTF-16 units, each a '?'
-            out.append("??", 2);
+        if (b >= 0xF0) {   // beyond the BMP: one character, one '?'
+            out.append('?');
             p += 4;
             continue;
         }
@@ -114,13 +121,138 @@ bool enthaeltUtf8Folge(QByteArrayView bytes) {
 }
 
 QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8) {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = dec.decode(body);
-    const bool ok = !dec.hasError();
-    if (wasUtf8) *wasUtf8 = ok;
-    return ok ? s : fromCp1252(body);
+    const TextKodierung k = textKodierung(bytes);
+    const bool utf8 = k.art == TextKodierung::Art::Utf8;
+    if (wasUtf8) *wasUtf8 = utf8;
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    return utf8 ? QString::fromUtf8(body) : fromCp1252(body);
+}
+
+namespace {
+const QString kUtf8 = QStringLiteral("UTF-8");
+const QString kCp1252 = QStringLiteral("Windows-1252 (ANSI)");
+
+// Calls fn(line, number from 1) for each line; lines end at CR LF, LF or CR.
+template <typename Fn>
+void jedeZeile(QByteArrayView bytes, Fn fn) {
+    const char* d = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype anfang = 0, nr = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c != '\n' && c != '\r') continue;
+        fn(QByteArrayView(d + anfang, i - anfang), nr++);
+        if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+        anfang = i + 1;
+    }
+    if (anfang < n) fn(QByteArrayView(d + anfang, n - anfang), nr);
+}
+
+QByteArrayView markeVon(const QString& kodierung) {
+    if (kodierung == QLatin1String("UTF-32 LE")) return QByteArrayView("\xFF\xFE\0\0", 4);
+    if (kodierung == QLatin1String("UTF-32 BE")) return QByteArrayView("\0\0\xFE\xFF", 4);
+    if (kodierung == QLatin1String("UTF-16 LE")) return QByteArrayView("\xFF\xFE", 2);
+    return QByteArrayView("\xFE\xFF", 2);
+}
+} // namespace
+
+TextKodierung textKodierung(const QByteArray& bytes) {
+    using Art = TextKodierung::Art;
+    TextKodierung k;
+    if (const QString fremd = fremdeKodierung(bytes); !fremd.isEmpty()) {
+        k.art = Art::Fremd;
+        k.name = fremd;
+        if (const QByteArrayView marke = markeVon(fremd); bytes.startsWith(marke)) k.bom = marke.size();
+        return k;
+    }
+    const bool mitMarke = bytes.startsWith("\xEF\xBB\xBF");
+    k.bom = mitMarke ? 3 : 0;
+    const QByteArrayView inhalt = QByteArrayView(bytes).sliced(k.bom);
+    // the line that holds the byte at `stelle` (from 1)
+    const auto zeileVon = [&](qsizetype stelle) {
+        qsizetype gefunden = 0;
+        jedeZeile(inhalt, [&](QByteArrayView z, qsizetype nr) {
+            if (gefunden == 0 && z.data() + z.size() >= inhalt.data() + stelle) gefunden = nr;
+        });
+        return gefunden;
+    };
+    k.name = kUtf8;
+    if (mitMarke) {   // the mark says UTF-8: a line that is none makes the file mixed
+        jedeZeile(inhalt, [&](QByteArrayView z, qsizetype nr) {
+            if (k.zeile == 0 && !z.isValidUtf8()) k.zeile = nr;
+        });
+        if (k.zeile > 0) k.art = Art::Gemischt;
+        return k;
+    }
+    // the import's judgement: UTF-8 counts only with characters master data holds
+    const Zeichensatz z = zeichensatzVon(inhalt);
+    if (z.art == Zeichensatz::Art::Cp1252) {
+        k.art = Art::Cp1252;
+        k.name = kCp1252;
+    } else if (z.art == Zeichensatz::Art::Gemischt) {
+        k.art = Art::Gemischt;
+    }
+    if (z.stelle >= 0) k.zeile = zeileVon(z.stelle);
+    return k;
+}
+
+std::optional<QString> kodiertLesen(QByteArrayView bytes, const TextKodierung& k) {
+    using Art = TextKodierung::Art;
+    const QByteArrayView inhalt = bytes.sliced(k.bom);
+    switch (k.art) {
+    case Art::Utf8: return QString::fromUtf8(inhalt);
+    case Art::Cp1252: return fromCp1252(inhalt);
+    case Art::Gemischt: return std::nullopt;
+    case Art::Fremd: break;
+    }
+    if (k.bom == 0) return std::nullopt;   // a guess from NUL bytes is not read as text
+    const auto art = k.name == QLatin1String("UTF-32 LE")   ? QStringConverter::Utf32LE
+                     : k.name == QLatin1String("UTF-32 BE") ? QStringConverter::Utf32BE
+                     : k.name == QLatin1String("UTF-16 LE") ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE;
+    QStringDecoder dec(art, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = dec.decode(inhalt);
+    if (dec.hasError() || inhalt.size() % (k.bom == 4 ? 4 : 2) != 0) return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {   // the UTF-16 decoder passes a lone surrogate on
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        else if (c.isSurrogate()) return std::nullopt;
+    }
+    return text;
+}
+
+QString kodierungsFehler(const TextKodierung& k) {
+    using Art = TextKodierung::Art;
+    if (k.art == Art::Gemischt)
+        return QStringLiteral("Die Datei ist in %1 gespeichert, Zeile %2 aber nicht: sie ist in %3 geschrieben.\r\n"
+                              "Bitte die Datei ganz in einer der beiden Kodierungen speichern.")
+            .arg(k.name)
+            .arg(k.zeile)
+            .arg(k.name == kUtf8 ? kCp1252 : kUtf8);
+    if (k.art != Art::Fremd) return {};
+    if (k.bom == 0)
+        return QStringLiteral("Die Datei ist in der Kodierung %1 ohne Byte-Order-Mark (BOM) gespeichert.\r\n"
+                              "Gelesen werden UTF-8, Windows-1252 (ANSI) und UTF-16/UTF-32 mit BOM: bitte die Datei in einer "
+                              "dieser Kodierungen speichern.")
+            .arg(k.name);
+    return QStringLiteral("Die Datei ist als %1 gekennzeichnet (BOM), enthält aber Bytes, die in %1 kein Zeichen sind.").arg(k.name);
+}
+
+std::optional<QString> textDateiLesen(const QByteArray& bytes, QString* fehler) {
+    const TextKodierung k = textKodierung(bytes);
+    std::optional<QString> text = kodiertLesen(bytes, k);
+    if (!text) {
+        if (fehler) *fehler = kodierungsFehler(k);
+        return std::nullopt;
+    }
+    if (const qsizetype nul = text->indexOf(QChar(0)); nul >= 0) {
+        const QStringView davor = QStringView(*text).first(nul);
+        const qsizetype zeile = davor.count(QLatin1Char('\n')) + davor.count(QLatin1Char('\r')) - davor.count(u"\r\n") + 1;
+        if (fehler)
+            *fehler = QStringLiteral("Zeile %1 der Datei enthält ein NUL-Zeichen: die Datei ist keine Textdatei.").arg(zeile);
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace platform

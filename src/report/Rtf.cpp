@@ -395,17 +395,18 @@ QByteArray alignmentWord(Qt::Alignment a) {
 
 } // namespace
 
-void readRtf(QTextDocument& doc, const QByteArray& bytes) {
+bool readRtf(QTextDocument& doc, const QByteArray& bytes, QString* error) {
+    // plain text is decided before the document is touched: a refused file leaves it as it was
+    std::optional<QString> text;
+    if (!isRtf(bytes) && !(text = platform::textDateiLesen(bytes, error))) return false;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    if (isRtf(bytes)) {
-        Reader(doc, bytes).run();
-    } else {
-        doc.setPlainText(platform::decodeUtf8OrCp1252(bytes));
-    }
+    if (text) doc.setPlainText(*text);
+    else Reader(doc, bytes).run();
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
+    return true;
 }
 
 QByteArray writeRtf(const QTextDocument& doc) {
@@ -453,9 +454,10 @@ QByteArray writeRtf(const QTextDocument& doc) {
     return out;
 }
 
-QString rtfToPlainText(const QByteArray& bytes) {
+QString rtfToPlainText(const QByteArray& bytes, bool* lesbar) {
     QTextDocument doc;
-    readRtf(doc, bytes);
+    const bool ok = readRtf(doc, bytes);
+    if (lesbar) *lesbar = ok;
     return doc.toPlainText();
 }
 
@@ -466,8 +468,7 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
         if (error) *error = nein.isEmpty() ? qt_error_string(errno) : nein;
         return false;
     }
-    readRtf(doc, file.readAll());
-    return true;
+    return readRtf(doc, file.readAll(), error);
 }
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error, const QString& ordner) {

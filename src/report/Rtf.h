@@ -7,17 +7,19 @@ class QTextDocument;
 namespace report {
 
 // Rich text files in RTF on QTextDocument: fonts, sizes, bold, italic, underline, colour, paragraph
-// alignment, line breaks and tabs. Bytes that are no RTF are read as plain text (UTF-8 or Windows-1252),
-// so an old plain remark file still opens.
-void readRtf(QTextDocument& doc, const QByteArray& bytes);
+// alignment, line breaks and tabs. Bytes that are no RTF are read as plain text by
+// platform::textDateiLesen, so an old plain remark file still opens; a text it refuses (mixed encodings,
+// UTF-16 without a mark, a NUL) gives false with the German reason and leaves `doc` untouched.
+bool readRtf(QTextDocument& doc, const QByteArray& bytes, QString* error = nullptr);
 // RTF 1, ansi, code page 1252; characters outside the code page as \u escapes. readRtf gives back
 // what writeRtf wrote.
 QByteArray writeRtf(const QTextDocument& doc);
 
-// The text of an RTF file without its formatting.
-QString rtfToPlainText(const QByteArray& bytes);
+// The text of an RTF file without its formatting; empty, with `lesbar` false, for a text readRtf refuses.
+QString rtfToPlainText(const QByteArray& bytes, bool* lesbar = nullptr);
 
-// File forms; false with the system's reason when the file cannot be read or written.
+// File forms; false with the system's reason when the file cannot be read or written, or readRtf's when
+// it refuses the file's text.
 bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error = nullptr);
 // `ordner`: a configured folder the path lies in (as platform::dateiImOrdner takes it): the folders below
 // it are opened without following links. Without it the path is one the user chose.

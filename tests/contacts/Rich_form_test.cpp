@@ -1,8 +1,12 @@
 #include "contacts/Rich_form.h"
 
+#include "contacts/Rich.h"
+#include "core/AnzeigeText.h"
+
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "platform/TextCodec.h"
 #include "report/Rtf.h"
 #include "support/FormDriver.h"
 
@@ -11,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStringEncoder>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -187,6 +195,95 @@ TEST_F(NotizEditor, FileDroppedOnTheRemarkEditor) {
     w.dateiAbgelegt(abgelegt);
     EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("Andere Datei"));
     EXPECT_EQ(lies(datei_), QStringLiteral("Bemerkung"));
+}
+
+// A text file dropped on the remark editor and saved: read by the import's rule, each encoding as it is,
+// or refused naming the encoding or the line, the editor's text and the stored file as they were.
+TEST_F(NotizEditor, DroppedTextFileIsReadInItsEncodingOrRefused) {
+    const QString text = QStringLiteral("Müller „Maß“ – 5 €\nStraße");
+    const auto in = [&](QStringConverter::Encoding e, const QByteArray& marke) {
+        QStringEncoder enc(e);
+        return marke + QByteArray(enc(text));
+    };
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray cp = platform::toCp1252(text);
+    const QString nbsp = QString(QChar::Nbsp);
+    const struct {
+        const char* was;
+        QByteArray bytes;
+        QString gelesen;   // empty: refused
+        const char* grund;
+    } faelle[] = {
+        {"UTF-8", utf8, text, ""},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, text, ""},
+        {"Windows-1252", cp, text, ""},
+        {"Windows-1252, ß and a no-break space", "Gro\xDF\xA0Gerau", "Groß" + nbsp + "Gerau", ""},
+        {"the same with an ä", "Gro\xDF\xA0Gerau\r\nH\xE4ndler", "Groß" + nbsp + "Gerau\nHändler", ""},
+        {"UTF-8 with an emoji alone", QString::fromUtf8("Rutsche 😀").toUtf8(), QString::fromUtf8("Rutsche 😀"), ""},
+        {"UTF-16 LE with a mark", in(QStringConverter::Utf16LE, "\xFF\xFE"), text, ""},
+        {"UTF-16 BE with a mark", in(QStringConverter::Utf16BE, "\xFE\xFF"), text, ""},
+        {"UTF-32 LE with a mark", in(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\0\0", 4)), text, ""},
+        {"UTF-32 BE with a mark", in(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4)), text, ""},
+        {"mixed, mostly UTF-8", "Müller\n" + platform::toCp1252("Straße\n") + "Köln", {},
+         "Die Datei ist in UTF-8 gespeichert, Zeile 2 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben."},
+        {"mixed, Windows-1252 first", platform::toCp1252("Müller\r\nStraße\r\n") + "Köln", {},
+         "Die Datei ist in UTF-8 gespeichert, Zeile 1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben."},
+        {"a UTF-8 mark and a line in Windows-1252", "\xEF\xBB\xBFK\xC3\xB6ln\nM\xFCller", {},
+         "Die Datei ist in UTF-8 gespeichert, Zeile 2 aber nicht"},
+        {"UTF-16 LE without a mark", in(QStringConverter::Utf16LE, {}), {},
+         "Die Datei ist in der Kodierung UTF-16 LE ohne Byte-Order-Mark (BOM) gespeichert."},
+        {"UTF-16 LE with a mark, a byte short", in(QStringConverter::Utf16LE, "\xFF\xFE").chopped(1), {},
+         "Die Datei ist als UTF-16 LE gekennzeichnet (BOM), enthält aber Bytes, die in UTF-16 LE kein Zeichen sind."},
+        {"a NUL", QByteArray("Maß\nx\0y", 8), {}, "Zeile 2 der Datei enthält ein NUL-Zeichen: die Datei ist keine Textdatei."},
+    };
+    const QString abgelegt = dir_.filePath(QStringLiteral("abgelegt.txt"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        schreibe(datei_, QStringLiteral("Bemerkung"));
+        {
+            QFile out(abgelegt);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(f.bytes);
+        }
+        msgs_.clear();
+        dm_.paths.AFileName = datei_;
+        contacts::TFrmRich w(dm_);
+        w.show();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(abgelegt)});
+        QDragEnterEvent ueber(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.RichEdit1->viewport(), &ueber);
+        ASSERT_TRUE(ueber.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.RichEdit1->viewport(), &drop);
+        kind<QAction>(w, "ActSpeichern")->trigger();
+
+        // as written, no-break spaces too (the plain text shows them as spaces)
+        const auto roh = [](const QTextDocument& d) { return d.toRawText().replace(QChar::ParagraphSeparator, u'\n'); };
+        const QString erwartet = f.gelesen.isEmpty() ? QStringLiteral("Bemerkung") : f.gelesen;
+        EXPECT_EQ(roh(*w.RichEdit1->document()), erwartet);
+        QFile gespeichert(datei_);
+        ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        ASSERT_TRUE(report::readRtf(doc, gespeichert.readAll()));
+        EXPECT_EQ(roh(doc), erwartet);
+        if (f.gelesen.isEmpty()) {
+            EXPECT_EQ(msgs_.texts().size(), 1);
+            EXPECT_TRUE(msgs_.texts().value(0).startsWith(core::anzeigePfad(abgelegt) + "\r\n" + QString::fromUtf8(f.grund)))
+                << msgs_.texts().value(0).toStdString();
+        } else {
+            EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
+        }
+    }
+}
+
+// A remark goes to the editor as a file and comes back: whatever its characters, it is read as written.
+TEST_F(NotizEditor, RemarkOfAnyScriptComesBackFromTheEditorUnchanged) {
+    dm_.paths.sTableDirLoc = dir_.path();
+    const QString bemerkung = QString::fromUtf8("ש ߠ");
+    wennModal("TFrmRich", [](QWidget& w) { kind<QAction>(w, "ActSpeichern")->trigger(); });
+    EXPECT_EQ(contacts::bemerkungImEditor(nullptr, dm_, bemerkung, 100), bemerkung);
+    EXPECT_TRUE(msgs_.shown().empty()) << msgs_.texts().join("|").toStdString();
 }
 
 TEST_F(NotizEditor, FormatOnlyChangeCountsAndTheToolBarFollowsTheSelection) {

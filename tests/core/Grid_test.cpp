@@ -72,6 +72,15 @@ TEST_F(Grid, ExportsEveryRowByteForByteInBothEncodings) {
     }
 }
 
+// Windows-1252 holds no character beyond the BMP: each is one '?', read in place or given as a text of its own.
+TEST_F(Grid, ExportInCp1252WritesOneQuestionMarkForACharacterBeyondTheBmp) {
+    add(1, QString::fromUtf8("a😀b𝄞ü"));
+    const QList<CsvColumn> columns{{{"Name", "Name", 20}, {}, {}},
+                                   {{"Name", "Name", 20}, "eigen", [](const QVariant& v) { return v.toString(); }}};
+    ASSERT_TRUE(exportCsv(conn(), all(), {}, columns, file("out.csv"), CsvEncoding::Windows1252));
+    EXPECT_EQ(testsupport::readAll(file("out.csv")), QByteArray("Name;eigen\r\na?b?\xFC;a?b?\xFC\r\n"));
+}
+
 TEST_F(Grid, ExportFollowsShownColumnsAndSortOrder) {
     fixtureRows();
     GridModel m(conn());

@@ -151,6 +151,59 @@ TEST(TextCodec, Cp1252RoundTrip) {
     EXPECT_EQ(toCp1252(QString::fromUtf8("日")), QByteArray("?"));
 }
 
+// A character the code page cannot hold is one '?', beyond the BMP too (two UTF-16 units, four UTF-8 bytes);
+// a lone surrogate is one character of its own.
+TEST(TextCodec, Cp1252WritesOneQuestionMarkPerCharacter) {
+    const QString s = QString::fromUtf8("a😀b𝄞ü");
+    EXPECT_EQ(toCp1252(s), QByteArray("a?b?\xFC"));
+    QByteArray out;
+    appendCp1252(out, s.toUtf8());
+    EXPECT_EQ(out, QByteArray("a?b?\xFC"));
+    EXPECT_EQ(toCp1252(QString(QChar(0xD83D)) + "x" + QChar(0xDE00)), QByteArray("?x?"));
+}
+
+// The one rule for files users bring: what it decides for each shape of file, and the line it names.
+TEST(TextCodec, EncodingOfAFileDecidedOnce) {
+    using Art = TextKodierung::Art;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray utf8 = QString::fromUtf8("Müller").toUtf8();
+    const QByteArray cp = "M\xFCller";
+    const struct {
+        const char* was;
+        QByteArray bytes;
+        Art art;
+        const char* name;
+        qsizetype bom, zeile;
+    } faelle[] = {
+        {"ASCII", "a;b\r\nc", Art::Utf8, "UTF-8", 0, 0},
+        {"UTF-8", "a\n" + utf8, Art::Utf8, "UTF-8", 0, 0},
+        {"UTF-8 with a mark", bom + utf8, Art::Utf8, "UTF-8", 3, 0},
+        {"Windows-1252", "a\n" + cp, Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
+        // "ß" and a no-break space are valid UTF-8 (U+07E0): no proof, the file stays Windows-1252
+        {"ß NBSP", "a\nGro\xDF\xA0Gerau", Art::Cp1252, "Windows-1252 (ANSI)", 0, 2},
+        {"ß NBSP and ä", "Gro\xDF\xA0Gerau\nH\xE4ndler", Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
+        {"Ü and a quote, É and a no-break space", "MEN\xDC\x93\nCAF\xC9\xA0", Art::Cp1252, "Windows-1252 (ANSI)", 0, 1},
+        {"UTF-8 beside a character master data does not hold", QString::fromUtf8("Groß\nߠ").toUtf8(), Art::Gemischt, "UTF-8", 0, 2},
+        {"emoji alone", QString::fromUtf8("a 😀").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
+        {"Cyrillic alone", QString::fromUtf8("Иванов").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
+        {"mixed, UTF-8 first", utf8 + "\r\n" + cp + "\r\n" + cp + "\r\n" + utf8 + "\r\n" + utf8, Art::Gemischt, "UTF-8", 0, 2},
+        {"mixed, Windows-1252 first", cp + "\r" + cp + "\r" + utf8, Art::Gemischt, "UTF-8", 0, 1},
+        {"UTF-8 mark, a line in Windows-1252", bom + "a\n" + cp + "\n" + cp, Art::Gemischt, "UTF-8", 3, 2},
+        {"UTF-16 LE with a mark", QByteArray("\xFF\xFEM\0\xFC\0", 6), Art::Fremd, "UTF-16 LE", 2, 0},
+        {"UTF-16 BE with a mark", QByteArray("\xFE\xFF\0M\0\xFC", 6), Art::Fremd, "UTF-16 BE", 2, 0},
+        {"UTF-32 LE with a mark", QByteArray("\xFF\xFE\0\0M\0\0\0", 8), Art::Fremd, "UTF-32 LE", 4, 0},
+        {"UTF-16 LE without", QByteArray("M\0\xFC\0\n\0", 6), Art::Fremd, "UTF-16 LE", 0, 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const TextKodierung k = textKodierung(f.bytes);
+        EXPECT_EQ(k.art, f.art);
+        EXPECT_EQ(k.name, QString::fromUtf8(f.name));
+        EXPECT_EQ(k.bom, f.bom);
+        EXPECT_EQ(k.zeile, f.zeile);
+    }
+}
+
 // A writer of bytes converts UTF-8 straight to the code page: every character as the QString way converts it.
 TEST(TextCodec, Cp1252FromUtf8AsFromText) {
     QString all;
