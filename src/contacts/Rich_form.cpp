@@ -190,10 +190,15 @@ void RichEditorBase::schriftDialog() {
     formatAnwenden(f);
 }
 
+static const QString kNichtUeberschrieben =
+    QStringLiteral("Die Datei konnte beim Öffnen nicht gelesen werden und wird deshalb nicht überschrieben.");
+
 bool RichEditorBase::laden(const QString& datei) {
     QString fehler;
     if (!report::loadRtfFile(*RichEdit1->document(), datei, &fehler)) {
         MessageService::error(core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
+        // a stored note that could not be read is never replaced by what the editor shows instead
+        if (QFileInfo::exists(datei)) nichtGelesen_ = QFileInfo(datei).absoluteFilePath();
         return false;
     }
     RichEdit1->moveCursor(QTextCursor::Start);
@@ -201,6 +206,10 @@ bool RichEditorBase::laden(const QString& datei) {
 }
 
 bool RichEditorBase::schreiben(const QString& datei, const QString& datenOrdner) {
+    if (!nichtGelesen_.isEmpty() && QFileInfo(datei).absoluteFilePath() == nichtGelesen_) {
+        MessageService::error(core::anzeigePfad(datei) + QStringLiteral("\r\n") + kNichtUeberschrieben);
+        return false;
+    }
     QString fehler;
     // the editor stays open a while: a notes folder swapped for a link meanwhile is refused, not written through
     QString ordner;

@@ -33,6 +33,7 @@ protected:
     QToolBar* ToolBar = nullptr;
 
 private:
+    QString nichtGelesen_;   // a file that exists but could not be read: never written over
     void buildUi();
     void formatAnwenden(const QTextCharFormat& format);
     void auswahlGefolgt(const QTextCharFormat& format);

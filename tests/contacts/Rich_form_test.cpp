@@ -139,6 +139,34 @@ TEST_F(NotizEditor, RemarkEditorWritesOnlyOnSave) {
     EXPECT_EQ(dm_.paths.FFileName, datei_);
 }
 
+// A stored note the editor cannot read opens empty with the reason; saving then never replaces it.
+TEST_F(NotizEditor, ANoteThatCannotBeReadIsNeverOverwritten) {
+    const QByteArray unlesbar("Kette\0gerissen\r\n", 17);
+    auto ablegen = [&] {
+        QFile f(datei_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(unlesbar);
+    };
+    auto inhalt = [&] {
+        QFile f(datei_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    };
+    for (const char* fenster : {"TFrmRich", "TFrm_a_RichNotiz"}) {
+        SCOPED_TRACE(fenster);
+        ablegen();
+        msgs_.clear();
+        wennModal(fenster, [](QWidget& w) {
+            tippe(edit(w), QStringLiteral("neu"));
+            kind<QAction>(w, "ActSpeichern")->trigger();
+            w.close();
+        });
+        msgs_.answerNext(MsgAnswer::No);
+        if (QByteArray(fenster) == "TFrmRich") oeffneBemerkung(); else oeffneNotiz();
+        EXPECT_EQ(inhalt(), unlesbar);
+        EXPECT_TRUE(msgs_.texts().join('|').contains(QStringLiteral("nicht überschrieben"))) << msgs_.texts().join('|').toStdString();
+    }
+}
+
 // A note of the data folder: its "notizen" folder swapped for a link out of the data folder while the
 // editor is open is refused on saving, in either editor; nothing outside is written and the editor stays.
 TEST_F(NotizEditor, ANotesFolderSwappedForALinkWhileEditingIsNotWrittenThrough) {
