@@ -34,7 +34,7 @@ namespace {
 QLineEdit* edit(const char* name, int maxLen, int breite = 0) {
     auto* e = new QLineEdit;
     e->setObjectName(QLatin1String(name));
-    if (maxLen > 0) e->setMaxLength(maxLen);
+    core::grenzeZeichen(e, maxLen);
     if (breite > 0) e->setFixedWidth(breite);
     return e;
 }
@@ -215,7 +215,8 @@ QWidget* TFrmVAKO_Kartei::buildEingabe() {
     PKKEingabe->setObjectName(QStringLiteral("PKKEingabe"));
     auto* g = new QGridLayout(PKKEingabe);
     EdDokDat = datumsFeld("EdDokDat");
-    EdSA = edit("EdSA", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 90);   // a kind's code
+    // the kind the entry stores (the code list's kinds and the picker fill it too): as long as its column
+    EdSA = edit("EdSA", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("SA")), 90);
     grossschreibung(EdSA);
     EdDokText = edit("EdDokText", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("Text")));
     EdAtrNr_K = edit("EdAtrNr_K", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 110);

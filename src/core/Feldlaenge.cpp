@@ -16,6 +16,21 @@
 
 namespace core {
 
+qsizetype zeichenZahl(const QString& s) {
+    qsizetype n = s.size();
+    for (const QChar ch : s)
+        if (ch.isLowSurrogate()) --n;
+    return n;
+}
+
+QString aufZeichen(const QString& s, qsizetype max) {
+    if (s.size() <= max) return s;
+    qsizetype units = 0;
+    for (qsizetype n = 0; n < max && units < s.size(); ++n)
+        units += s.at(units).isHighSurrogate() && units + 1 < s.size() && s.at(units + 1).isLowSurrogate() ? 2 : 1;
+    return s.left(units);
+}
+
 int feldBreite(const QString& table, const QString& column) {
     const db::TableDef* t = vakoTable(table);
     const db::ColumnDef* c = t ? t->column(column) : nullptr;
@@ -136,14 +151,6 @@ QString zuGrossMeldung(const QString& caption, int stellen) {
 
 namespace {
 
-// Characters as the engines count them: a character outside the BMP is one, not two UTF-16 units.
-qsizetype zeichen(const QString& s) {
-    qsizetype n = s.size();
-    for (const QChar ch : s)
-        if (ch.isLowSurrogate()) --n;
-    return n;
-}
-
 bool istZahl(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -201,8 +208,8 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& 
         if (v.typeId() == QMetaType::QString) {
             // a text of no more UTF-16 units than the column's characters fits without counting them
             const QString& s = *static_cast<const QString*>(v.constData());
-            if (s.size() <= c.length || zeichen(s) <= c.length) break;
-        } else if (zeichen(v.toString()) <= c.length) {
+            if (s.size() <= c.length || zeichenZahl(s) <= c.length) break;
+        } else if (zeichenZahl(v.toString()) <= c.length) {
             break;
         }
         return FieldRefused(zuLangMeldung(feldBeschriftung(table, feld), c.length), feld);

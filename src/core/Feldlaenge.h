@@ -9,6 +9,11 @@ namespace core {
 
 class Record;
 
+// Characters as the engines and columns count them: one outside the BMP is one, not two UTF-16 units.
+qsizetype zeichenZahl(const QString& s);
+// At most `max` characters of `s`, never cut inside a surrogate pair.
+QString aufZeichen(const QString& s, qsizetype max);
+
 // Width of a varchar column as the schema defines it; 0 when the table or column is unknown or not text.
 int feldBreite(const QString& table, const QString& column);
 
