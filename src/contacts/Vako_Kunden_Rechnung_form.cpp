@@ -296,7 +296,9 @@ QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
 // An amount as typed, never rounded: more places than the column keeps are refused naming the field.
 std::optional<Decimal> betrag(QLineEdit* e, const QString& feld, Lesefehler& f) {
     const core::BetragEingabe b = core::betragEingabe(feld, core::tausenderOhnePunkt(e->text()), 2);
-    if (!b.betrag && !b.fehler.isEmpty()) f.fehler(e, b.fehler);
+    if (b.betrag || b.fehler.isEmpty()) return b.betrag;
+    if (!Decimal::parseGerman(e->text().trimmed())) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
+    else f.fehler(e, b.fehler);   // more places than the column keeps
     return b.betrag;
 }
 std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, int max = -1) {

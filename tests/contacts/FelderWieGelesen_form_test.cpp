@@ -56,7 +56,8 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().DBName = QStringLiteral("VAKO_7");
-        dm().GlServiceLogin = true;
+        dm().GlServiceLogin = true;   // every right
+        dm().GlZ1 = 1;
         dm().GlMWSt1 = 19;
         dm().GlMWSt2 = 7;
         core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
@@ -73,6 +74,7 @@ public:
         testsupport::wennModal("TFrm_Kunden", [&](QWidget& w) {
             testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
             kind<QPushButton>(w, "BtnAendern")->click();
+            EXPECT_EQ(static_cast<contacts::TFrm_Kunden&>(w).modus(), core::Modus::Aendern);
             testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
             kind<QPushButton>(w, "BtnSpeichern")->click();
             gespeichert = static_cast<contacts::TFrm_Kunden&>(w).modus() == core::Modus::Info;
@@ -120,7 +122,7 @@ const Fenster kFenster[] = {
      "Anzahl", "4", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.position(lfdNr, "EdAnzahl", wert); }},
     {"billing page", "VAKO003",
-     Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"GueltVon", QDate(2024, 1, 1)}, {"GueltBis", QVariant()},
+     Record{{"Mandant", 1}, {"LfdNr", 3}, {"TreeTitle", "5"}, {"LfdNr_VAKO001", 5}, {"GueltVon", QDate(2024, 1, 1)}, {"GueltBis", QVariant()},
             {"AbrRythmus", 0}, {"AbrArt", QVariant()}, {"AbrFahrtKosten", ""}, {"AbrKmKosten", "0.35"}, {"AbrAnfPauschale", "100.25"},
             {"AbrAnfKm", 0}, {"AbrAnfZone", QVariant()}, {"StdSatz1", "45.5"}, {"StdSatz2", "12345678.91"}, {"BruttoStd", "1234.56"},
             {"VorOrtFaktor", "2.13"}, {"ZKond", 2}, {"MandReferenz", voll("M-", 35, kBau)}, {"IBAN", "DE02120300000000202051"},
