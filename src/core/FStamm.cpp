@@ -1,6 +1,7 @@
 #include "core/FStamm.h"
 
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/Series.h"
@@ -114,6 +115,7 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         core::halt("firma.gelesen");
         // a change of the row as loaded writes only what the user changed; another's change meanwhile stays
         const bool wieGeladen = !neu && !f.gelesen.leer() && f.gelesen.werte.value(QStringLiteral("LfdNr")).toLongLong() == rec.value(QStringLiteral("LfdNr")).toLongLong();
+        if (wieGeladen) wieGelesenLassen(rec, f.gelesen, f.wieBeimLesen);
         WriteResult r = wieGeladen ? postEdit(dm_, kVako013, rec, f.gelesen) : postRow(dm_, kVako013, rec, neu ? PostMode::Insert : PostMode::Edit);
         if (!r.ok()) return r;
         // The stamp writes the program's tenant; the form's own tenant value wins.

@@ -28,6 +28,11 @@ QLineEdit* FeldBindung::zeile(QLineEdit* e, const QString& spalte, const QString
     return e;
 }
 
+QLineEdit* FeldBindung::zeileOhneGrenze(QLineEdit* e, const QString& spalte, const QString& caption) {
+    felder_.append({Art::Zeile, e, spalte, caption});
+    return e;
+}
+
 QPlainTextEdit* FeldBindung::memo(QPlainTextEdit* t, const QString& spalte, const QString& caption) {
     if (const int max = feldGrenze(tabelle_, spalte); max > 0)
         QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, max] { begrenzeText(t, max); });

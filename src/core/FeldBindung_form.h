@@ -33,6 +33,8 @@ public:
     // A line edit of a text, number or date column; `format` for a date-time shown with its time
     // ("dd.MM.yyyy hh:mm"); `caption` names the field in a refusal (default: feldBeschriftung).
     QLineEdit* zeile(QLineEdit* e, const QString& spalte, const QString& caption = {}, const QString& format = {});
+    // The same without a limit, for a window whose save refuses an over-long text by name instead.
+    QLineEdit* zeileOhneGrenze(QLineEdit* e, const QString& spalte, const QString& caption = {});
     QPlainTextEdit* memo(QPlainTextEdit* t, const QString& spalte, const QString& caption = {});
     // A tick for a number column: ticked `angehakt`, unticked 0 (NULL, 0 or any other value shows unticked).
     QCheckBox* haken(QCheckBox* c, const QString& spalte, int angehakt = 1);
