@@ -14,6 +14,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "platform/DateiName.h"
 #include "platform/DateText.h"
+#include "core/FeldWert.h"
 #include "platform/Decimal.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -127,20 +128,20 @@ void TFrm_ArtikelVw::baue() {
     seite->setObjectName(QStringLiteral("TSArtikel"));
     auto* g = new QGridLayout(seite);
     EdArtNr = core::edit(QStringLiteral("EdArtNr"), 20);
-    EdText = core::edit(QStringLiteral("EdText"), 80);
-    EdArtGruppe = core::edit(QStringLiteral("EdArtGruppe"), 20);
-    EdUSTKz = core::edit(QStringLiteral("EdUSTKz"), 1);
+    EdText = bindung_.zeile(core::edit(QStringLiteral("EdText"), 0), QStringLiteral("Text"), QStringLiteral("Text"));
+    EdArtGruppe = bindung_.zeile(core::edit(QStringLiteral("EdArtGruppe"), 0), QStringLiteral("ArtGruppe"), QStringLiteral("Gruppe"));
+    EdUSTKz = bindung_.zeile(core::edit(QStringLiteral("EdUSTKz"), 0), QStringLiteral("USTKz"), QStringLiteral("MwSt-Kz"));
     LblMwSt = core::label(QString(), QStringLiteral("LblMwSt"));
-    EdLangText = core::edit(QStringLiteral("EdLangText"), 240);
-    EdLangText2 = core::edit(QStringLiteral("EdLangText2"), 240);
-    EdVK = core::edit(QStringLiteral("EdVK"), 16);
-    EdEK = core::edit(QStringLiteral("EdEK"), 16);
+    EdLangText = bindung_.zeile(core::edit(QStringLiteral("EdLangText"), 0), QStringLiteral("LangText"), QStringLiteral("Langtext"));
+    EdLangText2 = bindung_.zeile(core::edit(QStringLiteral("EdLangText2"), 0), QStringLiteral("LangText2"), QStringLiteral("Langtext 2"));
+    EdVK = bindung_.zeile(core::edit(QStringLiteral("EdVK"), 0), QStringLiteral("VK"), QStringLiteral("VK netto"));
+    EdEK = bindung_.zeile(core::edit(QStringLiteral("EdEK"), 0), QStringLiteral("EK"), QStringLiteral("EK"));
     EdHersteller = core::edit(QStringLiteral("EdHersteller"), 10);
     EdHersteller->setReadOnly(true);
-    EdLagerBest = core::edit(QStringLiteral("EdLagerBest"), 16);
-    EdResBest = core::edit(QStringLiteral("EdResBest"), 16);
-    EdGrenzBest = core::edit(QStringLiteral("EdGrenzBest"), 16);
-    EdBestmenge = core::edit(QStringLiteral("EdBestmenge"), 16);
+    EdLagerBest = bindung_.zeile(core::edit(QStringLiteral("EdLagerBest"), 0), QStringLiteral("LagerBest"), QStringLiteral("Lagerbestand"));
+    EdResBest = bindung_.zeile(core::edit(QStringLiteral("EdResBest"), 0), QStringLiteral("ResBest"), QStringLiteral("reserviert"));
+    EdGrenzBest = bindung_.zeile(core::edit(QStringLiteral("EdGrenzBest"), 0), QStringLiteral("GrenzBest"), QStringLiteral("Mindestbestand"));
+    EdBestmenge = bindung_.zeile(core::edit(QStringLiteral("EdBestmenge"), 0), QStringLiteral("Bestmenge"), QStringLiteral("Bestellmenge"));
     EdBestdat = core::edit(QStringLiteral("EdBestdat"), 10);
     LblNurKunde = core::label(QString(), QStringLiteral("LblNurKunde"));
     BtnHersteller = core::knopf(QStringLiteral("BtnHersteller"), QStringLiteral("Hersteller/Lieferant"));
@@ -422,6 +423,7 @@ void TFrm_ArtikelVw::zeige(int lfdNr) {
                              (k ? k->str(QStringLiteral("SuchName")).trimmed() + QStringLiteral(", ") + k->str(QStringLiteral("Ort")).trimmed()
                                 : QStringLiteral("Kd-Index: ") + QString::number(kd) + QStringLiteral(" kann nicht gelesen werden")));
     }
+    bindung_.gelesen(gelesenerArtikel(r));
     zeigeHersteller(r.toInt(QStringLiteral("LfdNr_VAKO001_HL")));
     pruefeMwSt();
     const Verwendung v = verwendung(dm_, r.str(QStringLiteral("ArtNr")), r.value(QStringLiteral("LfdNr_VAKO001_HL")));
@@ -585,6 +587,8 @@ bool TFrm_ArtikelVw::speichern(bool uebernahme) {
                                 (kz == QLatin1String("0") ? QStringLiteral("0 %") : QStringLiteral("7 %")) +
                                 QStringLiteral("\r\nBitte ändern Sie den Datensatz, falls es sich um einen Irrtum handelt!"));
     const bool gezeigt = !neu && satz_ && satz_->toInt(QStringLiteral("LfdNr")) == a.toInt(QStringLiteral("LfdNr"));
+    // a field left as shown goes back as read: no cent rounded, no character cut
+    if (gezeigt) core::wieGelesenLassen(a, gelesenerArtikel(*satz_), bindung_.wieBeimLesen());
     const core::WriteResult w = speichereArtikel(dm_, a, kunde_, gezeigt ? gelesenerArtikel(*satz_) : core::GelesenerSatz{});
     if (!w.ok()) {
         MessageService::error(w.message);

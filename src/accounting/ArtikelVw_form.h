@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "core/FeldBindung_form.h"
 #include "db/Connection.h"
 
 class QLabel;
@@ -66,6 +67,7 @@ private:
     int gruppe_ = -1;   // a group chosen by the group search, -1: none chosen
     QString kundeNrName_;   // the preset customer's number and name, for the copy made for it
     std::optional<db::Row> satz_;
+    core::FeldBindung bindung_{QStringLiteral("VAKO046")};
 
     QTreeWidget* TreeArtikel = nullptr;
     QTabWidget* Seiten = nullptr;

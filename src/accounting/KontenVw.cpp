@@ -5,6 +5,7 @@
 #include "accounting/BuchPar.h"
 #include "core/Baum.h"
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/Series.h"
@@ -235,6 +236,7 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
                 }));
         // a change writes only what the form changed: another workstation's change of the rest stays
         core::GelesenerSatz gelesen = e.gelesen;
+        if (e.lfdNr > 0) core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);
         WriteResult r = e.lfdNr > 0 ? core::postEdit(dm_, QStringLiteral("VAKO022"), rec, gelesen)
                                     : core::postRow(dm_, QStringLiteral("VAKO022"), rec, core::PostMode::Insert);
         if (!r.ok()) return r;

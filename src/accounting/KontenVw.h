@@ -47,6 +47,7 @@ struct KontoEingabe {
     bool verwendbar = false, sammel = false, automatik = false, nkW = false, nkK = false;
     int gruppe = 0;     // parent of a new account (0: top level)
     core::GelesenerSatz gelesen;   // a change: the account as the form read it (gelesenesKonto)
+    QStringList wieBeimLesen;      // columns whose fields show what they showed at read: written as read
 };
 // An account's row as the form shows it, kept for its save: "Das Konto <Konto>".
 core::GelesenerSatz gelesenesKonto(const db::Row& zeile);

@@ -141,9 +141,9 @@ QWidget* TFrm_KontenVw::formular() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* seite = new QWidget;
     auto* g = new QGridLayout(seite);
-    EdKonto = core::spaltenFeld(QStringLiteral("VAKO022"), QStringLiteral("Konto"), QStringLiteral("EdKonto"));
-    EdKontoBez = core::spaltenFeld(QStringLiteral("VAKO022"), QStringLiteral("KontoBez"), QStringLiteral("EdKontoBez"));
-    EdAutoKonto = core::spaltenFeld(QStringLiteral("VAKO022"), QStringLiteral("AutoKonto"), QStringLiteral("EdAutoKonto"));
+    EdKonto = bindung_.zeile(core::edit(QStringLiteral("EdKonto"), 0), QStringLiteral("Konto"), QStringLiteral("Konto"));
+    EdKontoBez = bindung_.zeile(core::edit(QStringLiteral("EdKontoBez"), 0), QStringLiteral("KontoBez"), QStringLiteral("Bezeichnung"));
+    EdAutoKonto = bindung_.zeile(core::edit(QStringLiteral("EdAutoKonto"), 0), QStringLiteral("AutoKonto"), QStringLiteral("Automatik-Konto"));
     CbKtoArt = new QComboBox;
     CbKtoArt->setObjectName(QStringLiteral("CbKtoArt"));
     CbKtoArt->addItem(QString());
@@ -153,9 +153,8 @@ QWidget* TFrm_KontenVw::formular() {
     CbAuto = core::box(QStringLiteral("CbAuto"), QStringLiteral("Automatik-Konto"));
     CbNKW = core::box(QStringLiteral("CbNKW"), QStringLiteral("NK-Relevanz (W)"));
     CbNKK = core::box(QStringLiteral("CbNKK"), QStringLiteral("NK-Relevanz (K)"));
-    MBemerkung = new QPlainTextEdit;
+    MBemerkung = bindung_.memo(new QPlainTextEdit, QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"));
     MBemerkung->setObjectName(QStringLiteral("MBemerkung"));
-    core::begrenzeText(MBemerkung, 240);
     LblVerwendung = core::label(QString(), QStringLiteral("LblVerwendung"));
     LblVerwendung->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     LblMandant = core::label(QString(), QStringLiteral("LblMandant"));
@@ -326,6 +325,7 @@ void TFrm_KontenVw::zeigeKonto(const db::Row& row) {
     lblErst->setText(stempel(row, "ErstDat", "ErstKenn"));
     lblAend->setText(stempel(row, "AendDat", "AendKenn"));
     lblLoe->setText(stempel(row, "LoeDat", "LoeKenn"));
+    bindung_.gelesen(gelesen_);
     b_modified = false;
     laden_ = false;
 }
@@ -334,6 +334,7 @@ void TFrm_KontenVw::leereFelder() {
     laden_ = true;
     for (QLineEdit* e : {EdKonto, EdKontoBez, EdAutoKonto}) e->clear();
     MBemerkung->clear();
+    bindung_.gelesen({});
     CbKtoArt->setCurrentIndex(0);
     for (QCheckBox* c : {CbVerwendbar, CbSammel, CbAuto, CbNKW, CbNKK}) c->setChecked(false);
     LblMandant->setText(QStringLiteral("Mandant: ") + dm_.GlMandant);
@@ -373,7 +374,10 @@ qint64 TFrm_KontenVw::aktLfdNr() const { return knotenNr(TreeKonten->currentItem
 KontoEingabe TFrm_KontenVw::eingabe() const {
     KontoEingabe e;
     e.lfdNr = v_status == QLatin1Char('E') ? gezeigt_ : 0;
-    if (e.lfdNr > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == e.lfdNr) e.gelesen = gelesen_;
+    if (e.lfdNr > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == e.lfdNr) {
+        e.gelesen = gelesen_;
+        e.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     e.konto = EdKonto->text();
     e.bezeichnung = EdKontoBez->text();
     e.bemerkung = MBemerkung->toPlainText();

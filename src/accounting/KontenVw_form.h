@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "accounting/KontenVw.h"
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 
 class QCheckBox;
@@ -84,6 +85,7 @@ private:
     bool b_modified = false, laden_ = false;
     qint64 gezeigt_ = 0;   // LfdNr of the account in the form
     core::GelesenerSatz gelesen_;   // that account as read
+    core::FeldBindung bindung_{QStringLiteral("VAKO022")};
     KontoFilter such_;     // the search panel's inputs
 
     core::Navigator nav_;

@@ -4,6 +4,8 @@
 #include "contacts/VAKO_Kartei_model.h"
 #include "core/DataModule.h"
 #include "core/DokumentAblage.h"
+#include "core/FeldWert.h"
+#include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/KlassenSperre.h"
 #include "core/Record.h"
@@ -374,7 +376,7 @@ void wieGezeigt(core::Record& rec, const KKEingabe& e) {
                 }));
     rec.set(QStringLiteral("ZeitAngabe"), core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1));
     rec.set(QStringLiteral("TreeTitle"), core::wieGelesen(g, QStringLiteral("TreeTitle"), rec.value(QStringLiteral("TreeTitle")),
-                                                          [&](const QVariant&) { return g.werte.str(QStringLiteral("AtrNr")) == e.atrNr.left(20); }));
+                                                          [&](const QVariant&) { return g.werte.str(QStringLiteral("AtrNr")) == core::ersteZeichen(e.atrNr, 20); }));
 }
 } // namespace
 
@@ -393,11 +395,11 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
                                                                                                    : QDateTime(e.erledigt, QTime(0, 0));
     core::Record rec{
         {QStringLiteral("DokDat"), e.dokDat},
-        {QStringLiteral("SA"), e.sa.left(20)},
-        {QStringLiteral("Text"), e.text.left(120)},
-        {QStringLiteral("TreeTitle"), e.atrNr.left(32)},
-        {QStringLiteral("AtrNr"), e.atrNr.left(20)},
-        {QStringLiteral("PersNr"), e.persNr.left(20)},
+        {QStringLiteral("SA"), core::ersteZeichen(e.sa, 20)},
+        {QStringLiteral("Text"), core::ersteZeichen(e.text, 120)},
+        {QStringLiteral("TreeTitle"), core::ersteZeichen(e.atrNr, 32)},
+        {QStringLiteral("AtrNr"), core::ersteZeichen(e.atrNr, 20)},
+        {QStringLiteral("PersNr"), core::ersteZeichen(e.persNr, 20)},
         {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
         {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
         {QStringLiteral("LfdNr_VAKO010"), e.lfdNr010},
@@ -427,6 +429,7 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
                 core::updateRecord(c, kVAKO011, rec, QStringLiteral("LfdNr"));
             } else {
                 wieGezeigt(rec, e);
+                core::wieGelesenLassen(rec, e.gelesen, e.wieBeimLesen);
                 core::GelesenerSatz satz = e.gelesen;
                 if (const core::WriteResult w = core::updateGelesen(c, kVAKO011, rec, satz); !w.ok()) return w;
             }

@@ -143,6 +143,8 @@ struct KKEingabe {
     // The opened entry as read (SELECT *): a change writes only what the user changed against it. Empty (a
     // new entry, a caller without it): every field of the card is written.
     core::GelesenerSatz gelesen;
+    // Columns whose fields show what they showed when the entry was read: they go back exactly as read.
+    QStringList wieBeimLesen;
 };
 
 enum class KKFeld { Keins, Datum, Art, Text };

@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "core/FeldWert.h"
 
 #include "contacts/Vako_Kunden.h"
 #include "core/Eingabe.h"
@@ -226,6 +227,7 @@ core::Record wieGelesen(const FaktEingabe& e, core::Record rec) {
             rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant&) { return gezeigt.value(f) == neu; }));
         }
     }
+    core::wieGelesenLassen(rec, g, e.wieGelesen);
     const QString zText = QStringLiteral("ZText");
     rec.set(zText, core::wieGelesen(g, zText, rec.value(zText), [&](const QVariant& t) { return t.toString().trimmed().isEmpty() != e.zText; }));
     return rec;

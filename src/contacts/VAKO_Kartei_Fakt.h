@@ -95,6 +95,8 @@ struct FaktEingabe {
     // The opened position as read: a change writes only what the user changed against it. Empty (a new
     // position, a caller without it): every field is written.
     FaktGelesen gelesen;
+    // Columns whose fields show what they showed when the position was read: they go back as read.
+    QStringList wieGelesen;
 };
 
 // A refused save names the VAKO060 column of the field at fault (LDat, ArtNr, Betrag, Anzahl, Faktor,

@@ -265,6 +265,7 @@ void KarteiFaktPanel::resetInput(bool presets) {
     btnSpeichern_->setEnabled(false);
     current_ = 0;
     gelesen_ = {};
+    bindung_.gelesen({});
     setDatum(remDate_);
     if (presets) {
         staff_ = remStaff_;
@@ -319,7 +320,10 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
     e.zText = cbZText_->isChecked();
     const QString text = mVarText_->toPlainText();
     if (!text.isEmpty()) e.textZeilen = text.split(QLatin1Char('\n'));
-    if (current_) e.gelesen = gelesen_;
+    if (current_) {
+        e.gelesen = gelesen_;
+        e.wieGelesen = bindung_.wieBeimLesen();
+    }
     return e;
 }
 
@@ -345,6 +349,7 @@ void KarteiFaktPanel::setEingabe(const FaktEingabe& e) {
     mVarText_->setPlainText(e.textZeilen.join(QLatin1Char('\n')));
     cbZText_->setChecked(e.zText);
     if (!e.zText) pZText_->hide();
+    bindung_.gelesen(e.gelesen.satz);
     btnLoeschen_->setEnabled(current_ != 0);
     btnSpeichern_->setEnabled(darfSchreiben_);
 }

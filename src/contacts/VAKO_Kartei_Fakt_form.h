@@ -5,6 +5,7 @@
 
 #include "contacts/VAKO_Kartei.h"
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "core/FeldBindung_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -115,6 +116,7 @@ private:
     QString remStaffName_, remAtrNr_ = QStringLiteral("0"), remAtrBez_;
     int current_ = 0;    // opened position, 0 = none (edit state 'B')
     FaktGelesen gelesen_;   // the opened position as read, for its save
+    core::FeldBindung bindung_{QStringLiteral("VAKO060")};
     int staff_ = 0;      // sel_lfdnr005
     QString vorbelegt_;  // the article whose price, rate and texts the input was preset with
     bool darfSchreiben_ = true;

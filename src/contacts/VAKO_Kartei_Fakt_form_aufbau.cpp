@@ -34,7 +34,7 @@ QLineEdit* feld(const char* name, int zeichen, int maxLen = 0) {
     e->setObjectName(QLatin1String(name));
     e->setMinimumWidth(zeichen * e->fontMetrics().averageCharWidth() + 12);
     e->setMaximumWidth(std::max(zeichen, 8) * e->fontMetrics().averageCharWidth() + 40);
-    if (maxLen > 0) e->setMaxLength(maxLen);
+    core::grenzeZeichen(e, maxLen);
     return e;
 }
 
@@ -118,13 +118,15 @@ QWidget* KarteiFaktPanel::buildInput() {
     eingabe->setObjectName(QStringLiteral("PFaktEingabe"));
     auto* g = new QGridLayout(eingabe);
     edLDat_ = new core::DatumFeld(QStringLiteral("EdLDat"));
-    edArtikel_ = feld("EdArtikel", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("ArtNr")));
-    edBetrag_ = feld("EdBetrag", 10, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Betrag")));
-    edAnzahl_ = feld("EdAnzahl", 6, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Anzahl")));
-    edFaktor_ = feld("EdFaktor", 5, 5);
-    edMWSt_ = feld("EdMWSt", 6, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Steuer")));
+    // the columns' fields: their limits are the columns' lengths, a field left alone is saved as read
+    bindung_.zeile(edLDat_, QStringLiteral("LDat"), QStringLiteral("Datum"));
+    edArtikel_ = bindung_.zeile(feld("EdArtikel", 12), QStringLiteral("ArtNr"));
+    edBetrag_ = feld("EdBetrag", 10, core::zahlBreite(QStringLiteral("VAKO060"), QStringLiteral("Betrag")));   // net or gross
+    edAnzahl_ = bindung_.zeile(feld("EdAnzahl", 6), QStringLiteral("Anzahl"), QStringLiteral("Anzahl"));
+    edFaktor_ = bindung_.zeile(feld("EdFaktor", 5), QStringLiteral("Faktor"), QStringLiteral("Faktor"));
+    edMWSt_ = bindung_.zeile(feld("EdMWSt", 6), QStringLiteral("Steuer"), QStringLiteral("MWSt-Satz"));
     edMANr_ = feld("EdMANr_F", 6);
-    edAtrNr_ = feld("EdAtrNr_F", 12, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("AtrNr")));
+    edAtrNr_ = bindung_.zeile(feld("EdAtrNr_F", 12), QStringLiteral("AtrNr"));
     edReNr_ = feld("EdReNr", 10);
     lblArtKText_ = label("lblartktext");
     lblArtLText_ = label("lblartltext");

@@ -6,6 +6,7 @@
 #include "contacts/VAKO_Kartei.h"
 #include "contacts/VAKO_Kartei_Fakt.h"
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 #include "core/WindowRegistry.h"
 
 class QAbstractButton;
@@ -171,6 +172,7 @@ private:
     core::EditState& faktura() { return eingaben_[QStringLiteral("VAKO060")]; }
     int faktKontakt_ = -1;   // the contact of the billing input, -1 before the billing side is first filled
     bool geschaeft_ = false;
+    core::FeldBindung bindung_{QStringLiteral("VAKO011")};   // the entry's text fields
     KKEingabe offen_;            // the opened entry (edit state 'E')
     int eingabeMA_ = 0;          // the entry's staff member as its field names it; picks for other fields leave it
     int gesuchterKontakt_ = 0;   // the contact searched for the entry on a card without one; the card stays as it is

@@ -34,7 +34,7 @@ namespace {
 QLineEdit* edit(const char* name, int maxLen, int breite = 0) {
     auto* e = new QLineEdit;
     e->setObjectName(QLatin1String(name));
-    if (maxLen > 0) e->setMaxLength(maxLen);
+    core::grenzeZeichen(e, maxLen);
     if (breite > 0) e->setFixedWidth(breite);
     return e;
 }
@@ -215,11 +215,12 @@ QWidget* TFrmVAKO_Kartei::buildEingabe() {
     PKKEingabe->setObjectName(QStringLiteral("PKKEingabe"));
     auto* g = new QGridLayout(PKKEingabe);
     EdDokDat = datumsFeld("EdDokDat");
-    EdSA = edit("EdSA", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 90);   // a kind's code
+    // the kind the entry stores (the code list's kinds and the picker fill it too): as long as its column
+    EdSA = bindung_.zeile(edit("EdSA", 0, 90), QStringLiteral("SA"), QStringLiteral("Eingabeart"));
     grossschreibung(EdSA);
-    EdDokText = edit("EdDokText", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("Text")));
-    EdAtrNr_K = edit("EdAtrNr_K", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 110);
-    EdMANR_k = edit("EdMANR_k", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("PersNr")), 70);
+    EdDokText = bindung_.zeile(edit("EdDokText", 0), QStringLiteral("Text"), QStringLiteral("Text"));
+    EdAtrNr_K = bindung_.zeile(edit("EdAtrNr_K", 0, 110), QStringLiteral("AtrNr"), QStringLiteral("Auftrag"));
+    EdMANR_k = bindung_.zeile(edit("EdMANR_k", 0, 70), QStringLiteral("PersNr"), QStringLiteral("Mitarbeiter"));
     EdVorDat = datumsFeld("EdVorDat");
     EdErlDat = edit("EdErlDat", 16, 120);
     EdKontakt = edit("EdKontakt", 10, 70);
@@ -293,8 +294,12 @@ QWidget* TFrmVAKO_Kartei::buildFilter() {
     titel->setFont(f);
     g->addWidget(titel, 0, 0, 1, 4);
     EdFArt = edit("EdFArt", core::feldBreite(QStringLiteral("VAKO058"), QStringLiteral("SA")), 100);
-    EdFMA = edit("EdFMA", 10, 100);
+    // digits only, and still no more than ten characters: the limit wraps the field's own validator
+    EdFMA = new QLineEdit;
+    EdFMA->setObjectName(QStringLiteral("EdFMA"));
     EdFMA->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), EdFMA));
+    core::grenzeZeichen(EdFMA, 10);
+    EdFMA->setFixedWidth(100);
     EdFAtr = edit("EdFAtr", core::feldBreite(QStringLiteral("VAKO011"), QStringLiteral("AtrNr")), 100);
     EdFDokVon = datumsFeld("EdFDokVon");
     EdFDokBis = datumsFeld("EdFDokBis");

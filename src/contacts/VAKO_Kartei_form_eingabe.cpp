@@ -147,6 +147,7 @@ void TFrmVAKO_Kartei::eingabeZuruecksetzen(bool presets) {
     BtnLoeschen->setEnabled(false);
     eintrag().wechsle(core::Modus::Info);
     offen_ = KKEingabe{};
+    bindung_.gelesen({});
     angebot_ = false;
     PVStatus->setStyleSheet(QStringLiteral("QFrame#PVStatus { background: rgb(166,202,240); }"));
     EdDokDat->setText(text(remDatum_));
@@ -215,6 +216,7 @@ KKEingabe TFrmVAKO_Kartei::eingabe() const {
     e.lfdNr030 = sel_lfdnr030;
     e.zuordnung = sel_zuordnung;
     e.lfdNr061 = sel_lfdnr061;
+    if (eintrag().modus() == core::Modus::Aendern) e.wieBeimLesen = bindung_.wieBeimLesen();
     return e;
 }
 
@@ -272,6 +274,7 @@ bool TFrmVAKO_Kartei::oeffneEintrag(int lfdNr) {
     EdTicketNr->setText(e.ticket > 0 ? QString::number(e.ticket) : QString());
     EdZeitVon_K->setText(e.zeitVon);
     EdZeitBis_K->setText(e.zeitBis);
+    bindung_.gelesen(e.gelesen);
     sel_lfdnr005 = eingabeMA_ = e.lfdNr005;
     sel_lfdnr061 = e.lfdNr061;
     remMA_ = e.persNr.isEmpty() ? maPersNr(picklisten_, e.lfdNr005) : e.persNr;

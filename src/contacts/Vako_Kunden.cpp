@@ -156,6 +156,9 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
     // the picture tick and the group the form shows alike for several stored values: left so, the value read stays
     rec.set(QStringLiteral("RefKdNr"), core::wieGelesen(k.gelesen, QStringLiteral("RefKdNr"), rec.value(QStringLiteral("RefKdNr")),
                                                         [&](const QVariant& alt) { return (alt.toInt() != 1) == e.objektbild; }));
+    // the kinds as ticks: left so, the text read stays (positions the ticks do not show included)
+    rec.set(QStringLiteral("AdrArt"), core::wieGelesen(k.gelesen, QStringLiteral("AdrArt"), rec.value(QStringLiteral("AdrArt")),
+                                                       [&](const QVariant& alt) { return adrArtenAus(alt.toString(), vako001) == e.arten; }));
     if (rec.toInt(QStringLiteral("Gruppe")) == 0)
         rec.set(QStringLiteral("Gruppe"), core::wieGelesen(k.gelesen, QStringLiteral("Gruppe"), 0, [](const QVariant& alt) { return alt.toInt() == 0; }));
 

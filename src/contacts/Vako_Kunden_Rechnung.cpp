@@ -1,4 +1,5 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
+#include "core/FeldWert.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -127,7 +128,7 @@ std::optional<Abrechnung> leseAbrechnung(core::TDataModule01& dm, int lfdNr001) 
 namespace {
 // An amount the window shows empty for NULL and 0: left empty, the value read stays.
 QVariant betragWert(const Abrechnung& a, const QString& feld, const std::optional<Decimal>& d) {
-    if (d) return d->rounded(2).toVariant();
+    if (d) return d->toVariant();   // typed with no more places than the column keeps
     return core::wieGelesen(a.gelesen, feld, QVariant(QMetaType(QMetaType::QString)),
                             [](const QVariant& alt) { return Decimal::fromDb(alt, 2).isZero(); });
 }
@@ -152,7 +153,7 @@ Record zeile(const Abrechnung& a) {
                   {QStringLiteral("StdSatz1"), betragWert(a, QStringLiteral("StdSatz1"), a.StdSatz1)},
                   {QStringLiteral("ZKond"), a.ZKond},
                   {QStringLiteral("ABEErteilt"), wert(a.ABEErteilt)},
-                  {QStringLiteral("MandReferenz"), a.MandReferenz.left(35)},
+                  {QStringLiteral("MandReferenz"), core::ersteZeichen(a.MandReferenz, 35)},
                   {QStringLiteral("IBAN"), schluessel(a, QStringLiteral("IBAN"), a.IBAN)},
                   {QStringLiteral("BIC"), schluessel(a, QStringLiteral("BIC"), a.BIC)},
                   {QStringLiteral("DBName"), schluessel(a, QStringLiteral("DBName"), a.DBName)}};
@@ -163,6 +164,7 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
     core::WriteResult res;
     zKondGewaehlt(dm, a, a.ZKond);
     Record rec = zeile(a);
+    core::wieGelesenLassen(rec, a.gelesen, a.wieGelesen);
     try {
         db::Transaction tx(dm.db());
         const bool neu = a.lfdNr <= 0;

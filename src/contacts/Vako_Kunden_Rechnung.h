@@ -54,6 +54,7 @@ struct Abrechnung {
     QString MandReferenz, IBAN, BIC, DBName;
     QString ErstKenn, AendKenn;
     core::GelesenerSatz gelesen;   // the row as read: a change writes only what differs from it
+    QStringList wieGelesen;        // columns whose fields show what they showed at read: they go back as read
 };
 
 // The payment key was chosen: with key 4 the contact gets its mandate reference, once; a reference

@@ -1,5 +1,8 @@
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 
+#include "core/Eingabe.h"
+#include "core/FeldWert.h"
+
 #include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs_form.h"
@@ -68,13 +71,13 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     v->addLayout(nav);
 
     auto* g = new QGridLayout;
-    EdGueltVon = new core::DatumFeld(QStringLiteral("GueltVon"));
-    EdGueltBis = new core::DatumFeld(QStringLiteral("ReGueltBis"));
+    EdGueltVon = bindung_.zeile(new core::DatumFeld(QStringLiteral("GueltVon")), QStringLiteral("GueltVon"));
+    EdGueltBis = bindung_.zeile(new core::DatumFeld(QStringLiteral("ReGueltBis")), QStringLiteral("GueltBis"));
     addFeld(g, 0, 0, QStringLiteral("Gültig ab"), EdGueltVon);
     addFeld(g, 0, 2, QStringLiteral("bis"), EdGueltBis);
 
     auto pick = [&](QLineEdit*& ed, QPushButton*& btn, QLabel*& lbl, QListWidget*& li, const char* name, const QStringList& items) {
-        ed = edit(QLatin1String(name), 1);
+        ed = bindung_.zeile(edit(QLatin1String(name), 1), QLatin1String(name));
         ed->setMaximumWidth(40);
         btn = knopf(QLatin1String(name) + QStringLiteral("Btn"), QStringLiteral("..."));
         btn->setMaximumWidth(30);
@@ -101,15 +104,15 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBFahrtkosten->setObjectName(QStringLiteral("AbrFahrtKosten"));
     CBFahrtkosten->addItems(kFahrtkosten);
     addFeld(g, 3, 0, QStringLiteral("Fahrtkosten"), CBFahrtkosten, 3);
-    EdKmKosten = edit(QStringLiteral("AbrKmKosten"), 16);
-    EdPauschale = edit(QStringLiteral("AbrAnfPauschale"), 16);
-    EdAnfKm = edit(QStringLiteral("AbrAnfKm"), 9);
-    EdAnfZone = edit(QStringLiteral("AbrAnfZone"), 9);
+    EdKmKosten = bindung_.zeile(edit(QStringLiteral("AbrKmKosten")), QStringLiteral("AbrKmKosten"));
+    EdPauschale = bindung_.zeile(edit(QStringLiteral("AbrAnfPauschale")), QStringLiteral("AbrAnfPauschale"));
+    EdAnfKm = bindung_.zeile(edit(QStringLiteral("AbrAnfKm"), 9), QStringLiteral("AbrAnfKm"));
+    EdAnfZone = bindung_.zeile(edit(QStringLiteral("AbrAnfZone"), 9), QStringLiteral("AbrAnfZone"));
     addFeld(g, 4, 0, QStringLiteral("Km-Kosten [€]"), EdKmKosten);
     addFeld(g, 4, 2, QStringLiteral("Pauschale [€]"), EdPauschale);
     addFeld(g, 5, 0, QStringLiteral("Entfernung [Km]"), EdAnfKm);
     addFeld(g, 5, 2, QStringLiteral("Enf.Zone"), EdAnfZone);
-    EdStdSatz = edit(QStringLiteral("StdSatz1"), 12);
+    EdStdSatz = bindung_.zeile(edit(QStringLiteral("StdSatz1")), QStringLiteral("StdSatz1"));
     addFeld(g, 6, 0, QStringLiteral("Stundensatz [€]"), EdStdSatz);
     EdBruttoStd = edit(QStringLiteral("BruttoStd"));
     EdVorOrt = edit(QStringLiteral("VorOrtFaktor"));
@@ -121,15 +124,15 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     CBZKond->setObjectName(QStringLiteral("ZKond"));
     CBZKond->addItems(kZKondListe);
     addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
-    EdABE = new core::DatumFeld(QStringLiteral("ABEErteilt"));
-    EdMandRef = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("MandReferenz"));
+    EdABE = bindung_.zeile(new core::DatumFeld(QStringLiteral("ABEErteilt")), QStringLiteral("ABEErteilt"));
+    EdMandRef = bindung_.zeile(edit(QStringLiteral("MandReferenz")), QStringLiteral("MandReferenz"));
     addFeld(g, 9, 0, QStringLiteral("ABB Erl. erteilt"), EdABE);
     addFeld(g, 9, 2, QStringLiteral("Mandats-Referenz"), EdMandRef);
-    EdIBAN = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("IBAN"));
-    EdBIC = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("BIC"));
+    EdIBAN = bindung_.zeile(edit(QStringLiteral("IBAN")), QStringLiteral("IBAN"));
+    EdBIC = bindung_.zeile(edit(QStringLiteral("BIC")), QStringLiteral("BIC"));
     addFeld(g, 10, 0, QStringLiteral("Kunden-IBAN"), EdIBAN);
     addFeld(g, 10, 2, QStringLiteral("Kunden-BIC"), EdBIC);
-    EdDBName = spaltenFeld(QStringLiteral("VAKO003"), QStringLiteral("DBName"));
+    EdDBName = bindung_.zeile(edit(QStringLiteral("DBName")), QStringLiteral("DBName"));
     EdDBName->setToolTip(QStringLiteral("Doppelklick: Anmeldungen der Kunden-Datenbank"));
     lblDBName = new QLabel(QStringLiteral("Datenbank"));
     g->addWidget(lblDBName, 11, 0);
@@ -240,6 +243,7 @@ void TRechnungSeite::zeige(const Abrechnung& a) {
     EdIBAN->setText(a.IBAN);
     EdBIC->setText(a.BIC);
     EdDBName->setText(a.DBName);
+    bindung_.gelesen(a.gelesen);
     laden_ = false;
 }
 
@@ -276,7 +280,12 @@ void TRechnungSeite::aendern() {
 namespace {
 struct Lesefehler {
     QString text;
+    QLineEdit* fokus = nullptr;   // the first field at fault
     void add(const QString& feld, const QString& was) { text += QStringLiteral("Das Feld \"") + feld + QStringLiteral("\" ") + was + QStringLiteral("\r\n"); }
+    void fehler(QLineEdit* e, const QString& meldung) {
+        text += meldung + QStringLiteral("\r\n");
+        if (!fokus) fokus = e;
+    }
 };
 QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
     const QString t = e->text().trimmed();
@@ -284,12 +293,13 @@ QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
     if (!t.isEmpty() && !d.isValid()) f.add(feld, QStringLiteral("enthält kein gültiges Datum."));
     return d;
 }
-std::optional<Decimal> betrag(const QLineEdit* e, const QString& feld, Lesefehler& f) {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const auto d = Decimal::parseGerman(t);
-    if (!d) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
-    return d;
+// An amount as typed, never rounded: more places than the column keeps are refused naming the field.
+std::optional<Decimal> betrag(QLineEdit* e, const QString& feld, Lesefehler& f) {
+    const core::BetragEingabe b = core::betragEingabe(feld, core::tausenderOhnePunkt(e->text()), 2);
+    if (b.betrag || b.fehler.isEmpty()) return b.betrag;
+    if (!Decimal::parseGerman(e->text().trimmed())) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
+    else f.fehler(e, b.fehler);   // more places than the column keeps
+    return b.betrag;
 }
 std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, int max = -1) {
     const QString t = e->text().trimmed();
@@ -322,8 +332,10 @@ bool TRechnungSeite::ausFeldern(Abrechnung& a) {
     a.IBAN = EdIBAN->text();
     a.BIC = EdBIC->text();
     a.DBName = EdDBName->text();
+    a.wieGelesen = bindung_.wieBeimLesen();
     if (f.text.isEmpty()) return true;
     MessageService::error(kEingabeFehler + f.text);
+    if (f.fokus) f.fokus->setFocus();
     return false;
 }
 

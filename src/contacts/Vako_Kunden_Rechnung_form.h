@@ -4,6 +4,7 @@
 
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Rechnung.h"
+#include "core/FeldBindung_form.h"
 
 class QComboBox;
 class QFrame;
@@ -53,6 +54,7 @@ private:
     int lfdNr001_ = 0;
     QString nameLabel_;
     Abrechnung a_;
+    core::FeldBindung bindung_{QStringLiteral("VAKO003")};   // the fields of the row's columns
     bool vorhanden_ = false;
     core::EditState state_;
     bool laden_ = false;

@@ -131,14 +131,16 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     int i = 0;
     for (const QString& f : kAnsprechFelder) {
         if (f == QLatin1String("Bemerkung")) continue;
-        QLineEdit* e = spaltenFeld(QStringLiteral("VAKO002"), f, QStringLiteral("AP_") + f);
+        auto* e = new QLineEdit;
+        e->setObjectName(QStringLiteral("AP_") + f);
+        bindung_.zeile(e, f, titel.value(f));
         felder_.append({f, e});
         addFeld(g, i / 2, (i % 2) * 2, titel.value(f), e);
         ++i;
     }
     v->addLayout(g);
     auto* unten = new QHBoxLayout;
-    Bemerkung = new QPlainTextEdit;
+    Bemerkung = bindung_.memo(new QPlainTextEdit, QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"));
     Bemerkung->setObjectName(QStringLiteral("AP_Bemerkung"));
     Bemerkung->setMaximumHeight(70);
     unten->addWidget(new QLabel(QStringLiteral("Bemerkung")));
@@ -158,8 +160,7 @@ TAnsprechSeite::TAnsprechSeite(core::TDataModule01& dm, std::function<Record()> 
     core::meldeAenderungen(state_, eingaben);
 
     connect(BtnNeu, &QPushButton::clicked, this, [this] {
-        for (const auto& [f, e] : felder_) e->clear();
-        Bemerkung->clear();
+        bindung_.leeren();
         setModus(Modus::Neu);
         state_.geladen();
         felder_.first().second->setFocus();
@@ -197,16 +198,14 @@ void TAnsprechSeite::zeige(int lfdNr001) {
 void TAnsprechSeite::zeigeZeile(int index) {
     if (liste_->rowCount() == 0) {
         aktuell_ = -1;
-        for (const auto& [f, e] : felder_) e->clear();
-        Bemerkung->clear();
+        bindung_.leeren();
         setModus(state_.modus());
         return;
     }
     while (index >= liste_->rowCount() && liste_->canFetchMore()) liste_->fetchMore();
     aktuell_ = std::clamp(index, 0, liste_->rowCount() - 1);
     const db::Row& r = liste_->row(aktuell_);
-    for (const auto& [f, e] : felder_) e->setText(r.str(f));
-    Bemerkung->setPlainText(r.str(QStringLiteral("Bemerkung")));
+    bindung_.fuelle(gelesenerAnsprechpartner(r));
     Grid->selectRow(aktuell_);
     setModus(state_.modus());
 }
@@ -231,8 +230,7 @@ void TAnsprechSeite::setModus(Modus m) {
 bool TAnsprechSeite::speichern() {
     if (!state_.bearbeitet()) return true;
     Record rec;
-    for (const auto& [f, e] : felder_) rec.set(f, e->text());
-    rec.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    if (!bindung_.werteOderMelden(rec)) return false;
     const int lfdNr = state_.modus() == Modus::Aendern && aktuell_ >= 0 ? liste_->row(aktuell_).toInt(QStringLiteral("LfdNr")) : 0;
     // the row as the list read it: the list stays as it was while the page is edited
     const core::WriteResult r =

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/FeldBindung_form.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Tabs.h"
 
@@ -61,6 +62,7 @@ private:
     core::GridModel* liste_ = nullptr;   // the persons, read as the grid shows them
     int aktuell_ = -1;
     core::EditState state_;   // the caller's rights
+    core::FeldBindung bindung_{QStringLiteral("VAKO002")};   // the contact person's fields and their columns
     QList<std::pair<QString, QLineEdit*>> felder_;
     QPlainTextEdit* Bemerkung = nullptr;
     QTableView* Grid = nullptr;

@@ -186,6 +186,7 @@ void TFrm_Kunden::zeigeKontakt(const db::Row& row) {
     PPraxis->setVisible(a.praxisdaten);
     EdGueltBis->setStyleSheet(a.gueltBisRot ? QStringLiteral("color: red;") : QString());
     zeigeStatusText();
+    bindung_.gelesen(gelesen_);   // what each field shows of the row as read
     reiter_->kontaktGezeigt(lfdNr_);
     laden_ = false;
     state_.geladen();
@@ -244,6 +245,8 @@ void TFrm_Kunden::neuerKontakt() {
     felderLeeren();
     lfdNr_ = 0;
     kontaktDa_ = true;
+    gelesen_ = {};
+    bindung_.gelesen({});
     AdrArten a;
     a.allgAdr = true;
     setArten(a);
@@ -297,7 +300,9 @@ bool TFrm_Kunden::schreibeKontakt() {
     k.aufruf = aufruf_;
     if (k.modus == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == lfdNr_) k.gelesen = gelesen_;
     k.danach = [this](int lfdNr) { reiter_->beimSpeichern(lfdNr); };
-    const SpeicherErgebnis r = speichereKontakt(dm_, eingabe(), k);
+    const std::optional<KontaktEingabe> e = eingabe();
+    if (!e) return false;
+    const SpeicherErgebnis r = speichereKontakt(dm_, *e, k);
     // notes that did not stop the save are information once it succeeded, never an error
     const bool nurHinweise = r.pruefung.ok && !aufruf_.uebernahme();
     if (r.pruefung.hatMeldung() && !nurHinweise) {
@@ -514,13 +519,16 @@ AdrArten TFrm_Kunden::arten() const {
     return a;
 }
 
-KontaktEingabe TFrm_Kunden::eingabe() const {
+std::optional<KontaktEingabe> TFrm_Kunden::eingabe() {
     KontaktEingabe e;
-    for (const auto& [col, ed] : felder_) e.felder.set(col, ed->text());
-    const QDate bis = datumAus(EdGueltBis->text());
-    e.felder.set(QStringLiteral("GueltBis"), bis.isValid() ? QVariant(bis) : QVariant(QMetaType(QMetaType::QDate)));
-    e.felder.set(QStringLiteral("Status"), CBStatus->currentText());
-    e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    if (const auto nein = bindung_.werte(e.felder)) {
+        MessageService::warning(nein->message());
+        QWidget* feld = bindung_.feld(nein->field());
+        for (int i = 0; i < PageControl->count(); ++i)
+            if (PageControl->widget(i)->isAncestorOf(feld)) PageControl->setCurrentIndex(i);
+        feld->setFocus();
+        return std::nullopt;
+    }
     e.felder.set(QStringLiteral("Gruppe"), QString::number(gruppe_));
     e.arten = arten();
     e.objektbild = CBObjektbild->isChecked();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "contacts/Vako_Kunden.h"
 
@@ -89,7 +90,8 @@ private:
     bool speichernBeimWechsel(QWidget* page);
     void setArten(const AdrArten& a);
     AdrArten arten() const;
-    KontaktEingabe eingabe() const;
+    // What the form hands the save; nullopt when a field holds what its column cannot take (shown, focused).
+    std::optional<KontaktEingabe> eingabe();
     void kdNrErzeugen();
     void kdNrPruefen();
     bool gueltBisNormalisieren(bool fokusHalten);
@@ -123,6 +125,7 @@ private:
     KundenReiter* reiter_ = nullptr;   // the tab pages' own code
 
     static constexpr int kBemerkungMax = 1000;
+    core::FeldBindung bindung_{QStringLiteral("VAKO001")};   // every field the save writes as typed
     QList<std::pair<QString, QLineEdit*>> felder_;     // column -> edit
     QList<std::pair<QString, QLineEdit*>> nurLesen_;   // read-only columns of the detail tab
     QLabel *lblKopf = nullptr, *lblName = nullptr, *lblArt = nullptr, *ImgWarnung = nullptr, *ImgStop = nullptr;

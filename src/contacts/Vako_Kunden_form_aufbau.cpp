@@ -41,7 +41,9 @@ QLabel* bild(const QString& name, QStyle::StandardPixmap p, QWidget* w) {
 } // namespace
 
 QLineEdit* TFrm_Kunden::feld(const QString& column, const QString& objectName) {
-    QLineEdit* e = spaltenFeld(QStringLiteral("VAKO001"), column, objectName);
+    auto* e = new QLineEdit;
+    e->setObjectName(objectName.isEmpty() ? column : objectName);
+    bindung_.zeile(e, column);
     felder_.append({column, e});
     connect(e, &QLineEdit::textEdited, this, [this] { markiereGeaendert(); });
     return e;
@@ -243,6 +245,7 @@ QWidget* TFrm_Kunden::buildDetail() {
     CBStatus = new QComboBox;
     CBStatus->setObjectName(QStringLiteral("Status"));
     CBStatus->addItems({QString(), QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("L")});
+    bindung_.auswahl(CBStatus, QStringLiteral("Status"));
     lblStatusText = new QLabel;
     lblStatusText->setObjectName(QStringLiteral("lblStatusText"));
     connect(CBStatus, &QComboBox::currentIndexChanged, this, [this] {
@@ -253,7 +256,7 @@ QWidget* TFrm_Kunden::buildDetail() {
     g->addWidget(CBStatus, 0, 1);
     g->addWidget(lblStatusText, 0, 2);
 
-    EdGueltBis = new core::DatumFeld(QStringLiteral("GueltBis"));
+    EdGueltBis = bindung_.zeile(new core::DatumFeld(QStringLiteral("GueltBis")), QStringLiteral("GueltBis"), QStringLiteral("gültig BIS"));
     connect(EdGueltBis, &QLineEdit::textEdited, this, [this] { markiereGeaendert(); });
     MonthCalendar = new QCalendarWidget;
     MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
@@ -315,13 +318,11 @@ QWidget* TFrm_Kunden::buildBemerkung() {
     t->addStretch();
     t->addWidget(new QLabel(QStringLiteral("(max. 1000 Zeichen)")));
     v->addLayout(t);
-    Bemerkung = new QPlainTextEdit;
+    Bemerkung = bindung_.memo(new QPlainTextEdit, QStringLiteral("Bemerkung"));   // held to its column's 1000 characters
     Bemerkung->setObjectName(QStringLiteral("Bemerkung"));
     v->addWidget(Bemerkung, 1);
     connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
-        if (laden_) return;
-        begrenzeText(Bemerkung, kBemerkungMax);
-        markiereGeaendert();
+        if (!laden_) markiereGeaendert();
     });
     return PBemerkung;
 }

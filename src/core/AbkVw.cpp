@@ -3,6 +3,7 @@
 #include "core/AuftragsArten.h"
 #include "core/Baum.h"
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
@@ -434,7 +435,7 @@ std::optional<AbkErgebnis> AbkVw::pruefen(AbkModus modus, const Kuerzel& k) cons
     };
     for (const Width& w : widths) {
         const int max = w.max > 0 ? w.max : feldBreite(kVako058, QLatin1String(w.feld));
-        if (max > 0 && w.wert.size() > max) return abgelehnt(zuLangMeldung(w.caption, max), QLatin1String(w.feld));
+        if (max > 0 && zeichenZahl(w.wert) > max) return abgelehnt(zuLangMeldung(w.caption, max), QLatin1String(w.feld));
     }
     if (!wholeOrEmpty(k.Anzahl1)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl1"));
     if (!wholeOrEmpty(k.Anzahl2)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl2"));
@@ -536,6 +537,7 @@ AbkErgebnis AbkVw::aendern(const Kuerzel& k) {
                {QStringLiteral("Anzahl1"), wieGezeigt(QStringLiteral("Anzahl1"), zahl(k.Anzahl1), alsZahl)},
                {QStringLiteral("Anzahl2"), wieGezeigt(QStringLiteral("Anzahl2"), zahl(k.Anzahl2), alsZahl)},
                {QStringLiteral("LfdNr"), k.LfdNr}};
+    wieGelesenLassen(rec, g, k.wieBeimLesen);
     GelesenerSatz satz = g;
     const AbkErgebnis r = updateGelesen(dm_.db(), kVako058, rec, satz);
     if (r.isFailed()) throw db::DbError(QStringLiteral("Der Eintrag ist nicht mehr vorhanden."));

@@ -29,6 +29,7 @@ struct Kuerzel {
     QString ArtNr, SFarbe1, Einheit;
     QString Anzahl1, Anzahl2;   // interval count and days as typed; empty counts as 0
     GelesenerSatz gelesen;      // the row as the list read it: a change writes only what differs from it
+    QStringList wieBeimLesen;   // columns whose fields show what they showed at read: written as read
 };
 
 // What a save or delete did; the window shows the message and puts the focus on the field at fault

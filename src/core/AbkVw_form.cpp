@@ -170,15 +170,15 @@ void TFrm_AbkVw::buildUi() {
 
     const bool fk = art == AbkArt::Fehlerklassen;
     bezCaption_ = new QLabel(fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"));
-    bezeichnung_ = line("edBezeichnung", "Bezeichnung");
+    bezeichnung_ = bindung_.zeile(line("edBezeichnung"), QStringLiteral("Bezeichnung"), fk ? QStringLiteral("Fehlerklasse") : QStringLiteral("Bezeichnung"));
     if (fk) bezeichnung_->setMaxLength(1);
     if (fk) bezeichnung_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bezeichnung_));
     form->addRow(bezCaption_, bezeichnung_);
     kurzCaption_ = new QLabel(fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"));
-    kurztext_ = line("edKurztext", "Kurztext");
+    kurztext_ = bindung_.zeile(line("edKurztext"), QStringLiteral("Kurztext"), fk ? QStringLiteral("FK-Text") : QStringLiteral("Kurztext"));
     form->addRow(kurzCaption_, kurztext_);
     langCaption_ = new QLabel(fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"));
-    langtext_ = new QPlainTextEdit;
+    langtext_ = bindung_.memo(new QPlainTextEdit, QStringLiteral("Langtext"), fk ? QStringLiteral("Erklärung") : QStringLiteral("Langtext"));
     langtext_->setObjectName(QStringLiteral("edLangtext"));
     form->addRow(langCaption_, langtext_);
     const bool mitLang = art != AbkArt::Eingabearten;
@@ -452,6 +452,7 @@ void TFrm_AbkVw::showEntry(const Kuerzel& k) {
     anzahl2_->setText(k.Anzahl2);
     const int f = farbe_->findText(k.SFarbe1, Qt::MatchFixedString);
     farbe_->setCurrentIndex(f >= 0 ? f : 0);
+    bindung_.gelesen(k.gelesen);
     if (rules_.art() == AbkArt::Eingabearten) {
         const int n = rules_.Verwendung(k.Abk);
         verwendet_->setText(QStringLiteral("verwendet: ") +
@@ -470,6 +471,7 @@ void TFrm_AbkVw::clearFields() {
     einheit_->setCurrentIndex(0);
     farbe_->setCurrentIndex(0);
     verwendet_->clear();
+    bindung_.gelesen({});
 }
 
 Kuerzel TFrm_AbkVw::input() const {
@@ -493,7 +495,12 @@ Kuerzel TFrm_AbkVw::input() const {
         k.Anzahl1 = alt->Anzahl1;
         k.Anzahl2 = alt->Anzahl2;
     }
-    if (const auto alt = selected(); alt && modus_ == AbkModus::Aendern) k.gelesen = alt->gelesen;
+    if (const auto alt = selected(); alt && modus_ == AbkModus::Aendern) {
+        k.gelesen = alt->gelesen;
+        // only while the fields still show that entry
+        if (bindung_.satz().werte.value(QStringLiteral("LfdNr")) == alt->gelesen.werte.value(QStringLiteral("LfdNr")))
+            k.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     return k;
 }
 

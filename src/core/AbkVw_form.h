@@ -3,6 +3,7 @@
 
 #include "core/AbkVw.h"
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,7 @@ private:
 
     TDataModule01& dm_;
     AbkVw rules_;
+    FeldBindung bindung_{QStringLiteral("VAKO058")};
     AbkModus modus_ = AbkModus::Info;
     EditState state_;   // follows modus_ (NAK counts as new) and knows whether the user has typed
     int currentLfdNr_ = 0;

@@ -1,6 +1,7 @@
 #include "core/FStamm.h"
 
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
 #include "core/Series.h"
@@ -28,23 +29,23 @@ std::optional<int> whole(const QString& s) {
 } // namespace
 
 const QList<FStammFeld>& fstammFelder() {
-    // Widths from the schema; the form keeps the first bank name to 40 characters.
+    // Widths from the schema, in characters as the columns count them.
     static const QList<FStammFeld> felder = [] {
-        const struct { const char* spalte; const char* caption; int limit; } list[] = {
-            {"Bezeichnung", "Firmen-Name", 0}, {"Name1", "Name Zeile1", 0}, {"Name2", "Name Zeile2", 0},
-            {"Name3", "Zusatz", 0}, {"Name4", "Zusatz", 0}, {"WWW", "WWW", 0}, {"EMail", "EMail", 0},
-            {"Strasse", "Strasse", 0}, {"PLZ", "PLZ/Ort", 0}, {"Ort", "PLZ/Ort", 0}, {"Tel1", "Telefon", 0},
-            {"Fax", "Telefax", 0}, {"Bank1", "Bank-Name 1", 40}, {"BLZ1", "BLZ 1", 0}, {"Kto1", "Konto 1", 0},
-            {"BIC1", "BIC 1", 0}, {"IBAN1", "IBAN 1", 0}, {"Bank2", "Bank-Name 2", 0}, {"BLZ2", "BLZ 2", 0},
-            {"Kto2", "Konto 2", 0}, {"BIC2", "BIC 2", 0}, {"IBAN2", "IBAN 2", 0},
-            {"GlaeubigerId", "Gläubiger-Identifikation", 0}, {"FirmenAbk", "Firmen-Abk", 0},
-            {"Register", "Registerangabe", 0}, {"StNr", "Steuer-Nummer:", 0}, {"UStId", "Umsatzsteuer-ID:", 0},
+        const struct { const char* spalte; const char* caption; } list[] = {
+            {"Bezeichnung", "Firmen-Name"}, {"Name1", "Name Zeile1"}, {"Name2", "Name Zeile2"},
+            {"Name3", "Zusatz"}, {"Name4", "Zusatz"}, {"WWW", "WWW"}, {"EMail", "EMail"},
+            {"Strasse", "Strasse"}, {"PLZ", "PLZ/Ort"}, {"Ort", "PLZ/Ort"}, {"Tel1", "Telefon"},
+            {"Fax", "Telefax"}, {"Bank1", "Bank-Name 1"}, {"BLZ1", "BLZ 1"}, {"Kto1", "Konto 1"},
+            {"BIC1", "BIC 1"}, {"IBAN1", "IBAN 1"}, {"Bank2", "Bank-Name 2"}, {"BLZ2", "BLZ 2"},
+            {"Kto2", "Konto 2"}, {"BIC2", "BIC 2"}, {"IBAN2", "IBAN 2"},
+            {"GlaeubigerId", "Gläubiger-Identifikation"}, {"FirmenAbk", "Firmen-Abk"},
+            {"Register", "Registerangabe"}, {"StNr", "Steuer-Nummer:"}, {"UStId", "Umsatzsteuer-ID:"},
         };
         QList<FStammFeld> out;
         for (const auto& f : list) {
             const QString spalte = QString::fromLatin1(f.spalte);
             const int schema = feldBreite(kVako013, spalte);
-            out << FStammFeld{spalte, QString::fromUtf8(f.caption), f.limit > 0 ? std::min(f.limit, schema) : schema};
+            out << FStammFeld{spalte, QString::fromUtf8(f.caption), schema};
         }
         return out;
     }();
@@ -78,7 +79,7 @@ FirmenStamm FStamm::Laden() {
 
 WriteResult FStamm::Speichern(FirmenStamm& f) {
     for (const FStammFeld& feld : fstammFelder())
-        if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite)
+        if (feld.breite > 0 && zeichenZahl(f.wert(feld.spalte)) > feld.breite)
             return WriteResult::refused(zuLangMeldung(feld.caption, feld.breite), feld.spalte);
 
     const bool aenderbar = mandantAenderbar();
@@ -114,6 +115,7 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         core::halt("firma.gelesen");
         // a change of the row as loaded writes only what the user changed; another's change meanwhile stays
         const bool wieGeladen = !neu && !f.gelesen.leer() && f.gelesen.werte.value(QStringLiteral("LfdNr")).toLongLong() == rec.value(QStringLiteral("LfdNr")).toLongLong();
+        if (wieGeladen) wieGelesenLassen(rec, f.gelesen, f.wieBeimLesen);
         WriteResult r = wieGeladen ? postEdit(dm_, kVako013, rec, f.gelesen) : postRow(dm_, kVako013, rec, neu ? PostMode::Insert : PostMode::Edit);
         if (!r.ok()) return r;
         // The stamp writes the program's tenant; the form's own tenant value wins.

@@ -27,6 +27,7 @@ struct FirmenStamm {
     QString MandantenSystem;         // 0, 1 or 2
     QString wert(const QString& spalte) const { return werte.value(spalte); }
     GelesenerSatz gelesen;           // the row as loaded: a save writes only what differs from it
+    QStringList wieBeimLesen;        // columns whose fields show what they showed at load: written as loaded
 };
 
 extern const QString kFStammSpeichernFrage;

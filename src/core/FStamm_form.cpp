@@ -63,7 +63,7 @@ void TFrm_FStamm::buildUi() {
     QHBoxLayout* plzOrt = nullptr;
     for (const FStammFeld& f : fstammFelder()) {
         // no input limit: an over-long text is refused by name when saving instead of being cut silently
-        QLineEdit* e = edit(QStringLiteral("ed") + f.spalte);
+        QLineEdit* e = bindung_.zeileOhneGrenze(edit(QStringLiteral("ed") + f.spalte), f.spalte, f.caption);
         connect(e, &QLineEdit::textEdited, this, &TFrm_FStamm::onEdited);
         edits_.insert(f.spalte, e);
         // post code and town share one row under their one caption, as on a letter
@@ -123,6 +123,7 @@ void TFrm_FStamm::anzeigen() {
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) it.value()->setText(satz_.wert(it.key()));
     mandant_->setText(satz_.Mandant);
     mandantenSystem_->setText(satz_.MandantenSystem);
+    bindung_.gelesen(satz_.gelesen);
 }
 
 void TFrm_FStamm::setZustand(Zustand z) {
@@ -144,6 +145,7 @@ bool TFrm_FStamm::speichern() {
     for (auto it = edits_.cbegin(); it != edits_.cend(); ++it) satz_.werte.insert(it.key(), it.value()->text());
     satz_.Mandant = mandant_->text();
     satz_.MandantenSystem = mandantenSystem_->text();
+    satz_.wieBeimLesen = bindung_.wieBeimLesen();
     const WriteResult r = rules_.Speichern(satz_);
     if (!r.ok()) {
         MessageService::error(r.message);   // the row stays in edit state with the input kept

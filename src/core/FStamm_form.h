@@ -4,6 +4,7 @@
 
 #include "core/EditState.h"
 #include "core/FStamm.h"
+#include "core/FeldBindung_form.h"
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,7 @@ private:
     TDataModule01& dm_;
     FStamm rules_;
     FirmenStamm satz_;
+    FeldBindung bindung_{QStringLiteral("VAKO013")};
     EditState state_;
 
     QTabWidget* tabs_ = nullptr;

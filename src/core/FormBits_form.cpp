@@ -1,5 +1,6 @@
 #include "core/FormBits_form.h"
 
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <QStyle>
+#include <QValidator>
 
 namespace core {
 
@@ -45,10 +47,42 @@ QLabel* label(const QString& text, const QString& name) {
     return l;
 }
 
+namespace {
+// Holds a line edit to `max` characters: what typing or a paste brings beyond is cut at a character's end,
+// after the field's own validator (if any) had its say.
+class ZeichenGrenze : public QValidator {
+public:
+    ZeichenGrenze(int max, const QValidator* innen, QObject* parent) : QValidator(parent), max_(max), innen_(innen) {}
+    State validate(QString& text, int& pos) const override {
+        const State s = innen_ ? innen_->validate(text, pos) : Acceptable;
+        if (s != Invalid && zeichenZahl(text) > max_) {
+            text = ersteZeichen(text, max_);
+            pos = std::min(pos, int(text.size()));
+        }
+        return s;
+    }
+    void fixup(QString& text) const override {
+        if (innen_) innen_->fixup(text);
+    }
+
+private:
+    int max_;
+    const QValidator* innen_;
+};
+} // namespace
+
+void grenzeZeichen(QLineEdit* e, int max) {
+    if (max <= 0) return;
+    // setMaxLength counts UTF-16 units and would cut a pair: room for `max` characters of two units each,
+    // the validator holds the characters
+    e->setMaxLength(std::min(2 * max, 32767));
+    e->setValidator(new ZeichenGrenze(max, e->validator(), e));
+}
+
 QLineEdit* edit(const QString& name, int maxLength) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    grenzeZeichen(e, maxLength);
     return e;
 }
 
@@ -102,9 +136,9 @@ void rahmenEinpassen(QWidget* w) {
 
 void begrenzeText(QPlainTextEdit* t, int max) {
     const QString s = t->toPlainText();
-    if (s.size() <= max) return;
+    if (s.size() <= max || zeichenZahl(s) <= max) return;
     const QSignalBlocker block(t);
-    t->setPlainText(s.left(max));
+    t->setPlainText(ersteZeichen(s, max));
     t->moveCursor(QTextCursor::End);
 }
 

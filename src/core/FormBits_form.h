@@ -27,7 +27,11 @@ namespace core {
 QPushButton* knopf(const QString& name, const QString& text, const QString& hint = {});
 QCheckBox* box(const QString& name, const QString& text);
 QLabel* label(const QString& text, const QString& name = {});
+// `maxLength` counts characters, as the columns do (grenzeZeichen).
 QLineEdit* edit(const QString& name, int maxLength = 0);
+// Holds `e` to `max` characters (0: no limit): typing or a paste never cuts inside a character that takes
+// two UTF-16 units. A validator `e` has keeps judging first.
+void grenzeZeichen(QLineEdit* e, int max);
 // A widget that comes and goes keeps its room, so nothing beside or below it moves under the cursor.
 void platzHalten(QWidget* w);
 // Typed letters turn upper case as they are typed; the cursor stays where the user types.
@@ -48,7 +52,7 @@ void zeichenBreit(QWidget* w, int zeichen);
 // Keeps a window with its frame (title bar, borders) inside the free area of its screen: a window given
 // that whole area as its inside reaches below the screen by the height of its title bar.
 void rahmenEinpassen(QWidget* fenster);
-// Cuts a remark to `max` characters while it is typed.
+// Cuts a remark to `max` characters while it is typed, never inside a character.
 void begrenzeText(QPlainTextEdit* t, int max);
 
 // The main navigator of the contact and staff forms: the actions and the four moves.

@@ -2,6 +2,7 @@
 #include "core/DokumentAblage.h"
 
 #include "core/AnzeigeText.h"
+#include "core/FeldWert.h"
 #include "core/Haltepunkt.h"
 #include "core/KlassenSperre.h"
 #include "core/a_univ_rout.h"
@@ -278,6 +279,7 @@ core::WriteResult dokumentAendern(core::TDataModule01& dm, int lfdNr, const Doku
         core::Record rec;
         rec.set(QStringLiteral("LfdNr"), lfdNr);
         setzeDaten(rec, d, gelesen.leer() ? core::GelesenerSatz{core::Record::fromRow(*alt), {}} : gelesen);
+        if (!gelesen.leer()) core::wieGelesenLassen(rec, gelesen, d.wieBeimLesen);
         rec.set(QStringLiteral("AendKenn"), dm.GlNKz);
         rec.set(QStringLiteral("AendDat"), jetzt);
         const core::WriteResult w = core::postEdit(dm, QStringLiteral("VAKO091"), rec, gelesen);

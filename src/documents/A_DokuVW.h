@@ -40,6 +40,7 @@ struct DokumentDaten {
     int u_001 = 0, u_010A = 0, u_010 = 0, u_030 = 0, u_040 = 0, u_041 = 0;
     QString artikelNr;
     QString zuordnung;   // which catalogue u_030 names: "" the object catalogue, kMaterial the material classes
+    QStringList wieBeimLesen;   // a change: columns whose fields show what they showed at read, written as read
 };
 extern const QString kMaterial;
 

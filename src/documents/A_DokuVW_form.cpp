@@ -104,7 +104,8 @@ QString importOrdner(core::TDataModule01& dm) {
 // Typed input takes kEingabeBreite characters; a longer stored text is shown whole and may be shortened.
 constexpr int kEingabeBreite = 60;
 void zeigeText(QLineEdit* e, const char* spalte, const QString& text) {
-    e->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QString::fromLatin1(spalte)));
+    // the whole stored text: a limit in UTF-16 units would cut a character of two units in half
+    e->setMaxLength(std::max<int>(core::feldBreite(QStringLiteral("VAKO091"), QString::fromLatin1(spalte)), int(text.size())));
     e->setText(text);
     e->setMaxLength(std::max<int>(kEingabeBreite, int(text.size())));
 }
@@ -185,8 +186,10 @@ void TFrmA_DokuVW::baue() {
     CBDokArt->setObjectName(QStringLiteral("CBDokArt"));
     CBDokArt->setEditable(true);
     CBDokArt->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QStringLiteral("DokArt")));
-    EdTitel = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Titel"), QStringLiteral("EdTitel"));
-    EdStichwort = core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Stichwort"), QStringLiteral("EdStichwort"));
+    EdTitel = bindung_.zeileOhneGrenze(core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Titel"), QStringLiteral("EdTitel")),
+                                       QStringLiteral("Titel"), QStringLiteral("Titel"));
+    EdStichwort = bindung_.zeileOhneGrenze(core::spaltenFeld(QStringLiteral("VAKO091"), QStringLiteral("Stichwort"), QStringLiteral("EdStichwort")),
+                                           QStringLiteral("Stichwort"), QStringLiteral("Stichwort"));
     zeigeText(EdTitel, "Titel", QString());
     zeigeText(EdStichwort, "Stichwort", QString());
     LblLinks = core::label(QString(), QStringLiteral("LblLinks"));
@@ -399,6 +402,7 @@ DokumentDaten TFrmA_DokuVW::panelDaten() const {
     d.u_041 = l041_;
     d.artikelNr = lArtNr_;
     d.zuordnung = k_.u_zuordnung;
+    if (zustand_ == QLatin1Char('E')) d.wieBeimLesen = bindung_.wieBeimLesen();
     return d;
 }
 
@@ -513,6 +517,7 @@ void TFrmA_DokuVW::leereDokument() {
     for (QLabel* l : {LblId, LblOrgName, LblOrgDatum, LblUebDatum, LblDateiName, LblOrdner, LblGroesse, LblLinks}) l->clear();
     zeigeText(EdTitel, "Titel", QString());
     zeigeText(EdStichwort, "Stichwort", QString());
+    bindung_.gelesen({});
     CBDokArt->setCurrentText(k_.ueb_dokart);
 }
 
@@ -539,6 +544,7 @@ void TFrmA_DokuVW::zeigeZeile(int row) {
     CBDokArt->setCurrentText(r.str(QStringLiteral("DokArt")));
     zeigeText(EdTitel, "Titel", r.str(QStringLiteral("Titel")));
     zeigeText(EdStichwort, "Stichwort", r.str(QStringLiteral("Stichwort")));
+    bindung_.gelesen(gelesen_);
     DokumentDaten d;
     d.u_001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     d.u_010A = r.toInt(QStringLiteral("LfdNr_VAKO010_A"));

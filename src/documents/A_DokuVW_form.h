@@ -3,6 +3,7 @@
 #include <QFile>
 #include <functional>
 
+#include "core/FeldBindung_form.h"
 #include "db/Connection.h"
 #include "documents/A_DokuVW.h"
 
@@ -95,6 +96,7 @@ private:
     int aktLfdNr_ = 0;
     db::Row aktZeile_;         // the row of the document shown
     core::GelesenerSatz gelesen_;   // that document as read, for its save
+    core::FeldBindung bindung_{QStringLiteral("VAKO091")};
     // link panel values behind the fields
     int l001_ = 0, l010A_ = 0, l010_ = 0, l030_ = 0, l040_ = 0, l041_ = 0;
     QString lArtNr_;

@@ -2,6 +2,8 @@
 
 #include "core/AnzeigeText.h"
 #include "core/Eingabe.h"
+#include "core/FeldWert.h"
+#include "core/Feldlaenge.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -15,6 +17,8 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
+
+#include <tuple>
 
 namespace orders {
 
@@ -274,6 +278,18 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
         return ablehnen(core::eingabeFehler(wh.fehler), QStringLiteral("AtrWHAnz"));
     if (const core::ZahlEingabe kz = core::ganzeZahl(QStringLiteral("Art-Nr"), a.atrArtKz); !kz.fehler.isEmpty())
         return ablehnen(core::eingabeFehler(kz.fehler), QStringLiteral("AtrArtKz"));
+    // hours typed are read as the German numbers they are ("1.234": 1234) or refused naming their field
+    // when the column cannot hold them as typed; hours left as shown go back as read
+    for (const auto& [spalte, caption, text] : {std::tuple{QStringLiteral("BruttoStd"), QStringLiteral("Brutto-Std"), &a.bruttoStd},
+                                                std::tuple{QStringLiteral("StdFaktor"), QStringLiteral("Faktor"), &a.stdFaktor}}) {
+        if (a.wieBeimLesen.contains(spalte)) continue;
+        try {
+            core::getipptAlsSpalte(kTabelle, spalte, *text, caption);
+        } catch (const core::FieldRefused& f) {
+            return ablehnen(f.message(), f.field());
+        }
+        *text = core::tausenderOhnePunkt(*text);
+    }
     const Stunden h = nettoStunden(a.bruttoStd, a.stdFaktor);
     if (!h.ok()) return ablehnen(h.meldung, QStringLiteral("BruttoStd"));
     if (const QString f = stundenFehler(QStringLiteral("Netto-Std"), a.nettoStd); !f.isEmpty() && h.nettoText.isEmpty())
@@ -303,6 +319,11 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             }
         } else {
             rec.set(QStringLiteral("LfdNr"), a.lfdNr);
+            // the net hours follow the gross hours and the factor: as read only while both are
+            QStringList wieGelesen = a.wieBeimLesen;
+            if (!wieGelesen.contains(QStringLiteral("BruttoStd")) || !wieGelesen.contains(QStringLiteral("StdFaktor")))
+                wieGelesen.removeAll(QStringLiteral("NettoStd"));
+            core::wieGelesenLassen(rec, gelesen, wieGelesen);
         }
         const core::WriteResult r = neu ? core::postRow(dm, kTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kTabelle, rec, gelesen);
         if (!r.ok()) {

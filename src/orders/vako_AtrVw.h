@@ -63,6 +63,7 @@ struct Auftrag {
     QString atrOrgS;           // a follow-up order's predecessor: its number
     qint64 atrOrgLfdNr = 0;    // and its LfdNr
     core::GelesenerSatz gelesen;   // the row as read: a save writes only what differs from it
+    QStringList wieBeimLesen;      // columns whose fields show what they showed at read: written as read
 };
 
 // Reads one order; false when there is none. Throws db::DbError.

@@ -241,13 +241,12 @@ QWidget* TFrm_AtrVw::baueSatz() {
     EdAtrArtLfdNr = core::edit(QStringLiteral("EdAtrArtLfdNr"), 10);
     core::nurLesen(EdAtrArtLfdNr, true);
     CBNurArt = core::box(QStringLiteral("CBNurArt"), QStringLiteral("nur ausgewählte Auftragart anzeigen"));
-    AtrBezeichnung = core::spaltenFeld(QStringLiteral("VAKO061"), QStringLiteral("AtrBezeichnung"), QStringLiteral("AtrBezeichnung"));
-    MBemerkung = new QPlainTextEdit;
+    AtrBezeichnung = bindung_.zeile(core::edit(QStringLiteral("AtrBezeichnung"), 0), QStringLiteral("AtrBezeichnung"), QStringLiteral("Atr-Bezeichnung"));
+    MBemerkung = bindung_.memo(new QPlainTextEdit, QStringLiteral("AtrBemerkung"), QStringLiteral("Bemerkung"));
     MBemerkung->setObjectName(QStringLiteral("MBemerkung"));
     MBemerkung->setMaximumHeight(60);
-    core::begrenzeText(MBemerkung, 100);
     CBDauer = core::box(QStringLiteral("CBDauer"), QStringLiteral("Dauerauftrag"));
-    EdWiederhAnz = core::edit(QStringLiteral("EdWiederhAnz"), 6);
+    EdWiederhAnz = bindung_.zeile(core::edit(QStringLiteral("EdWiederhAnz"), 6), QStringLiteral("AtrWHAnz"), QStringLiteral("Wiederholung"));
     CBWiederhEinh = new QComboBox;
     CBWiederhEinh->setObjectName(QStringLiteral("CBWiederhEinh"));
     CBWiederhEinh->addItems({QString(), QStringLiteral("Tage"), QStringLiteral("Wochen"), QStringLiteral("Monate")});
@@ -294,10 +293,10 @@ QWidget* TFrm_AtrVw::baueSatz() {
     PStunden = new QFrame;
     PStunden->setObjectName(QStringLiteral("PStunden"));
     auto* sg = new QGridLayout(PStunden);
-    wwDBEdBruttoStd = core::edit(QStringLiteral("wwDBEdBruttoStd"), 12);
+    wwDBEdBruttoStd = bindung_.zeile(core::edit(QStringLiteral("wwDBEdBruttoStd"), 0), QStringLiteral("BruttoStd"), QStringLiteral("Brutto-Std"));
     wwDBEdBruttoStd->setToolTip(QStringLiteral("Angabe der Auftragsbruttostunden in der Form NN,NN (z.B.50,0)"));
-    wwDBEdStdFaktor = core::edit(QStringLiteral("wwDBEdStdFaktor"), 12);
-    wwDBEdNettoStd = core::edit(QStringLiteral("wwDBEdNettoStd"), 12);
+    wwDBEdStdFaktor = bindung_.zeile(core::edit(QStringLiteral("wwDBEdStdFaktor"), 0), QStringLiteral("StdFaktor"), QStringLiteral("Faktor"));
+    wwDBEdNettoStd = bindung_.zeile(core::edit(QStringLiteral("wwDBEdNettoStd"), 0), QStringLiteral("NettoStd"), QStringLiteral("Netto-Std"));
     core::nurLesen(wwDBEdNettoStd, true);
     lblgesbrutto = zeitLabel(QStringLiteral("lblgesbrutto"));
     lblgesnetto = zeitLabel(QStringLiteral("lblgesnetto"));
@@ -623,6 +622,7 @@ void TFrm_AtrVw::zeigeAuftrag(const Auftrag& a) {
     lblextatrnrs->setText(a.extAtrNrS);
     PStunden->setVisible(stundenSichtbar(a.atrArt, a.atrKat));
     zeigeZeiten();
+    bindung_.gelesen(a.gelesen);
     laden_ = false;
 }
 
@@ -704,6 +704,7 @@ Auftrag TFrm_AtrVw::ausPanel() const {
     a.bruttoStd = wwDBEdBruttoStd->text();
     a.stdFaktor = wwDBEdStdFaktor->text();
     a.nettoStd = wwDBEdNettoStd->text();
+    a.wieBeimLesen = bindung_.wieBeimLesen();
     return a;
 }
 
@@ -866,6 +867,7 @@ void TFrm_AtrVw::speichern() {
         else if (r.field == QLatin1String("AtrBezeichnung")) AtrBezeichnung->setFocus();
         else if (r.field == QLatin1String("Status")) wwDBCBStatus->setFocus();
         else if (r.field == QLatin1String("AtrArt")) AUFTRAGSART->setFocus();
+        else bindung_.fokus(r.field);
         return;
     }
     const bool warNeu = v_status == QLatin1Char('N') || folgeAuftrag;

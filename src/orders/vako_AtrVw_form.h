@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
+
 #include "orders/vako_AtrVw.h"
 
 class QCheckBox;
@@ -108,6 +110,7 @@ private:
     core::TDataModule01& dm_;
     ListFilter filter_;
     Auftrag auftrag_;
+    core::FeldBindung bindung_{QStringLiteral("VAKO061")};
     Kunde kunde_;
     qint64 akt_lfdnr061 = 0;
     qint64 alt_lfdnr061 = 0;   // a follow-up's predecessor, for the content editor

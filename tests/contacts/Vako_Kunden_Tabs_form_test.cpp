@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextCursor>
@@ -31,6 +32,13 @@ using testsupport::tippe;
 using testsupport::wennModal;
 
 namespace {
+
+// A remark longer than its column that reached the field past its limit (the field cuts what is typed or
+// pasted): the save refuses it, as it refuses any value its column cannot hold.
+void zuLangeBemerkung(QPlainTextEdit* bemerkung) {
+    const QSignalBlocker ohneGrenze(bemerkung);
+    bemerkung->setPlainText(QString(1001, 'x'));
+}
 
 class KundenReiterFenster : public testsupport::VakoDbTest {
 protected:
@@ -377,7 +385,7 @@ TEST_F(KundenReiterFenster, SavingTheContactFromAPageWithInputStoresItOrKeepsThe
             } else {
                 kind<QPushButton>(w, "BtnAPNeu")->click();
                 feld = kind<QLineEdit>(w, "AP_SuchName");
-                kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));   // too long: refused
+                zuLangeBemerkung(kind<QPlainTextEdit>(w, "AP_Bemerkung"));   // refused by the save
             }
             tippe(feld, fall.getippt);
             kind<QPushButton>(w, "BtnSpeichern")->click();
@@ -538,7 +546,7 @@ TEST_F(KundenReiterFenster, AContactPersonThatCannotBeStoredKeepsTheUserOnItsPag
         reiter(w, "TabAnsprech");
         kind<QPushButton>(w, "BtnAPNeu")->click();
         tippe(kind<QLineEdit>(w, "AP_SuchName"), "SCHULZ");
-        kind<QPlainTextEdit>(w, "AP_Bemerkung")->setPlainText(QString(1001, 'x'));
+        zuLangeBemerkung(kind<QPlainTextEdit>(w, "AP_Bemerkung"));
         reiter(w, "TabAnschrift");
         EXPECT_EQ(msgs_.texts().size(), 1);
         EXPECT_EQ(tabs->currentWidget(), kind<QWidget>(w, "TabAnsprech"));

@@ -101,7 +101,7 @@ TEST_F(OwnCompany, OverlongInputIsRefusedWithTheFieldAndWritesNothing) {
     insertFirm(1, 1, "Firma");
     const struct { const char* spalte; int laenge; QString meldung; } cases[] = {
         {"Strasse", 61, zuLangMeldung("Strasse", 60)},
-        {"Bank1", 41, zuLangMeldung("Bank-Name 1", 40)},
+        {"Bank1", 51, zuLangMeldung("Bank-Name 1", 50)},
         {"FirmenAbk", 11, zuLangMeldung("Firmen-Abk", 10)},
         {"Register", 101, zuLangMeldung("Registerangabe", 100)},
     };
@@ -116,6 +116,19 @@ TEST_F(OwnCompany, OverlongInputIsRefusedWithTheFieldAndWritesNothing) {
     }
     EXPECT_EQ(firm()->str("Ort"), "Bremen");
     EXPECT_TRUE(firm()->isNull("AendDat"));
+}
+
+// The limits count characters as the columns do: a bank name at its column's full 50 characters, one of
+// them outside the BMP (two UTF-16 units), is saved as it stands.
+TEST_F(OwnCompany, ATextAtItsColumnsWidthInCharactersIsSaved) {
+    insertFirm(1, 1, "Firma");
+    FStamm rules(dm());
+    FirmenStamm f = rules.Laden();
+    const QString bank = QString(49, 'B') + QString::fromUtf8("\xF0\x9F\x8F\xA6");
+    f.werte["Bank1"] = bank;
+    const WriteResult r = rules.Speichern(f);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(firm()->str("Bank1"), bank);
 }
 
 TEST_F(OwnCompany, BelowLevel99TheTenantStaysAsStored) {

@@ -1,0 +1,338 @@
+// Every window that saves a record it read: the row stored with hard values in every column (line ends of
+// every kind and a no-break blank in memos, texts at their column's full length, one ending in a character
+// outside the BMP, decimals at the column's scale, NULL and 0, a date-time at 08:00); the real window
+// opens it, the user changes one other field and saves: every other column stays byte for byte as stored.
+//
+// A window joins by a row in kFenster: its table, the stored row, the field the user changes and how the
+// window is opened, changed and saved.
+#include "accounting/ArtikelVw_form.h"
+#include "accounting/KontenVw_form.h"
+#include "contacts/VAKO_Kartei_Fakt.h"
+#include "contacts/VAKO_Kartei_form.h"
+#include "contacts/VAKO_Kartei_Fakt_form.h"
+#include "contacts/Vako_Kunden_Rechnung_form.h"
+#include "contacts/Vako_Kunden_form.h"
+#include "core/AbkVw_form.h"
+#include "documents/A_DokuVW_form.h"
+#include "core/DataModule.h"
+#include "core/FStamm_form.h"
+#include "core/Record.h"
+#include "core/RowUpdate.h"
+#include "core/WindowRegistry.h"
+#include "orders/vako_AtrVw_form.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using core::Record;
+using testsupport::kind;
+
+namespace {
+
+const QString kBau = QString::fromUtf8("\xF0\x9F\x8F\x97");                 // one character, two UTF-16 units
+const QString kMemo = QString::fromUtf8("Zeile 1\r\nZeile 2\rZeile 3\xE2\x80\xA8Kasse\xC2\xA0Nord\n");
+const QString kNbsp = QString::fromUtf8("\xC2\xA0");
+const QDateTime kAcht(QDate(2024, 3, 1), QTime(8, 0));
+QString voll(const QString& anfang, int laenge, const QString& ende = {}) {   // `laenge` characters
+    return anfang + QString(laenge - anfang.size() - (ende.isEmpty() ? 0 : 1), QLatin1Char('x')) + ende;
+}
+
+class FelderWieGelesen;
+
+struct Fenster {
+    const char* was;
+    const char* tabelle;
+    Record zeile;                          // as stored, its key "LfdNr" included
+    const char* feld;                      // the column the user changes
+    QString wert;                          // ... and what it holds afterwards
+    QStringList vomProgramm;               // columns the save sets itself (stamps)
+    // Opens the real window on row `lfdNr`, changes that field to `wert` and saves.
+    std::function<void(FelderWieGelesen&, int lfdNr, const QString& wert)> aendern;
+};
+
+class FelderWieGelesen : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().DBName = QStringLiteral("VAKO_7");
+        dm().GlServiceLogin = true;   // every right
+        dm().GlZ1 = 1;
+        dm().GlMWSt1 = 19;
+        dm().GlMWSt2 = 7;
+        core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
+                                      "LfdNr");
+    }
+
+public:
+    platform::ScriptedMessages msgs;
+
+    // The customer window: opened on the customer, "Ändern", the field typed over, "Speichern".
+    void kunde(int lfdNr, const QString& feld, const QString& wert) {
+        contacts::TFrm_Kunden::registerWindow();
+        bool gespeichert = false;
+        testsupport::wennModal("TFrm_Kunden", [&](QWidget& w) {
+            testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
+            kind<QPushButton>(w, "BtnAendern")->click();
+            EXPECT_EQ(static_cast<contacts::TFrm_Kunden&>(w).modus(), core::Modus::Aendern);
+            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            gespeichert = static_cast<contacts::TFrm_Kunden&>(w).modus() == core::Modus::Info;
+        });
+        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Adress-Verwaltung"),
+                                                                   {"OArt", "VArt", "Aufruf", "Kunde"},
+                                                                   {"I", "A", "M", QString::number(lfdNr)}});
+        EXPECT_TRUE(gespeichert) << msgs.texts().join(" | ").toStdString();
+    }
+    // The customer's contact person page: the person shown, "Ändern", the field typed over, "Speichern".
+    void ansprechpartner(int kunde, const QString& feld, const QString& wert) {
+        contacts::TFrm_Kunden::registerWindow();
+        testsupport::wennModal("TFrm_Kunden", [&](QWidget& w) {
+            testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
+            auto* tabs = kind<QTabWidget>(w, "PageControl");
+            tabs->setCurrentWidget(kind<QWidget>(w, "TabAnsprech"));
+            kind<QPushButton>(w, "BtnAPAendern")->click();
+            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            kind<QPushButton>(w, "BtnAPSpeichern")->click();
+        });
+        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Adress-Verwaltung"),
+                                                                   {"OArt", "VArt", "Aufruf", "Kunde"},
+                                                                   {"I", "A", "M", QString::number(kunde)}});
+    }
+    // The record card of the contact: the entry opened from the list, the field typed over, "Speichern".
+    void karteneintrag(int kunde, const QString& feld, const QString& wert) {
+        contacts::TFrmVAKO_Kartei::registerWindow();
+        testsupport::wennModal<contacts::TFrmVAKO_Kartei>([&](contacts::TFrmVAKO_Kartei& k) {
+            auto* grid = kind<QTableView>(k, "wwDBG011");
+            const QModelIndex erste = grid->model()->index(0, 0);
+            grid->setCurrentIndex(erste);
+            emit grid->doubleClicked(erste);
+            testsupport::bearbeite(kind<QLineEdit>(k, feld.toLatin1().constData()), wert);
+            kind<QPushButton>(k, "BtnSpeichern")->click();
+            k.reject();
+        });
+        core::WindowRegistry::open(nullptr, dm(),
+                                   {QStringLiteral("TFrmVAKO_Kartei"), QStringLiteral("Karteikarte"),
+                                    {"u_lfdnr001", "u_lfdnr005", "u_lfdnr010", "u_lfdnr010A", "u_lfdnr030", "u_lfdnr061", "u_btnwkz",
+                                     "u_vorlage", "u_gesamt"},
+                                    {kunde, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
+    }
+    // The own company: the window on the stored row, the field typed over, "Speichern".
+    void firma(int, const QString& feld, const QString& wert) {
+        core::TFrm_FStamm f(dm(), QString());
+        testsupport::bearbeite(f.findChild<QLineEdit*>(feld), wert);
+        f.findChild<QPushButton*>(QStringLiteral("btnSpeichern"))->click();
+    }
+    // The order window on the order: "Bearbeiten", the field typed over, "Speichern".
+    void auftrag(int lfdNr, const QString& feld, const QString& wert) {
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 91}, {"Gruppe", 91}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Hauptuntersuchung"}, {"ArtNr", "SPP-HU"}, {"ArtLfdNr", 2}});
+        orders::TFrm_AtrVw f(dm(), lfdNr, 0, 0);
+        f.show();
+        kind<QPushButton>(f, "BtnBearb")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.modus(), 'B') << msgs.texts().join(" | ").toStdString();
+    }
+    // The article window: the article picked in the tree, "Ändern", the field typed over, "Speichern".
+    void artikel(int, const QString& feld, const QString& wert) {
+        accounting::TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
+        f.show();
+        auto* baum = kind<QTreeWidget>(f, "TreeArtikel");
+        const auto treffer = baum->findItems(QStringLiteral("BANK-"), Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(treffer.isEmpty());
+        baum->setCurrentItem(treffer.first());
+        kind<QPushButton>(f, "BtnAendern")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+        EXPECT_EQ(f.zustand(), 'B') << msgs.texts().join(" | ").toStdString();
+    }
+    // The chart of accounts: the account picked in the tree, "Ändern", the field typed over, "Speichern".
+    void konto(int, const QString& feld, const QString& wert) {
+        accounting::TFrm_KontenVw f(dm());
+        f.show();
+        auto* baum = kind<QTreeWidget>(f, "TreeKonten");
+        for (QTreeWidgetItemIterator it(baum); *it; ++it)
+            if ((*it)->text(0).section(QStringLiteral(": "), 1, 1) == QLatin1String("1600")) baum->setCurrentItem(*it);
+        kind<QPushButton>(f, "BtnAendern")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    // The code list of general codes on its entry: "Ändern", the field typed over, "Speichern".
+    void kuerzel(int, const QString& feld, const QString& wert) {
+        core::TFrm_AbkVw f(dm(), QStringLiteral("A"), QString());
+        kind<QPushButton>(f, "btnAendern")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "btnSpeichern")->click();
+    }
+    // The documents window on all documents: the row clicked, "Ändern", the field typed over, "Speichern".
+    void dokument(int, const QString& feld, const QString& wert) {
+        documents::TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+        f.show();
+        testsupport::klickeZeile(kind<QTableView>(f, "GridDok"), 0);
+        kind<QPushButton>(f, "BtnAendern")->click();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    // The customer's billing page: read, "Ändern", the field typed over, "Speichern".
+    void abrechnung(int, const QString& objekt, const QString& wert) {
+        contacts::TRechnungSeite seite(dm());
+        seite.lesen(5, QStringLiteral("Muster"));
+        kind<QPushButton>(seite, "BtnReAendern")->click();
+        testsupport::bearbeite(kind<QLineEdit>(seite, objekt.toLatin1().constData()), wert);
+        kind<QPushButton>(seite, "BtnReSpeichern")->click();
+    }
+    // The billing input of the record card: the position opened, the field typed over, "Speichern".
+    void position(int lfdNr, const QString& objekt, const QString& wert) {
+        contacts::KarteiFaktPanel panel(dm());
+        contacts::FaktFilter f;
+        f.lfdNr001 = 7;
+        panel.setFilter(f);
+        ASSERT_TRUE(panel.oeffnen(lfdNr));
+        testsupport::bearbeite(kind<QLineEdit>(*panel.input(), objekt.toLatin1().constData()), wert);
+        panel.speichern();
+    }
+};
+
+const Fenster kFenster[] = {
+    {"customer", "VAKO001",
+     Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "0000000042"}, {"AdrArt", "0100000100"}, {"SuchName", voll("MUSTER", 30)},
+            {"TreeTitle", voll("MUSTER", 30)}, {"Name1", voll("Muster ", 50, kBau)}, {"Name2", voll("Eva" + kNbsp + "Maria ", 50)},
+            {"Name3", QVariant()}, {"Name4", ""}, {"Anrede1", voll("Frau ", 30)}, {"Strasse", "Hauptstraße" + kNbsp + "1 "},
+            {"PLZS", "50667"}, {"Ort", "Köln"}, {"LKZ", "D"}, {"Telefon", "0221 1"}, {"EMail", "info@muster.de"},
+            {"WWW", voll("www.", 80)}, {"Status", "A"}, {"Bemerkung", kMemo}, {"GueltBis", QDate(2030, 12, 31)}, {"RefKdNr", QVariant()},
+            {"Gruppe", 0}, {"ExtDBNr", QVariant()}, {"DLDBNr", ""}, {"KoordN", "50.9413"}, {"LfdNr_VAKO005", 0}, {"ErstDat", kAcht},
+            {"ErstKenn", "7"}},
+     "Telefon", "0221 99", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.kunde(lfdNr, "Telefon", wert); }},
+    {"billing position", "VAKO060",
+     Record{{"Mandant", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"}, {"ArtText", voll("Wartung ", 80, kBau)},
+            {"Anzahl", "3"}, {"Faktor", "100.25"}, {"Betrag", "1234567.89"}, {"BruttoBetrag", 0}, {"Steuer", "19"}, {"Status", " "},
+            {"AtrNr", "0"}, {"PersNr", QVariant()}, {"ReNr", QVariant()}, {"ZText", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Anzahl", "4", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.position(lfdNr, "EdAnzahl", wert); }},
+    {"billing page", "VAKO003",
+     Record{{"Mandant", 1}, {"LfdNr", 3}, {"TreeTitle", "5"}, {"LfdNr_VAKO001", 5}, {"GueltVon", QDate(2024, 1, 1)}, {"GueltBis", QVariant()},
+            {"AbrRythmus", 0}, {"AbrArt", QVariant()}, {"AbrFahrtKosten", ""}, {"AbrKmKosten", "0.35"}, {"AbrAnfPauschale", "100.25"},
+            {"AbrAnfKm", 0}, {"AbrAnfZone", QVariant()}, {"StdSatz1", "45.5"}, {"StdSatz2", "12345678.91"}, {"BruttoStd", "1234.56"},
+            {"VorOrtFaktor", "2.13"}, {"ZKond", 2}, {"MandReferenz", voll("M-", 35, kBau)}, {"IBAN", "DE02120300000000202051"},
+            {"BIC", "BYLADEM1001"}, {"DBName", voll("kunde", 50)}, {"ABEErteilt", QDate(2024, 2, 29)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "StdSatz1", "46,75", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.abrechnung(lfdNr, "StdSatz1", wert); }},
+    {"contact person", "VAKO002",
+     Record{{"Mandant", 1}, {"LfdNr", 21}, {"LfdNr_VAKO001", 5}, {"SuchName", voll("SCHULZ", 30)}, {"TreeTitle", voll("SCHULZ", 30)}, {"Name1", voll("Schulz ", 50, kBau)},
+            {"Name2", "Eva" + kNbsp + "Maria "}, {"Name3", QVariant()}, {"Anrede1", ""}, {"Anrede2", voll("Sehr geehrte ", 30)},
+            {"Strasse", QVariant()}, {"PLZS", "50667"}, {"Ort", "Köln"}, {"Telefon", "0221 2"}, {"EMail", voll("e@", 80)},
+            {"Status", "A"}, {"Abteilung", voll("Bau", 40, kBau)}, {"Bemerkung", kMemo}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Telefon", "0221 98", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int, const QString& wert) { t.ansprechpartner(5, "AP_Telefon", wert); }},
+    {"record-card entry", "VAKO011",
+     Record{{"Mandant", 1}, {"LfdNr", 31}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 0}, {"LfdNr_VAKO010", QVariant()}, {"LfdNr_VAKO061", 0},
+            {"AtrNr", voll("A-", 20, kBau)}, {"TreeTitle", voll("A-", 20, kBau)}, {"PersNr", QVariant()}, {"DokDat", QDate(2024, 3, 1)},
+            {"SA", voll("TELEFONNOTIZ", 20)}, {"Text", "Rückruf"}, {"Status", " "}, {"VorlageDatum", QVariant()}, {"Erledigt", kAcht},
+            {"FaktPos", 0}, {"ZeitAngabe", 1}, {"ZeitVon", kAcht}, {"ZeitBis", QDateTime(QDate(2024, 3, 1), QTime(9, 15))},
+            {"FahrStrecke", "100.25"}, {"Ticket_1", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Text", voll("Rückruf ", 120, kBau), {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int, const QString& wert) { t.karteneintrag(5, "EdDokText", wert); }},
+    {"own company", "VAKO013",
+     Record{{"Mandant", 1}, {"LfdNr", 1}, {"FirmenAbk", "XYZ"}, {"Bezeichnung", voll("Spielplatz ", 80, kBau)}, {"Name1", QVariant()},
+            {"Name2", "Prüf" + kNbsp + "GmbH "}, {"Name3", ""}, {"Strasse", voll("Hauptstraße ", 60)}, {"PLZ", "50667"}, {"Ort", "Köln"},
+            {"Bank1", voll("Sparkasse ", 50)}, {"IBAN1", QVariant()}, {"Register", voll("HRB ", 100, kBau)}, {"MandantenSystem", 0},
+            {"KoordN", "50.9413"}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Ort", "Bonn", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int, const QString& wert) { t.firma(0, "edOrt", wert); }},
+    {"order", "VAKO061",
+     Record{{"Mandant", 1}, {"LfdNr", 41}, {"AtrNrS", "2024-00041"}, {"TreeTitle", "2024-00041"}, {"AtrJahr", 2024}, {"AtrNr", 41},
+            {"NSort", 0}, {"Status", "0 Inaktiv"}, {"AtrDatum", QDate(2024, 3, 1)}, {"StartDatum", QDate(2024, 3, 1)},
+            {"EndDatumPlan", QDate(2024, 3, 8)}, {"AtrArt", "Hauptuntersuchung"}, {"AtrDauerKz", 0}, {"AtrKat", "SPP-HU"},
+            {"AtrArtKz", 2}, {"AtrBezeichnung", "Park"}, {"AtrBemerkung", kMemo}, {"AtrWHAnz", QVariant()}, {"AtrWHEinh", QVariant()},
+            {"LfdNr_VAKO001", 0}, {"ANAG_LfdNr", 5}, {"ANAG_Name1", voll("Muster ", 50, kBau)},
+            {"ANAG_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"LfdNr_VAKO005", 3}, {"Ausf_LfdNr", 3}, {"Ausf_Name1", ""},
+            {"Ausf_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"BruttoStd", "2.125"},
+            {"StdFaktor", "1.5"}, {"NettoStd", "3.19"}, {"DLDBNr", QVariant()}, {"ExtDBNr", ""}, {"ExtAtrNrS", ""}, {"ErstDat", kAcht},
+            {"ErstKenn", "7"}},
+     "AtrBezeichnung", voll("Park ", 100, kBau), {"AendDat", "AendKenn", "APZ_Nr", "Ausf_Name1"},   // the executor's name as looked up
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.auftrag(lfdNr, "AtrBezeichnung", wert); }},
+    {"article", "VAKO046",
+     Record{{"Gruppe", 0}, {"TreeTitle", QVariant()}, {"ArtNr", "BANK-" + voll("", 14, kBau)}, {"ArtGruppe", voll("BAENKE", 20)},
+            {"USTKz", "1"}, {"Text", voll("Parkbank ", 80, kBau)}, {"LangText", kMemo}, {"LangText2", QVariant()}, {"VK", "1234567.89"},
+            {"EK", "2.125"}, {"LagerBest", 0}, {"ResBest", QVariant()}, {"GrenzBest", "100.25"}, {"Bestmenge", "0.01"},
+            {"Bestdat", QDate(2024, 2, 29)}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO001_HL", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "VK", "1234567,90", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.artikel(lfdNr, "EdVK", wert); }},
+    {"account", "VAKO022",
+     Record{{"Mandant", 1}, {"LfdNr", 61}, {"Gruppe", 0}, {"Konto", "1600"}, {"KontoBez", "Kasse" + kNbsp + "Nord"}, {"Bemerkung", kMemo},
+            {"KtoArt", 1}, {"Verwendung", 1}, {"SammelKZ", QVariant()}, {"SammelKonto", voll("S", 20, kBau)}, {"AutoKz", "0"},
+            {"AutoKonto", QVariant()}, {"NK", ""}, {"ZusatzFkt", QVariant()}, {"KontoGruppe", voll("G", 20)}, {"ErstDat", kAcht},
+            {"ErstKenn", "7"}},
+     "KontoBez", "Kasse Nord " + kBau, {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.konto(lfdNr, "EdKontoBez", wert); }},
+    {"code list", "VAKO058",
+     Record{{"Mandant", 1}, {"LfdNr", 71}, {"Gruppe", 71}, {"TreeTitle", "TEL;Telefon"}, {"SA", "A"}, {"Abk", "TEL"},
+            {"Bezeichnung", voll("Telefon ", 60, kBau)}, {"Kurztext", "Anruf" + kNbsp + "beim Kunden "}, {"Langtext", kMemo}, {"FaktPos", 0},
+            {"Schutz", QVariant()}, {"ArtLfdNr", QVariant()}, {"ArtNr", ""}, {"Sonder", voll("S", 20, kBau)}, {"SFarbe1", QVariant()},
+            {"Anzahl1", QVariant()}, {"Einheit", QVariant()}, {"Anzahl2", 0}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Kurztext", "Rückruf", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.kuerzel(lfdNr, "edKurztext", wert); }},
+    {"document", "VAKO091",
+     Record{{"Mandant", 1}, {"LfdNr", 81}, {"TreeTitle", "Bericht"}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO010_A", 0}, {"LfdNr_VAKO010", 0},
+            {"LfdNr_VAKO030", 0}, {"LfdNr_VAKO040", 0}, {"LfdNr_VAKO041", 0}, {"Zuordnung1", ""}, {"DokArt", "Bericht"},
+            {"Titel", voll("Prüfbericht ", 80, kBau)}, {"Stichwort", "Spiel" + kNbsp + "platz "}, {"DateiNameOrg", voll("a", 50)},
+            {"DateiName", "81.pdf"}, {"OrgDatum", kAcht}, {"UebDatum", kAcht}, {"Status", QVariant()}, {"ArtikelNr", ""},
+            {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Stichwort", "Spielplatz Süd", {"AendDat", "AendKenn", "APZ_Nr", "LfdNr_VAKO005"},   // the staff member who changed it
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.dokument(lfdNr, "EdStichwort", wert); }},
+};
+
+// A stored number without its trailing zeros ("4.00", "4" -> "4"), a text as it stands.
+std::string ohneNullen(QString s) {
+    s = s.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(' ')))
+        while (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))) {
+            const bool punkt = s.endsWith(QLatin1Char('.'));
+            s.chop(1);
+            if (punkt) break;
+        }
+    return s.toStdString();
+}
+
+// A value as the engine hands it, to the byte: its type and its text.
+std::string roh(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return "NULL";
+    const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray().toHex() : v.toString().toUtf8();
+    return std::string(v.typeName()) + ":" + bytes.toStdString();
+}
+
+TEST_F(FelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
+    for (const Fenster& f : kFenster) {
+        SCOPED_TRACE(f.was);
+        msgs.clear();
+        Record zeile = f.zeile;
+        int lfdNr = zeile.toInt("LfdNr");
+        if (zeile.has("LfdNr")) core::insertRecord(conn(), f.tabelle, zeile);
+        else lfdNr = int(core::insertRecordReturningId(conn(), f.tabelle, zeile, "LfdNr"));
+        const QString lies = QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(f.tabelle);
+        const Record vorher = Record::fromRow(*conn().first(lies, {lfdNr}));
+
+        f.aendern(*this, lfdNr, f.wert);
+
+        const Record nachher = Record::fromRow(*conn().first(lies, {lfdNr}));
+        EXPECT_EQ(ohneNullen(nachher.str(f.feld)), ohneNullen(f.wert))
+            << "the change is saved: " << msgs.texts().join(" | ").toStdString();
+        for (const QString& spalte : vorher.fields())
+            if (spalte.compare(f.feld, Qt::CaseInsensitive) != 0 && !f.vomProgramm.contains(spalte, Qt::CaseInsensitive))
+                EXPECT_EQ(roh(nachher.value(spalte)), roh(vorher.value(spalte))) << spalte.toStdString();
+    }
+}
+
+} // namespace
