@@ -210,7 +210,7 @@ TEST_F(Objekte, PositionText) {
 
 TEST_F(Objekte, InspectionSequenceField) {
     zeile(1, 5, 1, 1);
-    for (const auto& [feld, nsort] : {std::pair{"abc", 0}, {"7", 7}}) {
+    for (const auto& [feld, nsort] : {std::pair{"abc", 0}, {"7", 7}, {"1.000", 1000}}) {
         ObjektEingabe e = eingabe("Schaukel");
         e.reihenfolge = feld;
         const SpeicherErgebnis r = speichereObjekt(dm(), e, neu(2, 1));
