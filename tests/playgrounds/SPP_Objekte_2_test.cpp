@@ -210,7 +210,7 @@ TEST_F(Objekte, PositionText) {
 
 TEST_F(Objekte, InspectionSequenceField) {
     zeile(1, 5, 1, 1);
-    for (const auto& [feld, nsort] : {std::pair{"abc", 0}, {"7", 7}, {"1.000", 1000}}) {
+    for (const auto& [feld, nsort] : {std::pair{"abc", 0}, {"7", 7}}) {
         ObjektEingabe e = eingabe("Schaukel");
         e.reihenfolge = feld;
         const SpeicherErgebnis r = speichereObjekt(dm(), e, neu(2, 1));
@@ -222,6 +222,7 @@ TEST_F(Objekte, InspectionSequenceField) {
     dm().GlChildLi = {"2", "3"};
     EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 8);
     EXPECT_EQ(reihenfolgeAus("  "), std::nullopt) << "empty: unchanged";
+    EXPECT_EQ(reihenfolgeAus("1.000"), 1000) << "a thousand as German writes it";
 }
 
 TEST_F(Objekte, WorkstationsInsertingPlaygroundsAtOnceGetNumbersAndGroupsOfTheirOwn) {
