@@ -193,8 +193,8 @@ TEST_F(PlatzFelderWieGelesen, NumbersAreReadAsGermanWritesThemOrRefusedNamingThe
     core::insertRecord(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
     core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
                                                  {"PruefArtKZ", "HU"}, {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"}});
-    const auto nsort = [this] { return conn().scalar("SELECT NSort FROM VAKO010 WHERE LfdNr=2").toInt(); };
-    const auto abstand = [this] { return conn().scalar("SELECT PruefAbstand FROM VAKO017 WHERE LfdNr=4").toInt(); };
+    const auto nsort = [this] { return conn().scalar("SELECT NSort FROM VAKO010 WHERE LfdNr=?", {2}).toInt(); };
+    const auto abstand = [this] { return conn().scalar("SELECT PruefAbstand FROM VAKO017 WHERE LfdNr=?", {4}).toInt(); };
     const struct {
         const char* getippt;
         int gespeichert;       // 0: refused
