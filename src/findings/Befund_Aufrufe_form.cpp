@@ -92,9 +92,9 @@ void verbinde(QObject* ctx, const BefundNavi& n, const BefundNaviAktionen& a) {
     for (const auto& [knopf, aktion] : paare) QObject::connect(knopf, &QPushButton::clicked, ctx, [aktion] { aktion(); });
 }
 
-BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QString& datumTitel) {
+BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QString& datumTitel, core::FeldBindung& bindung) {
     BefundText t;
-    t.kurz = core::spaltenFeld(QStringLiteral("VAKO020"), QStringLiteral("Kurztext"), QStringLiteral("wwDBEd_BKText"));
+    t.kurz = bindung.zeile(core::edit(QStringLiteral("wwDBEd_BKText")), QStringLiteral("Kurztext"), textTitel);
     t.vorlage = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
     auto* zeile = new QHBoxLayout;
     zeile->setContentsMargins(0, 0, 0, 0);
@@ -105,9 +105,8 @@ BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QStrin
     core::addFeld(g, 0, 0, textTitel, feld);
     t.datum = new core::DatumFeld(QStringLiteral("wwDBEd_PrfDatum"));
     core::addFeld(g, 1, 0, datumTitel, t.datum);
-    t.lang = new QPlainTextEdit;
+    t.lang = bindung.memo(new QPlainTextEdit, QStringLiteral("Befund1"), textTitel);
     t.lang->setObjectName(QStringLiteral("wwDBRE_Befund"));
-    core::begrenzeText(t.lang, 1000);
     g->addWidget(t.lang, 2, 0, 1, 2);
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/WindowRegistry.h"
 #include "core/Fehlerklassen.h"
+#include "core/FeldBindung_form.h"
 
 #include <QColor>
 #include <QList>
@@ -86,14 +87,15 @@ BefundNavi baueBefundNavi();
 // Each button calls its action for the lifetime of `ctx`.
 void verbinde(QObject* ctx, const BefundNavi& n, const BefundNaviAktionen& a);
 
-// Short text with its template button, the date and the long text in rows 0 to 2 of `g`.
+// Short text with its template button, the date and the long text in rows 0 to 2 of `g`; the texts bound
+// to their columns of VAKO020 in `bindung`.
 struct BefundText {
     QLineEdit* kurz = nullptr;
     QPushButton* vorlage = nullptr;
     core::DatumFeld* datum = nullptr;
     QPlainTextEdit* lang = nullptr;
 };
-BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QString& datumTitel);
+BefundText baueBefundText(QGridLayout* g, const QString& textTitel, const QString& datumTitel, core::FeldBindung& bindung);
 
 // The picture with "Kamera", "Bild neu" and "Bild löschen" below it (and `nummer` between the two).
 struct BildBereich {

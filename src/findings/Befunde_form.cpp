@@ -102,7 +102,7 @@ TFrm_Befunde::TFrm_Befunde(core::TDataModule01& dm, const ArtKontext& k, QWidget
     auto* haupt = new QWidget;
     haupt->setObjectName(QStringLiteral("TSBefund"));
     auto* g = new QGridLayout(haupt);
-    const BefundText text = baueBefundText(g, QStringLiteral("Befund"), QStringLiteral("Prüfdatum"));
+    const BefundText text = baueBefundText(g, QStringLiteral("Befund"), QStringLiteral("Prüfdatum"), bindung_);
     wwDBEd_BKText = text.kurz;
     SBtn_Befund = text.vorlage;
     wwDBEd_PrfDatum = text.datum;
@@ -414,6 +414,7 @@ bool TFrm_Befunde::zeigeZeile() {
     zeigeStempel(r);
     zeigeBild(r->str(QStringLiteral("BildNummer")));
     laden_ = false;
+    bindung_.gelesen(gelesen_);
     geaendert_ = false;
     if (v_stat == QLatin1Char('E') || v_stat == QLatin1Char('N')) setzeModus(QLatin1Char('B'));
     return true;
@@ -463,6 +464,7 @@ ArtEingabe TFrm_Befunde::eingabe() const {
     e.reaktiviert = reaktiviert_;
     e.melder = melder().lies();
     if (melderFuer_ == befund_) e.melder.gelesen = melderGelesen_;
+    if (befund_ == gelesen_.werte.toInt(QStringLiteral("LfdNr"))) e.wieBeimLesen = bindung_.wieBeimLesen();
     return e;
 }
 

@@ -76,6 +76,7 @@ private:
     QChar v_stat = QLatin1Char('B');
     int befund_ = 0;
     core::GelesenerSatz gelesen_;   // the finding shown, as read
+    core::FeldBindung bindung_{QStringLiteral("VAKO020")};   // its texts: one left alone is saved as read
     int melderFuer_ = -1;   // the finding whose reporter the reporter fields show
     core::GelesenerSatz melderGelesen_;   // that reporter's row as loaded
     int platz_ = 0;

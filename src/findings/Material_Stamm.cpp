@@ -10,6 +10,7 @@
 #include "core/Verweise.h"
 #include "db/Conditions.h"
 #include "core/a_VAKO_Listen.h"
+#include "core/FeldWert.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "platform/PathMapping.h"
 
@@ -122,11 +123,12 @@ core::WriteResult MaterialStamm::neueKlasse(int haupt, const QString& name, cons
 }
 
 core::WriteResult MaterialStamm::klasseAendern(int lfdNr, const QString& name, const QString& kurz, const QString& lang,
-                                               const QDateTime& jetzt, core::GelesenerSatz gelesen) {
+                                               const QDateTime& jetzt, core::GelesenerSatz gelesen, const QStringList& wieBeimLesen) {
     if (name.trimmed().isEmpty()) return core::WriteResult::refused(eingabeFehler(kKeineKlassenbezeichnung), QStringLiteral("Bezeichnung"));
     return schreibe(kSchreibKlasseFehler, [&] {
-        const core::Record neu{{"LfdNr", lfdNr}, {"Bezeichnung", name}, {"Kurztext", kurz}, {"Langtext", lang},
-                               {"AendDat", jetzt},  {"AendKenn", dm_.GlNKz}};
+        core::Record neu{{"LfdNr", lfdNr}, {"Bezeichnung", name}, {"Kurztext", kurz}, {"Langtext", lang},
+                         {"AendDat", jetzt},  {"AendKenn", dm_.GlNKz}};
+        core::wieGelesenLassen(neu, gelesen, wieBeimLesen);   // whatever the widget made of a text left alone
         // only what the user changed against the class as shown, so a text changed meanwhile elsewhere
         // stays; a class another workstation deleted meanwhile is not saved, and that is said
         return core::updateGelesen(dm_.db(), kCodes, neu, gelesen);

@@ -39,9 +39,10 @@ public:
     // A new main class (haupt 0: Gruppe = its own number) or a sub-class of `haupt`.
     core::WriteResult neueKlasse(int haupt, const QString& name, const QString& kurz, const QString& lang, const QDateTime& jetzt);
     // Changes a class; with `gelesen` (the class's row as shown) only what differs from it, refused when
-    // another workstation changed the same text meanwhile.
+    // another workstation changed the same text meanwhile; the columns of `wieBeimLesen` (fields that show
+    // what they showed at read) stay as read.
     core::WriteResult klasseAendern(int lfdNr, const QString& name, const QString& kurz, const QString& lang, const QDateTime& jetzt,
-                                    core::GelesenerSatz gelesen = {});
+                                    core::GelesenerSatz gelesen = {}, const QStringList& wieBeimLesen = {});
     // The sub-class alone, or the main class with its sub-classes, and the question before.
     KlassenLoeschung loeschung(int klasse, bool haupt, const QString& name) const;
     // Removes the rows for good in one statement of one transaction; a main class takes the sub-classes it

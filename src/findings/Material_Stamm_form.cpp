@@ -94,12 +94,11 @@ void TFrm_Material_Stamm::buildUi() {
     auto* gB = new QGridLayout(sB);
     LblArt = core::label(QStringLiteral("Material-Klasse"), QStringLiteral("LblArt"));
     StatusK = core::label(QStringLiteral("INFO"), QStringLiteral("StatusK"));
-    EdObjektKlasse = core::edit(QStringLiteral("EdObjektKlasse"), 60);
+    EdObjektKlasse = bindung_.zeile(core::edit(QStringLiteral("EdObjektKlasse")), QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"));
     lblanzverwendung = core::label(QString(), QStringLiteral("lblanzverwendung"));
-    EdKurzText = core::edit(QStringLiteral("EdKurzText"), 80);
-    MLangtext = new QPlainTextEdit;
+    EdKurzText = bindung_.zeile(core::edit(QStringLiteral("EdKurzText")), QStringLiteral("Kurztext"), QStringLiteral("Kurztext"));
+    MLangtext = bindung_.memo(new QPlainTextEdit, QStringLiteral("Langtext"), QStringLiteral("Langtext"));
     MLangtext->setObjectName(QStringLiteral("MLangtext"));
-    core::begrenzeText(MLangtext, 500);
     DBLfdNr = core::edit(QStringLiteral("DBLfdNr"));
     DBLfdNr->setReadOnly(true);
     gB->addWidget(LblArt, 0, 0, 1, 2);
@@ -238,6 +237,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
         lblanzverwendung->clear();
         verw_.lblanzverwendung2->clear();
         gezeigt_ = eingaben();
+        bindung_.gelesen({});
         return;
     }
     const bool haupt = akt_ebene == 0;
@@ -248,6 +248,7 @@ void TFrm_Material_Stamm::VersorgBS_Klasse() {
     MLangtext->setPlainText(k->str(QStringLiteral("Langtext")));
     DBLfdNr->setText(k->str(QStringLiteral("LfdNr")));
     gezeigt_ = eingaben();
+    bindung_.gelesen({core::Record::fromRow(*k), QStringLiteral("Die Klasse ") + k->str(QStringLiteral("Bezeichnung"))});
     verw_.LblIdNr->setText(QStringLiteral("IdNr [") + QString::number(akt_klfdnr) + QLatin1Char(']'));
     verw_.LblVerwKopf->setText(QStringLiteral("  Verwendung für: ") + k->str(QStringLiteral("Bezeichnung")));
     // nothing links objects to materials, so the count is 0
@@ -267,6 +268,7 @@ void TFrm_Material_Stamm::SetzStatus(QChar status) {
         MLangtext->clear();
         lblanzverwendung->clear();
         gezeigt_ = eingaben();
+        bindung_.gelesen({});
     }
 }
 
@@ -368,7 +370,8 @@ void TFrm_Material_Stamm::speichern() {
                               MLangtext->toPlainText(), jetzt);
     } else if (v_status == QLatin1Char('E') && k) {
         r = stamm_.klasseAendern(k->toInt(QStringLiteral("LfdNr")), EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText(),
-                                 jetzt, {core::Record::fromRow(*k), QStringLiteral("Die Klasse ") + k->str(QStringLiteral("Bezeichnung"))});
+                                 jetzt, {core::Record::fromRow(*k), QStringLiteral("Die Klasse ") + k->str(QStringLiteral("Bezeichnung"))},
+                                 bindung_.wieBeimLesen());
     } else {
         return;
     }

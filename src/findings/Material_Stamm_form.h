@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
 #include "findings/KatalogSeiten_form.h"
 #include "findings/Material_Stamm.h"
 
@@ -64,6 +65,7 @@ private:
     bool b_ok_neu = false, b_modified_33 = false, b_first = false, aktiviert_ = false;
     bool laden_ = false;    // the program moves the list, not the user
     QStringList gezeigt_;   // name, short and long text as last shown
+    core::FeldBindung bindung_{QStringLiteral("VAKO058")};   // those fields: one left alone is saved as read
     int gezeigtNr_ = 0;     // the class they belong to
 
     QPushButton *BtnEnde = nullptr, *BtnHoeher = nullptr, *BtnTiefer = nullptr, *BtnNeu = nullptr, *BtnAendern = nullptr,

@@ -42,6 +42,12 @@ namespace findings {
 using platform::MessageService;
 
 namespace {
+// What a bound field hands its save: the text as read while the field shows what it showed then.
+QString gebunden(const core::FeldBindung& felder, const char* spalte) {
+    core::Record r;
+    felder.werte(r);
+    return r.str(QLatin1String(spalte));
+}
 
 QTableWidget* tabelle(const QString& name, const QStringList& titel) {
     auto* t = new QTableWidget;
@@ -159,7 +165,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     DBLfdNr_K = core::edit(QStringLiteral("DBLfdNr_K"));
     DBLfdNr_K->setToolTip(QStringLiteral("Id des Objektes innerhalb der Kategorie"));
     DbLfdNr_HK = core::edit(QStringLiteral("DbLfdNr_HK"));
-    EdKlasse = core::spaltenFeld(QStringLiteral("VAKO033"), QStringLiteral("Klasse"), QStringLiteral("EdKlasse"));
+    EdKlasse = klasseFelder_.zeile(core::edit(QStringLiteral("EdKlasse")), QStringLiteral("Klasse"), QStringLiteral("Bezeichnung"));
     CBStatLi = core::box(QStringLiteral("CBStatLi"), QStringLiteral(" Klasse in Objektübersicht ausgeben"));
     LblStatistik = core::label(QString(), QStringLiteral("LblStatistik"));
     lblanzverwendung = core::label(QString(), QStringLiteral("lblanzverwendung"));
@@ -189,10 +195,9 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     CBPruefer->setObjectName(QStringLiteral("CBPruefer"));
     EdWebId = core::edit(QStringLiteral("EdWebId"));
     EdWebId->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), EdWebId));
-    EdKurztext = core::edit(QStringLiteral("EdKurztext"), 80);
-    MLangtext = new QPlainTextEdit;
+    EdKurztext = befundFelder_.zeile(core::edit(QStringLiteral("EdKurztext")), QStringLiteral("Kurztext"), QStringLiteral("Befund"));
+    MLangtext = befundFelder_.memo(new QPlainTextEdit, QStringLiteral("Langtext"), QStringLiteral("Langtext"));
     MLangtext->setObjectName(QStringLiteral("MLangtext"));
-    core::begrenzeText(MLangtext, 1000);
     MLangtext->setMaximumHeight(80);
     LblBenutzer = core::label(QString(), QStringLiteral("LblBenutzer"));
     ImgBefundImport = core::knopf(QStringLiteral("ImgBefundImport"), QStringLiteral("Import"), QStringLiteral("Befund aus Standard-Vorrat übernehmen"));
@@ -237,9 +242,8 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     LblEUK = core::label(QString(), QStringLiteral("LblEUK"));
     LblEBefund = core::label(QString(), QStringLiteral("LblEBefund"));
     StatusE = core::label(QStringLiteral("INFO"), QStringLiteral("StatusE"));
-    MEmpfehlung = new QPlainTextEdit;
+    MEmpfehlung = empfehlungFelder_.memo(new QPlainTextEdit, QStringLiteral("Langtext"), QStringLiteral("Empfehlung"));
     MEmpfehlung->setObjectName(QStringLiteral("MEmpfehlung"));
-    core::begrenzeText(MEmpfehlung, 1000);
     MEmpfehlung->setMaximumHeight(100);
     wwDBG_Empfehlung = tabelle(QStringLiteral("wwDBG_Empfehlung"), titel(empfehlungSpalten()));
     for (QWidget* w : {static_cast<QWidget*>(LblEOK), static_cast<QWidget*>(LblEUK), static_cast<QWidget*>(LblEBefund),
@@ -510,12 +514,14 @@ void TFrm_Objekt_Befund_Stamm::zeigeKlasse() {
     DbLfdNr_HK->setText(QString::number(hauptNr_));
     if (!r) {
         EdKlasse->clear();
+        klasseFelder_.gelesen({});
         lblanzverwendung->clear();
         lblanzverwendung2->clear();
         return;
     }
     const QString name = r->str(QStringLiteral("Klasse"));
     EdKlasse->setText(name);
+    klasseFelder_.gelesen({core::Record::fromRow(*r), {}});
     const db::Row* h = aktHaupt();
     LblOK->setText(haupt ? name : (h ? h->str(QStringLiteral("Klasse")) : QString()));
     LblUK->setText(haupt ? QString() : name);
@@ -571,6 +577,7 @@ void TFrm_Objekt_Befund_Stamm::befundGewaehlt() {
     const QSignalBlocker s1(EdKurztext), s2(MLangtext);
     EdKurztext->setText(b ? b->str(QStringLiteral("Kurztext")) : QString());
     MLangtext->setPlainText(b ? b->str(QStringLiteral("Langtext")) : QString());
+    befundFelder_.gelesen(b ? core::GelesenerSatz{core::Record::fromRow(*b), {}} : core::GelesenerSatz{});
     LblBenutzer->setText(b ? b->str(QStringLiteral("name")) : QString());
 }
 
@@ -589,6 +596,7 @@ void TFrm_Objekt_Befund_Stamm::zeigeEmpfehlungen() {
     const QSignalBlocker s(MEmpfehlung);
     const db::Row* e = aktEmpfehlung();
     MEmpfehlung->setPlainText(e ? e->str(QStringLiteral("Langtext")) : QString());
+    empfehlungFelder_.gelesen(e ? core::GelesenerSatz{core::Record::fromRow(*e), {}} : core::GelesenerSatz{});
     if (v_status == QLatin1Char('B')) core::nurLesen(MEmpfehlung, true);
 }
 
@@ -738,7 +746,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     case Beschreibung: {
         const db::Row* k = akt_ebene == 0 ? aktHaupt() : aktUnter();
         r = neu ? schreiber_.neueKlasse(akt_ebene == 1 ? hauptNr_ : 0, EdKlasse->text(), CBStatLi->isChecked(), jetzt)
-                : schreiber_.klasseAendern(klasseNr_, EdKlasse->text(), CBStatLi->isChecked(), jetzt,
+                : schreiber_.klasseAendern(klasseNr_, gebunden(klasseFelder_, "Klasse"), CBStatLi->isChecked(), jetzt,
                                            wieGezeigt(k, QStringLiteral("Die Objektklasse ") + inAnfuehrung(k, "Klasse")));
         break;
     }
@@ -746,7 +754,8 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
         const db::Row* b = aktBefund();
         if (!neu && !b) return;
         r = neu ? schreiber_.neuerBefund(akt_ebene == 1 ? klasseNr_ : akt_gruppe, EdKurztext->text(), MLangtext->toPlainText(), jetzt)
-                : schreiber_.befundAendern(b->toInt(QStringLiteral("LfdNr")), EdKurztext->text(), MLangtext->toPlainText(), jetzt,
+                : schreiber_.befundAendern(b->toInt(QStringLiteral("LfdNr")), gebunden(befundFelder_, "Kurztext"),
+                                           gebunden(befundFelder_, "Langtext"), jetzt,
                                            wieGezeigt(b, QStringLiteral("Der Befund ") + inAnfuehrung(b, "Kurztext")));
         break;
     }
@@ -756,7 +765,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
         const db::Row* e = aktEmpfehlung();
         // without a recommendation in the list a save adds one, also after "Ändern"
         r = neu || !e ? schreiber_.neueEmpfehlung(b->toInt(QStringLiteral("LfdNr")), klasseNr_, MEmpfehlung->toPlainText(), jetzt)
-                      : schreiber_.empfehlungAendern(e->toInt(QStringLiteral("LfdNr")), MEmpfehlung->toPlainText(), jetzt,
+                      : schreiber_.empfehlungAendern(e->toInt(QStringLiteral("LfdNr")), gebunden(empfehlungFelder_, "Langtext"), jetzt,
                                                      wieGezeigt(e, QStringLiteral("Die Empfehlung zum Befund ") + inAnfuehrung(b, "Kurztext")));
         break;
     }

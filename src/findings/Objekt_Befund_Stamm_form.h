@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/Objekt_Befund_Stamm_Import.h"
@@ -86,6 +87,9 @@ private:
     db::Rows haupt_, unter_, befunde_, befundeHK_, empfehlungen_, dokumente_;
     int akt_ebene = 0, akt_objLfdNr = 0, akt_gruppe = 0, akt_klfdnr = 0;
     int klasseNr_ = 0, hauptNr_ = 0;     // DBLfdNr_K, DbLfdNr_HK
+    // the texts of the class, the finding and the recommendation shown: one left alone is saved as read
+    core::FeldBindung klasseFelder_{QStringLiteral("VAKO033")}, befundFelder_{QStringLiteral("VAKO034")},
+        empfehlungFelder_{QStringLiteral("VAKO034")};
     QChar v_status = QLatin1Char('B');
     bool b_modified_33 = false, b_modified_34_b = false, b_modified_34_e = false, b_first = false;
     bool aktiviert_ = false;

@@ -98,6 +98,7 @@ struct BefundEingabe {
     QString klasseText;          // "3" or "3/1"
     bool entfernt = false, gesperrt = false;
     bool sperreGesetzt = false;  // the lock tick was set since the window opened: the object's SperrDatum
+    QStringList wieBeimLesen;    // columns whose fields show what they showed at read: stored as read
 };
 // 9 for "entfernt", else 8 for "gesperrt", else the class text's number.
 int zuSchreibendeKlasse(const BefundEingabe& e);

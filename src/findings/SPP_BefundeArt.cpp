@@ -14,6 +14,7 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "core/FeldWert.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
@@ -259,6 +260,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         }
         if (befund > 0) {
             rec.set(QStringLiteral("LfdNr"), befund);
+            core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
         } else {
             // a finding belongs to the order it was found in: a change never moves it to the active one
             rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);

@@ -80,6 +80,7 @@ struct ArtEingabe {
     bool entfernt = false, gesperrt = false;
     bool reaktiviert = false;       // a deleted finding is made live again by this save
     Melder melder;                  // written for I and E
+    QStringList wieBeimLesen;       // columns whose fields show what they showed at read: stored as read
 };
 extern const QString kArtFehlt;
 // Befund_Plausi: "" when fine, else the whole "Eingabe-Fehler:" warning.

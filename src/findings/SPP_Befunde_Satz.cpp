@@ -8,6 +8,7 @@
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_Befund.h"
+#include "core/FeldWert.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
@@ -204,6 +205,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
             });
         } else {
             rec.set(QStringLiteral("LfdNr"), befund);
+            core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
             core::GelesenerSatz satz = gelesen;
             const core::WriteResult u = core::updateGelesen(c, t020, rec, satz);
             if (u.isRefused()) return u;

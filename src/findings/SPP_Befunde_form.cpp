@@ -220,7 +220,7 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     g->addWidget(lblaufgaben, 0, 2);
     DTP_PrfDatum = new core::DatumFeld(QStringLiteral("DTP_PrfDatum"));   // no date yet
     core::addFeld(g, 1, 0, QStringLiteral("Datum:"), DTP_PrfDatum);
-    wwDBEd_BKText = core::edit(QStringLiteral("wwDBEd_BKText"), 80);
+    wwDBEd_BKText = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_BKText")), QStringLiteral("Kurztext"), QStringLiteral("Befund"));
     wwDBEd_BKText->setToolTip(QStringLiteral("Standard-Befund , kurzbeschreibung"));
     SBtn_Befund = core::knopf(QStringLiteral("SBtn_Befund"), QStringLiteral("..."));
     auto* kurz = new QHBoxLayout;
@@ -230,10 +230,9 @@ QWidget* TFrm_SPP_Befunde::baueBefundSeite() {
     kurzW->setLayout(kurz);
     kurz->setContentsMargins(0, 0, 0, 0);
     core::addFeld(g, 2, 0, QStringLiteral("Befund:"), kurzW, 2);
-    wwDBRE_Befund = new QPlainTextEdit;
+    wwDBRE_Befund = bindung_.memo(new QPlainTextEdit, QStringLiteral("Befund1"), QStringLiteral("Befund"));
     wwDBRE_Befund->setObjectName(QStringLiteral("wwDBRE_Befund"));
     wwDBRE_Befund->setToolTip(QStringLiteral("Zusätzliche Angaben zum Befund"));
-    core::begrenzeText(wwDBRE_Befund, 1000);
     g->addWidget(wwDBRE_Befund, 3, 0, 1, 3);
     auto* ticks = new QHBoxLayout;
     CBEntfernt = core::box(QStringLiteral("CBEntfernt"), QStringLiteral("entfernt"));
@@ -484,6 +483,7 @@ void TFrm_SPP_Befunde::zeigeBefund(int zeile) {
         setzeMarker(fk, letzt);
     }
     laedt_ = false;
+    bindung_.gelesen(gelesen_);
     zeigeGeloescht();
     const QString art = r.str(QStringLiteral("Befund_Art"));
     if (!art.isEmpty()) lblpruefart->setText(core::Plausi_PrfArt(art));
@@ -671,6 +671,7 @@ BefundEingabe TFrm_SPP_Befunde::eingabe() const {
     e.entfernt = CBEntfernt->isChecked();
     e.gesperrt = CBGesperrt->isChecked();
     e.sperreGesetzt = b_gesperrt;
+    if (v_stat != QLatin1Char('N')) e.wieBeimLesen = bindung_.wieBeimLesen();
     return e;
 }
 

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "core/FeldBindung_form.h"
 #include "findings/SPP_Befunde.h"
 
 class QCheckBox;
@@ -112,6 +113,7 @@ private:
     QString h_prfart;
     int akt_lfdnr020 = 0;
     core::GelesenerSatz gelesen_;   // the finding shown, as read: a save writes what differs from it
+    core::FeldBindung bindung_{QStringLiteral("VAKO020")};   // its texts: one left alone is saved as read
     int zeile_ = -1;   // the list row shown in the fields
     int neuHier_ = 0;  // the finding made new here and stored early for its picture: still the one being made
     bool b_modified = false;

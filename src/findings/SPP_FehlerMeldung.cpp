@@ -9,6 +9,7 @@
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "core/FeldWert.h"
 #include "platform/MessageService.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/DateText.h"
@@ -155,6 +156,7 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
             core::WriteResult z;
             if (meldung > 0) {
                 r.set(QStringLiteral("LfdNr"), meldung);
+                core::wieGelesenLassen(r, e.gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
                 z = core::postEdit(dm, QStringLiteral("VAKO020"), r, e.gelesen);
             } else {
                 r.set(QStringLiteral("Mandant"), core::mandantNr(dm));

@@ -53,6 +53,7 @@ struct MeldungEingabe {
     int kontakt = 0;             // the reporter's contact in VAKO001, 0 = typed in
     Melder melder;               // the nine reporter fields
     core::GelesenerSatz gelesen; // a change: the report as the list read it (findings::gelesenerBefund)
+    QStringList wieBeimLesen;    // columns whose fields show what they showed at read: stored as read
 };
 
 // "Speichern"'s check: one line per missing input, "" when complete.

@@ -97,7 +97,7 @@ TFrm_SPP_FehlerMeldung::TFrm_SPP_FehlerMeldung(core::TDataModule01& dm, const Me
     auto* haupt = new QWidget;
     haupt->setObjectName(QStringLiteral("TSHaupt"));
     auto* g = new QGridLayout(haupt);
-    const BefundText text = baueBefundText(g, QStringLiteral("Meldung"), QStringLiteral("Datum"));
+    const BefundText text = baueBefundText(g, QStringLiteral("Meldung"), QStringLiteral("Datum"), bindung_);
     wwDBEd_BKText = text.kurz;
     SBtn_Befund = text.vorlage;
     wwDBEd_PrfDatum = text.datum;
@@ -341,6 +341,7 @@ void TFrm_SPP_FehlerMeldung::zeigeZeile() {
     }
     zeigeMelder(m);
     laden_ = false;
+    bindung_.gelesen(gelesen_);
     geaendert_ = false;
     if (v_stat != QLatin1Char('B')) setzeModus(QLatin1Char('B'));
 }
@@ -370,7 +371,10 @@ void TFrm_SPP_FehlerMeldung::setzeModus(QChar m, bool einfuegen) {
 
 MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
     MeldungEingabe e;
-    if (meldung_ > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == meldung_) e.gelesen = gelesen_;
+    if (meldung_ > 0 && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == meldung_) {
+        e.gelesen = gelesen_;
+        e.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     e.text = wwDBEd_BKText->text();
     e.bemerkung = wwDBRE_Befund->toPlainText();
     e.datum = wwDBEd_PrfDatum->datum();

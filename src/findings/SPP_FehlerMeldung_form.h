@@ -71,6 +71,7 @@ private:
     int meldung_ = 0, kontakt_ = 0;
     core::GelesenerSatz melderGelesen_;   // the reporter row as loaded
     core::GelesenerSatz gelesen_;   // the report shown, as read
+    core::FeldBindung bindung_{QStringLiteral("VAKO020")};   // its texts: one left alone is saved as read
     bool geaendert_ = false, laden_ = false;
     bool einfuegen_ = false;   // the row is new (mode N, or a take-over shown as E)
     QString gemerkteArt_;      // the inspection kind current when the last new report was started

@@ -10,6 +10,7 @@
 #include "core/a_ZFkt_SPP.h"
 #include "core/Verweise.h"
 #include "core/a_ZFkt_Bilder.h"
+#include "core/FeldWert.h"
 #include "db/Conditions.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "findings/SPP_Befunde.h"
@@ -149,6 +150,7 @@ KatalogErgebnis SPPObjekteStamm::speichern(const KatalogEingabe& e, KatalogKonte
         rec.set(QStringLiteral("LangtextM"), e.LangtextM);
     } else {
         rec.set(QStringLiteral("LfdNr"), kontext.lfdNr);
+        core::wieGelesenLassen(rec, kontext.gelesen, kontext.wieBeimLesen);   // whatever the widget made of a text left alone
     }
     // the stamp takes a new row's parent from GlGruppe; below 1 the row becomes its own head row
     dm_.GlGruppe = kontext.neueHauptklasse ? 0 : kontext.gruppe;

@@ -48,6 +48,7 @@ struct KatalogKontext {
     int gruppe = 0;
     bool neueHauptklasse = false;
     core::GelesenerSatz gelesen;   // the row lfdNr as shown; a change writes only what differs from it
+    QStringList wieBeimLesen;      // columns whose fields show what they showed at read: stored as read
 };
 
 struct KatalogErgebnis : core::WriteResult {

@@ -110,15 +110,15 @@ void TFrm_SPP_Objekte_Stamm::buildUi() {
     // Beschreibung
     auto* sB = new QWidget;
     auto* gB = new QGridLayout(sB);
-    EdSuchname = core::spaltenFeld(QStringLiteral("VAKO030"), QStringLiteral("TreeTitle"), QStringLiteral("EdSuchname"));
+    EdSuchname = bindung_.zeile(core::edit(QStringLiteral("EdSuchname")), QStringLiteral("TreeTitle"), QStringLiteral("Suchname"));
     OBJEKTKLASSE = new QComboBox;
     OBJEKTKLASSE->setObjectName(QStringLiteral("OBJEKTKLASSE"));
     OBJEKTKLASSE->setEditable(true);
     OBJEKTKLASSE->setInsertPolicy(QComboBox::NoInsert);
-    EdBezeichnung = core::spaltenFeld(QStringLiteral("VAKO030"), QStringLiteral("ObjektBezeichnung"), QStringLiteral("EdBezeichnung"));
-    MLangtext = new QPlainTextEdit;
+    bindung_.auswahl(OBJEKTKLASSE, QStringLiteral("ObjektKlasse"));
+    EdBezeichnung = bindung_.zeile(core::edit(QStringLiteral("EdBezeichnung")), QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"));
+    MLangtext = bindung_.memo(new QPlainTextEdit, QStringLiteral("Langtext1"), QStringLiteral("Langtext"));
     MLangtext->setObjectName(QStringLiteral("MLangtext"));
-    core::begrenzeText(MLangtext, 1000);
     EdBildNr = core::edit(QStringLiteral("EdBildNr"));
     DBGruppe = core::edit(QStringLiteral("DBGruppe"));
     DBLfdNr = core::edit(QStringLiteral("DBLfdNr"));
@@ -370,6 +370,7 @@ void TFrm_SPP_Objekte_Stamm::zeigeSatz() {
     EdAendKenn->setText(satz_.str(QStringLiteral("AendKenn")));
     EdLoeDat->setText(core::zeitText(satz_, QStringLiteral("LoeDat"), f));
     EdLoeKenn->setText(satz_.str(QStringLiteral("LoeKenn")));
+    bindung_.gelesen(satz_.toInt(kFeldLfdNr) > 0 ? core::GelesenerSatz{core::Record::fromRow(satz_), {}} : core::GelesenerSatz{});
 }
 
 void TFrm_SPP_Objekte_Stamm::zeigeBefunde() {
@@ -517,6 +518,7 @@ void TFrm_SPP_Objekte_Stamm::neu() {
         DBLfdNr->clear();
         DBGruppe->clear();
     }
+    bindung_.gelesen({});
     if (seite != Beschreibung) PageControl1->setCurrentIndex(Beschreibung);
     setzStatus(QLatin1Char('N'));
     EdSuchname->setFocus();
@@ -536,8 +538,10 @@ void TFrm_SPP_Objekte_Stamm::speichern() {
     k.ebene = akt_ebene;
     k.gruppe = akt_gruppe;
     k.neueHauptklasse = b_ok_neu;
-    if (!k.neu && satz_.toInt(kFeldLfdNr) == akt_objLfdNr)
+    if (!k.neu && satz_.toInt(kFeldLfdNr) == akt_objLfdNr) {
         k.gelesen = {core::Record::fromRow(satz_), QStringLiteral("Die Objektklasse ") + satz_.str(QStringLiteral("TreeTitle")).trimmed()};
+        k.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     const KatalogErgebnis r = stamm_.speichern(e, k, [] { return MessageService::confirm(kKlasseFrage); });
     if (!r.ok()) {
         // the input stays in its mode to be corrected or saved again

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QMap>
 
+#include "core/FeldBindung_form.h"
 #include "findings/SPP_Objekte_Stamm.h"
 
 class QComboBox;
@@ -63,6 +64,7 @@ private:
     core::TDataModule01& dm_;
     SPPObjekteStamm stamm_;
     db::Row satz_;   // the row shown on the right
+    core::FeldBindung bindung_{QStringLiteral("VAKO030")};   // its fields: one left alone is saved as read
     QChar v_status = QLatin1Char('I');
     int akt_ebene = 0, akt_gruppe = 0, akt_objLfdNr = 0;
     QMap<int, int> li_gruppe;

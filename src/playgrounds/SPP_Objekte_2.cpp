@@ -17,6 +17,7 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_ZFkt_SPP_sql.h"
+#include "core/FeldWert.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -127,7 +128,7 @@ QString positionsText(const core::TDataModule01& dm, bool istPlatz, int oGruppe,
 std::optional<int> reihenfolgeAus(const QString& feld) {
     if (feld.trimmed().isEmpty()) return std::nullopt;
     bool ok = false;
-    const int n = feld.trimmed().toInt(&ok);
+    const int n = core::tausenderOhnePunkt(feld).trimmed().toInt(&ok);   // "1.000" is a thousand
     return ok ? n : 0;
 }
 
@@ -491,6 +492,8 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
                 core::schluesselWieGelesen(k.gelesen, QStringLiteral("Fallschutz"), rec.str(QStringLiteral("Fallschutz")), core::ohneRand));
     rec.set(QStringLiteral("Dauer_Entf"), core::hakenWieGelesen(k.gelesen, QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt, 9));
     if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), core::hakenWieGelesen(k.gelesen, QStringLiteral("HygieneKontr"), e.zaehler));
+    // a field the user left as it showed goes back as read, whatever the widget made of it
+    core::wieGelesenLassen(rec, k.gelesen, e.wieBeimLesen);
     return rec;
 }
 

@@ -81,7 +81,8 @@ Befehle befehle(const core::EditState& satz, bool externeDb);
 // customer's running number in front ("40-12-3").
 QString positionsText(const core::TDataModule01& dm, bool istPlatz, int oGruppe, int oLfdNr);
 
-// The inspection-sequence field as stored: a number as it is, any other text 0; empty: unchanged.
+// The inspection-sequence field as stored: a number as German writes it ("1.000" a thousand), any other
+// text 0; empty: unchanged.
 std::optional<int> reihenfolgeAus(const QString& feld);
 
 // The proposed position of a new object: the highest NSort among the objects of the child list
@@ -216,6 +217,7 @@ struct ObjektEingabe {
     QString wartung;           // objects: the maintenance boxes, '0'/'1' each (at most 9)
     std::optional<Adresse> adresse;   // pending address input
     QString karteiText;        // pending record-card text of a lock or removal
+    QStringList wieBeimLesen;  // columns whose fields show what they showed at read: stored as read
 };
 
 struct SpeicherKontext {

@@ -8,6 +8,7 @@
 #include "core/TableDataset.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
+#include "core/FeldWert.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -92,7 +93,7 @@ std::optional<QString> einheitAus(const QString& text) {
 }
 
 bool abstandZulaessig(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = core::tausenderOhnePunkt(text).trimmed();
     bool ok = true;
     if (!t.isEmpty()) t.toInt(&ok);
     return ok;
@@ -127,10 +128,11 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
     const bool neu = modus == core::Modus::Neu;
     if (bezug.externeDb || bezug.leer() || (!neu && (modus != core::Modus::Aendern || lfdNr <= 0)))
         return core::WriteResult::refused({});
-    if (!abstandZulaessig(e.abstand)) return core::WriteResult::refused(kAbstandNichtNumerisch, QStringLiteral("PruefAbstand"));
+    const QString abstand = core::tausenderOhnePunkt(e.abstand);   // "1.000" is a thousand
+    if (!abstandZulaessig(abstand)) return core::WriteResult::refused(kAbstandNichtNumerisch, QStringLiteral("PruefAbstand"));
     const std::optional<QString> einheit = einheitAus(e.einheit);
     if (!einheit) return core::WriteResult::refused(kEinheitUnzulaessig, QStringLiteral("Einheit"));
-    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Abstand"), e.abstand); !n.fehler.isEmpty())
+    if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Abstand"), abstand); !n.fehler.isEmpty())
         return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("PruefAbstand"));
     if (const core::ZahlEingabe n = core::ganzeZahl(QStringLiteral("Art-Nr"), e.artNummer); !n.fehler.isEmpty())
         return core::WriteResult::refused(core::eingabeFehler(n.fehler), QStringLiteral("PruefLfdNr"));
@@ -150,7 +152,7 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
                      {QStringLiteral("PruefArtKZ"), kz},
                      {QStringLiteral("PruefLfdNr"), nummer},
                      {QStringLiteral("PruefArt"), e.titel},
-                     {QStringLiteral("PruefAbstand"), zahlOderNull(e.abstand)},
+                     {QStringLiteral("PruefAbstand"), zahlOderNull(abstand)},
                      {QStringLiteral("Einheit"), *einheit},
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
     if (neu) {
@@ -164,6 +166,8 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
             rec.set(QStringLiteral("LoeDat"), QVariant(QMetaType(QMetaType::QDateTime)));
             rec.set(QStringLiteral("LoeKenn"), QVariant(QMetaType(QMetaType::QString)));
         }
+        // a field the user left as it showed goes back as read, whatever the widget made of it
+        core::wieGelesenLassen(rec, e.gelesen, e.wieBeimLesen);
     }
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());

@@ -90,6 +90,7 @@ struct PruefArtEingabe {
     QString letztStatus;   // the class field
     bool loeschungAufheben = false;   // the row's deletion is undone with this save
     core::GelesenerSatz gelesen;      // Aendern: the row as the page read it; a save writes what differs
+    QStringList wieBeimLesen;         // columns whose fields show what they showed at read: stored as read
 };
 
 // Neu inserts a row for the record, of the active customer; Aendern writes row `lfdNr`, which keeps its

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -90,11 +91,11 @@ void PruefArtenSeite::buildUi() {
     core::zeichenBreit(AUFTRAGSART, 40);
     AUFTRAGSART->lineEdit()->installEventFilter(this);
     connect(AUFTRAGSART, &QComboBox::currentIndexChanged, this, [this](int i) { artGewaehlt(i); });
-    EdAtrArtLfdNr = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("PruefLfdNr"), QStringLiteral("EdAtrArtLfdNr"));
+    EdAtrArtLfdNr = bindung_.zeile(core::edit(QStringLiteral("EdAtrArtLfdNr")), QStringLiteral("PruefLfdNr"), QStringLiteral("Art-Nr"));
     wwEdPrfArtKz = core::edit(QStringLiteral("wwEdPrfArtKz"), 20);   // holds the whole code until it is saved
     for (QLineEdit* e : {EdAtrArtLfdNr, wwEdPrfArtKz}) core::nurLesen(e, true);
-    wwDBEd_PruefArt = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("PruefArt"), QStringLiteral("wwDBEd_PruefArt"));
-    wwDBEd_Abstand = core::edit(QStringLiteral("wwDBEd_Abstand"), 9);
+    wwDBEd_PruefArt = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_PruefArt")), QStringLiteral("PruefArt"), QStringLiteral("Prüfart"));
+    wwDBEd_Abstand = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_Abstand")), QStringLiteral("PruefAbstand"), QStringLiteral("Abstand"));
     connect(wwDBEd_Abstand, &QLineEdit::textEdited, this, [this] {
         abstandGetippt_ = true;
         abstandGetippt();
@@ -109,12 +110,13 @@ void PruefArtenSeite::buildUi() {
         einheitGetippt();
     });
     connect(wwDBCB_Einheit, &QComboBox::activated, this, [this] { abstandGetippt_ = true; });
-    wwDBEd_Bemerkung = core::spaltenFeld(kPruefArtenTabelle, QStringLiteral("Bemerkung"), QStringLiteral("wwDBEd_Bemerkung"));
+    bindung_.auswahl(wwDBCB_Einheit, QStringLiteral("Einheit"));
+    wwDBEd_Bemerkung = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_Bemerkung")), QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung"));
     AdvDTP_LetztPrf = new core::DatumFeld(QStringLiteral("AdvDTP_LetztPrf"));
     connect(AdvDTP_LetztPrf, &QLineEdit::textEdited, this, [this] {
         if (!laden_) state_.getippt();
     });
-    wwDBEd_LetztStatus = core::edit(QStringLiteral("wwDBEd_LetztStatus"), 3);
+    wwDBEd_LetztStatus = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_LetztStatus")), QStringLiteral("LetztStatus"), QStringLiteral("FK"));
     core::nurLesen(wwDBEd_LetztStatus, true);
     LblLfdNr017 = core::label({}, QStringLiteral("LblLfdNr017"));
     LblLoeDat017 = core::label({}, QStringLiteral("LblLoeDat017"));
@@ -327,6 +329,7 @@ void PruefArtenSeite::anlegen() {
     aufheben_ = false;
     abstandGetippt_ = false;
     setzeModus(false);
+    bindung_.gelesen({});
     AUFTRAGSART->setFocus();
 }
 
@@ -338,6 +341,7 @@ void PruefArtenSeite::aendern() {
     aufheben_ = false;
     abstandGetippt_ = false;
     setzeModus(true);
+    bindung_.gelesen(gelesen_);
 }
 
 PruefArtEingabe PruefArtenSeite::eingabe() const {
@@ -351,12 +355,17 @@ PruefArtEingabe PruefArtenSeite::eingabe() const {
     e.letztPrf = AdvDTP_LetztPrf->datum();
     e.letztStatus = wwDBEd_LetztStatus->text();
     e.loeschungAufheben = aufheben_;
-    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) {
+        e.gelesen = gelesen_;
+        e.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     return e;
 }
 
 bool PruefArtenSeite::speichern() {
     if (!state_.bearbeitet()) return true;
+    // a typed number the column cannot hold as typed is refused naming its field
+    if (core::Record gebunden; !bindung_.werteOderMelden(gebunden)) return false;
     const core::WriteResult r = speicherePruefArt(dm_, bezug_, state_.modus(), aktLfdNr_, eingabe());
     if (r.isRefused()) {
         if (!r.message.isEmpty()) MessageService::warning(r.message);
@@ -439,9 +448,11 @@ void PruefArtenSeite::artGewaehlt(int index) {
 }
 
 void PruefArtenSeite::abstandGetippt() {
-    if (wwDBEd_Abstand->text().isEmpty() || abstandZulaessig(wwDBEd_Abstand->text())) return;
+    // digits with the points of thousands ("1.000") are a number being typed; the save reads them
+    static const QRegularExpression ziffern(QStringLiteral("^[\\s\\d.]*$"));
+    if (ziffern.match(wwDBEd_Abstand->text()).hasMatch()) return;
+    // the text stays for correction: emptied, a save would store no interval
     MessageService::warning(kAbstandNichtNumerisch);
-    wwDBEd_Abstand->clear();
     wwDBEd_Abstand->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
@@ -68,6 +69,7 @@ private:
     QList<AuftragsArt> arten_;
     int aktLfdNr_ = 0;          // the row being changed
     core::GelesenerSatz gelesen_;   // and as it was read
+    core::FeldBindung bindung_{kPruefArtenTabelle};   // the row's fields: one left alone is saved as read
     bool aufheben_ = false;     // its deletion is undone with the next save
     bool laden_ = false;        // the program fills the fields
     bool abstandGetippt_ = false;   // the user typed an interval or unit since "NEU" or "Ändern"

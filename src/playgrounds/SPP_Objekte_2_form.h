@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "db/Connection.h"
 #include "playgrounds/ObjektBezug.h"
@@ -207,6 +208,7 @@ private:
     QCheckBox *CBDokKlasse = nullptr, *CBDokHKlasse = nullptr;
 
     QList<std::pair<QString, QLineEdit*>> felder_;    // record fields by column
+    core::FeldBindung bindung_{QStringLiteral("VAKO010")};   // those the user types: one left alone is saved as read
     QList<std::pair<QString, QLineEdit*>> adresse_;   // address fields by column
     struct Seite {
         QString titel;

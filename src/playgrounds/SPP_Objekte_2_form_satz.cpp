@@ -71,7 +71,7 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TSHaupt"));
     auto* g = new QGridLayout(seite);
-    EdBezeichnung = core::spaltenFeld(kObjekt, QStringLiteral("ObjektBezeichnung"), QStringLiteral("EdBezeichnung"));
+    EdBezeichnung = bindung_.zeile(core::edit(QStringLiteral("EdBezeichnung")), QStringLiteral("ObjektBezeichnung"), QStringLiteral("Bezeichnung"));
     core::addFeld(g, 0, 0, QStringLiteral("Bezeichnung"), EdBezeichnung, 3);
 
     lblKlassenTitel = core::label(QStringLiteral("P-Kategorie:"), QStringLiteral("lblKlassenTitel"));
@@ -121,10 +121,10 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     core::nurLesen(EdOrtOT, true);
     EdOrtOT->setFocusPolicy(Qt::NoFocus);
     core::addFeld(g, 3, 0, QStringLiteral("Ort/Ortsteil"), EdOrtOT, 3);
-    EdStandort = core::spaltenFeld(kObjekt, QStringLiteral("ObjektStandort"), QStringLiteral("EdStandort"));
+    EdStandort = bindung_.zeile(core::edit(QStringLiteral("EdStandort")), QStringLiteral("ObjektStandort"), QStringLiteral("Standort"));
     core::addFeld(g, 4, 0, QStringLiteral("Standort"), EdStandort, 3);
-    EdKoordN = core::spaltenFeld(kObjekt, QStringLiteral("KoordN"), QStringLiteral("EdKoordN"));
-    EdKoordO = core::spaltenFeld(kObjekt, QStringLiteral("KoordO"), QStringLiteral("EdKoordO"));
+    EdKoordN = bindung_.zeile(core::edit(QStringLiteral("EdKoordN")), QStringLiteral("KoordN"), QStringLiteral("GPS-Koord. N"));
+    EdKoordO = bindung_.zeile(core::edit(QStringLiteral("EdKoordO")), QStringLiteral("KoordO"), QStringLiteral("GPS-Koord. O"));
     // a coordinate ("50.9375123") stays readable beside the map buttons on a narrow screen
     for (QLineEdit* e : {EdKoordN, EdKoordO}) core::zeichenBreit(e, 12);
     core::addFeld(g, 5, 0, QStringLiteral("GPS-Koord. N"), EdKoordN);
@@ -160,9 +160,9 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     ost->setContentsMargins(0, 0, 0, 0);
     ostFeld->setLayout(ost);
     core::addFeld(g, 5, 2, QStringLiteral("O"), ostFeld, 2);   // column 5 holds the pictures
-    EdIdent = core::spaltenFeld(kObjekt, QStringLiteral("ObjektIdNr"), QStringLiteral("EdIdent"));
+    EdIdent = bindung_.zeile(core::edit(QStringLiteral("EdIdent")), QStringLiteral("ObjektIdNr"), QStringLiteral("Ident-Nr."));
     EdIdent->setToolTip(QStringLiteral("Inventar- oder Ident-Nr für das Objekt"));
-    EdReihenfolge = core::edit(QStringLiteral("EdReihenfolge"), 6);
+    EdReihenfolge = bindung_.zeile(core::edit(QStringLiteral("EdReihenfolge")), QStringLiteral("NSort"), QStringLiteral("Prüf Reihenfolge"));
     core::addFeld(g, 6, 0, QStringLiteral("Ident-Nr."), EdIdent);
     core::addFeld(g, 6, 2, QStringLiteral("Prüf Reihenfolge:"), EdReihenfolge);
 
@@ -427,6 +427,8 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
         flurnummern();
     }
     laden_ = false;
+    // what the fields show of the row as read: one the user leaves so is saved as read
+    bindung_.gelesen(satz_ ? gelesenerSatz(*satz_) : core::GelesenerSatz{});
     states_[kSatz].geladen();
     states_[kAdresse].geladen();
     Erg_LfdNr = aktNr_;
@@ -656,6 +658,7 @@ void TFrm_SPP_Objekte_2::anlegen() {
     schild_->hide();
     for (QLabel* l : {PZeiger, LblObjektAnzahl, lblFK_O, ImgAmpel_O, lblSperrHinweis}) l->clear();
     laden_ = false;
+    bindung_.gelesen({});
     kopfZeigen();
     befehleSetzen();
     PageControl1->setCurrentIndex(0);
@@ -719,7 +722,15 @@ bool TFrm_SPP_Objekte_2::speichern() {
     k.danach = [this](int lfdNr) {
         if (beschreibung_->geaendert()) beschreibung_->schreibe(dm_, lfdNr);
     };
-    const ObjektEingabe e = eingabe();
+    // a typed number the column cannot hold as typed is refused naming its field
+    if (core::Record gebunden; const auto nein = bindung_.werte(gebunden)) {
+        MessageService::error(nein->message());
+        PageControl1->setCurrentIndex(0);
+        bindung_.fokus(nein->field());
+        return false;
+    }
+    ObjektEingabe e = eingabe();
+    if (k.modus == Modus::Aendern) e.wieBeimLesen = bindung_.wieBeimLesen();
     const SpeicherErgebnis r = speichereObjekt(dm_, e, k);
     if (r.isRefused()) {
         // the input stays as typed for correction

@@ -132,19 +132,17 @@ QWidget* TFrm_Aufgaben::baueHauptSeite() {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TSHaupt"));
     auto* g = new QGridLayout(seite);
-    const QString t040 = QStringLiteral("VAKO040");
-    wwDBEd_KText = core::spaltenFeld(t040, QStringLiteral("Kurztext"), QStringLiteral("wwDBEd_KText"));
+    wwDBEd_KText = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_KText")), QStringLiteral("Kurztext"), QStringLiteral("Kurztext"));
     wwDBEd_KText->setToolTip(QStringLiteral("Aufgaben-Kurztext"));
-    wwDBSEd_Prioritaet = core::edit(QStringLiteral("wwDBSEd_Prioritaet"), 1);
+    wwDBSEd_Prioritaet = bindung_.zeile(core::edit(QStringLiteral("wwDBSEd_Prioritaet"), 1), QStringLiteral("Prioritaet"), QStringLiteral("Priorität"));
     wwDBSEd_Prioritaet->setValidator(new QIntValidator(0, 6, wwDBSEd_Prioritaet));
     wwDBSEd_Prioritaet->setToolTip(QStringLiteral("Priorität"));
     core::zeichenBreit(wwDBSEd_Prioritaet, 3);
     wwDBSEd_Prioritaet->setMaximumWidth(wwDBSEd_Prioritaet->minimumWidth());
-    wwDBREAufgaben = new QPlainTextEdit;
+    wwDBREAufgaben = bindung_.memo(new QPlainTextEdit, QStringLiteral("Aufgabe"), QStringLiteral("Aufgabe"));
     wwDBREAufgaben->setObjectName(QStringLiteral("wwDBREAufgaben"));
-    core::begrenzeText(wwDBREAufgaben, 1000);
-    wwDBEd_Name = core::spaltenFeld(t040, QStringLiteral("Name"), QStringLiteral("wwDBEd_Name"));
-    wwDBEd_Gewerk = core::spaltenFeld(t040, QStringLiteral("Gewerk"), QStringLiteral("wwDBEd_Gewerk"));
+    wwDBEd_Name = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_Name")), QStringLiteral("Name"), QStringLiteral("Name"));
+    wwDBEd_Gewerk = bindung_.zeile(core::edit(QStringLiteral("wwDBEd_Gewerk")), QStringLiteral("Gewerk"), QStringLiteral("Gewerk"));
     EdLfdNr001_A = core::edit(QStringLiteral("EdLfdNr001_A"));
     for (QLineEdit* e : {wwDBEd_Name, wwDBEd_Gewerk, EdLfdNr001_A}) core::nurLesen(e, true);
     core::zeichenBreit(EdLfdNr001_A, 7);
@@ -578,6 +576,7 @@ void TFrm_Aufgaben::leseAufgabe(int aufgabe) {
                      ? QStringLiteral("Befund vom: ") + datumOderLeer(befund_.prfDatum)
                      : QString());
     const bool offenBild = !erledigt.isValid() || a.toInt(QStringLiteral("ErgOrdNr")) >= 3;
+    bindung_.gelesen(geleseneAufgabe(a));
     ImgOffen->setVisible(offenBild);
     ImgErledigt->setVisible(!offenBild);
 
@@ -659,6 +658,7 @@ AufgabeEingabe TFrm_Aufgaben::eingabe() const {
     e.termin = datum(DTP_Termin);
     e.vorlage = datum(DTP_Vorlage);
     e.prioritaet = wwDBSEd_Prioritaet->text().toInt();
+    if (gelesen_ && gelesen_->toInt(QStringLiteral("LfdNr")) == akt_aufgabe) e.wieBeimLesen = bindung_.wieBeimLesen();
     return e;
 }
 
@@ -672,6 +672,7 @@ void TFrm_Aufgaben::neu() {
     akt_befund = k_.befund;
     akt_aufgabe = 0;
     gelesen_.reset();
+    bindung_.gelesen({});
     zeigeBefund(k_.befund);
     leereEditor(true);
     setzeModus(QLatin1Char('N'));

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/FeldBindung_form.h"
 #include "db/Connection.h"
 #include "tasks/Aufgaben_Editor.h"
 
@@ -98,6 +99,7 @@ private:
     int akt_platz = 0, akt_objekt = 0, akt_befund = 0, akt_aufgabe = 0;
     int auftragnehmer_ = 0;
     std::optional<db::Row> gelesen_;   // the task last read into the fields
+    core::FeldBindung bindung_{QStringLiteral("VAKO040")};   // its fields: one left alone is saved as read
     BefundAnzeige befund_;
     QStringList li_befunde;            // findings linked to the current task
 

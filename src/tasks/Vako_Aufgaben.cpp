@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
+#include "core/FeldWert.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DateText.h"
@@ -198,6 +199,7 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
         // the editor shows these as numbers, NULL as 0: left so, the value read stays
         for (const QString f : {QStringLiteral("LfdNr_VAKO001_A"), QStringLiteral("Prioritaet")})
             r.set(f, core::wieGelesen(gelesen, f, r.value(f), [&](const QVariant& alt) { return alt.toInt() == r.value(f).toInt(); }));
+        core::wieGelesenLassen(r, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
         r.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());
         r.set(QStringLiteral("AendKenn"), dm.GlNKz);
         const int altBefund = alt->toInt(QStringLiteral("LfdNr_VAKO020"));

@@ -60,6 +60,7 @@ struct AufgabeEingabe {
     QString kurztext, aufgabe, name, gewerk;
     QDate datum, termin, vorlage;
     int prioritaet = 0;
+    QStringList wieBeimLesen;  // columns whose fields show what they showed at read: stored as read
 };
 
 // New task with the next running number and its link row, in one transaction; key = the task number.

@@ -22,6 +22,7 @@
 #include "orders/vako_AtrVw_form.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/FelderWieGelesen.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -39,26 +40,10 @@ using testsupport::kind;
 
 namespace {
 
-const QString kBau = QString::fromUtf8("\xF0\x9F\x8F\x97");                 // one character, two UTF-16 units
-const QString kMemo = QString::fromUtf8("Zeile 1\r\nZeile 2\rZeile 3\xE2\x80\xA8Kasse\xC2\xA0Nord\n");
-const QString kNbsp = QString::fromUtf8("\xC2\xA0");
-const QDateTime kAcht(QDate(2024, 3, 1), QTime(8, 0));
-QString voll(const QString& anfang, int laenge, const QString& ende = {}) {   // `laenge` characters
-    return anfang + QString(laenge - anfang.size() - (ende.isEmpty() ? 0 : 1), QLatin1Char('x')) + ende;
-}
+using namespace testsupport::felder;
 
 class FelderWieGelesen;
-
-struct Fenster {
-    const char* was;
-    const char* tabelle;
-    Record zeile;                          // as stored, its key "LfdNr" included
-    const char* feld;                      // the column the user changes
-    QString wert;                          // ... and what it holds afterwards
-    QStringList vomProgramm;               // columns the save sets itself (stamps)
-    // Opens the real window on row `lfdNr`, changes that field to `wert` and saves.
-    std::function<void(FelderWieGelesen&, int lfdNr, const QString& wert)> aendern;
-};
+using Fenster = testsupport::felder::Fenster<FelderWieGelesen>;
 
 class FelderWieGelesen : public testsupport::VakoDbTest {
 protected:
@@ -294,44 +279,10 @@ const Fenster kFenster[] = {
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.dokument(lfdNr, "EdStichwort", wert); }},
 };
 
-// A stored number without its trailing zeros ("4.00", "4" -> "4"), a text as it stands.
-std::string ohneNullen(QString s) {
-    s = s.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(' ')))
-        while (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))) {
-            const bool punkt = s.endsWith(QLatin1Char('.'));
-            s.chop(1);
-            if (punkt) break;
-        }
-    return s.toStdString();
-}
-
-// A value as the engine hands it, to the byte: its type and its text.
-std::string roh(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return "NULL";
-    const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray().toHex() : v.toString().toUtf8();
-    return std::string(v.typeName()) + ":" + bytes.toStdString();
-}
-
 TEST_F(FelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
     for (const Fenster& f : kFenster) {
-        SCOPED_TRACE(f.was);
         msgs.clear();
-        Record zeile = f.zeile;
-        int lfdNr = zeile.toInt("LfdNr");
-        if (zeile.has("LfdNr")) core::insertRecord(conn(), f.tabelle, zeile);
-        else lfdNr = int(core::insertRecordReturningId(conn(), f.tabelle, zeile, "LfdNr"));
-        const QString lies = QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(f.tabelle);
-        const Record vorher = Record::fromRow(*conn().first(lies, {lfdNr}));
-
-        f.aendern(*this, lfdNr, f.wert);
-
-        const Record nachher = Record::fromRow(*conn().first(lies, {lfdNr}));
-        EXPECT_EQ(ohneNullen(nachher.str(f.feld)), ohneNullen(f.wert))
-            << "the change is saved: " << msgs.texts().join(" | ").toStdString();
-        for (const QString& spalte : vorher.fields())
-            if (spalte.compare(f.feld, Qt::CaseInsensitive) != 0 && !f.vomProgramm.contains(spalte, Qt::CaseInsensitive))
-                EXPECT_EQ(roh(nachher.value(spalte)), roh(vorher.value(spalte))) << spalte.toStdString();
+        pruefe(*this, conn(), f, [this] { return msgs.texts().join(" | "); });
     }
 }
 

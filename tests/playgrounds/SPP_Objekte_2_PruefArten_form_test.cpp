@@ -170,7 +170,7 @@ TEST_F(PruefArtenFenster, TypedUnitsAndIntervalsAreChecked) {
     EXPECT_EQ(einheit->currentText(), "");
     bearbeite(kind<QLineEdit>(s, "wwDBEd_Abstand"), "1a");
     EXPECT_TRUE(msgs_.contains("nur numerische Eingaben"));
-    EXPECT_EQ(kind<QLineEdit>(s, "wwDBEd_Abstand")->text(), "");
+    EXPECT_EQ(kind<QLineEdit>(s, "wwDBEd_Abstand")->text(), "1a") << "kept for correction: emptied, a save would store no interval";
 }
 
 TEST_F(PruefArtenFenster, ChangeAndWriteRightsWithoutFullAccessCannotDelete) {

@@ -80,7 +80,7 @@ TEST(PruefArtFelder, KindCodeUnitAndInterval) {
         {"monat", "Monat"}, {"t", "Tag"}, {"Woche", "Woche"}, {" W", "Woche"}, {"", ""}, {"Jahr", std::nullopt}, {"x", std::nullopt}};
     for (const auto& [text, einheit] : einheiten) EXPECT_EQ(einheitAus(text), einheit) << text;
 
-    const std::pair<const char*, bool> abstaende[] = {{"12", true}, {"", true}, {" 3 ", true}, {"1a", false}, {"1,5", false}};
+    const std::pair<const char*, bool> abstaende[] = {{"12", true}, {"", true}, {" 3 ", true}, {"1.000", true}, {"1a", false}, {"1,5", false}, {"1.2.3", false}};
     for (const auto& [text, ok] : abstaende) EXPECT_EQ(abstandZulaessig(text), ok) << text;
 }
 

@@ -222,6 +222,7 @@ TEST_F(Objekte, InspectionSequenceField) {
     dm().GlChildLi = {"2", "3"};
     EXPECT_EQ(vorgeschlageneReihenfolge(dm(), 1), 8);
     EXPECT_EQ(reihenfolgeAus("  "), std::nullopt) << "empty: unchanged";
+    EXPECT_EQ(reihenfolgeAus("1.000"), 1000) << "a thousand as German writes it";
 }
 
 TEST_F(Objekte, WorkstationsInsertingPlaygroundsAtOnceGetNumbersAndGroupsOfTheirOwn) {

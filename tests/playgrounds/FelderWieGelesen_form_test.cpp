@@ -1,0 +1,221 @@
+// The playground windows that save a record they read: the row stored with hard values, the real window
+// changes one other field and saves, every other column stays byte for byte as stored (the table of
+// support/FelderWieGelesen.h). And numbers typed as German writes them: "1.000" is a thousand, more places
+// than the column holds are refused naming the field.
+#include "findings/Material_Stamm_form.h"
+#include "findings/SPP_Befunde_form.h"
+#include "findings/SPP_Objekte_Stamm_form.h"
+#include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
+#include "playgrounds/SPP_Objekte_2_form.h"
+#include "tasks/Aufgaben_form.h"
+
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/WindowRegistry.h"
+#include "db/Connection.h"
+#include "platform/MessageService.h"
+#include "support/FelderWieGelesen.h"
+#include "support/FormDriver.h"
+#include "support/VakoDb.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using core::Record;
+using testsupport::bearbeite;
+using testsupport::kind;
+using namespace testsupport::felder;
+
+namespace {
+
+class PlatzFelderWieGelesen : public testsupport::VakoDbTest {
+protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm().GlServiceLogin = true;   // every right
+        dm().GlHDNr = "APZ-7";
+        dm().GlLfdNr001 = 5;
+        dm().GlLfdNr005 = 3;
+        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", 1},
+                                                     {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", 0}});
+        dm().GlZugriff = 99;
+        // the site addresses of the playgrounds, in the district the records carry
+        for (int platz : {1, 7})
+            core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"Adr_Ort", "Köln"},
+                                                         {"Adr_OZusatz", "Nord"}});
+        // the task of the finding below is listed by its link
+        core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 2}});
+        // windows the saved ones open on the way (pickers, hints) are answered without a window
+        core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{}; });
+    }
+    void TearDown() override {
+        core::WindowRegistry::setRecorder({});
+        VakoDbTest::TearDown();
+    }
+
+public:
+    platform::ScriptedMessages msgs;
+
+    // The playground and object window on row `lfdNr` of playground `platz`: "Ändern", the field typed
+    // over, "Speichern".
+    void objekt(int platz, int lfdNr, const char* feld, const QString& wert) {
+        playgrounds::TFrm_SPP_Objekte_2 f(dm(), platz, lfdNr, 'S', 'M', 'V', false, false);
+        kind<QPushButton>(f, "BtnAendern")->click();
+        bearbeite(kind<QLineEdit>(f, feld), wert);
+        kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    // The inspection schedule of object 2: the row chosen, "Ändern", the field typed over, "Speichern".
+    void pruefArt(const char* feld, const QString& wert) {
+        playgrounds::PruefArtenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel());
+        kind<QPushButton>(s, "wwNav017_Aend")->click();
+        bearbeite(kind<QLineEdit>(s, feld), wert);
+        kind<QPushButton>(s, "wwNav017_Post")->click();
+    }
+    // The finding editor of object 2 on its finding: "Ändern", the short text typed over, "Speichern".
+    void befund(const QString& wert) {
+        findings::TFrm_SPP_Befunde f(dm(), findings::befundKontext({"B", "I", "1", "2", "0", "Nord", "Nestschaukel", "SP-1-1", "", 2, false}));
+        f.show();
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), wert);
+        kind<QPushButton>(f, "wwNav_Post")->click();
+    }
+    // The task editor of the finding, its task read: "Ändern", the short text typed over, "Speichern".
+    void aufgabe(const QString& wert) {
+        tasks::TFrm_Aufgaben f(dm(), {1, 2, 3, 0});
+        f.show();
+        auto* liste = kind<QTableView>(f, "wwDBGA2B");
+        emit liste->doubleClicked(liste->model()->index(0, 0));
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), wert);
+        kind<QPushButton>(f, "wwNav_Post")->click();
+    }
+    // The material classes on their only main class: "Ändern", the short text typed over, "Speichern".
+    void material(const QString& wert) {
+        findings::TFrm_Material_Stamm f(dm());
+        f.show();
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "EdKurzText"), wert);
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+    }
+    // The object catalogue on its only class: "Ändern", the name typed over, "Speichern".
+    void katalog(const QString& wert) {
+        findings::TFrm_SPP_Objekte_Stamm f(dm());
+        f.show();
+        auto* v = kind<QTableView>(f, "DBCtrlGrid1");
+        v->setCurrentIndex(v->model()->index(0, 0));
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), wert);
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+    }
+    static playgrounds::ObjektBezug schaukel() {
+        playgrounds::ObjektBezug b;
+        b.lfdNr = 2;
+        b.platz = 1;
+        b.objektArt = 2;
+        b.objektName = "Nestschaukel";
+        b.objektId = "SP-1-1";
+        return b;
+    }
+};
+
+// An object's columns as the playground window shows them, hard values in each.
+Record objektZeile(int lfdNr, int art, const QString& name) {
+    return Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 3}, {"ObjektArt", art}, {"OLfdNr", lfdNr},
+                  {"Gruppe", art < 2 ? lfdNr : 1}, {"oGruppe", 1}, {"NSort", 0}, {"ObjektKlasse", art < 2 ? "KSP" : ""},
+                  {"ObjektBezeichnung", voll(name, 120, kBau)}, {"ObjektIdNr", voll("SP-", 25)}, {"ObjektStandort", "am Tor" + kNbsp + "2 "},
+                  {"KoordN", "50.9413"}, {"KoordO", voll("6.95", 30)}, {"Modellname", voll("Modell ", 50, kBau)},
+                  {"HArtNr", voll("A-", 25)}, {"HSerNr", ""}, {"Status0Info", QVariant()}, {"Garantie", QDate(2030, 12, 31)},
+                  {"Inbetrieb", QDate(2024, 2, 29)}, {"LetztBefundDat", kAcht}, {"HygieneKontr", 0}, {"Fehlerklasse", 0},
+                  {"Dauer_Entf", 0}, {"ObjektKlassenId", QVariant()}, {"Ort_OT", "Nord"}, {"KostenStelle", voll("K", 25)},
+                  {"HWartEmpf", "10100000000000000000"}, {"LfdNr_Objektklasse", "1"}, {"ErstDat", kAcht}, {"ErstKenn", "7"}};
+}
+
+using Zeile = Fenster<PlatzFelderWieGelesen>;
+
+const Zeile kFenster[] = {
+    {"playground", "VAKO010", objektZeile(7, 1, "Spielplatz "), "ObjektStandort", "am Zaun", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle", "TreeImageIndex"},
+     [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.objekt(lfdNr, 0, "EdStandort", wert); }},
+    {"object", "VAKO010", objektZeile(2, 2, "Schaukel "), "ObjektStandort", "am Zaun", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle", "TreeImageIndex"},
+     [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.objekt(1, lfdNr, "EdStandort", wert); }},
+    // of the object above
+    {"inspection schedule", "VAKO017",
+     Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"TreeTitle", "Nestschaukel"}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
+            {"ObjektIdNr", "SP-1-1"}, {"PruefArtKZ", "HU"}, {"PruefArt", voll("Hauptuntersuchung ", 80, kBau)}, {"PruefAbstand", 12},
+            {"Einheit", "Monat "}, {"LetztPrf", kAcht}, {"LetztStatus", 0}, {"Bemerkung", voll("jährlich" + kNbsp, 100, kBau)},
+            {"PruefLfdNr", QVariant()}, {"NextPrf", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "PruefAbstand", "24", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.pruefArt("wwDBEd_Abstand", wert); }},
+    {"finding", "VAKO020",
+     Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 1}, {"TreeTitle", "Nestschaukel"}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
+            {"ObjektArt", 2}, {"AtrNrS", voll("2024-", 25)}, {"Befund_Art", "I"}, {"Kurztext", voll("Kette ", 80, kBau)}, {"Befund1", kMemo},
+            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(8, 0))}, {"Letzt_Dat", kAcht}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     // the save titles the finding after its object and dates its last change
+     "Kurztext", "Kette verschlissen", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle", "Letzt_Dat"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.befund(wert); }},
+    {"task editor", "VAKO040",
+     Record{{"Mandant", 1}, {"LfdNr", 6}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"LfdNr_VAKO020", 3},
+            {"Kurztext", voll("Kette ", 80, kBau)}, {"Aufgabe", kMemo}, {"Name", voll("Meier" + kNbsp, 50)}, {"Gewerk", "Schlosser "},
+            {"Prioritaet", 3}, {"LfdNr_VAKO001_A", 0}, {"Datum", QDate(2024, 2, 29)}, {"Termin", QDate(2030, 1, 1)},
+            {"Ergebnis", 0}, {"ErgOrdNr", 0}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Kurztext", "Kette tauschen", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.aufgabe(wert); }},
+    {"material", "VAKO058",
+     Record{{"Mandant", 1}, {"LfdNr", 30}, {"Gruppe", 30}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", voll("Holz ", 60, kBau)},
+            {"Kurztext", voll("Lärche ", 120)}, {"Langtext", kMemo}, {"Statistik", 0}, {"ArtNr", QVariant()}, {"ErstDat", kAcht},
+            {"ErstKenn", "7"}},
+     "Kurztext", "Eiche", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.material(wert); }},
+    {"object catalogue", "VAKO030",
+     Record{{"Mandant", 1}, {"LfdNr", 5}, {"Gruppe", 5}, {"TreeImageIndex", 1}, {"Befund", 0}, {"TreeTitle", voll("Schaukel ", 32, kBau)},
+            {"ObjektKlasse", "Schaukel "}, {"ObjektBezeichnung", "Schaukel"}, {"Langtext1", kMemo}, {"ObjektBezeichnungM", QVariant()},
+            {"LangtextM", kMemo}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "ObjektBezeichnung", "Nestschaukel", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.katalog(wert); }},
+};
+
+TEST_F(PlatzFelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
+    for (const Zeile& f : kFenster) {
+        msgs.clear();
+        pruefe(*this, conn(), f, [this] { return msgs.texts().join(" | "); });
+    }
+}
+
+// "1.000" typed into the inspection sequence or the interval is the thousand German writes so; a number
+// with places is refused naming the field, and the row keeps what it held.
+TEST_F(PlatzFelderWieGelesen, NumbersAreReadAsGermanWritesThemOrRefusedNamingTheField) {
+    core::insertRecord(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
+    core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
+                                                 {"PruefArtKZ", "HU"}, {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"}});
+    const auto nsort = [this] { return conn().scalar("SELECT NSort FROM VAKO010 WHERE LfdNr=?", {2}).toInt(); };
+    const auto abstand = [this] { return conn().scalar("SELECT PruefAbstand FROM VAKO017 WHERE LfdNr=?", {4}).toInt(); };
+    const struct {
+        const char* getippt;
+        int gespeichert;       // 0: refused
+    } faelle[] = {{"1.000", 1000}, {"1.234", 1234}, {"1,5", 0}, {"1.2.3", 0}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        msgs.clear();
+        const int nsortVorher = nsort(), abstandVorher = abstand();
+        objekt(1, 2, "EdReihenfolge", f.getippt);
+        pruefArt("wwDBEd_Abstand", f.getippt);
+        const QString meldungen = msgs.texts().join(" | ");
+        if (f.gespeichert) {
+            EXPECT_EQ(nsort(), f.gespeichert) << meldungen.toStdString();
+            EXPECT_EQ(abstand(), f.gespeichert) << meldungen.toStdString();
+        } else {
+            EXPECT_EQ(nsort(), nsortVorher);
+            EXPECT_EQ(abstand(), abstandVorher);
+            EXPECT_TRUE(meldungen.contains("Prüf Reihenfolge")) << meldungen.toStdString();
+            EXPECT_TRUE(meldungen.contains("Abstand")) << meldungen.toStdString();
+        }
+    }
+}
+
+} // namespace
