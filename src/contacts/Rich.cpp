@@ -1,4 +1,5 @@
 #include "contacts/Rich.h"
+#include "core/Feldlaenge.h"
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
@@ -39,7 +40,7 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
     QFile in;
     if (!ziel.lesen(in)) return text;
     // the editor saves RTF; the remark column keeps the plain text
-    return report::rtfToPlainText(in.readAll()).left(maxLen);
+    return core::ersteZeichen(report::rtfToPlainText(in.readAll()), maxLen);
 }
 
 } // namespace contacts

@@ -1,4 +1,5 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -83,7 +84,7 @@ int zKondSchluessel(const QString& text) {
 
 QString mandatsReferenz(const core::TDataModule01& dm, int lfdNr001) {
     const QString abk = dm.GlFirmAbk.trimmed();
-    return (abk.isEmpty() ? dm.FName1.left(3) : abk) + QStringLiteral("EE") +
+    return (abk.isEmpty() ? core::ersteZeichen(dm.FName1, 3) : abk) + QStringLiteral("EE") +
            core::A_Ins_Front0_to_Len(QString::number(lfdNr001), 6);
 }
 
@@ -152,7 +153,7 @@ Record zeile(const Abrechnung& a) {
                   {QStringLiteral("StdSatz1"), betragWert(a, QStringLiteral("StdSatz1"), a.StdSatz1)},
                   {QStringLiteral("ZKond"), a.ZKond},
                   {QStringLiteral("ABEErteilt"), wert(a.ABEErteilt)},
-                  {QStringLiteral("MandReferenz"), a.MandReferenz.left(35)},
+                  {QStringLiteral("MandReferenz"), core::ersteZeichen(a.MandReferenz, 35)},
                   {QStringLiteral("IBAN"), schluessel(a, QStringLiteral("IBAN"), a.IBAN)},
                   {QStringLiteral("BIC"), schluessel(a, QStringLiteral("BIC"), a.BIC)},
                   {QStringLiteral("DBName"), schluessel(a, QStringLiteral("DBName"), a.DBName)}};

@@ -391,7 +391,7 @@ std::optional<AbkErgebnis> AbkVw::pruefen(AbkModus modus, const Kuerzel& k) cons
     };
     for (const Width& w : widths) {
         const int max = w.max > 0 ? w.max : feldBreite(kVako058, QLatin1String(w.feld));
-        if (max > 0 && w.wert.size() > max) return abgelehnt(zuLangMeldung(w.caption, max), QLatin1String(w.feld));
+        if (max > 0 && zeichenZahl(w.wert) > max) return abgelehnt(zuLangMeldung(w.caption, max), QLatin1String(w.feld));
     }
     if (!wholeOrEmpty(k.Anzahl1)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl1"));
     if (!wholeOrEmpty(k.Anzahl2)) return abgelehnt(kAbstandKeineZahl, QStringLiteral("Anzahl2"));

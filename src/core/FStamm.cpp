@@ -78,7 +78,7 @@ FirmenStamm FStamm::Laden() {
 
 WriteResult FStamm::Speichern(FirmenStamm& f) {
     for (const FStammFeld& feld : fstammFelder())
-        if (feld.breite > 0 && f.wert(feld.spalte).size() > feld.breite)
+        if (feld.breite > 0 && zeichenZahl(f.wert(feld.spalte)) > feld.breite)
             return WriteResult::refused(zuLangMeldung(feld.caption, feld.breite), feld.spalte);
 
     const bool aenderbar = mandantAenderbar();

@@ -43,7 +43,7 @@ int ersetze(core::TDataModule01& dm, const Auftrag& a, int textNr, const QString
     for (int i = 0; i < zeilen.size(); ++i) {
         core::Record r{{QStringLiteral("LfdNr_VAKO061"), a.lfdNr},  {QStringLiteral("LfdNr_VAKO001"), a.lfdnrAnag},
                        {QStringLiteral("TextNr"), textNr},          {QStringLiteral("LfdNr_Zeile"), i},
-                       {QStringLiteral("Text"), zeilen.at(i)},      {QStringLiteral("TreeTitle"), a.atrNrS.left(32)}};
+                       {QStringLiteral("Text"), zeilen.at(i)},      {QStringLiteral("TreeTitle"), core::ersteZeichen(a.atrNrS, 32)}};
         const core::WriteResult w = core::postRow(dm, kTexteTabelle, r, core::PostMode::Insert);
         core::wirfWennNichtGespeichert(w);
     }
