@@ -69,11 +69,13 @@ QStringList textZeilen(const QString& memo) {
     if (memo.isEmpty()) return out;
     static const QRegularExpression umbruch(QStringLiteral("\r\n|\r|\n"));
     for (const QString& zeile : memo.split(umbruch)) {
-        if (zeile.size() <= kTextZeileMax) {
-            out << zeile;
-            continue;
-        }
-        for (qsizetype i = 0; i < zeile.size(); i += kTextZeileMax) out << zeile.mid(i, kTextZeileMax);
+        // counted in characters as the column counts them: a pair of UTF-16 units stays on one line
+        QString rest = zeile;
+        do {
+            const QString teil = core::ersteZeichen(rest, kTextZeileMax);
+            out << teil;
+            rest = rest.mid(teil.size());
+        } while (!rest.isEmpty());
     }
     return out;
 }

@@ -292,12 +292,12 @@ TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {
 // Article numbers are folded as the database's upper() folds them: "maß1" is MAß1, never MASS1 (another
 // article), and found again as typed.
 TEST_F(KarteiFakt, ArticleNumbersWithSharpSAreStoredAndFoundAsTyped) {
-    artikel("MASS1", "10,00");
+    artikel("MASS1", "10.00");
     struct Fall { const char* writer; const char* getippt; const char* gespeichert; std::function<QString(const QString&)> schreibe; };
     const Fall faelle[] = {
         {"billing position", " maß1 ", "MAß1",
          [&](const QString& nr) {
-             artikel("MAß1", "20,00");
+             artikel("MAß1", "20.00");
              return pos(speichern(eingabe(nr))).str("ArtNr");
          }},
         {"article", "maß2 ", "MAß2",
@@ -652,6 +652,12 @@ TEST_F(KarteiFakt, TextLinesAreRewrittenWithThePosition) {
     offen.textZeilen = {QString(300, 'x')};
     speichern(offen);
     EXPECT_EQ(zeilen(nr).join(""), QString(300, 'x'));
+    // counted in characters: one outside the BMP at the column's end stays whole on its line
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    offen = *positionOeffnen(dm(), nr);
+    offen.textZeilen = {QString(239, 'x') + emoji + "y"};
+    speichern(offen);
+    EXPECT_EQ(zeilen(nr), (QStringList{QString(239, 'x') + emoji, "y"}));
 
     // ticked on a change
     conn().execute("UPDATE VAKO060 SET ZText=NULL WHERE LfdNr=?", {nr});
