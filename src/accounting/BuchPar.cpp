@@ -1,4 +1,6 @@
 #include "accounting/BuchPar.h"
+#include "db/Dialect.h"
+#include "core/TableDataset.h"
 
 #include "accounting/KontenVw.h"
 #include "core/DataModule.h"
@@ -368,14 +370,14 @@ core::WriteResult pruefeRechnung(const QString& reVorschau) {
 QHash<QString, int> kontoArtenImKontenrahmen(core::TDataModule01& dm, const StandardKonten& k) {
     QVariantList nummern;
     for (const QString& n : par::kontoNamen())
-        if (const QString v = k.wert(n).toUpper(); !v.isEmpty() && !nummern.contains(v)) nummern << v;
+        if (const QString v = db::Dialect::gross(k.wert(n)); !v.isEmpty() && !nummern.contains(v)) nummern << v;
     QHash<QString, int> arten;
     if (nummern.isEmpty()) return arten;
     db::Connection& c = dm.db();
     db::Conditions w(c.dialect());
     w.in(QStringLiteral("Konto"), nummern);
     for (const db::Row& r : c.select(QStringLiteral("SELECT Konto, KtoArt FROM VAKO022") + w.where(), w.binds()))
-        arten.insert(r.str(QStringLiteral("Konto")).trimmed().toUpper(), r.toInt(QStringLiteral("KtoArt")));
+        arten.insert(core::ohneRandGross(r.str(QStringLiteral("Konto"))), r.toInt(QStringLiteral("KtoArt")));
     return arten;
 }
 
@@ -392,7 +394,7 @@ QString artenText(const QList<int>& arten) {
 QList<KontoMangel> kontoMaengel(const StandardKonten& k, const QHash<QString, int>& kontenrahmen) {
     QList<KontoMangel> out;
     for (const QString& n : par::kontoNamen()) {
-        const QString konto = k.wert(n).toUpper();
+        const QString konto = db::Dialect::gross(k.wert(n));
         if (konto.isEmpty()) continue;
         const QString feld = QStringLiteral("Feld \"%1\": ").arg(feldName(n));
         if (!istKontonummer(konto)) {

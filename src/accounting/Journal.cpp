@@ -1,4 +1,5 @@
 #include "accounting/Journal.h"
+#include "core/TableDataset.h"
 
 #include "accounting/BuchPar.h"
 #include "core/DataModule.h"
@@ -345,13 +346,13 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
         Record rec{{QStringLiteral("ReferenzNr"), referenzNr},
                    {QStringLiteral("JournalNr"), erste + i},
                    {QStringLiteral("BDat"), z.bDat.isValid() ? z.bDat : QVariant(b.belegDatum)},
-                   {QStringLiteral("BelegNr"), oderNull(b.belegNr.trimmed().toUpper().left(15))},
-                   {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                   {QStringLiteral("BelegNr"), oderNull(core::ersteZeichen(core::ohneRandGross(b.belegNr), 15))},
+                   {QStringLiteral("Vorgang"), core::ersteZeichen(z.vorgang, 120)},
                    {QStringLiteral("VKonto"), z.vKonto.trimmed()},
                    {QStringLiteral("GKonto"), oderNull(z.gKonto.trimmed())},
                    {QStringLiteral("Betrag"), z.betrag.rounded(2).toVariant()},
                    {QStringLiteral("WKz"), b.wkz},
-                   {QStringLiteral("DebKredName"), oderNull(b.debKredName.left(40))},
+                   {QStringLiteral("DebKredName"), oderNull(core::ersteZeichen(b.debKredName, 40))},
                    {QStringLiteral("DebKredKto"), oderNull(b.debKredKto)},
                    {QStringLiteral("KdKto"), oderNull(b.kdKto)},
                    {QStringLiteral("KontoArt"), arten.value(z.vKonto.trimmed())},
@@ -674,8 +675,8 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
             if (const QString f = abgelehnt(row); !f.isEmpty()) return WriteResult::refused(f);
             core::halt("journal.gesperrt");
             core::updateWhere(c, tabelle_,
-                              Record{{QStringLiteral("BelegNr"), oderNull(z.belegNr.left(15))},
-                                     {QStringLiteral("Vorgang"), z.vorgang.left(120)},
+                              Record{{QStringLiteral("BelegNr"), oderNull(core::ersteZeichen(z.belegNr, 15))},
+                                     {QStringLiteral("Vorgang"), core::ersteZeichen(z.vorgang, 120)},
                                      {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
                                      {QStringLiteral("AendKenn"), dm_.GlNKz}},
                               QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});

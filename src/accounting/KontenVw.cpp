@@ -123,7 +123,7 @@ std::optional<db::Row> KontenVw::kontoGesperrt(qint64 lfdNr) const {
 }
 
 std::optional<db::Row> KontenVw::kontoNr(const QString& konto) const {
-    return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE Konto=? ORDER BY LfdNr"), {konto.trimmed().toUpper()});
+    return dm_.db().first(kKontoSpalten + QStringLiteral(" WHERE Konto=? ORDER BY LfdNr"), {core::ohneRandGross(konto)});
 }
 
 int KontenVw::Verwendungsnachweis_KontoNr(const QString& konto) const {
@@ -159,7 +159,7 @@ core::GelesenerSatz gelesenesKonto(const db::Row& zeile) {
 }
 
 WriteResult KontenVw::speichern(const KontoEingabe& e) {
-    const QString nr = e.konto.trimmed().toUpper();
+    const QString nr = core::ohneRandGross(e.konto);
     if (nr.isEmpty()) return WriteResult::refused(kMindestEingabe, QStringLiteral("Konto"));
     if (e.bezeichnung.trimmed().isEmpty()) return WriteResult::refused(kMindestEingabe, QStringLiteral("KontoBez"));
     if (e.automatik && e.autoKonto.trimmed().isEmpty())
@@ -184,11 +184,11 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
         core::Record rec;
         // a number stored before with other characters stays editable as long as it is kept
         const auto neu = [&](const char* spalte, const QString& wert) {
-            return !alt || alt->str(QString::fromLatin1(spalte)).trimmed().toUpper() != wert;
+            return !alt || core::ohneRandGross(alt->str(QString::fromLatin1(spalte))) != wert;
         };
         if (neu("Konto", nr) && !istKontonummer(nr))
             return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\n") + nurZiffernText(QStringLiteral("Konto"), nr), QStringLiteral("Konto"));
-        const QString autoNr = e.autoKonto.trimmed().toUpper();
+        const QString autoNr = core::ohneRandGross(e.autoKonto);
         if (e.automatik && neu("AutoKonto", autoNr) && !istKontonummer(autoNr))
             return WriteResult::refused(QStringLiteral("ACHTUNG\r\n\r\n") + nurZiffernText(QStringLiteral("Automatik-Konto"), autoNr),
                                         QStringLiteral("AutoKonto"));

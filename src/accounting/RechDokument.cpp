@@ -188,7 +188,7 @@ void leseKunde(core::TDataModule01& dm, RechDokument& d, const db::Row* firmaRow
         QString mandRef = feldText(*bed, u"MandReferenz");
         if (mandRef.isEmpty() && firmaRow) {
             const QString abk = feldText(*firmaRow, u"FirmenAbk");
-            mandRef = (abk.isEmpty() ? feldText(*firmaRow, u"Bezeichnung").left(3) : abk) + QStringLiteral("EE") +
+            mandRef = (abk.isEmpty() ? core::ersteZeichen(feldText(*firmaRow, u"Bezeichnung"), 3) : abk) + QStringLiteral("EE") +
                       QStringLiteral("%1").arg(d.lfdNr001, 6, 10, QLatin1Char('0'));
             // a trial invoice writes nothing
             if (d.art != QLatin1Char('P')) {

@@ -1,4 +1,5 @@
 #include "contacts/Rich.h"
+#include "core/Feldlaenge.h"
 #include "core/AnzeigeText.h"
 
 #include "core/DataModule.h"
@@ -42,7 +43,7 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
     // the editor saves RTF; the remark column keeps the plain text (the remark as it was when it is unreadable)
     bool lesbar = false;
     const QString neu = report::rtfToPlainText(in.readAll(), &lesbar);
-    return lesbar ? neu.left(maxLen) : text;
+    return lesbar ? core::ersteZeichen(neu, maxLen) : text;
 }
 
 } // namespace contacts

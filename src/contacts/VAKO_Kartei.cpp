@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei.h"
+#include "core/Feldlaenge.h"
 #include "platform/DateiImOrdner.h"
 
 #include "contacts/VAKO_Kartei_model.h"
@@ -422,7 +423,7 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
             rec.set(QStringLiteral("Ticket_1"), erg.ticket);
         }
         if (lfdNr > 0) {
-            rec.set(QStringLiteral("AendKenn"), dm.GlNKz.left(16));
+            rec.set(QStringLiteral("AendKenn"), core::ersteZeichen(dm.GlNKz, 16));
             rec.set(QStringLiteral("AendDat"), jetzt);
             rec.set(QStringLiteral("LfdNr"), lfdNr);
             if (e.gelesen.leer()) {
@@ -439,9 +440,9 @@ KKErgebnis speichereEintrag(core::TDataModule01& dm, const KKEingabe& e, const Q
             const int klasse = e.lfdNr010 > 0 ? 0 : e.lfdNr030;
             if (klasse > 0 && !core::katalogKlasseSperren(c, klasse, e.zuordnung)) return core::WriteResult::failed(kKlasseFehlt);
             rec.set(QStringLiteral("LfdNr_VAKO030"), klasse);
-            rec.set(QStringLiteral("Zuordnung1"), klasse <= 0 ? QString() : e.zuordnung.left(50));
+            rec.set(QStringLiteral("Zuordnung1"), klasse <= 0 ? QString() : core::ersteZeichen(e.zuordnung, 50));
             rec.set(QStringLiteral("FaktPos"), 0);
-            rec.set(QStringLiteral("ErstKenn"), dm.GlNKz.left(16));
+            rec.set(QStringLiteral("ErstKenn"), core::ersteZeichen(dm.GlNKz, 16));
             rec.set(QStringLiteral("ErstDat"), jetzt);
             lfdNr = core::insertWithNextLfdNr(c, kVAKO011, rec);
         }
@@ -493,7 +494,7 @@ core::WriteResult loescheEintrag(core::TDataModule01& dm, int lfdNr, const QDate
 }
 
 QString loeschFrage(const QString& sa, const QDate& dokDat, const QString& text) {
-    const QString kurz = text.size() > 20 ? text.left(20) : text;
+    const QString kurz = core::ersteZeichen(text, 20);
     return QStringLiteral("Verarbeitungs-Frage:\r\n\r\n") + QStringLiteral("Soll der selektierte Karteikartensatz \r\n") + sa +
            QStringLiteral(" vom ") + platform::dateText(dokDat) + QStringLiteral("\r\n") + QLatin1Char('"') +
            kurz + QStringLiteral(" ...\"") + QStringLiteral("\r\n") + s("wirklich GELÖSCHT werden?") + QStringLiteral("\r\n") +

@@ -124,11 +124,13 @@ std::optional<FaktErgebnis> positionZuGross(const FaktEingabe& e, const Betraege
 QStringList zeilenFuerTabelle(const QStringList& zeilen) {
     QStringList out;
     for (const QString& z : zeilen) {
-        if (z.size() <= kTextLaenge) {
-            out << z;
-            continue;
-        }
-        for (qsizetype i = 0; i < z.size(); i += kTextLaenge) out << z.mid(i, kTextLaenge);
+        // counted in characters as the column counts them: a pair of UTF-16 units stays on one line
+        QString rest = z;
+        do {
+            const QString teil = core::ersteZeichen(rest, kTextLaenge);
+            out << teil;
+            rest = rest.mid(teil.size());
+        } while (!rest.isEmpty());
     }
     return out;
 }
@@ -149,7 +151,7 @@ core::Record positionsWerte(const FaktEingabe& e, const Betraege& b) {
         {QStringLiteral("LfdNr_VAKO001"), e.lfdNr001},
         {QStringLiteral("LfdNr_VAKO005"), e.lfdNr005},
         {QStringLiteral("LDat"), e.lDat},
-        {QStringLiteral("ArtNr"), e.artNr.trimmed().toUpper()},
+        {QStringLiteral("ArtNr"), core::ohneRandGross(e.artNr)},
         {QStringLiteral("Anzahl"), Decimal::parseGerman(e.anzahl.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Faktor"), Decimal::parseGerman(e.faktor.trimmed())->rounded(2).toVariant()},
         {QStringLiteral("Betrag"), b.netto.toVariant()},
@@ -332,7 +334,7 @@ ArtikelPruefung artikelPruefen(core::TDataModule01& dm, const QString& artNr, bo
     } catch (const db::DbError&) {
         return p;
     }
-    if (!p.rows.isEmpty() && p.rows.front().str(QStringLiteral("ArtNr")).trimmed().compare(nr, Qt::CaseInsensitive) == 0)
+    if (!p.rows.isEmpty() && db::Dialect::gross(p.rows.front().str(QStringLiteral("ArtNr")).trimmed()) == db::Dialect::gross(nr))
         p.anzahl = int(p.rows.size());
     return p;
 }
@@ -480,7 +482,7 @@ FaktErgebnis positionLoeschen(core::TDataModule01& dm, int lfdNr) {
         const db::Conditions w = unberechnet(dm.db().dialect(), lfdNr);
         const int n = core::updateWhere(dm.db(), QStringLiteral("VAKO060"),
                                         core::Record{{QStringLiteral("LoeDat"), QDateTime::currentDateTime()},
-                                                     {QStringLiteral("LoeKenn"), dm.GlNKz.left(core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("LoeKenn")))}},
+                                                     {QStringLiteral("LoeKenn"), core::ersteZeichen(dm.GlNKz, core::feldBreite(QStringLiteral("VAKO060"), QStringLiteral("LoeKenn")))}},
                                         w.where(), w.binds());
         if (n != 1) return nichtGeschrieben(dm, lfdNr, kSchreibFehlerLoe);
         t.commit();

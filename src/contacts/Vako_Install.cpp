@@ -1,4 +1,5 @@
 #include "contacts/Vako_Install.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -138,8 +139,8 @@ core::WriteResult VPNVw::aendern(qint64 lfdNr, const QString& spalte, const QStr
             if (!ok) return refused;
             v = platform::dateFromText(text);
         }
-    } else if (wert.size() > vpnSpaltenBreite(spalte)) {
-        v = wert.left(vpnSpaltenBreite(spalte));
+    } else if (core::zeichenZahl(wert) > vpnSpaltenBreite(spalte)) {
+        v = core::ersteZeichen(wert, vpnSpaltenBreite(spalte));
     }
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr}, {spalte, v}};
     return core::postEdit(dm_, kInstallTabelle, rec, gelesen);

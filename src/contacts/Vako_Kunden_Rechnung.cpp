@@ -1,5 +1,6 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
 #include "core/FeldWert.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -84,7 +85,7 @@ int zKondSchluessel(const QString& text) {
 
 QString mandatsReferenz(const core::TDataModule01& dm, int lfdNr001) {
     const QString abk = dm.GlFirmAbk.trimmed();
-    return (abk.isEmpty() ? dm.FName1.left(3) : abk) + QStringLiteral("EE") +
+    return (abk.isEmpty() ? core::ersteZeichen(dm.FName1, 3) : abk) + QStringLiteral("EE") +
            core::A_Ins_Front0_to_Len(QString::number(lfdNr001), 6);
 }
 

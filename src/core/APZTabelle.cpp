@@ -64,10 +64,10 @@ void Schreib_Neu(TDataModule01& dm, const QString& u_fkt, const QDateTime& now) 
                {QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005},
                {QStringLiteral("PersonalNr"), dm.GlPersNr},
                {QStringLiteral("ApzCode"), dm.GlHDNr},
-               {QStringLiteral("PrgFkt"), u_fkt.left(40)},
-               {QStringLiteral("Benutzer"), dm.GlBenutzer.left(40)},
+               {QStringLiteral("PrgFkt"), core::ersteZeichen(u_fkt, 40)},
+               {QStringLiteral("Benutzer"), core::ersteZeichen(dm.GlBenutzer, 40)},
                {QStringLiteral("EIN"), now},
-               {QStringLiteral("PrgVer"), dm.GlVersion.left(10)}};
+               {QStringLiteral("PrgVer"), core::ersteZeichen(dm.GlVersion, 10)}};
     if (!postRow(dm, QStringLiteral("VAKO029"), rec, PostMode::Insert).ok())
         MessageService::error(schreibFehler("ApzTab_029_w1"));
 }

@@ -1,4 +1,5 @@
 #include "core/Funktions_Zugriff.h"
+#include "core/Feldlaenge.h"
 
 #include "core/Befugnis.h"
 #include "core/DataModule.h"
@@ -243,7 +244,7 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
                {QStringLiteral("Lesen"), hakenWieGelesen(z.gelesen, QStringLiteral("Lesen"), z.rechte.lesen == 1)},
                {QStringLiteral("Aendern"), hakenWieGelesen(z.gelesen, QStringLiteral("Aendern"), z.rechte.aendern == 1)},
                {QStringLiteral("Schreiben"), hakenWieGelesen(z.gelesen, QStringLiteral("Schreiben"), z.rechte.schreiben == 1)},
-               {QStringLiteral("Bemerkung"), z.bemerkung.left(40)}};
+               {QStringLiteral("Bemerkung"), core::ersteZeichen(z.bemerkung, 40)}};
     const WriteResult r = guardWrite([&] {
         db::Connection& c = dm.db();
         db::Transaction tx(c);

@@ -1,4 +1,5 @@
 #include "core/TableDataset.h"
+#include "db/Dialect.h"
 #include "core/RowUpdate.h"
 
 #include "core/PostRows.h"
@@ -366,7 +367,7 @@ QVariant schluesselWieGelesen(const GelesenerSatz& g, const QString& feld, const
 }
 
 QString ohneRand(const QString& s) { return s.trimmed(); }
-QString ohneRandGross(const QString& s) { return s.trimmed().toUpper(); }
+QString ohneRandGross(const QString& s) { return db::Dialect::gross(s.trimmed()); }
 
 QVariant tagWieGelesen(const GelesenerSatz& g, const QString& feld, const QDate& tag, bool mitZeit) {
     const QVariant neu = !tag.isValid() ? QVariant(QMetaType(mitZeit ? QMetaType::QDateTime : QMetaType::QDate))

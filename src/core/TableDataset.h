@@ -71,7 +71,7 @@ QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant&
 QVariant schluesselWieGelesen(const GelesenerSatz& g, const QString& feld, const QString& getippt,
                               const std::function<QString(const QString&)>& norm);
 QString ohneRand(const QString& s);        // trimmed
-QString ohneRandGross(const QString& s);   // trimmed, upper case
+QString ohneRandGross(const QString& s);   // trimmed, upper case as the database folds it (db::Dialect::gross)
 // A day the window shows in a date field: the value read stays while the field shows it so (a date-time's
 // time with its day; a stand-in for no day, see zeigtKeinenTag, while the field stays empty); another day
 // starts at 00:00 (`mitZeit` false for a Date column: the day), no day is NULL.

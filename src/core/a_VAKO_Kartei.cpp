@@ -46,7 +46,7 @@ bool Schreib_KKEintrag(TDataModule01& dm, const KKEintrag& e) {
     Record rec{{QStringLiteral("DokDat"), now.date()},
                {QStringLiteral("TreeTitle"), ersteZeichen(e.u_abk, 32)},
                {QStringLiteral("SA"), ersteZeichen(e.u_sa, 20)},
-               {QStringLiteral("Text"), e.u_text.left(120)},
+               {QStringLiteral("Text"), core::ersteZeichen(e.u_text, 120)},
                {QStringLiteral("PersNr"), persNr(dm.GlPersNr)},
                {QStringLiteral("LfdNr_VAKO001"), e.u001},
                {QStringLiteral("LfdNr_VAKO005"), e.u005},
@@ -55,7 +55,7 @@ bool Schreib_KKEintrag(TDataModule01& dm, const KKEintrag& e) {
                {QStringLiteral("LfdNr_VAKO040"), e.u040},
                {QStringLiteral("LfdNr_VAKO061"), e.u061},
                {QStringLiteral("ErstDat"), now},
-               {QStringLiteral("ErstKenn"), dm.GlNKz.left(16)}};
+               {QStringLiteral("ErstKenn"), core::ersteZeichen(dm.GlNKz, 16)}};
     db::Connection& c = dm.db();
     try {
         // The entry skips one number above the highest, as automatic entries always have.

@@ -104,7 +104,7 @@ QHash<int, db::Row> vorhandeneZeilen(TDataModule01& dm, const QList<int>& nummer
 
 // The fields a content row takes from its object and the current order.
 Record inhalt(const TDataModule01& dm, const Objekt& o) {
-    return Record{{QStringLiteral("TreeTitle"), o.bez.left(kTitelLaenge)},
+    return Record{{QStringLiteral("TreeTitle"), core::ersteZeichen(o.bez, kTitelLaenge)},
                   {QStringLiteral("LfdNr_VAKO001"), o.kunde},
                   {QStringLiteral("LfdNr_VAKO010"), o.lfdnr},
                   {QStringLiteral("Gruppe_VAKO010"), o.gruppe},

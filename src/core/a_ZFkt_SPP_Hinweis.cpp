@@ -1,4 +1,5 @@
 #include "core/a_ZFkt_SPP_Hinweis.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -39,7 +40,7 @@ int SQL_ObjektHinweis(TDataModule01& dm, int u_lfdnr010, QString& u_hinweis) {
 }
 
 bool SQL_WriteObjektHinweis(TDataModule01& dm, int u_lfdnr010, const QString& u_hinweis) {
-    if (u_hinweis.size() > kHinweisLaenge) {
+    if (zeichenZahl(u_hinweis) > kHinweisLaenge) {
         MessageService::error(kHinweisFehler);
         return false;
     }

@@ -1,4 +1,6 @@
 #include "documents/A_DokuVW.h"
+#include "db/Dialect.h"
+#include "core/Feldlaenge.h"
 #include "core/DokumentAblage.h"
 
 #include "core/AnzeigeText.h"
@@ -220,7 +222,7 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         core::Record rec;
         setzeDaten(rec, d);
         rec.set(QStringLiteral("DateiName"), name);
-        rec.set(QStringLiteral("DateiNameOrg"), src.fileName().left(50));
+        rec.set(QStringLiteral("DateiNameOrg"), core::ersteZeichen(src.fileName(), 50));
         rec.set(QStringLiteral("OrgDatum"), orgDatum);
         rec.set(QStringLiteral("UebDatum"), jetzt);
         rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
@@ -356,8 +358,8 @@ QStringList dokumentArten(core::TDataModule01& dm) {
     QStringList arten;
     auto neu = [&](const QString& s) {
         const QString t = s.trimmed();
-        if (!t.isEmpty() && !gesehen.contains(t.toUpper())) {
-            gesehen.insert(t.toUpper());
+        if (!t.isEmpty() && !gesehen.contains(db::Dialect::gross(t))) {
+            gesehen.insert(db::Dialect::gross(t));
             arten << t;
         }
     };

@@ -1,4 +1,5 @@
 #include "exports/SPP_Export.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Grid.h"
@@ -49,9 +50,9 @@ void SPP_Export::Meldung(const QString& text, int code, bool zeile) {
     }
     if (!zeile) return;
     const bool ext = extern_(dm_);
-    core::Record r{{"TreeTitle", text.left(250)},
+    core::Record r{{"TreeTitle", core::ersteZeichen(text, 250)},
                    {"VStat", status},
-                   {"VText", text.left(250)},
+                   {"VText", core::ersteZeichen(text, 250)},
                    {"VArt", ext ? QStringLiteral("EXP-E->I") : QStringLiteral("EXP-I->E")},
                    {"APZ_Nr_Ext", ext ? dm_.GlWSNr.trimmed() : QString()},
                    {"Extern", ext ? 1 : 0}};

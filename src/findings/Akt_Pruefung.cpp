@@ -1,4 +1,5 @@
 #include "findings/Akt_Pruefung.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/KundenDaten.h"
@@ -126,7 +127,7 @@ AktStart aktStarten(core::TDataModule01& dm, const QDate& datum, const QDateTime
         rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
         rec.set(QStringLiteral("Fehlerklasse"), 0);
         rec.set(QStringLiteral("Letzt_FK"), 0);
-        rec.set(QStringLiteral("TreeTitle"), dm.GlParentName.left(kKopfTitelLaenge));
+        rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(dm.GlParentName, kKopfTitelLaenge));
         rec.set(QStringLiteral("ObjektArt"), 1);
         rec.set(QStringLiteral("Prf_Datum"), QDateTime(dm.GlAktPrfDatum, QTime(0, 0)));
         s.geschrieben = true;

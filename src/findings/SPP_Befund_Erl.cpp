@@ -1,4 +1,5 @@
 #include "findings/SPP_Befund_Erl.h"
+#include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
@@ -107,7 +108,7 @@ void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEi
 core::Record erlSatz(const ErlKontext& k, const ErlEingabe& e, int aufgabe, int befund) {
     core::Record r;
     r.set(QStringLiteral("TreeTitle"),
-          (k.objName.isEmpty() ? QStringLiteral("Platz: ") + k.sppName : k.objName).left(32));
+          core::ersteZeichen(k.objName.isEmpty() ? QStringLiteral("Platz: ") + k.sppName : k.objName, 32));
     r.set(QStringLiteral("ObjektArt"), k.objektArt);
     r.set(QStringLiteral("LfdNr_VAKO010"), k.objekt);
     r.set(QStringLiteral("LfdNr_VAKO020"), befund);
@@ -149,8 +150,8 @@ int befundDerErledigung(core::TDataModule01& dm, const ErlKontext& k, int lfdnr0
 QString messText(const QString& bemerkung) {
     const QString t = bemerkung.trimmed();
     if (t.isEmpty()) return QStringLiteral("-kein Inhalt-");
-    if (t.size() < 11) return t;
-    return t.left(10) + QStringLiteral("...");
+    if (core::zeichenZahl(t) < 11) return t;
+    return core::ersteZeichen(t, 10) + QStringLiteral("...");
 }
 
 } // namespace
@@ -371,7 +372,7 @@ ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEin
                 schreibe(c,
                          QStringLiteral("UPDATE %1 SET Erledigt=?, Ergebnis=?, LfdNr_VAKO041=?, ErgBemerkung2=?, ErgOrdNr=?, AendDat=? WHERE LfdNr=?")
                              .arg(tab(dm, QStringLiteral("VAKO040"))),
-                         {datumOderNull(e.erlDat), out.klasse, out.lfdnr041, core::Check_Hochkomma(e.bemerkung).left(240),
+                         {datumOderNull(e.erlDat), out.klasse, out.lfdnr041, core::ersteZeichen(core::Check_Hochkomma(e.bemerkung), 240),
                           ampelGruppe(out.klasse), jetzt, aufgabe},
                          kFehler040);
             // counted after the task update, so completing the last open task recomputes
@@ -550,8 +551,8 @@ QStringList kostenArtenErl() {
 KostenEingabe kostenVorgabe(const QString& objektLabel, const QString& bemerkung, const QString& erlName, const QDate& heute) {
     KostenEingabe e;
     e.belegDat = heute;
-    e.vorgang = (objektLabel + QStringLiteral(": ") + bemerkung).left(100);   // the column's width
-    e.kreditor = erlName.left(40);
+    e.vorgang = core::ersteZeichen(objektLabel + QStringLiteral(": ") + bemerkung, 100);   // the column's width
+    e.kreditor = core::ersteZeichen(erlName, 40);
     return e;
 }
 
@@ -591,7 +592,7 @@ core::WriteResult Schreib_KostenSatz(core::TDataModule01& dm, const ErlKontext& 
     const KostenPlausi p = Plausi_KostenSatz(e, heute);
     if (!p.ok()) return core::WriteResult::refused(p.meldung(), p.felder.value(0));
     const platform::Decimal betrag = platform::Decimal::parseGerman(e.betrag)->rounded(2);
-    core::Record r{{QStringLiteral("TreeTitle"), k.objName.left(32)},
+    core::Record r{{QStringLiteral("TreeTitle"), core::ersteZeichen(k.objName, 32)},
                    {QStringLiteral("LfdNr_VAKO010"), k.objekt},
                    {QStringLiteral("LfdNr_VAKO010_A"), k.platz},
                    {QStringLiteral("KostenArt"), e.kostenArt.trimmed()},

@@ -1,4 +1,5 @@
 #include "findings/SPP_BefundeArt.h"
+#include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
 #include "findings/SPP_FehlerMeldung.h"
@@ -196,7 +197,7 @@ core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, int kla
     const QDateTime tag = artTag(e.datum);
     const bool meldung = istMeldung(artText);
     if (!meldung) {
-        r.set(QStringLiteral("LetztBefund"), e.kurztext.left(kLetztBefundLaenge));
+        r.set(QStringLiteral("LetztBefund"), core::ersteZeichen(e.kurztext, kLetztBefundLaenge));
         r.set(QStringLiteral("LetztBefundDat"), tag);
         r.set(QStringLiteral("Letzt_Prf_Datum"), tag);
         r.set(QStringLiteral("Letzt_Prf_Status"), klasse);
@@ -243,7 +244,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         const QString t020 = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
-        const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kArtTitelLaenge);
+        const QString titel = core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kArtTitelLaenge);
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
                          {QStringLiteral("Befund1"), e.befund1},
                          {QStringLiteral("Prf_Datum"), core::tagWieGelesen(gelesen, QStringLiteral("Prf_Datum"), e.datum)},

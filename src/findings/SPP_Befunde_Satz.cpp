@@ -1,4 +1,5 @@
 #include "findings/SPP_Befunde.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
@@ -151,7 +152,7 @@ namespace {
 // The finding's row: the values both insert and update write.
 core::Record befundWerte(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute,
                          const core::GelesenerSatz& gelesen) {
-    const QString titel = (dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1).left(kTitelLaenge);
+    const QString titel = core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kTitelLaenge);
     return core::Record{{QStringLiteral("TreeTitle"), titel},
                         {QStringLiteral("ObjektArt"), k.objektArt},
                         {QStringLiteral("LfdNr_VAKO010"), k.objekt},
@@ -348,7 +349,7 @@ core::WriteResult speichereEmpfehlung(core::TDataModule01& dm, const BefundKonte
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         const QString t = tab(dm, QStringLiteral("VAKO021"));
-        const QString kurz = e.kurz.left(kEmpfehlungKurz), lang = e.lang.left(kEmpfehlungLang);
+        const QString kurz = core::ersteZeichen(e.kurz, kEmpfehlungKurz), lang = core::ersteZeichen(e.lang, kEmpfehlungLang);
         if (e.nr <= 0) {
             core::Record r{{QStringLiteral("Mandant"), core::mandantNr(dm)},   {QStringLiteral("ErstDat"), QDateTime(QDate::currentDate(), QTime(0, 0))},
                            {QStringLiteral("ErstKenn"), dm.GlNKz},              {QStringLiteral("ObjektArt"), k.objektArt},
@@ -420,7 +421,7 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
     } catch (const db::DbError& e) {
         return core::WriteResult::failed(e);
     }
-    core::Record r{{QStringLiteral("Name1"), m.name},     {QStringLiteral("SuchName"), m.name.left(30)},   {QStringLiteral("Name2"), m.vorname},
+    core::Record r{{QStringLiteral("Name1"), m.name},     {QStringLiteral("SuchName"), core::ersteZeichen(m.name, 30)},   {QStringLiteral("Name2"), m.vorname},
                    {QStringLiteral("Telefon1"), m.telefon}, {QStringLiteral("Mobil"), m.mobil},    {QStringLiteral("Telefon2"), m.fax},
                    {QStringLiteral("EMail"), m.mail},     {QStringLiteral("Strasse"), m.strasse}, {QStringLiteral("PLZ"), m.plz},
                    {QStringLiteral("Ort"), m.ort}};
@@ -436,7 +437,7 @@ core::WriteResult speichereMelder(core::TDataModule01& dm, int befund, Melder& m
             w = core::postEdit(dm, QStringLiteral("VAKO006"), r, leer);
         } else {
             // only what the user changed against the reporter as loaded; the search name follows the name
-            r.set(QStringLiteral("SuchName"), core::wieGelesen(m.gelesen, QStringLiteral("SuchName"), m.name.left(30), [&](const QVariant&) {
+            r.set(QStringLiteral("SuchName"), core::wieGelesen(m.gelesen, QStringLiteral("SuchName"), core::ersteZeichen(m.name, 30), [&](const QVariant&) {
                       return m.gelesen.werte.str(QStringLiteral("Name1")) == m.name;
                   }));
             w = core::postEdit(dm, QStringLiteral("VAKO006"), r, m.gelesen);
@@ -492,7 +493,7 @@ QString lernFrage(const LernVorschlag& v) {
 }
 
 core::WriteResult schreibeStandardBefund(core::TDataModule01& dm, const LernVorschlag& v, const QString& langtext) {
-    core::Record r{{QStringLiteral("TreeTitle"), v.text.left(kTitelLaenge)},
+    core::Record r{{QStringLiteral("TreeTitle"), core::ersteZeichen(v.text, kTitelLaenge)},
                    {QStringLiteral("TreeImageIndex"), 3},
                    {QStringLiteral("ObjektBezeichnung"), v.text},
                    {QStringLiteral("ObjektKlasse"), v.klasse},

@@ -1,4 +1,5 @@
 #include "findings/SPP_FehlerMeldung.h"
+#include "core/Feldlaenge.h"
 
 #include "core/BildAblage.h"
 #include "core/Eingabe.h"
@@ -64,7 +65,7 @@ MeldungKontext meldungKontext(const QVariantList& args) {
 QString meldungTitel(const QString& sppName, const QString& objName) {
     QString t = sppName;
     if (!objName.isEmpty()) t += (t.isEmpty() ? QString() : QStringLiteral(", ")) + objName;
-    return t.left(kTitelLaenge);
+    return core::ersteZeichen(t, kTitelLaenge);
 }
 
 MeldungKopf meldungKopf(const MeldungKontext& k, const std::optional<db::Row>& objekt) {

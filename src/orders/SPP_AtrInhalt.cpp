@@ -1,4 +1,5 @@
 #include "orders/SPP_AtrInhalt.h"
+#include "core/Feldlaenge.h"
 
 #include "core/PostRows.h"
 #include "core/DataModule.h"
@@ -147,7 +148,7 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
             throw db::DbError(QStringLiteral("Fehler:\r\n\r\nder gewünschte Objekt-Datensatz für:\r\ndie Ident-Nummer: >") +
                               QString::number(n) + QStringLiteral("< kann nicht gelesen werden!"));
         const int gruppe = o->toInt(QStringLiteral("Gruppe"));
-        Record rec{{QStringLiteral("TreeTitle"), o->str(QStringLiteral("ObjektBezeichnung")).left(kTitelLaenge)},
+        Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(o->str(QStringLiteral("ObjektBezeichnung")), kTitelLaenge)},
                    {QStringLiteral("LfdNr_VAKO001"), o->value(QStringLiteral("LfdNr_VAKO001"))},
                    {QStringLiteral("LfdNr_VAKO010"), n},
                    {QStringLiteral("Gruppe_VAKO010"), gruppe},
@@ -288,7 +289,7 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
             if (geschrieben.contains({objekt, kunde})) continue;
             geschrieben.insert({objekt, kunde});
             const int gruppe = r.toInt(QStringLiteral("Gruppe"));
-            Record rec{{QStringLiteral("TreeTitle"), r.str(QStringLiteral("objekt")).left(kTitelLaenge)},
+            Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(r.str(QStringLiteral("objekt")), kTitelLaenge)},
                        {QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001"))},
                        {QStringLiteral("LfdNr_VAKO010"), objekt},
                        {QStringLiteral("Gruppe_VAKO010"), gruppe},

@@ -1,4 +1,5 @@
 #include "orders/vako_AtrFolge.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -81,7 +82,7 @@ core::WriteResult kopiere(core::TDataModule01& dm, const Auftrag& ziel, const QS
         if (geschrieben.contains(objekt)) continue;
         geschrieben.insert(objekt);
         const int gruppe = q.toInt(QStringLiteral("Gruppe"));
-        core::Record rec{{QStringLiteral("TreeTitle"), q.str(QStringLiteral("ObjektBezeichnung")).left(32)},
+        core::Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(q.str(QStringLiteral("ObjektBezeichnung")), 32)},
                          {QStringLiteral("LfdNr_VAKO001"), q.value(QStringLiteral("LfdNr_VAKO001"))},
                          {QStringLiteral("LfdNr_VAKO010"), objekt},
                          {QStringLiteral("Gruppe_VAKO010"), gruppe},

@@ -43,7 +43,7 @@ int ersetze(core::TDataModule01& dm, const Auftrag& a, int textNr, const QString
     for (int i = 0; i < zeilen.size(); ++i) {
         core::Record r{{QStringLiteral("LfdNr_VAKO061"), a.lfdNr},  {QStringLiteral("LfdNr_VAKO001"), a.lfdnrAnag},
                        {QStringLiteral("TextNr"), textNr},          {QStringLiteral("LfdNr_Zeile"), i},
-                       {QStringLiteral("Text"), zeilen.at(i)},      {QStringLiteral("TreeTitle"), a.atrNrS.left(32)}};
+                       {QStringLiteral("Text"), zeilen.at(i)},      {QStringLiteral("TreeTitle"), core::ersteZeichen(a.atrNrS, 32)}};
         const core::WriteResult w = core::postRow(dm, kTexteTabelle, r, core::PostMode::Insert);
         core::wirfWennNichtGespeichert(w);
     }
@@ -69,11 +69,13 @@ QStringList textZeilen(const QString& memo) {
     if (memo.isEmpty()) return out;
     static const QRegularExpression umbruch(QStringLiteral("\r\n|\r|\n"));
     for (const QString& zeile : memo.split(umbruch)) {
-        if (zeile.size() <= kTextZeileMax) {
-            out << zeile;
-            continue;
-        }
-        for (qsizetype i = 0; i < zeile.size(); i += kTextZeileMax) out << zeile.mid(i, kTextZeileMax);
+        // counted in characters as the column counts them: a pair of UTF-16 units stays on one line
+        QString rest = zeile;
+        do {
+            const QString teil = core::ersteZeichen(rest, kTextZeileMax);
+            out << teil;
+            rest = rest.mid(teil.size());
+        } while (!rest.isEmpty());
     }
     return out;
 }

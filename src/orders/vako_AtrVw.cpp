@@ -1,4 +1,5 @@
 #include "orders/vako_AtrVw.h"
+#include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
 #include "core/Eingabe.h"
@@ -142,7 +143,7 @@ QString statusText(const QString& eintrag) {
     }
 }
 
-QString statusGespeichert(const QString& text) { return text.left(10); }
+QString statusGespeichert(const QString& text) { return core::ersteZeichen(text, 10); }
 
 QString statusHinweis(const QString& status, const QString& atrNrS, const QString& bezeichnung) {
     QString wort;

@@ -2,6 +2,7 @@
 
 #include "platform/DateiImOrdner.h"
 #include "platform/TextCodec.h"
+#include "platform/Zeichensatz.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,13 @@ struct Parsed {
 Parsed parse(const QByteArray& bytes) {
     Parsed p;
     p.crlf = bytes.isEmpty() || bytes.contains("\r\n");
-    QString text = decodeUtf8OrCp1252(bytes, &p.utf8);
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+    // decided as the import decides: Windows-1252 whose bytes happen to form UTF-8 ("ß" before a no-break
+    // space) stays Windows-1252, and is written back so; a file in both encodings keeps every byte as one
+    const Zeichensatz::Art art = zeichensatzVon(body).art;
+    p.utf8 = art == Zeichensatz::Art::Ascii || art == Zeichensatz::Art::Utf8;
+    QString text = p.utf8 ? QString::fromUtf8(body) : fromCp1252(body);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     p.lines = text.split(QLatin1Char('\n'));
     if (!p.lines.isEmpty() && p.lines.last().isEmpty()) p.lines.removeLast();

@@ -74,7 +74,7 @@ void umzugEintrag(core::TDataModule01& dm, const QDate& datum, int objekt, int p
                      {QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005},
                      {QStringLiteral("LfdNr_VAKO010"), objekt},
                      {QStringLiteral("LfdNr_VAKO010_A"), platz},
-                     {QStringLiteral("Text"), text.left(120)}};
+                     {QStringLiteral("Text"), core::ersteZeichen(text, 120)}};
     const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO011"), rec, core::PostMode::Insert);
     core::wirfWennNichtGespeichert(w);
 }
@@ -259,7 +259,7 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
 
             core::Record hist{{QStringLiteral("U_Datum"), e.datum},
-                              {QStringLiteral("TreeTitle"), o.u_ObjBez.left(32)},
+                              {QStringLiteral("TreeTitle"), core::ersteZeichen(o.u_ObjBez, 32)},
                               {QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj},
                               {QStringLiteral("Gruppe_VAKO010_alt"), alt},
                               {QStringLiteral("Gruppe_VAKO010_neu"), neu}};

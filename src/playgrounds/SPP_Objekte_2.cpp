@@ -551,7 +551,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
     }
     // a category or class too long for its column is named as the form labels it, not by the column
     if (const int breite = core::feldBreite(QStringLiteral("VAKO010"), QStringLiteral("ObjektKlasse"));
-        breite > 0 && bisKlammer(e.klasse).size() > breite) {
+        breite > 0 && core::zeichenZahl(bisKlammer(e.klasse)) > breite) {
         const QString caption = k.objektArt < 2 ? QStringLiteral("P-Kategorie") : QStringLiteral("G-Klasse");
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(core::zuLangMeldung(caption, breite), QStringLiteral("ObjektKlasse"));
         return r;

@@ -113,9 +113,11 @@ void schreibeZeile(core::TDataModule01& dm, const QString& t, int objekt, const 
 QStringList teileZeile(const QString& zeile) {
     QStringList teile;
     QString rest = zeile;
-    while (rest.size() > kZeilenBreite) {
-        int bruch = rest.lastIndexOf(QLatin1Char(' '), kZeilenBreite - 1) + 1;
-        if (bruch <= 0) bruch = kZeilenBreite;
+    while (core::zeichenZahl(rest) > kZeilenBreite) {
+        // the row's width in UTF-16 units: a pair of them stays on one row
+        const int vorne = int(core::ersteZeichen(rest, kZeilenBreite).size());
+        int bruch = int(rest.lastIndexOf(QLatin1Char(' '), vorne - 1)) + 1;
+        if (bruch <= 0) bruch = vorne;
         teile << rest.left(bruch);
         rest = rest.mid(bruch);
     }

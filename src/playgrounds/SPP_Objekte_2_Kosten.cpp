@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
+#include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
@@ -315,7 +316,7 @@ core::WriteResult speichereKosten(core::TDataModule01& dm, const ObjektBezug& be
     if (!werte.ok()) return werte;
     if (neu) {
         const QString name = bezug.istPlatz() ? bezug.platzName : bezug.objektName;
-        rec.set(QStringLiteral("TreeTitle"), name.left(kKostenTitelLaenge));
+        rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(name, kKostenTitelLaenge));
         rec.set(QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr);
         rec.set(QStringLiteral("LfdNr_VAKO010_A"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr);
     } else {
@@ -333,7 +334,7 @@ core::WriteResult ordneKostenZu(core::TDataModule01& dm, const ObjektBezug& bezu
     return core::guardWrite([&] {
         rec.set(QStringLiteral("LfdNr_VAKO010"), objekt);
         rec.set(QStringLiteral("LfdNr_VAKO010_A"), platz);
-        rec.set(QStringLiteral("TreeTitle"), core::SQL_Objektname(dm, objekt).left(kKostenTitelLaenge));
+        rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(core::SQL_Objektname(dm, objekt), kKostenTitelLaenge));
         return schreibe(dm, rec, core::PostMode::Edit, e.gelesen);
     });
 }

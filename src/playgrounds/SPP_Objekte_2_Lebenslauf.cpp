@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+#include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
 #include "core/KundenDaten.h"
@@ -432,7 +433,7 @@ core::WriteResult entloescheSatz(core::TDataModule01& dm, int lfdNr) {
         geloescht = !r->isNull(QStringLiteral("LoeDat"));
         if (!geloescht) return core::WriteResult::refused(QString());
         c.execute(QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET LoeDat=NULL, LoeKenn=NULL, AendDat=?, AendKenn=? WHERE LfdNr=?"),
-                  {QDateTime::currentDateTime(), dm.GlNKz.left(16), lfdNr});
+                  {QDateTime::currentDateTime(), core::ersteZeichen(dm.GlNKz, 16), lfdNr});
         tx.commit();
         return core::WriteResult::saved(lfdNr);
     });

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
+#include "core/Feldlaenge.h"
 
 #include "core/AuftragsArten.h"
 #include "core/Eingabe.h"
@@ -146,7 +147,7 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
     const QString kz = pruefArtKZ(e.artCode.trimmed());
     const QVariant nummer = zahlOderNull(e.artNummer);
     core::Record rec{{QStringLiteral("Gruppe"), bezug.platz > 0 ? bezug.platz : bezug.lfdNr},
-                     {QStringLiteral("TreeTitle"), pruefArtTitel(bezug).left(kTitelLaenge)},
+                     {QStringLiteral("TreeTitle"), core::ersteZeichen(pruefArtTitel(bezug), kTitelLaenge)},
                      {QStringLiteral("LfdNr_VAKO010"), bezug.lfdNr},
                      {QStringLiteral("ObjektIdNr"), bezug.objektId},
                      {QStringLiteral("PruefArtKZ"), kz},

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_PlatzUmzug.h"
+#include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
@@ -111,14 +112,14 @@ void schreibePruefArten(core::TDataModule01& dm, const QList<NeueNummer>& neu, i
 // One "UEBPL" entry; the record card keeps 120 characters of text.
 void uebplEintrag(core::TDataModule01& dm, const QDateTime& jetzt, const QDate& datum, int mandant, int platz, const QString& text) {
     core::Record rec{{QStringLiteral("ErstDat"), jetzt},
-                     {QStringLiteral("ErstKenn"), dm.GlNKz.left(16)},
+                     {QStringLiteral("ErstKenn"), core::ersteZeichen(dm.GlNKz, 16)},
                      {QStringLiteral("DokDat"), datum},
                      {QStringLiteral("TreeTitle"), QStringLiteral("Platz-Übertragung")},
                      {QStringLiteral("SA"), QStringLiteral("UEBPL")},
                      {QStringLiteral("PersNr"), dm.GlPersNr.trimmed()},
                      {QStringLiteral("LfdNr_VAKO001"), mandant},
                      {QStringLiteral("LfdNr_VAKO005"), dm.GlLfdNr005},
-                     {QStringLiteral("Text"), text.left(120)},
+                     {QStringLiteral("Text"), core::ersteZeichen(text, 120)},
                      {QStringLiteral("LfdNr_VAKO010"), platz},
                      {QStringLiteral("LfdNr_VAKO010_A"), platz}};
     core::insertWithNextLfdNr(dm.db(), core::spp::table(dm, QStringLiteral("VAKO011")), rec);
@@ -176,7 +177,7 @@ std::optional<QString> mandantAbgelehnt(const core::TDataModule01& dm, int lfdNr
 
 QString kurzName(const QString& name) {
     const QString t = name.trimmed();
-    return t.size() >= 31 ? t.left(27) + QStringLiteral("...") : t;
+    return core::zeichenZahl(t) >= 31 ? core::ersteZeichen(t, 27) + QStringLiteral("...") : t;
 }
 
 PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, const QString& datumText, int neuerMandant) {

@@ -1,4 +1,5 @@
 #include "reports/SPP_Bericht.h"
+#include "core/Feldlaenge.h"
 
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
@@ -484,7 +485,7 @@ QString TFrmSPP_Bericht::dateiName(const QDateTime& zeit) const {
 core::WriteResult TFrmSPP_Bericht::nummerZiehen(const QString& name) {
     core::Record rec{{QStringLiteral("Mandant"), core::mandantNr(dm_)},
                      {QStringLiteral("Gruppe"), objektNr_},
-                     {QStringLiteral("TreeTitle"), (name + QStringLiteral(".pdf")).left(100)},
+                     {QStringLiteral("TreeTitle"), core::ersteZeichen(name + QStringLiteral(".pdf"), 100)},
                      {QStringLiteral("LfdNr_VAKO001"), dm_.GlLfdNr001},
                      {QStringLiteral("LfdNr_VAKO010"), objektNr_},
                      {QStringLiteral("AtrNrS"), s_atrnr}};

@@ -1,4 +1,5 @@
 #include "reports/SPP_Bericht_Ablage.h"
+#include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -153,7 +154,7 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
             if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t052 + wo, schluessel).toInt() > 0) {
                 schritt = 5;
                 c.execute(QStringLiteral("UPDATE ") + t052 + QStringLiteral(" SET AendDat=?, AendKenn=?") + wo,
-                          QVariantList{jetzt, dm.GlNKz.left(16)} + schluessel);
+                          QVariantList{jetzt, core::ersteZeichen(dm.GlNKz, 16)} + schluessel);
                 return 0;
             }
             schritt = 6;
@@ -161,7 +162,7 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
             return c.insertReturningId(QStringLiteral("INSERT INTO ") + t052 +
                                            QStringLiteral(" (Mandant,Gruppe,TreeTitle,ErstDat,ErstKenn,LfdNr_VAKO001,LfdNr_VAKO061,"
                                                           "LfdNr_VAKO010,AtrNrS) VALUES (?,?,?,?,?,?,?,?,?)"),
-                                       {core::mandantNr(dm), platz, datei, jetzt, dm.GlNKz.left(16), kunde, atr, platz, z.atrNrS},
+                                       {core::mandantNr(dm), platz, datei, jetzt, core::ersteZeichen(dm.GlNKz, 16), kunde, atr, platz, z.atrNrS},
                                        QStringLiteral("LfdNr"));
         };
         const qint64 key = mitDatei ? registrieren() : 0;

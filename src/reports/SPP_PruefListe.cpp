@@ -1,4 +1,5 @@
 #include "reports/SPP_PruefListe.h"
+#include "core/Feldlaenge.h"
 
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
@@ -55,7 +56,7 @@ QString kostenText(const db::Rows& kosten) {
         else if (art == QLatin1String("Herstellung")) t += QStringLiteral("  (Herstellung) ");
         else if (art == QLatin1String("Aufstellung")) t += QStringLiteral("  (Aufstellung) ");
         QString vorgang = r.str(QStringLiteral("Vorgang"));
-        if (vorgang.trimmed().size() > 50) vorgang = vorgang.left(50);
+        if (core::zeichenZahl(vorgang.trimmed()) > 50) vorgang = core::ersteZeichen(vorgang, 50);
         t += QStringLiteral("  ") + vorgang + QLatin1Char('\n');
     }
     return t;

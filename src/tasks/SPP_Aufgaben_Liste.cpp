@@ -1,4 +1,5 @@
 #include "tasks/SPP_Aufgaben_Liste.h"
+#include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
 #include "core/BerichtsAblage.h"
@@ -239,7 +240,7 @@ core::WriteResult TFrmSPP_Aufgaben_Liste::abschliessen(bool buchen) {
         core::halt("aufgabenliste.anweisung");
         const int n = c.execute(QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO052")) +
                                     QStringLiteral(" SET Gruppe=?, TreeTitle=?, AtrNrS=?, AendDat=?, AendKenn=? WHERE LfdNr=?"),
-                                {i_lfdnr052, namen.voll, namen.atrNrS, QDateTime::currentDateTime(), dm_.GlNKz.left(16), i_lfdnr052});
+                                {i_lfdnr052, namen.voll, namen.atrNrS, QDateTime::currentDateTime(), core::ersteZeichen(dm_.GlNKz, 16), i_lfdnr052});
         if (n == 0) return core::WriteResult::failed(kRegisterFehler);
         if (buchen) {
             const QString sql = QStringLiteral("UPDATE ") + r.table(QStringLiteral("VAKO040")) +

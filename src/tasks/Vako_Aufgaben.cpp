@@ -1,4 +1,5 @@
 #include "tasks/Vako_Aufgaben.h"
+#include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
 #include "core/Haltepunkt.h"
@@ -137,7 +138,7 @@ PlausiErgebnis FeldPlausi(const AufgabePlausi& p) {
 QString aufgabeObjektTitel(const core::TDataModule01& dm) {
     const QString objekt = dm.GlNameEbene1;
     const QString titel = objekt.trimmed().isEmpty() || objekt == dm.GlNameEbene0 ? QStringLiteral("-> Platz") : objekt;
-    return titel.left(kTitelBreite);
+    return core::ersteZeichen(titel, kTitelBreite);
 }
 
 namespace {

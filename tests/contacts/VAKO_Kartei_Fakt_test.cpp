@@ -1,4 +1,5 @@
 #include "contacts/VAKO_Kartei_Fakt.h"
+#include "accounting/ArtikelVw.h"
 #include "accounting/Rech01.h"
 #include "core/Eingabe.h"
 #include "core/Feldlaenge.h"
@@ -12,6 +13,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -285,6 +287,35 @@ TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {
     EXPECT_EQ(b.str("ArtNr"), "PRUEF");
     EXPECT_EQ(dec(b, "Betrag"), d("100.00"));
     EXPECT_EQ(dec(b, "BruttoBetrag"), d("119.00"));
+}
+
+// Article numbers are folded as the database's upper() folds them: "maß1" is MAß1, never MASS1 (another
+// article), and found again as typed.
+TEST_F(KarteiFakt, ArticleNumbersWithSharpSAreStoredAndFoundAsTyped) {
+    artikel("MASS1", "10.00");
+    struct Fall { const char* writer; const char* getippt; const char* gespeichert; std::function<QString(const QString&)> schreibe; };
+    const Fall faelle[] = {
+        {"billing position", " maß1 ", "MAß1",
+         [&](const QString& nr) {
+             artikel("MAß1", "20.00");
+             return pos(speichern(eingabe(nr))).str("ArtNr");
+         }},
+        {"article", "maß2 ", "MAß2",
+         [&](const QString& nr) {
+             const core::WriteResult w = accounting::speichereArtikel(
+                 dm(), Record{{"ArtNr", nr}, {"Text", "Maß"}, {"VK", "5.00"}, {"USTKz", "1"}}, 0);
+             EXPECT_TRUE(w.ok()) << w.message.toStdString();
+             return conn().scalar("SELECT ArtNr FROM VAKO046 WHERE LfdNr=?", {w.key}).toString();
+         }},
+    };
+    for (const Fall& f : faelle) {
+        const QString gespeichert = f.schreibe(QString::fromUtf8(f.getippt));
+        EXPECT_EQ(gespeichert, QString::fromUtf8(f.gespeichert)) << f.writer;
+        const ArtikelPruefung p = artikelPruefen(dm(), QString::fromUtf8(f.getippt), true);
+        ASSERT_EQ(p.anzahl, 1) << f.writer;
+        EXPECT_EQ(p.rows.front().str("ArtNr"), QString::fromUtf8(f.gespeichert)) << f.writer;
+    }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO046 WHERE ArtNr=?", {"MASS1"}).toInt(), 1) << "the other article is left alone";
 }
 
 TEST_F(KarteiFakt, OpenedPositionShowsGrossOrNetAsEntered) {
@@ -658,6 +689,12 @@ TEST_F(KarteiFakt, TextLinesAreRewrittenWithThePosition) {
     offen.textZeilen = {QString(300, 'x')};
     speichern(offen);
     EXPECT_EQ(zeilen(nr).join(""), QString(300, 'x'));
+    // counted in characters: one outside the BMP at the column's end stays whole on its line
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    offen = *positionOeffnen(dm(), nr);
+    offen.textZeilen = {QString(239, 'x') + emoji + "y"};
+    speichern(offen);
+    EXPECT_EQ(zeilen(nr), (QStringList{QString(239, 'x') + emoji, "y"}));
 
     // ticked on a change
     conn().execute("UPDATE VAKO060 SET ZText=NULL WHERE LfdNr=?", {nr});

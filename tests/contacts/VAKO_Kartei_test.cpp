@@ -4,6 +4,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/a_VAKO_Kartei.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Connection.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace contacts;
@@ -229,6 +231,39 @@ TEST_F(Kartei, NewEntryTimesAndStamps) {
     EXPECT_EQ(r.dateTime("ZeitVon"), QDateTime(QDate(2026, 3, 5), QTime(8, 15)));
     EXPECT_EQ(r.dateTime("ZeitBis"), jetzt);
     EXPECT_EQ(r.toInt("ZeitAngabe"), 1);
+}
+
+// A text at its column's full width that ends in a character outside the BMP is one character longer in
+// UTF-16 units: each writer of an entry stores it whole, never a half pair (stored as '?').
+TEST_F(Kartei, TextsAtTheColumnsWidthEndingInAnEmojiAreStoredWhole) {
+    const auto voll = [](int breite) { return QString(breite - 1, QLatin1Char('x')) + QString::fromUtf8("\U0001F600"); };
+    const auto eintrag = [&](const std::function<void(KKEingabe&)>& setze) {
+        KKEingabe e = neuerEintrag();
+        setze(e);
+        const KKErgebnis r = speichereEintrag(dm(), e, QDateTime(QDate(2026, 3, 6), QTime(10, 30)));
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return int(r.key);
+    };
+    const auto automatisch = [&](const QString& text) {
+        EXPECT_TRUE(core::Schreib_KKEintrag(dm(), {.u_sa = "XXX", .u_text = text, .u_abk = "Hinweis", .u001 = 7}));
+        return conn().scalar(QStringLiteral("SELECT MAX(LfdNr) FROM VAKO011")).toInt();
+    };
+    struct Fall { const char* writer; const char* spalte; int breite; std::function<int(const QString&)> schreibe; };
+    const Fall faelle[] = {
+        {"entry", "SA", 20, [&](const QString& t) { return eintrag([&](KKEingabe& e) { e.sa = t; }); }},
+        {"entry", "Text", 120, [&](const QString& t) { return eintrag([&](KKEingabe& e) { e.text = t; }); }},
+        {"entry", "AtrNr", 20, [&](const QString& t) { return eintrag([&](KKEingabe& e) { e.atrNr = t; }); }},
+        {"entry", "PersNr", 20, [&](const QString& t) { return eintrag([&](KKEingabe& e) { e.persNr = t; }); }},
+        {"entry", "ErstKenn", 16, [&](const QString& t) { dm().GlNKz = t; return eintrag([](KKEingabe&) {}); }},
+        {"automatic entry", "Text", 120, automatisch},
+        {"automatic entry", "ErstKenn", 16, [&](const QString& t) { dm().GlNKz = t; return automatisch("Hinweis"); }},
+    };
+    for (const Fall& f : faelle) {
+        const QString text = voll(f.breite);
+        const int lfdNr = f.schreibe(text);
+        EXPECT_EQ(zeile(lfdNr).str(QLatin1String(f.spalte)), text) << f.writer << " " << f.spalte;
+        dm().GlNKz = QStringLiteral("5");
+    }
 }
 
 // An entry written in a class's card is listed there; one written in an object's card stays the object's.

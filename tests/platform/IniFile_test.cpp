@@ -45,10 +45,20 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseValuesStayVerbatim) {
 
 TEST(IniFile, ReadsWindows1252AndUtf8) {
     QTemporaryDir d;
-    const QString p = writeFile(d, "[Anwendung]\r\nFirma=M\xFCller \x80\r\n");
-    EXPECT_EQ(readIniValue(p, "Anwendung", "Firma"), QString::fromUtf8("Müller €"));
-    const QString q = writeFile(d, "[Anwendung]\nFirma=M\xC3\xBCller\n");
-    EXPECT_EQ(readIniValue(q, "Anwendung", "Firma"), QString::fromUtf8("Müller"));
+    struct Case { QByteArray bytes; const char* firma; };
+    const Case cases[] = {
+        {"[Anwendung]\r\nFirma=M\xFCller \x80\r\n", "Müller €"},
+        {"[Anwendung]\nFirma=M\xC3\xBCller\n", "Müller"},
+        {"\xEF\xBB\xBF[Anwendung]\nFirma=M\xC3\xBCller\n", "Müller"},
+        // Windows-1252 whose bytes happen to form UTF-8: "ß" and a no-break space are no U+07E0
+        {"[Anwendung]\r\nFirma=Gro\xDF\xA0Gerau\r\n", "Groß\u00A0Gerau"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readIniValue(writeFile(d, c.bytes), "Anwendung", "Firma"), QString::fromUtf8(c.firma)) << c.bytes.toStdString();
+    // and written back as read
+    const QString p = writeFile(d, "[Anwendung]\r\nFirma=Gro\xDF\xA0Gerau\r\n");
+    ASSERT_TRUE(writeIniValue(p, "Anwendung", "Lern", "1"));
+    EXPECT_TRUE(readFile(p).contains("Firma=Gro\xDF\xA0Gerau\r\nLern=1\r\n")) << readFile(p).toStdString();
 }
 
 TEST(IniFile, WriteReplacesAddsAndKeepsEncodingAndOtherLines) {
