@@ -287,7 +287,7 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
         try {
             core::getipptAlsSpalte(kTabelle, spalte, *text, caption);
         } catch (const core::FieldRefused& f) {
-            return ablehnen(f.message(), f.field());
+            return ablehnen(QStringLiteral("Eingabefehler:\r\n\r\n") + f.message(), f.field());
         }
         *text = core::tausenderOhnePunkt(*text);
     }

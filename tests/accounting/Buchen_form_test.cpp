@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,6 +452,14 @@ public Q_SLOTS:
     void oeffne(const QUrl& u) { dateien.append(u.toLocalFile()); }
 };
 
+// The viewer gets a private copy of the checked file: one file, of the same name and bytes.
+QString gezeigt(const QStringList& dateien, const QString& datei) {
+    auto lies = [](const QString& p) { QFile f(p); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>"); };
+    if (dateien.size() != 1) return QStringLiteral("%1 Dateien").arg(dateien.size());
+    if (QFileInfo(dateien[0]).fileName() != QFileInfo(datei).fileName()) return dateien[0];
+    return lies(dateien[0]) == lies(datei) ? datei : QStringLiteral("andere Bytes: ") + dateien[0];
+}
+
 // Closes every preview that comes up while it lives, counting them.
 class VorschauWache {
 public:
@@ -610,7 +619,7 @@ TEST_F(BuchenFenster, TheOwnVoucherIsShownAndStoredOnlyWhenTheUserSaysSo) {
     Oeffner oeffner;
     msgs_.clear();
     emit anzeigen->linkActivated("#");
-    EXPECT_EQ(oeffner.dateien, QStringList{datei});
+    EXPECT_EQ(gezeigt(oeffner.dateien, datei), datei);
     EXPECT_TRUE(msgs_.texts().isEmpty());
 }
 
@@ -678,7 +687,7 @@ TEST_F(BuchenFenster, AnInvoicesArchivedPdfIsOfferedOnItsReceivablesRow) {
         const VorschauWache vorschau;   // an own voucher offered instead is not waited for
         msgs_.clear();
         klick(f, "BtnBeleg");
-        EXPECT_EQ(oeffner.dateien, QStringList{pdf});
+        EXPECT_EQ(gezeigt(oeffner.dateien, pdf), pdf);
         EXPECT_FALSE(msgs_.contains("Soll ein Eigenbeleg ERSTELLT werden?"));
     }
 }

@@ -160,8 +160,8 @@ TEST_F(NotizEditor, ANoteThatCannotBeReadIsNeverOverwritten) {
             kind<QAction>(w, "ActSpeichern")->trigger();
             w.close();
         });
-        msgs_.answerNext(MsgAnswer::No);
-        if (QByteArray(fenster) == "TFrmRich") oeffneBemerkung(); else oeffneNotiz();
+        // closing the card's note editor asks whether to save the typed text
+        if (QByteArray(fenster) == "TFrmRich") oeffneBemerkung(); else { msgs_.answerNext(MsgAnswer::No); oeffneNotiz(); }
         EXPECT_EQ(inhalt(), unlesbar);
         EXPECT_TRUE(msgs_.texts().join('|').contains(QStringLiteral("nicht überschrieben"))) << msgs_.texts().join('|').toStdString();
     }

@@ -101,7 +101,7 @@ TEST_F(GelesenerSatzTest, OnlyTheWindowsChangesAreWrittenAndAClashIsRefused) {
 
 // The saved row becomes the window's new reading, so it saves again without taking its own change for
 // another workstation's; a row deleted meanwhile fails.
-TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowFails) {
+TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowIsRefused) {
     GelesenerSatz gelesen = lies();
     Record rec = fenster();
     rec.set("AtrBemerkung", "erste");
@@ -114,7 +114,9 @@ TEST_F(GelesenerSatzTest, ASecondSaveComparesWithTheRowItWroteAndAGoneRowFails) 
 
     conn().execute("DELETE FROM VAKO061 WHERE LfdNr=?", {61});
     rec.set("AtrBemerkung", "dritte");
-    EXPECT_TRUE(postEdit(dm(), "VAKO061", rec, gelesen).isFailed());
+    const WriteResult weg = postEdit(dm(), "VAKO061", rec, gelesen);
+    EXPECT_TRUE(weg.isRefused()) << weg.message.toStdString();
+    EXPECT_TRUE(weg.message.contains("gelöscht")) << weg.message.toStdString();
 }
 
 // A save that would write a field its read copy lacks is a fault of the window: it fails naming the field

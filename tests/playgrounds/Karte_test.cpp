@@ -256,9 +256,12 @@ TEST_F(KartenKnoepfe, MapNeedsAPositionOrAnAddress) {
 TEST_F(KartenKnoepfe, SitePlanFoundIsOpened) {
     core::insertRecord(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 11}, {"DokArt", "Lageplan"},
                                                  {"Titel", "Lageplan Nord"}, {"DateiName", "D000001.pdf"}});
-    testsupport::writeFile(dir.filePath("D000001.pdf"), "%PDF");
+    testsupport::writeFile(dir.filePath("D000001.pdf"), "%PDF-1.4\n");
     BtnLageplan1Click(nullptr, dm(), {11, 11, 11, 0, "", "Nord"});
-    EXPECT_EQ(oeffner.dateien, QStringList{dir.filePath("D000001.pdf")});
+    // the viewer gets a private copy of the file checked in its folder
+    ASSERT_EQ(oeffner.dateien.size(), 1) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(QFileInfo(oeffner.dateien[0]).fileName(), "D000001.pdf");
+    EXPECT_EQ(testsupport::readAll(oeffner.dateien[0]), "%PDF-1.4\n");
     EXPECT_TRUE(aufrufe.isEmpty());
     EXPECT_TRUE(msgs.texts().isEmpty());
 }
