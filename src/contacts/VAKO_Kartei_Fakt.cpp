@@ -125,12 +125,7 @@ QStringList zeilenFuerTabelle(const QStringList& zeilen) {
     QStringList out;
     for (const QString& z : zeilen) {
         // counted in characters as the column counts them: a pair of UTF-16 units stays on one line
-        QString rest = z;
-        do {
-            const QString teil = core::ersteZeichen(rest, kTextLaenge);
-            out << teil;
-            rest = rest.mid(teil.size());
-        } while (!rest.isEmpty());
+        out << core::zeichenStuecke(z, kTextLaenge);
     }
     return out;
 }

@@ -149,6 +149,17 @@ QString ersteZeichen(const QString& s, qsizetype n) {
     return s.left(ende);
 }
 
+QStringList zeichenStuecke(const QString& s, qsizetype n) {
+    QStringList out;
+    QString rest = s;
+    do {
+        const QString teil = ersteZeichen(rest, n);
+        out << teil;
+        rest = rest.mid(teil.size());
+    } while (!rest.isEmpty() && n > 0);
+    return out;
+}
+
 namespace {
 
 bool istZahl(const QVariant& v) {

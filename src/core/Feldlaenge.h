@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "core/WriteResult.h"
@@ -29,6 +30,8 @@ QString feldBeschriftung(const QString& table, const QString& column);
 qsizetype zeichenZahl(QStringView s);
 // The first `n` characters of `s` counted so; a pair of UTF-16 units is never cut apart.
 QString ersteZeichen(const QString& s, qsizetype n);
+// `s` in pieces of at most `n` characters counted so (one empty piece for an empty text).
+QStringList zeichenStuecke(const QString& s, qsizetype n);
 
 // The message for input longer than its field may hold; an empty caption names no field.
 QString zuLangMeldung(const QString& caption, int width);

@@ -70,12 +70,7 @@ QStringList textZeilen(const QString& memo) {
     static const QRegularExpression umbruch(QStringLiteral("\r\n|\r|\n"));
     for (const QString& zeile : memo.split(umbruch)) {
         // counted in characters as the column counts them: a pair of UTF-16 units stays on one line
-        QString rest = zeile;
-        do {
-            const QString teil = core::ersteZeichen(rest, kTextZeileMax);
-            out << teil;
-            rest = rest.mid(teil.size());
-        } while (!rest.isEmpty());
+        out << core::zeichenStuecke(zeile, kTextZeileMax);
     }
     return out;
 }
