@@ -113,6 +113,8 @@ protected:
     // journal is its amount less what its row holds as received, and that is what the journal holds as its
     // payments on the receivable.
     void invarianten(const StandardKonten& k) {
+        // one state of the database, though another workstation may be booking while this reads
+        db::Transaction stand(conn(), db::Nesting::Savepoints, db::Sicht::Momentaufnahme);
         EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM (SELECT ReferenzNr FROM VAKO065 GROUP BY ReferenzNr HAVING SUM(Betrag)<>0) x")).toInt(), 0)
             << "a transaction of the journal does not balance";
         for (const db::Row& r : conn().select("SELECT LfdNr, ReferenzNr, GesEingang FROM VAKO062")) {
