@@ -23,6 +23,9 @@ const QString kSpeicherHinweis = QStringLiteral("Hinweis:\r\n\r\nDer Datensatz w
 const QString kSuchnameLeer = QStringLiteral("Das Pflichteingabefeld \"Suchname\" ist leer.\r\n");
 const QString kName1Leer = QStringLiteral("Das Pflichteingabefeld \"Name 1\" ist leer.") + QStringLiteral("\r\n");
 const QString kBrancheLeer = QStringLiteral("Das Feld \"Branche/Gewerk\" im Datensatz ist nicht versorgt.") + QStringLiteral("\r\n");
+const QString kReferenzFehlt = QStringLiteral(
+    "Hinweis:\r\n\r\nDer Referenz-Kontakt %1 ist inzwischen an einem anderen Arbeitsplatz gelöscht worden.\r\n"
+    "Bitte wählen Sie die Referenz neu.");
 const QString kKdNrLeer = QStringLiteral("Es ist keine Ident-Nummer zum Datensatz eingegeben.") + QStringLiteral("\r\n");
 QString eMailFalsch(const QString& grund) {
     return QStringLiteral("Das Feld \"E-Mail\" enthält keine korrekte eMail-Adresse (") + grund + QStringLiteral(").\r\n");
@@ -178,9 +181,16 @@ SpeicherErgebnis speichereKontakt(core::TDataModule01& dm, const KontaktEingabe&
 
     // A customer number goes in beside other saves, never while an import decides on the numbers it read.
     const bool nummerGeschrieben = neu || k.gelesen.werte.str(kKdNr) != rec.str(kKdNr);
+    // A reference the save writes must name a contact that is still there: its row is held until the commit,
+    // so its deletion waits and then finds it named (a freed number would go to the next new contact).
+    const int referenz = rec.toInt(QStringLiteral("Gruppe"));
+    const bool referenzGeschrieben = referenz > 0 && (neu || referenz != k.lfdNr) &&
+                                     (neu || k.gelesen.leer() || k.gelesen.werte.toInt(QStringLiteral("Gruppe")) != referenz);
     static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
         db::Transaction tx(dm.db());
         if (nummerGeschrieben) core::lockShared(dm.db(), core::locks::kundenNummern);
+        if (referenzGeschrieben && !core::kontaktSperren(dm, referenz))
+            return core::WriteResult::refused(kReferenzFehlt.arg(referenz), QStringLiteral("Gruppe"));
         const core::WriteResult w = schreibeZeile(dm, kTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
             r.kdNr = rec.str(kKdNr);
             if (automatisch && neu) {

@@ -79,6 +79,7 @@ extern const QString kSuchnameLeer;
 extern const QString kName1Leer;
 extern const QString kBrancheLeer;
 extern const QString kKdNrLeer;
+extern const QString kReferenzFehlt;     // %1: the reference contact (Gruppe) gone before the save
 QString eMailFalsch(const QString& grund);   // the field "E-Mail" refused for `grund` (core::EmailFehler)
 
 struct Pruefung {

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/UnivScreen.h"
+#include "core/a_VAKO_Lookups.h"
 #include "core/Verweise.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -203,25 +204,6 @@ bool TFrmTest_VAKO001::deleteCurrent() {
     return true;
 }
 
-// Its number would go to the next contact, so every row that still names it would name that one: the
-// deletion waits until no row does.
-WriteResult TFrmTest_VAKO001::loeschen(qint64 lfdNr) {
-    const QString tabelle = dataset_->tableName();
-    Folgen folgen;
-    for (const Verweis& v : verweiseAuf(tabelle)) folgen.insert(v.tabelle.toUpper(), Folge::Sperrt);
-    try {
-        db::Transaction t(dm_.db());
-        const QString verweis = regleVerweise(dm_, tabelle, lfdNr, folgen);
-        if (!verweis.isEmpty())
-            return WriteResult::refused(QStringLiteral("Hinweis:\r\n\r\nDer Datensatz kann nicht gelöscht werden,\r\nsolange Daten auf ihn verweisen (") +
-                                        verweis + QStringLiteral(")."));
-        WriteResult r = deleteRow(dm_, tabelle, lfdNr);
-        if (!r.ok()) return r;
-        t.commit();
-        return r;
-    } catch (const db::DbError& e) {
-        return WriteResult::failed(e);
-    }
-}
+WriteResult TFrmTest_VAKO001::loeschen(qint64 lfdNr) { return kontaktLoeschen(dm_, lfdNr); }
 
 } // namespace core

@@ -18,6 +18,7 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO031"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},
     {QStringLiteral("VAKO032"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},
     {QStringLiteral("VAKO042"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},   // the object
+    {QStringLiteral("VAKO001"), QStringLiteral("Gruppe"), QStringLiteral("VAKO001"), {}, false},   // reference contact
     {QStringLiteral("VAKO030"), QStringLiteral("Gruppe"), QStringLiteral("VAKO030"), {}, false},   // catalogue tree
     {QStringLiteral("VAKO033"), QStringLiteral("Gruppe"), QStringLiteral("VAKO033"), {}, false},   // main class
     {QStringLiteral("VAKO010"), QStringLiteral("ObjektKlassenId"), QStringLiteral("VAKO033"), {}, false},

@@ -1,6 +1,9 @@
 #include "core/a_VAKO_Lookups.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
+#include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_sql.h"
 
 namespace core {
@@ -101,6 +104,25 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr) {
 bool kontaktSperren(TDataModule01& dm, int lfdNr001) {
     db::Connection& c = dm.db();
     return c.first(QStringLiteral("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr001}).has_value();
+}
+
+WriteResult kontaktLoeschen(TDataModule01& dm, qint64 lfdNr001) {
+    const QString tabelle = QStringLiteral("VAKO001");
+    Folgen folgen;
+    for (const Verweis& v : verweiseAuf(tabelle)) folgen.insert(v.tabelle.toUpper(), Folge::Sperrt);
+    return guardWrite([&] {
+        db::Transaction t(dm.db());
+        // the row first: a save naming it as reference has ended, or waits and then finds it gone
+        if (!kontaktSperren(dm, int(lfdNr001))) return WriteResult::refused(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
+        const QString verweis = regleVerweise(dm, tabelle, lfdNr001, folgen);
+        if (!verweis.isEmpty())
+            return WriteResult::refused(QStringLiteral("Hinweis:\r\n\r\nDer Datensatz kann nicht gelöscht werden,\r\nsolange Daten auf ihn verweisen (") +
+                                        verweis + QStringLiteral(")."));
+        halt("kontakt.loeschenGeprueft");
+        WriteResult r = deleteRow(dm, tabelle, lfdNr001);
+        if (r.ok()) t.commit();
+        return r;
+    });
 }
 
 QString SQL_VAKO001_Referenz(TDataModule01& dm, int u_lfdnr, QString& u_refkdnr) {

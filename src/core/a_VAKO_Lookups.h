@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "db/Conditions.h"
+#include "core/WriteResult.h"
 #include "db/Connection.h"
 
 // Read routines over contacts (VAKO001), contact persons (VAKO002), staff (VAKO005), the own company
@@ -51,6 +52,11 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr);
 // hangs on the contact (billing conditions, deviating addresses) is read and written by one workstation at
 // a time. False when there is no such contact. Throws db::DbError.
 bool kontaktSperren(TDataModule01& dm, int lfdNr001);
+
+// Deletes contact lfdNr001 for good, in one transaction under its row's lock (kontaktSperren, which a save
+// naming it as reference takes too). Its number goes to the next new contact, so while any row names it
+// (another contact as its reference included) it is refused naming that link.
+WriteResult kontaktLoeschen(TDataModule01& dm, qint64 lfdNr001);
 
 // "Name1 Name2, Ort" of a contact and its customer number in u_refkdnr; "Datensatz <n> fehlt" when
 // there is no such contact, "Fehler bei Datensatz <n>" when the query failed.

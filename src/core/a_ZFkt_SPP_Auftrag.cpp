@@ -7,6 +7,7 @@
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -128,20 +129,29 @@ void pruefePost(const WriteResult& r) {
 }
 
 // The writes of Check_AtrInhalt; throws db::DbError on the first failure.
-void schreibeInhalt(TDataModule01& dm, const QList<Objekt>& objekte, const QDate& heute) {
+void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute) {
     QList<int> nummern;
     for (const Objekt& o : objekte) nummern << o.lfdnr;
-    const QSet<int> erlaubt = Objekte_Pruefen(dm, nummern);
-
-    const QChar erster = dm.GlAktPrfArt.isEmpty() ? QChar() : dm.GlAktPrfArt.at(0);
-    const bool artPflicht = erster == QLatin1Char('D') || erster == QLatin1Char('W') || erster == QLatin1Char('Y');
-    QMultiHash<int, int> mitArt;
-    if (artPflicht) mitArt = mitPruefart(dm, nummern, Plausi_PrfArtKZ(dm.GlAktPrfArt), true);
     // the order's row lock, which every writer of an order's content takes: two runs on one order at once
     // would each find no row and add one twice
     dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO061")) +
                        QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") + dm.db().dialect().forUpdate(),
                    {dm.GlAtrNrS});
+    // then the objects and playgrounds the rows name, so none is deleted before they are committed; what
+    // is decided below is read under it
+    const GehalteneObjekte gehalten =
+        objekteHalten(dm.db(), spp::table(dm, QStringLiteral("VAKO010")), nummern, dm.GlGruppe > 0 ? QList<int>{dm.GlGruppe} : QList<int>{});
+    if (dm.GlGruppe > 0 && !gehalten.plaetze.contains(dm.GlGruppe))
+        throw db::DbError(QStringLiteral("Der Spielplatz ") + QString::number(dm.GlGruppe) + QStringLiteral(" ist nicht mehr vorhanden."));
+    for (Objekt& o : objekte) o.gruppe = gehalten.gruppe.value(o.lfdnr, o.gruppe);   // moved meanwhile: where it stands now
+    QSet<int> erlaubt = Objekte_Pruefen(dm, nummern);
+    for (int n : nummern)
+        if (!gehalten.da(n)) erlaubt.remove(n);
+
+    const QChar erster = dm.GlAktPrfArt.isEmpty() ? QChar() : dm.GlAktPrfArt.at(0);
+    const bool artPflicht = erster == QLatin1Char('D') || erster == QLatin1Char('W') || erster == QLatin1Char('Y');
+    QMultiHash<int, int> mitArt;
+    if (artPflicht) mitArt = mitPruefart(dm, nummern, Plausi_PrfArtKZ(dm.GlAktPrfArt), true);
     const QHash<int, db::Row> vorhanden = vorhandeneZeilen(dm, nummern);
     core::halt("inhalt.gelesen");
     const bool mandSys = dm.GlMandSys > 0;

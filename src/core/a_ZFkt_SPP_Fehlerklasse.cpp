@@ -257,6 +257,51 @@ void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetz
     }
 }
 
+GehalteneObjekte objekteHalten(db::Connection& c, const QString& t010, const QList<int>& objekte, const QList<int>& auchPlaetze,
+                               const QString& spalten) {
+    const auto sortiert = [](QList<int> n) {
+        n.removeIf([](int x) { return x <= 0; });
+        std::sort(n.begin(), n.end());
+        n.erase(std::unique(n.begin(), n.end()), n.end());
+        return n;
+    };
+    // LfdNr -> Gruppe of the rows among `nummern`, held or only read; `zeilen` takes the rows read
+    const auto lesen = [&](const QList<int>& nummern, bool halten, const QString& was, QHash<int, db::Row>* zeilen) {
+        QHash<int, int> out;
+        for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) {
+            db::Conditions w(c.dialect());
+            w.in(QStringLiteral("LfdNr"), nummern.mid(i, db::Conditions::kMaxMarks));
+            for (const db::Row& r : c.select(QStringLiteral("SELECT ") + was + QStringLiteral(" FROM ") + t010 + w.where() +
+                                                 QStringLiteral(" ORDER BY LfdNr") + (halten ? c.dialect().forShare() : QString()),
+                                             w.binds())) {
+                out.insert(r.toInt(QStringLiteral("LfdNr")), r.toInt(QStringLiteral("Gruppe")));
+                if (zeilen) zeilen->insert(r.toInt(QStringLiteral("LfdNr")), r);
+            }
+        }
+        return out;
+    };
+    const QString kurz = QStringLiteral("LfdNr,Gruppe");
+    const QList<int> nummern = sortiert(objekte);
+    GehalteneObjekte h;
+    QList<int> fehlend = auchPlaetze;
+    for (int g : lesen(nummern, false, kurz, nullptr)) fehlend << g;
+    QSet<int> gehalten;
+    for (int versuch = 0;; ++versuch) {
+        const QList<int> neu = sortiert(fehlend);
+        const QHash<int, int> plaetze = lesen(neu, true, kurz, nullptr);
+        for (auto it = plaetze.cbegin(); it != plaetze.cend(); ++it) h.plaetze.insert(it.key());
+        for (int n : neu) gehalten.insert(n);
+        h.zeilen.clear();
+        h.gruppe = lesen(nummern, true, spalten, &h.zeilen);
+        fehlend.clear();
+        for (int g : h.gruppe)
+            if (g > 0 && !gehalten.contains(g)) fehlend << g;
+        if (fehlend.isEmpty()) return h;
+        // moved again and again while it was being held: better refused than waiting on
+        if (versuch >= 3) throw db::DbError(QStringLiteral("Die Objekte werden gerade an einem anderen Arbeitsplatz umgesetzt."));
+    }
+}
+
 ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, const QString& u_tabname010,
                                           const QString& u_tabname020, int u_objektNr, bool b_frage, const QDate& heute) {
     db::Connection& c = dm.db();

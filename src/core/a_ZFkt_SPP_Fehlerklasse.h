@@ -1,10 +1,13 @@
 #pragma once
+#include <QHash>
+#include <QSet>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
 
 #include "core/a_ZFkt_SPP.h"
+#include "db/Connection.h"
 
 // Defect classes: 0 not inspected up to 9 removed. An object's class is the highest current class
 // (Letzt_FK) of its findings inspected in the last 1095 days, below a bound (8 in the finding editor,
@@ -45,6 +48,25 @@ int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, 
 // without a playground is passed itself. Locked in the order of their numbers; inside a transaction.
 // PostgreSQL only: SQLite's write transaction holds the whole file already. Throws db::DbError.
 void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetze);
+
+// Rows that name objects and their playgrounds (an order's content) are written while both are held: inside
+// the caller's transaction the objects `objekte` of t010 and the playgrounds they stand on are held until it
+// ends (FOR SHARE, the playgrounds by number first, then the objects, the order a deletion or a move takes
+// them in), so neither is deleted or moved before the rows naming them are committed; a deletion waits and
+// then finds them named. An object moved before it was held takes its new playground along. SQLite's write
+// transaction holds the whole file already. Throws db::DbError.
+struct GehalteneObjekte {
+    QHash<int, int> gruppe;   // each object still there -> its playground (Gruppe) as it stands now
+    QHash<int, db::Row> zeilen;   // each object still there: its columns `spalten`, read under the hold
+    QSet<int> plaetze;        // the playgrounds held that are there
+    // The object and its playground are both there.
+    bool da(int objekt) const {
+        const auto g = gruppe.constFind(objekt);
+        return g != gruppe.cend() && (*g <= 0 || plaetze.contains(*g));
+    }
+};
+GehalteneObjekte objekteHalten(db::Connection& c, const QString& t010, const QList<int>& objekte, const QList<int>& auchPlaetze = {},
+                               const QString& spalten = QStringLiteral("LfdNr,Gruppe"));
 
 // What a roll-up did.
 struct ObjektStatusErgebnis {

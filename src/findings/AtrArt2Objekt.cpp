@@ -1,5 +1,6 @@
 #include "findings/AtrArt2Objekt.h"
 
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/AnzeigeText.h"
 #include "core/AuftragsArten.h"
 #include "core/DataModule.h"
@@ -127,6 +128,9 @@ ZuordnungsErgebnis AtrArt2Objekt::zuordnen(const ArtZuordnung& z, const QDateTim
         // the same in every entry: a value its column cannot hold stops the run before anything is sent
         core::pruefeWerte(kPlan, core::Record{{"PruefArtKZ", kz}, {"PruefArt", z.art.name}, {"Einheit", z.einheit}, {"ErstKenn", dm_.GlNKz}});
         core::withNextLfdNr(c, kPlan, [&](int next) {
+            // the objects and playgrounds the entries name held until the commit: a deletion waits and then
+            // takes the entries along
+            core::objekteHalten(c, QStringLiteral("VAKO010"), objekte);
             // read under the lock of the schedule's numbers, so an entry another workstation wrote is seen
             db::Conditions marked(c.dialect());
             marked.in(QStringLiteral("o.LfdNr"), objekte);

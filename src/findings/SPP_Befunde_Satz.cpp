@@ -501,9 +501,25 @@ core::WriteResult schreibeStandardBefund(core::TDataModule01& dm, const LernVors
                    {QStringLiteral("Langtext1"), langtext}};
     const int vorher = dm.GlGruppe;
     dm.GlGruppe = v.kopf;
-    const core::WriteResult w = core::postRow(dm, QStringLiteral("VAKO030"), r, core::PostMode::Insert);
+    // the catalogue row it hangs under looked for under the catalogue's lock, which its deletion takes: a row
+    // deleted meanwhile is never named (its number goes to the next new row)
+    const core::WriteResult w = core::guardWrite([&] {
+        db::Transaction t(dm.db());
+        if (v.kopf > 0) {
+            core::lfdNrSperren(dm.db(), QStringLiteral("VAKO030"));
+            if (!dm.db().first(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO030")) +
+                                   QStringLiteral(" WHERE LfdNr=?"),
+                               {v.kopf}))
+                return core::WriteResult::refused(QStringLiteral("Hinweis\r\n\r\nDie Objektklasse \"") + v.klasse +
+                                                  QStringLiteral("\" wurde inzwischen gelöscht!"));
+        }
+        const core::WriteResult p = core::postRow(dm, QStringLiteral("VAKO030"), r, core::PostMode::Insert);
+        if (p.ok()) t.commit();
+        return p;
+    });
     dm.GlGruppe = vorher;
     if (w.ok()) dm.GlModify = true;
+    if (w.isRefused()) return w;
     return w.ok() ? w : core::WriteResult::failed(kLernFehler);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -49,6 +50,12 @@ QList<int> ohneDoppelte(const QList<int>& nummern) {
 
 void pruefe(const WriteResult& r) {
     if (!r.ok()) throw db::DbError(r.message);
+}
+
+// The playground an object names is gone (the object was read under the lock that the playground's deletion takes).
+QString platzFehlt(int objekt, int platz) {
+    return QStringLiteral("Fehler:\r\n\r\nder Spielplatz >") + QString::number(platz) + QStringLiteral("< des Objekts >") +
+           QString::number(objekt) + QStringLiteral("< ist nicht mehr vorhanden!");
 }
 
 // A failure rolls the whole operation back: the message says so.
@@ -122,12 +129,11 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     QHash<int, db::Row> objekte;
     QHash<int, int> vorhanden;   // object -> its first content row
     const bool mitKunde = k_.lfdnr001 > 0 && dm_.GlMandSys > 0;
+    // each row names its object and playground: both held until the commit, so neither is deleted meanwhile
+    const core::GehalteneObjekte gehalten = core::objekteHalten(
+        c, t.t010, nummern, {}, QStringLiteral("LfdNr,ObjektBezeichnung,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,TreeSort2,TreeSort3,ObjektArt"));
+    objekte = gehalten.zeilen;
     inTeilen(nummern, [&](const QList<int>& teil) {
-        db::Conditions w(c.dialect());
-        w.in(QStringLiteral("LfdNr"), teil);
-        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr,ObjektBezeichnung,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,"
-                                                        "TreeSort2,TreeSort3,ObjektArt FROM ") + t.t010 + w.where(), w.binds()))
-            objekte.insert(r.toInt(QStringLiteral("LfdNr")), r);
         db::Conditions z(c.dialect());
         z.equals(QStringLiteral("AtrNrS"), k_.atrNrS);
         if (mitKunde) z.equals(QStringLiteral("LfdNr_VAKO001"), k_.lfdnr001);
@@ -148,6 +154,7 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
             throw db::DbError(QStringLiteral("Fehler:\r\n\r\nder gewünschte Objekt-Datensatz für:\r\ndie Ident-Nummer: >") +
                               QString::number(n) + QStringLiteral("< kann nicht gelesen werden!"));
         const int gruppe = o->toInt(QStringLiteral("Gruppe"));
+        if (!gehalten.da(n)) throw db::DbError(platzFehlt(n, gruppe));
         Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(o->str(QStringLiteral("ObjektBezeichnung")), kTitelLaenge)},
                    {QStringLiteral("LfdNr_VAKO001"), o->value(QStringLiteral("LfdNr_VAKO001"))},
                    {QStringLiteral("LfdNr_VAKO010"), n},
@@ -277,10 +284,15 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
         return WriteResult::failed(kSortFehler);
     }
     try {
-        tabellen();
+        const Tabellen t = tabellen();
         db::Transaction tx(c);
         if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
         if (SQL_Atr_Inhalt(k_.atrNrS) > 0) return WriteResult::saved();   // another workstation copied first
+        // the objects held, then the content read again: what is copied names objects and playgrounds still there
+        QList<int> nummern;
+        for (const db::Row& r : alt) nummern << r.toInt(QStringLiteral("LfdNr"));
+        const core::GehalteneObjekte gehalten = core::objekteHalten(c, t.t010, nummern);
+        alt = inhaltZeilen(atrNrsAlt);
         GruppeZurueck zurueck{dm_};
         QSet<QPair<int, int>> geschrieben;   // object and customer: one row each
         for (const db::Row& r : alt) {
@@ -289,6 +301,7 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
             if (geschrieben.contains({objekt, kunde})) continue;
             geschrieben.insert({objekt, kunde});
             const int gruppe = r.toInt(QStringLiteral("Gruppe"));
+            if (!gehalten.da(objekt)) throw db::DbError(platzFehlt(objekt, gruppe));
             Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(r.str(QStringLiteral("objekt")), kTitelLaenge)},
                        {QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001"))},
                        {QStringLiteral("LfdNr_VAKO010"), objekt},

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
+#include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
@@ -70,11 +71,17 @@ core::WriteResult kopiere(core::TDataModule01& dm, const Auftrag& ziel, const QS
     const QString t051 = res.table(QStringLiteral("VAKO051")), t010 = res.table(QStringLiteral("VAKO010"));
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=?"), {ziel.atrNrS}).toInt() > 0)
         return core::WriteResult::saved(0);
-    const db::Rows quelle = c.select(
-        QStringLiteral("SELECT o.LfdNr, o.Gruppe, o.ObjektArt, o.NSort, o.LfdNr_VAKO001, o.ObjektBezeichnung FROM ") + t051 +
-            QStringLiteral(" a JOIN ") + t010 + QStringLiteral(" o ON o.LfdNr=a.LfdNr_VAKO010 WHERE a.AtrNrS=?") +
-            QStringLiteral(" ORDER BY o.Gruppe, o.ObjektArt, o.LfdNr"),
-        {vorgaenger});
+    const auto lesen = [&] {
+        return c.select(QStringLiteral("SELECT o.LfdNr, o.Gruppe, o.ObjektArt, o.NSort, o.LfdNr_VAKO001, o.ObjektBezeichnung FROM ") + t051 +
+                            QStringLiteral(" a JOIN ") + t010 + QStringLiteral(" o ON o.LfdNr=a.LfdNr_VAKO010 WHERE a.AtrNrS=?") +
+                            QStringLiteral(" ORDER BY o.Gruppe, o.ObjektArt, o.LfdNr"),
+                        {vorgaenger});
+    };
+    // the objects and their playgrounds held, then read again: each copied row names rows still there
+    QList<int> nummern;
+    for (const db::Row& q : lesen()) nummern << q.toInt(QStringLiteral("LfdNr"));
+    const core::GehalteneObjekte gehalten = core::objekteHalten(c, t010, nummern);
+    const db::Rows quelle = lesen();
     QSet<qint64> geschrieben;   // a row the predecessor holds twice is copied once
     int n = 0;
     for (const db::Row& q : quelle) {
@@ -82,6 +89,7 @@ core::WriteResult kopiere(core::TDataModule01& dm, const Auftrag& ziel, const QS
         if (geschrieben.contains(objekt)) continue;
         geschrieben.insert(objekt);
         const int gruppe = q.toInt(QStringLiteral("Gruppe"));
+        if (!gehalten.da(int(objekt))) return core::WriteResult::failed(kKopierFehler);
         core::Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(q.str(QStringLiteral("ObjektBezeichnung")), 32)},
                          {QStringLiteral("LfdNr_VAKO001"), q.value(QStringLiteral("LfdNr_VAKO001"))},
                          {QStringLiteral("LfdNr_VAKO010"), objekt},

@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
+#include "support/Baumpruefung.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -282,6 +283,7 @@ TEST_F(Kunden, SaveBuildsKindsPictureFlagGroupAndStamps) {
 
     dm().DBName = "VAKO_001";
     e.objektbild = true;
+    kontakt(7, "00007");
     e.felder.set("Gruppe", "7");
     ASSERT_TRUE(speichereKontakt(dm(), e, aendern(r.key)).ok());
     z = zeile(r.key);
@@ -290,7 +292,99 @@ TEST_F(Kunden, SaveBuildsKindsPictureFlagGroupAndStamps) {
     EXPECT_EQ(z.toInt("Gruppe"), 7);
     EXPECT_EQ(z.str("PRXKV"), "KV Nordrhein");
     EXPECT_EQ(z.str("AendKenn"), "1");
-    EXPECT_EQ(anzahl(), 1);
+    EXPECT_EQ(anzahl(), 2);
+}
+
+// ---- the reference contact ---------------------------------------------------------------------
+
+// A contact names another as its reference (Gruppe); the next new contact takes a deleted one's number, so
+// a reference to a deleted contact would silently name that one. A reference chosen now is refused when
+// the contact is gone; an unchanged one (even a dangling one left by older data) is written back as read.
+TEST_F(Kunden, AReferenceMustNameAContactStillThere) {
+    kontakt(5, "00005");
+    kontakt(9, "00009");
+    conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {77, 9});   // older data: a reference to nothing
+    SpeicherKontext k = aendern(9);
+    k.gelesen = gelesenerKontakt(zeile(9));
+    KontaktEingabe e = eingabe("K9", "Name 9", "00009");
+    e.felder.set("Gruppe", "77");
+    ASSERT_TRUE(speichereKontakt(dm(), e, k).ok()) << "left as read";
+
+    const struct {
+        const char* gruppe;
+        bool ok;
+    } faelle[]{{"66", false}, {"5", true}, {"0", true}, {"9", true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.gruppe);
+        k.gelesen = gelesenerKontakt(zeile(9));
+        e.felder.set("Gruppe", f.gruppe);
+        const SpeicherErgebnis r = speichereKontakt(dm(), e, k);
+        EXPECT_EQ(r.ok(), f.ok) << r.message.toStdString();
+        if (!f.ok) {
+            EXPECT_TRUE(r.isRefused());
+            EXPECT_EQ(r.message, kReferenzFehlt.arg(66));
+            EXPECT_EQ(zeile(9).toInt("Gruppe"), 77) << "nothing written";
+        }
+    }
+    KontaktEingabe neuerKontakt = eingabe("NEU", "Neu");
+    neuerKontakt.felder.set("Gruppe", "66");
+    EXPECT_TRUE(speichereKontakt(dm(), neuerKontakt, neu()).isRefused());
+    EXPECT_EQ(anzahl(), 2);
+
+    // a contact named as a reference is not deleted
+    conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {5, 9});
+    const core::WriteResult loeschen = core::kontaktLoeschen(dm(), 5);
+    EXPECT_TRUE(loeschen.isRefused());
+    EXPECT_TRUE(loeschen.message.contains("VAKO001.Gruppe")) << loeschen.message.toStdString();
+    conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {9, 9});   // naming itself is no reference
+    EXPECT_TRUE(core::kontaktLoeschen(dm(), 9).ok());
+    EXPECT_TRUE(core::kontaktLoeschen(dm(), 5).ok());
+    EXPECT_EQ(anzahl(), 0);
+}
+
+// Workstation A saves contact 9 naming contact 5 as its reference, or deletes contact 5; B does the other
+// while A, at its step, holds its transaction open. Either way the result is one of the two serial
+// orders: the reference stands and 5 stays, or 5 is gone and the save is refused naming it.
+TEST_F(Kunden, AReferenceAndTheDeletionOfItsContactTakeTurns) {
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    const struct {
+        const char* name;
+        bool speichernZuerst;
+    } faelle[]{{"SpeichernDannLoeschen", true}, {"LoeschenDannSpeichern", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO001");
+        kontakt(5, "00005");
+        kontakt(9, "00009");
+        const core::GelesenerSatz gelesen = gelesenerKontakt(zeile(9));
+        testsupport::ZweiterArbeitsplatz* zweiter = nullptr;
+        const std::function<core::WriteResult(core::TDataModule01&)> speichern = [&](core::TDataModule01& ws) -> core::WriteResult {
+            SpeicherKontext k = aendern(9);
+            k.gelesen = gelesen;
+            if (fall.speichernZuerst) k.danach = [&](int) { zweiter->starte(); };
+            KontaktEingabe e = eingabe("K9", "Name 9", "00009");
+            e.felder.set("Gruppe", "5");
+            return speichereKontakt(ws, e, k);
+        };
+        const std::function<core::WriteResult(core::TDataModule01&)> loeschen = [](core::TDataModule01& ws) {
+            return core::kontaktLoeschen(ws, 5);
+        };
+        testsupport::ZweiterArbeitsplatz zweiterPlatz(conn(), conn().params(), fall.speichernZuerst ? loeschen : speichern);
+        zweiter = &zweiterPlatz;
+        if (!fall.speichernZuerst) zweiterPlatz.startetBei("kontakt.loeschenGeprueft");
+        const core::WriteResult erste = fall.speichernZuerst ? speichern(*a) : loeschen(*a);
+        const core::WriteResult zweite = zweiterPlatz.ende();
+        ASSERT_TRUE(zweiterPlatz.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
+        const bool da5 = conn().first("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?", {5}).has_value();
+        EXPECT_EQ(da5, fall.speichernZuerst);
+        EXPECT_EQ(zeile(9).toInt("Gruppe"), fall.speichernZuerst ? 5 : 0);
+        if (!fall.speichernZuerst) EXPECT_EQ(zweite.message, kReferenzFehlt.arg(5));
+        EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO001", true), QStringList{});
+    }
+    a->connection->close();
 }
 
 TEST_F(Kunden, SaveIsOneTransaction) {

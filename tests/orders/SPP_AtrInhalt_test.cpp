@@ -1,6 +1,7 @@
 #include "orders/SPP_AtrInhalt.h"
 
 #include "orders/vako_AtrVw.h"
+#include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -344,6 +345,71 @@ INSTANTIATE_TEST_SUITE_P(
         EntfernenFall{"AlleEntferntDannEinNeues", {2, 3}, [](AtrInhalt& e) { return e.BtnAlleZurueck(); },
                       [](AtrInhalt& e) { return e.Quelle2Auftrag(objektVon1(4)); }, {1, 4}}),
     [](const ::testing::TestParamInfo<EntfernenFall>& i) { return std::string(i.param.name); });
+
+// Workstation A deletes an object or a playground, or adds it to the order; B does the other while A, at its
+// step, holds its transaction open. A content row names its object and playground, and a freed number
+// goes to the next new row: either the deletion ends first and the content is refused, or the content
+// stands and the deletion only marks the row deleted. Never a content row naming a row that is gone.
+namespace {
+struct ObjektLoeschFall {
+    const char* name;
+    int ziel;              // object 4 of playground 1, or playground 60 without objects
+    bool loeschenZuerst;
+};
+} // namespace
+
+TEST_F(Inhalt, ADeletedObjectIsNeverNamedByContent) {
+    zeile(60, 60, 1, "Wiese");
+    const ObjektLoeschFall faelle[]{{"ObjektLoeschenDannHinzufuegen", 4, true},
+                                    {"ObjektHinzufuegenDannLoeschen", 4, false},
+                                    {"PlatzLoeschenDannHinzufuegen", 60, true},
+                                    {"PlatzHinzufuegenDannLoeschen", 60, false}};
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    for (const ObjektLoeschFall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO051");
+        if (!conn().first("SELECT LfdNr FROM VAKO010 WHERE LfdNr=?", {fall.ziel}))
+            fall.ziel == 4 ? zeile(4, 1, 2, "Schaukel 4") : zeile(60, 60, 1, "Wiese");
+        dm().GlZ1 = 1;
+        const playgrounds::LoeschPlan plan = playgrounds::loeschPlan(dm(), fall.ziel, false);
+        ASSERT_EQ(plan.art, playgrounds::LoeschPlan::Art::Entfernen);
+        const std::function<core::WriteResult(core::TDataModule01&)> loeschen = [&](core::TDataModule01& ws) {
+            return playgrounds::loescheObjekt(ws, plan);
+        };
+        const std::function<core::WriteResult(core::TDataModule01&)> hinzufuegen = [&](core::TDataModule01& ws) {
+            AtrInhalt e(ws, InhaltKontext{kAuftrag, 7, 1, 2024, 1, 3, {}});
+            e.setzeAuftrag('1', 3, false);
+            InhaltKnoten platz;
+            platz.platzNr = fall.ziel == 4 ? 1 : 60;
+            return fall.ziel == 4 ? e.Quelle2Auftrag(objekt(1, 4)) : e.Quelle2Auftrag(platz);
+        };
+        testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), fall.loeschenZuerst ? hinzufuegen : loeschen);
+        b.startetBei(fall.loeschenZuerst ? "objekt.loeschenGeprueft" : "auftrag.inhaltGelesen");
+        const core::WriteResult erste = fall.loeschenZuerst ? loeschen(*a) : hinzufuegen(*a);
+        const core::WriteResult zweite = b.ende();
+        ASSERT_TRUE(b.gestartet());
+        EXPECT_TRUE(erste.ok()) << erste.message.toStdString();
+        const std::optional<db::Row> zeileDanach = conn().first("SELECT LoeDat FROM VAKO010 WHERE LfdNr=?", {fall.ziel});
+        if (fall.loeschenZuerst) {
+            EXPECT_FALSE(zweite.ok()) << "the content names the row deleted meanwhile";
+            EXPECT_FALSE(zeileDanach.has_value());
+            EXPECT_FALSE(objekte().contains(fall.ziel));
+        } else {
+            EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+            ASSERT_TRUE(zeileDanach.has_value()) << "named by the content: marked, not removed";
+            EXPECT_FALSE(zeileDanach->isNull("LoeDat"));
+            EXPECT_TRUE(objekte().contains(fall.ziel));
+        }
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO051 a WHERE NOT EXISTS (SELECT 1 FROM VAKO010 o WHERE o.LfdNr=a.LfdNr_VAKO010)"
+                                " OR NOT EXISTS (SELECT 1 FROM VAKO010 p WHERE p.LfdNr=a.Gruppe)")
+                      .toInt(),
+                  0)
+            << "a content row names a row that is gone";
+        conn().execute("UPDATE VAKO010 SET LoeDat=NULL, LoeKenn=NULL");
+    }
+    a->connection->close();
+}
 
 // ---- the two trees ------------------------------------------------------------------------------
 
