@@ -173,4 +173,45 @@ TEST_F(BuchhaltungWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
     }
 }
 
+// A one-cent change of an amount in the millions, typed with and without thousands points, is a change
+// of what was booked: the transaction is cancelled and posted anew with the cent.
+TEST_F(BuchhaltungWieGelesen, AOneCentChangeTypedInTheChangeGridIsBooked) {
+    accounting::Journal j(dm(), QStringLiteral("VAKO065"));
+    accounting::BuchEingabe e;
+    e.art = QLatin1Char('R');
+    e.belegDatum = QDate(QDate::currentDate().year(), 3, 6);
+    e.belegNr = "ER-1";
+    e.konto = "4000";
+    e.brutto = Decimal(123456789, 2);
+    e.steuerFeld = "0";
+    e.text = "Spielgeräte";
+    ASSERT_TRUE(accounting::pruefeEingabe(e).isEmpty());
+    const accounting::Gebucht g = accounting::buche(dm(), j, e, accounting::BuchParameter(dm()).konten());
+    ASSERT_TRUE(g.ok()) << g.message.toStdString();
+
+    accounting::TFrm_VAKO_Buchen f(dm());
+    f.show();
+    kind<QPushButton>(f, "BtnAbbruch")->click();
+    kind<QTableView>(f, "GridJournal")->selectRow(0);
+    kind<QPushButton>(f, "BtnAendern")->click();
+    ASSERT_EQ(f.modus(), 'X') << msgs.texts().join(" | ").toStdString();
+    auto* grid = kind<QTableWidget>(f, "GridAendern");
+    int getippt = 0;
+    for (int i = 0; i < grid->rowCount(); ++i) {
+        QTableWidgetItem* betrag = grid->item(i, 3);
+        if (betrag->text() == "1234567,89") betrag->setText("1.234.567,90"), ++getippt;
+        else if (betrag->text() == "-1234567,89") betrag->setText("-1234567,90"), ++getippt;
+    }
+    ASSERT_EQ(getippt, 2);
+    kind<QPushButton>(f, "BtnAendBuchen")->click();
+    EXPECT_EQ(f.modus(), 'I') << msgs.texts().join(" | ").toStdString();
+    const db::Row neu = *conn().first("SELECT ReferenzNr, Betrag FROM VAKO065 WHERE BuchKZ='P' ORDER BY ReferenzNr DESC LIMIT 1");
+    EXPECT_NE(neu.toLongLong("ReferenzNr"), g.referenzNr) << "posted anew";
+    Decimal betrag = Decimal::fromDb(neu.value("Betrag"), 2);
+    if (betrag < Decimal(0, 2)) betrag = -betrag;
+    EXPECT_EQ(betrag.toString(), "1234567.90");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz IS NULL OR ErlKz<>?)", {g.referenzNr, "S"}).toInt(), 0)
+        << "the original cancelled";
+}
+
 } // namespace
