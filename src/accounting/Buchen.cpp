@@ -533,7 +533,14 @@ Gebucht aendern(core::TDataModule01& dm, Journal& j, qint64 referenzNr, const QL
         if (!gebucht && !text) return WriteResult::saved(referenzNr);
         if (!gebucht) {
             QList<Journal::Beschreibung> texte;
-            for (const AenderZeile& z : neu) texte << Journal::Beschreibung{z.sLfdNr, z.belegNr, z.vorgang};
+            // only what the user changed: a text left alone keeps what the row holds (NULL or "" alike)
+            for (const AenderZeile& z : neu) {
+                const AenderZeile& v = vorherNach[z.sLfdNr];
+                Journal::Beschreibung b{z.sLfdNr, {}, {}};
+                if (v.belegNr != z.belegNr) b.belegNr = z.belegNr;
+                if (v.vorgang != z.vorgang) b.vorgang = z.vorgang;
+                if (b.belegNr || b.vorgang) texte << b;
+            }
             const WriteResult w = j.beschreiben(referenzNr, texte);
             if (!w.ok()) return w;
             tx.commit();

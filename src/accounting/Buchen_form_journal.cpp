@@ -551,7 +551,7 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         // the grid's cells take any length: what the column cannot hold is refused, not cut by the writer
         for (const auto& [spalte, wert, name] : {std::tuple{2, a.belegNr, QStringLiteral("BelegNr")}, {4, a.vorgang, QStringLiteral("Vorgang")}}) {
             const int breite = core::feldBreite(QStringLiteral("VAKO065"), name);
-            if (breite > 0 && wert.size() > breite) {
+            if (breite > 0 && core::zeichenZahl(wert) > breite) {
                 MessageService::error(QStringLiteral("Zeile %1:\r\n").arg(i + 1) + core::zuLangMeldung(name, breite));
                 GridAendern->setCurrentCell(i, spalte);
                 return;

@@ -674,12 +674,11 @@ WriteResult Journal::beschreiben(qint64 referenzNr, const QList<Beschreibung>& z
                                      {z.sLfdNr});
             if (const QString f = abgelehnt(row); !f.isEmpty()) return WriteResult::refused(f);
             core::halt("journal.gesperrt");
-            core::updateWhere(c, tabelle_,
-                              Record{{QStringLiteral("BelegNr"), oderNull(core::ersteZeichen(z.belegNr, 15))},
-                                     {QStringLiteral("Vorgang"), core::ersteZeichen(z.vorgang, 120)},
-                                     {QStringLiteral("AendDat"), QDateTime::currentDateTime()},
-                                     {QStringLiteral("AendKenn"), dm_.GlNKz}},
-                              QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
+            if (!z.belegNr && !z.vorgang) continue;
+            Record set{{QStringLiteral("AendDat"), QDateTime::currentDateTime()}, {QStringLiteral("AendKenn"), dm_.GlNKz}};
+            if (z.belegNr) set.set(QStringLiteral("BelegNr"), oderNull(core::ersteZeichen(*z.belegNr, 15)));
+            if (z.vorgang) set.set(QStringLiteral("Vorgang"), core::ersteZeichen(*z.vorgang, 120));
+            core::updateWhere(c, tabelle_, set, QStringLiteral(" WHERE SLfdNr=?"), {z.sLfdNr});
         }
         tx.commit();
         return WriteResult::saved(referenzNr);

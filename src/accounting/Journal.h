@@ -162,11 +162,12 @@ public:
     enum class Eingriff { Stornieren, Loeschen, Aendern };
     core::WriteResult rechnungGesperrt(qint64 referenzNr, Eingriff e) const;
     // Voucher number and description of rows of a transaction, changed in place and written as given (a
-    // number the window normalises, one left alone as read): nothing booked changes.
+    // number the window normalises): nothing booked changes. A text not given is left as the row holds it
+    // (NULL stays NULL, "" stays ""), and only a row with a text given gets the change stamp.
     // Refused for a row of another transaction, a cancelled or deleted one, or one in a closed period.
     struct Beschreibung {
         qint64 sLfdNr = 0;
-        QString belegNr, vorgang;
+        std::optional<QString> belegNr, vorgang;
     };
     core::WriteResult beschreiben(qint64 referenzNr, const QList<Beschreibung>& zeilen);
     // Closes the period: every row of it gets the stamp, the period is remembered so that no new

@@ -196,11 +196,12 @@ void TFrmVAKO_ZahEinVw::buildUi() {
     g->addLayout(sl, 2, 0, 1, 6);
     const char* mahn[] = {"Mahnstufe 1:", "Mahnstufe 2:", "Mahnstufe 3:"};
     for (int i = 0; i < 3; ++i) {
-        EdtMahn[i] = core::edit(QStringLiteral("EdtMahn%1").arg(i + 1), 10);
+        EdtMahn[i] = bindung_.zeile(core::edit(QStringLiteral("EdtMahn%1").arg(i + 1), 10), QStringLiteral("MahnDat%1").arg(i + 1),
+                                    QStringLiteral("Mahnstufe %1").arg(i + 1));
         LblMahn[i] = core::label(QString::fromLatin1(mahn[i]), QStringLiteral("LblMahn%1").arg(i + 1));
         core::addFeld(g, 3, i * 2, LblMahn[i], EdtMahn[i]);
     }
-    EdtNFaellig = core::edit(QStringLiteral("EdtNFaellig"), 10);
+    EdtNFaellig = bindung_.zeile(core::edit(QStringLiteral("EdtNFaellig"), 10), QStringLiteral("NaechstFaellig"), QStringLiteral("n. Fälligkeit"));
     LblNFaellig = core::label(QStringLiteral("n. Fälligkeit:"), QStringLiteral("LblNFaellig"));
     core::addFeld(g, 4, 0, LblNFaellig, EdtNFaellig);
     haupt->addLayout(g);
@@ -289,8 +290,8 @@ void TFrmVAKO_ZahEinVw::eingabeZuruecksetzen() {
     // emptied by the window, not typed: leaving the field later must not take it for an input
     EdtDatum->setModified(false);
     EdtBetrag->setModified(false);
-    EdtNFaellig->clear();
-    for (QLineEdit* e : EdtMahn) e->clear(), e->setEnabled(false);
+    bindung_.leeren();
+    for (QLineEdit* e : EdtMahn) e->setEnabled(false);
     mahnFarben();
     LblKunde->clear();
     LblStrasse->clear();
@@ -389,11 +390,10 @@ void TFrmVAKO_ZahEinVw::bearbeiten() {
     waehleStatus(gewaehlt_);
     EdtLetztEin->setText(voll && !bisher_.isZero() ? voll->value(QStringLiteral("LetztEinDat")).toDate().toString(QStringLiteral("dd.MM.yyyy"))
                                                    : QString());
-    for (int m = 0; m < 3; ++m) {
-        EdtMahn[m]->setEnabled(true);
-        EdtMahn[m]->setText(voll ? voll->value(QStringLiteral("MahnDat%1").arg(m + 1)).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    }
-    EdtNFaellig->setText(voll ? voll->value(QStringLiteral("NaechstFaellig")).toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    for (QLineEdit* e : EdtMahn) e->setEnabled(true);
+    // the dunning dates and the next due date as read: one left as shown goes back as read
+    if (voll) bindung_.fuelle(gelesen_);
+    else bindung_.leeren();
     zeigeSaldo();
     // nothing open any more: the sign shows at once
     LblOk->setVisible(!(offen() > Decimal(0, 2)));
@@ -746,6 +746,7 @@ bool TFrmVAKO_ZahEinVw::speichern() {
     z.kdNr = kdNr_;
     z.name = name_;
     z.gelesen = gelesen_;
+    z.wieBeimLesen = bindung_.wieBeimLesen();
     const ZahlungGebucht g = zahlungBuchen(dm_, z, BuchParameter(dm_).konten());
     const QString nummer = EdtReNr->text();
     if (!g.ok()) {

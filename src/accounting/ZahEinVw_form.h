@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "accounting/Zahlung.h"
+#include "core/FeldBindung_form.h"
 #include "core/Grid.h"
 
 class QCheckBox;
@@ -103,6 +104,7 @@ private:
     core::GridModel* journal_ = nullptr;
     qint64 rechnung_ = 0, referenz_ = 0;
     core::GelesenerSatz gelesen_;   // the loaded invoice as read: its save writes only what the user changed
+    core::FeldBindung bindung_{QStringLiteral("VAKO062")};   // the dunning dates and the next due date
     int reKunde_ = 0;
     platform::Decimal reBetrag_{0, 2}, bisher_{0, 2}, offen_{0, 2};
     QString kdNr_, name_;

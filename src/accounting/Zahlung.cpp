@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/DokumentAblage.h"
 #include "core/Eingabe.h"
+#include "core/FeldWert.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
@@ -295,7 +296,8 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
                 if (!erst.isValid() || erst <= QDate(2000, 1, 1)) set.set(QStringLiteral("ErstEinDat"), datum);
                 set.set(QStringLiteral("LetztEinDat"), datum);
             }
-            set.set(QStringLiteral("GesEingang"), (bisher + vz * betrag).toVariant());
+            // what was received so far stays as stored (NULL too) while nothing is received now
+            if (!betrag.isZero()) set.set(QStringLiteral("GesEingang"), (bisher + vz * betrag).toVariant());
         }
         // What the window shows and the user may change goes as updateGelesen saves it: a field left as
         // read keeps what the row holds now (a dunning letter or a dunning block booked meanwhile), one
@@ -315,6 +317,7 @@ ZahlungGebucht zahlungBuchen(core::TDataModule01& dm, const Zahlungseingang& z, 
             set.set(QStringLiteral("ErlKz"), erlKz(zustand));
             set.set(QStringLiteral("ReStatus"), reStatus(zustand));
         }
+        core::wieGelesenLassen(fenster, z.gelesen, z.wieBeimLesen);
         core::GelesenerSatz satz = z.gelesen;
         if (const WriteResult w = core::updateGelesen(c, QStringLiteral("VAKO062"), fenster, satz); !w.ok()) return w;
         const auto danach = c.first(QStringLiteral("SELECT MahnDat1, MahnDat2, MahnDat3 FROM VAKO062 WHERE LfdNr=?"), {z.rechnung});

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -40,6 +41,8 @@ struct Zahlungseingang {
     // The invoice row as the window read it (geleseneRechnung): the dunning dates, the next due date and an
     // open or blocked state are written only where they differ from it. Empty: written as given.
     core::GelesenerSatz gelesen;
+    // Columns whose fields still show what they showed at read (core::FeldBindung::wieBeimLesen): saved as read.
+    QStringList wieBeimLesen;
 };
 
 // The read copy of an invoice row (SELECT *) for Zahlungseingang::gelesen, named by its number as the dunning letter names it

@@ -1,6 +1,7 @@
 #include "orders/vako_AtrKunde.h"
 #include "orders/vako_AtrVw.h"
 
+#include "core/FeldWert.h"
 #include "core/Eingabe.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
@@ -119,6 +120,11 @@ core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, cons
                                                              {QStringLiteral("EIBelegDat"), b.belegDat, QStringLiteral("Beleg-Datum")},
                                                              {QStringLiteral("EBelegErl"), b.erlDat, QStringLiteral("Erledigt am")}};
     for (const auto& [feld, text, caption] : daten) {
+        // a date left as shown goes back as read, neither checked nor converted
+        if (b.wieBeimLesen.contains(feld) && gelesen.werte.has(feld)) {
+            rec.set(feld, gelesen.werte.value(feld));
+            continue;
+        }
         QString t = text.trimmed();
         if (t.isEmpty()) {
             rec.set(feld, QVariant(QMetaType(QMetaType::QDate)));
@@ -132,6 +138,7 @@ core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, cons
             return core::WriteResult::refused(core::eingabeFehler(f), feld);
         rec.set(feld, platform::dateFromText(t));
     }
+    core::wieGelesenLassen(rec, gelesen, b.wieBeimLesen);
     core::GelesenerSatz satz = gelesen;
     const core::WriteResult r = core::guardWrite([&] { return core::postEdit(dm, kAuftragTabelle, rec, satz); });
     if (!r.ok()) {

@@ -43,6 +43,7 @@ QString verwendungsWarnung(const QString& text);
 
 struct Beleg {
     QString reNr, reDat, iBelegNr, belegDat, erlDat;   // dates as typed, "dd.mm.yyyy"
+    QStringList wieBeimLesen;   // columns whose fields show what they showed at read: saved as read, unchecked
 };
 Beleg Versorg_PExtBeleg(const db::Row& auftrag);
 // The order's list row (orders::liste) as the read copy of its voucher data.
@@ -51,7 +52,8 @@ core::GelesenerSatz gelesenerBeleg(const db::Row& auftrag);
 QString belegFrage(const QDate& endeTats, const QString& atrNrS);
 // Writes the five columns of order `lfdNr`; an empty date is stored as null, a date that is no date is
 // refused with its field after the date check's own message (GesamtPlausiDatum).
-// Read earlier as `gelesen`: only the columns that differ from it are written; one another workstation
+// Read earlier as `gelesen`: only the columns that differ from it are written (a field left as shown goes back
+// as read, see Beleg::wieBeimLesen); one another workstation
 // changed meanwhile fails naming the order (core::postEdit).
 core::WriteResult Schreib_BelegDaten(core::TDataModule01& dm, qint64 lfdNr, const Beleg& b, const core::GelesenerSatz& gelesen = {});
 extern const QString kBelegLoeschen;

@@ -324,6 +324,9 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
             QStringList wieGelesen = a.wieBeimLesen;
             if (!wieGelesen.contains(QStringLiteral("BruttoStd")) || !wieGelesen.contains(QStringLiteral("StdFaktor")))
                 wieGelesen.removeAll(QStringLiteral("NettoStd"));
+            // the executor's names and staff link follow his number: as read (NULL, "" too) while it is
+            if (wieGelesen.contains(QStringLiteral("Ausf_LfdNr")))
+                wieGelesen << QStringLiteral("Ausf_Name1") << QStringLiteral("Ausf_Name2") << QStringLiteral("LfdNr_VAKO005");
             core::wieGelesenLassen(rec, gelesen, wieGelesen);
         }
         const core::WriteResult r = neu ? core::postRow(dm, kTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kTabelle, rec, gelesen);

@@ -251,7 +251,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
     CBWiederhEinh->setObjectName(QStringLiteral("CBWiederhEinh"));
     CBWiederhEinh->addItems({QString(), QStringLiteral("Tage"), QStringLiteral("Wochen"), QStringLiteral("Monate")});
     CBSeite = core::box(QStringLiteral("CBSeite"), QStringLiteral("Für Auftrag je Objekt eine eigene Berichtsseite"));
-    wwDBEdMANr_A = core::edit(QStringLiteral("wwDBEdMANr_A"), 10);
+    wwDBEdMANr_A = bindung_.zeile(core::edit(QStringLiteral("wwDBEdMANr_A"), 10), QStringLiteral("Ausf_LfdNr"), QStringLiteral("Ausführender"));
     BtnSuch2 = core::knopf(QStringLiteral("BtnSuch2"), QStringLiteral("..."), QStringLiteral("Bearbeiter des Auftrags angeben/ändern"));
     lblMAName_A = core::label(QString(), QStringLiteral("lblMAName_A"));
     lblMAName_A->setStyleSheet(QStringLiteral("color: green;"));

@@ -161,6 +161,7 @@ private:
     core::GridModel *extModell_ = nullptr, *listeModell_ = nullptr;
     qint64 belegLfdNr_ = 0;
     core::GelesenerSatz belegGelesen_;   // the order as the list read it when its voucher data were opened
+    core::FeldBindung belegBindung_{QStringLiteral("VAKO061")};   // the voucher fields
 };
 
 } // namespace orders

@@ -122,11 +122,11 @@ void TFrm_AtrVw::baueBefehle(QVBoxLayout* main) {
     // voucher data
     PExtBeleg = rahmen(this, QStringLiteral("PExtBeleg"));
     auto* bg = new QGridLayout(PExtBeleg);
-    EdBelegNr = core::spaltenFeld(QStringLiteral("VAKO061"), QStringLiteral("EBelegNr"), QStringLiteral("EdBelegNr"));
-    EdIBelegNr = core::spaltenFeld(QStringLiteral("VAKO061"), QStringLiteral("EIBelegNr"), QStringLiteral("EdIBelegNr"));
-    EdReDat = core::edit(QStringLiteral("EdReDat"), 10);
-    EdBelegDat = core::edit(QStringLiteral("EdBelegDat"), 10);
-    EdErlDat = core::edit(QStringLiteral("EdErlDat"), 10);
+    EdBelegNr = belegBindung_.zeile(core::edit(QStringLiteral("EdBelegNr"), 0), QStringLiteral("EBelegNr"), QStringLiteral("Rechnungs-Nummer"));
+    EdIBelegNr = belegBindung_.zeile(core::edit(QStringLiteral("EdIBelegNr"), 0), QStringLiteral("EIBelegNr"), QStringLiteral("Int. Beleg-Nr"));
+    EdReDat = belegBindung_.zeile(core::edit(QStringLiteral("EdReDat"), 10), QStringLiteral("EBelegDat"), QStringLiteral("Rechnungs-Datum"));
+    EdBelegDat = belegBindung_.zeile(core::edit(QStringLiteral("EdBelegDat"), 10), QStringLiteral("EIBelegDat"), QStringLiteral("Beleg-Datum"));
+    EdErlDat = belegBindung_.zeile(core::edit(QStringLiteral("EdErlDat"), 10), QStringLiteral("EBelegErl"), QStringLiteral("Erledigt am"));
     bg->addWidget(core::label(QStringLiteral("Abrechnungsdaten:")), 0, 0, 1, 2);
     core::addFeld(bg, 1, 0, QStringLiteral("Rechnungs-Nummer:"), EdBelegNr);
     core::addFeld(bg, 2, 0, QStringLiteral("Rechnungs-Datum"), EdReDat);
@@ -359,6 +359,7 @@ void TFrm_AtrVw::belegBearbeiten() {
     EdIBelegNr->setText(b.iBelegNr);
     EdBelegDat->setText(b.belegDat);
     EdErlDat->setText(b.erlDat);
+    belegBindung_.gelesen(belegGelesen_);
     b_modifybdaten = false;
     PExtBeleg->adjustSize();
     PExtBeleg->move(std::max(0, (width() - PExtBeleg->width()) / 2), std::max(0, (height() - PExtBeleg->height()) / 2));
@@ -382,7 +383,7 @@ bool TFrm_AtrVw::belegDatumPruefen(QLineEdit* feld) {
 }
 
 void TFrm_AtrVw::belegSpeichern() {
-    const Beleg b{EdBelegNr->text(), EdReDat->text(), EdIBelegNr->text(), EdBelegDat->text(), EdErlDat->text()};
+    const Beleg b{EdBelegNr->text(), EdReDat->text(), EdIBelegNr->text(), EdBelegDat->text(), EdErlDat->text(), belegBindung_.wieBeimLesen()};
     const core::WriteResult r = Schreib_BelegDaten(dm_, belegLfdNr_, b, belegGelesen_);
     if (r.isRefused()) {   // the date check has told the user
         QLineEdit* f = r.field == QLatin1String("EBelegDat") ? EdReDat : r.field == QLatin1String("EIBelegDat") ? EdBelegDat : EdErlDat;

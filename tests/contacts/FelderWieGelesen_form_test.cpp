@@ -26,10 +26,13 @@
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -129,6 +132,27 @@ public:
         kind<QPushButton>(f, "BtnSpeichern")->click();
         EXPECT_EQ(f.modus(), 'B') << msgs.texts().join(" | ").toStdString();
     }
+    // The order window's voucher data of the order: "Rechnungsdaten Bearbeiten" on its list row, the field
+    // typed over, "Speichern".
+    void rechnungsdaten(int lfdNr, const QString& feld, const QString& wert) {
+        orders::TFrm_AtrVw f(dm(), lfdNr, 0, 0);
+        f.show();
+        auto* liste = kind<QTableView>(f, "AdvSGAtr");
+        for (int r = 0; r < liste->model()->rowCount(); ++r)
+            if (liste->model()->index(r, liste->model()->columnCount() - 1).data().toLongLong() == lfdNr) liste->selectRow(r);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            menu->close();
+            for (QAction* a : menu->actions())
+                if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
+        });
+        emit liste->customContextMenuRequested(QPoint(5, 5));
+        ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs.texts().join(" | ").toStdString();
+        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        kind<QPushButton>(f, "BtnPostExtBeleg")->click();
+        EXPECT_FALSE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs.texts().join(" | ").toStdString();
+    }
     // The article window: the article picked in the tree, "Ändern", the field typed over, "Speichern".
     void artikel(int, const QString& feld, const QString& wert) {
         accounting::TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
@@ -189,6 +213,8 @@ public:
     }
 };
 
+const int kJahr = QDate::currentDate().year();   // the order list shows the current year
+
 const Fenster kFenster[] = {
     {"customer", "VAKO001",
      Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "0000000042"}, {"AdrArt", "0100000100"}, {"SuchName", voll("MUSTER", 30)},
@@ -242,11 +268,11 @@ const Fenster kFenster[] = {
             {"EndDatumPlan", QDate(2024, 3, 8)}, {"AtrArt", "Hauptuntersuchung"}, {"AtrDauerKz", 0}, {"AtrKat", "SPP-HU"},
             {"AtrArtKz", 2}, {"AtrBezeichnung", "Park"}, {"AtrBemerkung", kMemo}, {"AtrWHAnz", QVariant()}, {"AtrWHEinh", QVariant()},
             {"LfdNr_VAKO001", 0}, {"ANAG_LfdNr", 5}, {"ANAG_Name1", voll("Muster ", 50, kBau)},
-            {"ANAG_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"LfdNr_VAKO005", 3}, {"Ausf_LfdNr", 3}, {"Ausf_Name1", ""},
-            {"Ausf_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"BruttoStd", "2.125"},
+            {"ANAG_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"LfdNr_VAKO005", 4}, {"Ausf_LfdNr", 3}, {"Ausf_Name1", ""},
+            {"Ausf_Name2", voll("Maier ", 50, kBau)}, {"BruttoStd", "2.125"},
             {"StdFaktor", "1.5"}, {"NettoStd", "3.19"}, {"DLDBNr", QVariant()}, {"ExtDBNr", ""}, {"ExtAtrNrS", ""}, {"ErstDat", kAcht},
             {"ErstKenn", "7"}},
-     "AtrBezeichnung", voll("Park ", 100, kBau), {"AendDat", "AendKenn", "APZ_Nr", "Ausf_Name1"},   // the executor's name as looked up
+     "AtrBezeichnung", voll("Park ", 100, kBau), {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.auftrag(lfdNr, "AtrBezeichnung", wert); }},
     {"article", "VAKO046",
      Record{{"Gruppe", 0}, {"TreeTitle", QVariant()}, {"ArtNr", "BANK-" + voll("", 14, kBau)}, {"ArtGruppe", voll("BAENKE", 20)},
@@ -277,6 +303,17 @@ const Fenster kFenster[] = {
             {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Stichwort", "Spielplatz Süd", {"AendDat", "AendKenn", "APZ_Nr", "LfdNr_VAKO005"},   // the staff member who changed it
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.dokument(lfdNr, "EdStichwort", wert); }},
+    {"order's voucher data", "VAKO061",
+     Record{{"Mandant", 1}, {"LfdNr", 42}, {"AtrNrS", QString("%1-00042").arg(kJahr)}, {"TreeTitle", QString("%1-00042").arg(kJahr)},
+            {"AtrJahr", kJahr}, {"AtrNr", 42}, {"NSort", 0}, {"Status", "2 Beendet"}, {"AtrDatum", QDate(kJahr, 1, 2)},
+            {"StartDatum", QDate(kJahr, 1, 2)}, {"EndDatumPlan", QDate(kJahr, 1, 9)}, {"EndDatumTats", QDate(kJahr, 1, 9)},
+            {"AtrArt", "Hauptuntersuchung"}, {"AtrKat", "SPP-HU"}, {"AtrArtKz", 2}, {"AtrBezeichnung", voll("Park ", 100, kBau)},
+            {"AtrBemerkung", kMemo}, {"LfdNr_VAKO001", 0}, {"ANAG_LfdNr", 5}, {"ANAG_Name1", voll("Muster ", 50, kBau)},
+            {"Ausf_LfdNr", 3}, {"Ausf_Name1", QVariant()}, {"BruttoStd", "2.125"}, {"EBelegNr", voll("RE-", 20, kBau)},
+            {"EBelegDat", QDate(kJahr, 1, 10)}, {"EIBelegNr", ""}, {"EIBelegDat", QDate(1899, 12, 30)}, {"EBelegErl", QVariant()},
+            {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "EIBelegNr", "IB-7", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.rechnungsdaten(lfdNr, "EdIBelegNr", wert); }},
 };
 
 TEST_F(FelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {

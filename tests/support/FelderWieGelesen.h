@@ -53,12 +53,13 @@ template <class T>
 struct Fenster {
     const char* was;
     const char* tabelle;
-    core::Record zeile;                    // as stored, its key "LfdNr" included (else drawn)
+    core::Record zeile;                    // as stored, its key included (else drawn)
     const char* feld;                      // the column the user changes
     QString wert;                          // ... and what it holds afterwards
     QStringList vomProgramm;               // columns the save sets itself (stamps)
     // Opens the real window on row `lfdNr`, changes that field to `wert` and saves.
     std::function<void(T&, int lfdNr, const QString& wert)> aendern;
+    const char* schluessel = "LfdNr";      // the table's key column
 };
 
 // Stores the row, lets the window change its field, and checks the change is saved and every other
@@ -67,10 +68,11 @@ template <class T>
 void pruefe(std::type_identity_t<T>& test, db::Connection& c, const Fenster<T>& f, const std::function<QString()>& meldungen) {
     SCOPED_TRACE(f.was);
     core::Record zeile = f.zeile;
-    int lfdNr = zeile.toInt("LfdNr");
-    if (zeile.has("LfdNr")) core::insertRecord(c, f.tabelle, zeile);
-    else lfdNr = int(core::insertRecordReturningId(c, f.tabelle, zeile, "LfdNr"));
-    const QString lies = QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(QLatin1String(f.tabelle));
+    const QString schluessel = QLatin1String(f.schluessel);
+    int lfdNr = zeile.toInt(schluessel);
+    if (zeile.has(schluessel)) core::insertRecord(c, f.tabelle, zeile);
+    else lfdNr = int(core::insertRecordReturningId(c, f.tabelle, zeile, schluessel));
+    const QString lies = QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(QLatin1String(f.tabelle), schluessel);
     const core::Record vorher = core::Record::fromRow(*c.first(lies, {lfdNr}));
 
     f.aendern(test, lfdNr, f.wert);
