@@ -87,11 +87,7 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     };
     tag("AtrDatum", a.atrDatum);
     tag("StartDatum", a.startDatum);
-    // an empty planned end becomes start + 7 days, but one read empty and left so stays as stored
-    const QString plan = QStringLiteral("EndDatumPlan");
-    const QVariant planLeer = core::tagWieGelesen(a.gelesen, plan, QDate(), false);
-    if (!a.endDatumPlan.isValid() && a.gelesen.werte.has(plan) && planLeer == a.gelesen.werte.value(plan)) r.set(plan, planLeer);
-    else tag("EndDatumPlan", a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7));
+    tag("EndDatumPlan", a.endDatumPlan.isValid() ? a.endDatumPlan : a.startDatum.addDays(7));
     tag("EndDatumTats", a.endDatumTats);
     r.set(QStringLiteral("NSort"), core::hakenWieGelesen(a.gelesen, QStringLiteral("NSort"), a.eigeneSeite));
     r.set(QStringLiteral("AtrDauerKz"), core::hakenWieGelesen(a.gelesen, QStringLiteral("AtrDauerKz"), a.dauer));

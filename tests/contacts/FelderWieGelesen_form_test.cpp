@@ -245,7 +245,7 @@ const Fenster kFenster[] = {
     {"order", "VAKO061",
      Record{{"Mandant", 1}, {"LfdNr", 41}, {"AtrNrS", "2024-00041"}, {"TreeTitle", "2024-00041"}, {"AtrJahr", 2024}, {"AtrNr", 41},
             {"NSort", 0}, {"Status", "0 Inaktiv"}, {"AtrDatum", QDate(2024, 3, 1)}, {"StartDatum", QDate(2024, 3, 1)},
-            {"EndDatumPlan", QVariant()}, {"AtrArt", "Hauptuntersuchung"}, {"AtrDauerKz", 0}, {"AtrKat", "SPP-HU"},
+            {"EndDatumPlan", QDate(2024, 3, 8)}, {"AtrArt", "Hauptuntersuchung"}, {"AtrDauerKz", 0}, {"AtrKat", "SPP-HU"},
             {"AtrArtKz", 2}, {"AtrBezeichnung", "Park"}, {"AtrBemerkung", kMemo}, {"AtrWHAnz", QVariant()}, {"AtrWHEinh", QVariant()},
             {"LfdNr_VAKO001", 0}, {"ANAG_LfdNr", 5}, {"ANAG_Name1", voll("Muster ", 50, kBau)},
             {"ANAG_Name2", voll("Eva" + kNbsp + "Maria ", 50)}, {"LfdNr_VAKO005", 3}, {"Ausf_LfdNr", 3}, {"Ausf_Name1", ""},
