@@ -2,8 +2,10 @@
 
 #include "core/Baum.h"
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Haltepunkt.h"
 #include "core/RunningNumbers.h"
+#include "core/KlassenSperre.h"
 #include "core/KundenDaten.h"
 #include "core/TableDataset.h"
 #include "db/Conditions.h"
@@ -133,6 +135,13 @@ core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Recor
     return core::WriteResult::saved();
 }
 
+QString klasseGeloescht(const QString& gruppe, int klasse) {
+    const QString name = gruppe.trimmed().isEmpty() ? QStringLiteral("Nr. ") + QString::number(klasse) : QLatin1Char('"') + gruppe.trimmed() + QLatin1Char('"');
+    return QStringLiteral("Hinweis\r\n\r\nDie Objekt-Klasse ") + name +
+           QStringLiteral(", die als Artikel-Gruppe gewählt wurde, wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\n"
+                          "Der Artikel wird nicht gespeichert. Bitte wählen Sie die Gruppe neu!");
+}
+
 core::GelesenerSatz gelesenerArtikel(const db::Row& zeile) {
     return {core::Record::fromRow(zeile), QStringLiteral("Der Artikel ") + zeile.str(QStringLiteral("ArtNr")).trimmed()};
 }
@@ -177,7 +186,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
     for (const QString& f : {QStringLiteral("ArtNr"), QStringLiteral("ArtGruppe")})
         a.set(f, core::schluesselWieGelesen(gelesen, f, a.str(f), core::ohneRandGross));
     a.set(QStringLiteral("USTKz"), core::schluesselWieGelesen(gelesen, QStringLiteral("USTKz"), a.str(QStringLiteral("USTKz")), core::ohneRand));
-    a.set(QStringLiteral("TreeTitle"), a.str(QStringLiteral("Text")));
+    // the tree's title follows the short text the user typed; while the text goes back as read, the title
+    // stays as stored (another writer keeps number and text there)
+    a.set(QStringLiteral("TreeTitle"), core::wieGezeigt(gelesen, QStringLiteral("TreeTitle"), gelesen.werte.str(QStringLiteral("Text")),
+                                                        a.str(QStringLiteral("Text")), [&] { return a.value(QStringLiteral("Text")); }));
     if (neu) {
         a.remove(QStringLiteral("LfdNr"));
         a.set(QStringLiteral("LfdNr_VAKO001"), kunde);
@@ -197,8 +209,16 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
         a.set(hersteller, core::wieGelesen(gelesen, hersteller, a.value(hersteller), [](const QVariant& alt) { return alt.toInt() <= 0; }));
     core::GelesenerSatz satz = gelesen;
     return core::guardWrite([&] {
-        // the form's Gruppe names the object class its group search chose, not an article
-        return neu ? core::postRow(dm, kArtikel, a, core::PostMode::Insert) : core::postEdit(dm, kArtikel, a, satz);
+        db::Transaction t(dm.db());
+        // the form's Gruppe names the object class its group search chose, not an article: it is held under
+        // the class's row lock, which the class's deletion takes first, until the article is written
+        const int klasse = a.toInt(QStringLiteral("Gruppe"));
+        if (a.has(QStringLiteral("Gruppe")) && klasse > 0 && !core::klasseSperren(dm.db(), klasse))
+            return core::WriteResult::refused(klasseGeloescht(a.str(QStringLiteral("ArtGruppe")), klasse), QStringLiteral("ArtGruppe"));
+        core::halt("artikel.klasseGeprueft");
+        const core::WriteResult w = neu ? core::postRow(dm, kArtikel, a, core::PostMode::Insert) : core::postEdit(dm, kArtikel, a, satz);
+        if (w.ok()) t.commit();
+        return w;
     });
 }
 

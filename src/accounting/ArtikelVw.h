@@ -46,9 +46,13 @@ core::GridQuery objekteAbfrage(core::TDataModule01& dm, const QString& artNr, co
 
 // The checks before an article is taken over or saved: number and text, tax code 0, 1 or 2.
 core::WriteResult pruefeArtikel(const core::TDataModule01& dm, const core::Record& a);
-// Saves the article (a new one when it has no LfdNr); a customer-specific one carries the customer.
+// Saves the article (a new one when it has no LfdNr); a customer-specific one carries the customer. A
+// Gruppe in `a` is the object class chosen by the group search: refused when it is gone (under its lock).
 // A change read earlier as `gelesen` writes only the fields that differ from it (core::postEdit).
 core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int kunde, const core::GelesenerSatz& gelesen = {});
+// The refusal of an article whose group, an object class (VAKO033) the group search chose, was deleted
+// meanwhile: names the class by its text `gruppe` (else its number).
+QString klasseGeloescht(const QString& gruppe, int klasse);
 // An article's row as the window shows it, kept for its save: "Der Artikel <ArtNr>".
 core::GelesenerSatz gelesenerArtikel(const db::Row& zeile);
 // Marks the article deleted (LoeDat, LoeKenn); refused while it is used.

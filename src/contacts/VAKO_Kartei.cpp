@@ -361,7 +361,11 @@ void wieGezeigt(core::Record& rec, const KKEingabe& e) {
     const core::GelesenerSatz& g = e.gelesen;
     rec.set(QStringLiteral("DokDat"), core::tagWieGelesen(g, QStringLiteral("DokDat"), e.dokDat, false));
     rec.set(QStringLiteral("VorlageDatum"), core::tagWieGelesen(g, QStringLiteral("VorlageDatum"), e.vorlage));
-    rec.set(QStringLiteral("Erledigt"), core::tagWieGelesen(g, QStringLiteral("Erledigt"), e.erledigt));
+    // the done date shows as its day: left so it keeps its time (a closed ticket's), another day starts at 00:00
+    rec.set(QStringLiteral("Erledigt"), core::wieGezeigt(g, QStringLiteral("Erledigt"), platform::dateText(e.erledigtGespeichert.date()),
+                                                         platform::dateText(e.erledigt), [&] {
+                                                             return e.erledigt.isValid() ? QVariant(QDateTime(e.erledigt, QTime(0, 0))) : nullDateTime();
+                                                         }));
     QStringList zahlen{QStringLiteral("LfdNr_VAKO001"), QStringLiteral("LfdNr_VAKO005"), QStringLiteral("LfdNr_VAKO010"),
                        QStringLiteral("LfdNr_VAKO010_A"), QStringLiteral("LfdNr_VAKO061")};
     if (!e.ticketNeu) zahlen << QStringLiteral("Ticket_1");
@@ -376,8 +380,9 @@ void wieGezeigt(core::Record& rec, const KKEingabe& e) {
                     return tagGleich && gezeigt == getippt.trimmed();
                 }));
     rec.set(QStringLiteral("ZeitAngabe"), core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1));
-    rec.set(QStringLiteral("TreeTitle"), core::wieGelesen(g, QStringLiteral("TreeTitle"), rec.value(QStringLiteral("TreeTitle")),
-                                                          [&](const QVariant&) { return g.werte.str(QStringLiteral("AtrNr")) == core::ersteZeichen(e.atrNr, 20); }));
+    // the title follows the order field: while that shows what it showed at read, the title stays as stored
+    rec.set(QStringLiteral("TreeTitle"), core::wieGezeigt(g, QStringLiteral("TreeTitle"), g.werte.str(QStringLiteral("AtrNr")), e.atrNr,
+                                                          [&] { return rec.value(QStringLiteral("TreeTitle")); }));
 }
 } // namespace
 

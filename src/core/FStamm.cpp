@@ -83,16 +83,21 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
             return WriteResult::refused(zuLangMeldung(feld.caption, feld.breite), feld.spalte);
 
     const bool aenderbar = mandantAenderbar();
+    // tenant fields left as loaded are neither checked nor written: the row keeps what it holds (NULL too)
+    const bool geladen = !f.neu && !f.gelesen.leer();
+    const bool mandantWieGelesen = geladen && f.wieBeimLesen.contains(QStringLiteral("Mandant"), Qt::CaseInsensitive);
+    const bool systemWieGelesen = geladen && f.wieBeimLesen.contains(QStringLiteral("MandantenSystem"), Qt::CaseInsensitive);
     std::optional<int> mandant = whole(aenderbar ? f.Mandant : dm_.GlMandant);
     std::optional<int> system = whole(aenderbar ? f.MandantenSystem : QString::number(dm_.GlMandSys));
-    if (aenderbar && !mandant) return WriteResult::refused(kMandantKeineZahl, QStringLiteral("Mandant"));
-    if (aenderbar && (!system || *system < 0 || *system > 2)) return WriteResult::refused(kSystemFalsch, QStringLiteral("MandantenSystem"));
+    if (aenderbar && !mandantWieGelesen && !mandant) return WriteResult::refused(kMandantKeineZahl, QStringLiteral("Mandant"));
+    if (aenderbar && !systemWieGelesen && (!system || *system < 0 || *system > 2))
+        return WriteResult::refused(kSystemFalsch, QStringLiteral("MandantenSystem"));
 
     Record rec;
     for (const FStammFeld& feld : fstammFelder()) rec.set(feld.spalte, f.wert(feld.spalte));
     if (!f.neu) rec.set(QStringLiteral("LfdNr"), f.LfdNr);
     // A new row takes the tenant values shown; a stored row keeps its own unless level 99 changes them.
-    if (f.neu || aenderbar) rec.set(QStringLiteral("MandantenSystem"), system ? QVariant(*system) : QVariant());
+    if (f.neu || (aenderbar && !systemWieGelesen)) rec.set(QStringLiteral("MandantenSystem"), system ? QVariant(*system) : QVariant());
 
     db::Connection& c = dm_.db();
     try {
@@ -110,7 +115,7 @@ WriteResult FStamm::Speichern(FirmenStamm& f) {
         }
         QVariant keepMandant = mandant ? QVariant(*mandant) : QVariant();
         // the row locked before its tenant is read, so a tenant changed meanwhile at level 99 is kept
-        if (!f.neu && !aenderbar)
+        if (!f.neu && (!aenderbar || mandantWieGelesen))
             keepMandant = c.scalar(QStringLiteral("SELECT Mandant FROM VAKO013 WHERE LfdNr=?") + c.dialect().forUpdate(), {f.LfdNr});
         core::halt("firma.gelesen");
         // a change of the row as loaded writes only what the user changed; another's change meanwhile stays

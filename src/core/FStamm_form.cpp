@@ -81,8 +81,9 @@ void TFrm_FStamm::buildUi() {
         const bool tax = f.spalte == QLatin1String("StNr") || f.spalte == QLatin1String("UStId");
         (tax ? steuerForm : firmaForm)->addRow(f.caption, e);
     }
-    mandant_ = edit(QStringLiteral("edMandant"));
-    mandantenSystem_ = edit(QStringLiteral("edMandantenSystem"), 1);
+    mandant_ = bindung_.zeileOhneGrenze(edit(QStringLiteral("edMandant")), QStringLiteral("Mandant"), QStringLiteral("Mandant"));
+    mandantenSystem_ = bindung_.zeileOhneGrenze(edit(QStringLiteral("edMandantenSystem"), 1), QStringLiteral("MandantenSystem"),
+                                                QStringLiteral("Mandanten-System"));
     auto* mandRow = new QHBoxLayout;
     mandRow->addWidget(mandant_);
     mandRow->addWidget(mandantenSystem_);

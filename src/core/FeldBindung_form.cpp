@@ -122,9 +122,16 @@ std::optional<FieldRefused> FeldBindung::werte(Record& rec) const {
 }
 
 QStringList FeldBindung::wieBeimLesen() const {
+    // decided by the one rule werte() follows: a field that would hand its typed value is no field as read
     QStringList l;
-    for (const Feld& f : felder_)
-        if (!satz_.leer() && zeigt(f) == f.gezeigt) l << f.spalte;
+    for (const Feld& f : felder_) {
+        bool getippt = false;
+        wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] {
+            getippt = true;
+            return QVariant();
+        });
+        if (!satz_.leer() && !getippt) l << f.spalte;
+    }
     return l;
 }
 

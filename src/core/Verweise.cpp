@@ -25,6 +25,8 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("A_VAKO010"), QStringLiteral("ObjektKlassenId"), QStringLiteral("VAKO033"), {}, false},
     {QStringLiteral("VAKO037"), QStringLiteral("HKlasse"), QStringLiteral("VAKO033"), {}, false},
     {QStringLiteral("VAKO037"), QStringLiteral("UKlasse"), QStringLiteral("VAKO033"), {}, false},
+    // an article's group: the object class its group search chose, where it names no article of the tree
+    {QStringLiteral("VAKO046"), QStringLiteral("Gruppe"), QStringLiteral("VAKO033"), QStringLiteral("Gruppe NOT IN (SELECT LfdNr FROM VAKO046)"), false},
     {QStringLiteral("VAKO014"), QStringLiteral("SA_1"), QStringLiteral("VAKO010"), QStringLiteral("SA_2='Hinweis_Befund'"), true},
     {QStringLiteral("VAKO006"), QStringLiteral("LfdNr_Tab"), QStringLiteral("VAKO020"), QStringLiteral("TabName='VAKO006'"), false},
 };

@@ -104,20 +104,30 @@ int startJahr(const core::TDataModule01& dm, const QDateTime& jetzt) {
 }
 
 // Title and keyword as typed; the kind, a choice, without blanks at its ends and, left so, as read.
+// A change (`gelesen` not empty) writes a link, the title of the tree and the catalogue marker only as the
+// user changed them: a link shown as read (an empty link is NULL or 0 alike) goes back as read, the tree's
+// title follows the kind only when the kind shows another, the marker only with its link; the status is the
+// filing's alone.
 void setzeDaten(core::Record& rec, const DokumentDaten& d, const core::GelesenerSatz& gelesen = {}) {
+    const auto gelesenerLink = [&](const QString& spalte) { return QString::number(gelesen.werte.toInt(spalte)); };
     rec.set(QStringLiteral("DokArt"), core::schluesselWieGelesen(gelesen, QStringLiteral("DokArt"), d.dokArt, core::ohneRand));
-    rec.set(QStringLiteral("TreeTitle"), core::schluesselWieGelesen(gelesen, QStringLiteral("TreeTitle"), d.dokArt, core::ohneRand));
+    rec.set(QStringLiteral("TreeTitle"), core::wieGezeigt(gelesen, QStringLiteral("TreeTitle"), core::ohneRand(gelesen.werte.str(QStringLiteral("DokArt"))),
+                                                          core::ohneRand(d.dokArt), [&] { return core::ohneRand(d.dokArt); }));
     rec.set(QStringLiteral("Titel"), d.titel);
     rec.set(QStringLiteral("Stichwort"), d.stichwort);
-    rec.set(QStringLiteral("LfdNr_VAKO001"), d.u_001);
-    rec.set(QStringLiteral("LfdNr_VAKO010_A"), d.u_010A);
-    rec.set(QStringLiteral("LfdNr_VAKO010"), d.u_010);
-    rec.set(QStringLiteral("LfdNr_VAKO030"), d.u_030);
-    rec.set(QStringLiteral("LfdNr_VAKO040"), d.u_040);
-    rec.set(QStringLiteral("LfdNr_VAKO041"), d.u_041);
+    const auto link = [&](const QString& spalte, int wert) {
+        rec.set(spalte, core::wieGezeigt(gelesen, spalte, gelesenerLink(spalte), QString::number(wert), [wert] { return QVariant(wert); }));
+    };
+    link(QStringLiteral("LfdNr_VAKO001"), d.u_001);
+    link(QStringLiteral("LfdNr_VAKO010_A"), d.u_010A);
+    link(QStringLiteral("LfdNr_VAKO010"), d.u_010);
+    link(QStringLiteral("LfdNr_VAKO030"), d.u_030);
+    link(QStringLiteral("LfdNr_VAKO040"), d.u_040);
+    link(QStringLiteral("LfdNr_VAKO041"), d.u_041);
     rec.set(QStringLiteral("ArtikelNr"), d.artikelNr);
-    rec.set(QStringLiteral("Zuordnung1"), d.u_030 > 0 ? d.zuordnung : QString());
-    rec.set(QStringLiteral("Status"), QString());
+    rec.set(QStringLiteral("Zuordnung1"), core::wieGezeigt(gelesen, QStringLiteral("Zuordnung1"), gelesenerLink(QStringLiteral("LfdNr_VAKO030")),
+                                                           QString::number(d.u_030), [&] { return d.u_030 > 0 ? d.zuordnung : QString(); }));
+    if (gelesen.leer()) rec.set(QStringLiteral("Status"), QString());
 }
 
 const QString kImport = QStringLiteral(".import_");

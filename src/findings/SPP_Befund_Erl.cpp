@@ -314,6 +314,16 @@ void erlWieGelesen(core::Record& rec, const core::GelesenerSatz& g, const db::Ro
     rec.set(QStringLiteral("Entf_Kz"), core::hakenWieGelesen(g, QStringLiteral("Entf_Kz"), e.entfernt));
     rec.set(QStringLiteral("Sperr_Kz"), core::hakenWieGelesen(g, QStringLiteral("Sperr_Kz"), e.gesperrt));
     behalte("Fehlerklasse", satz.toInt(QStringLiteral("Fehlerklasse")) == rec.toInt(QStringLiteral("Fehlerklasse")));
+    // what the window takes from where it was opened, not from the user: the title (the object's name then),
+    // the links as read (NULL and 0 alike), the kind and order numbers while their link stays
+    behalte("TreeTitle", true);
+    for (const char* link : {"LfdNr_VAKO010", "LfdNr_VAKO020", "LfdNr_VAKO040"})
+        behalte(link, satz.toInt(QString::fromLatin1(link)) == rec.toInt(QString::fromLatin1(link)));
+    behalte("ObjektArt", satz.toInt(QStringLiteral("LfdNr_VAKO010")) == rec.toInt(QStringLiteral("LfdNr_VAKO010")));
+    if (rec.has(QStringLiteral("PAtrNrS"))) behalte("PAtrNrS", satz.toInt(QStringLiteral("LfdNr_VAKO020")) == rec.toInt(QStringLiteral("LfdNr_VAKO020")));
+    if (rec.has(QStringLiteral("AAtrNrS"))) behalte("AAtrNrS", satz.toInt(QStringLiteral("LfdNr_VAKO040")) == rec.toInt(QStringLiteral("LfdNr_VAKO040")));
+    rec.set(QStringLiteral("Meld_Dat"), core::tagWieGelesen(g, QStringLiteral("Meld_Dat"), rec.value(QStringLiteral("Meld_Dat")).toDate(), false));
+    rec.set(QStringLiteral("Erl_Dat"), core::tagWieGelesen(g, QStringLiteral("Erl_Dat"), rec.value(QStringLiteral("Erl_Dat")).toDate(), false));
 }
 
 ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const db::Row* gelesen,

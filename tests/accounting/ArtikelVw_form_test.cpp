@@ -135,6 +135,7 @@ TEST_F(ArtikelFenster, TypedInputIsAskedForAndAUsedArticleCannotBeDeleted) {
 namespace {
 
 TEST_F(ArtikelFenster, TheGroupSearchSetsGroupTextAndNumber) {
+    core::insertRecord(conn(), "VAKO033", core::Record{{"Mandant", 1}, {"LfdNr", 33}, {"Gruppe", 30}, {"Klasse", "Nestschaukel"}});
     QList<core::WindowCall> aufrufe;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
         aufrufe << c;

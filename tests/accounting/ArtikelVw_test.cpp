@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "findings/Objekt_Befund_Stamm_Edit.h"
 #include "support/Baumpruefung.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -23,10 +24,12 @@ protected:
         dm().GlMWSt2 = 7;
         dm().DBName = QStringLiteral("VAKO_7");
     }
+    // An article, hung under article `gruppe` by a move (a save's Gruppe is an object class).
     int artikel(const QString& nr, int hersteller = 0, int gruppe = 0) {
-        Record a{{"ArtNr", nr}, {"Text", "Schaukel " + nr}, {"USTKz", "1"}, {"LfdNr_VAKO001_HL", hersteller}, {"Gruppe", gruppe}};
+        Record a{{"ArtNr", nr}, {"Text", "Schaukel " + nr}, {"USTKz", "1"}, {"LfdNr_VAKO001_HL", hersteller}};
         const core::WriteResult w = speichereArtikel(dm(), a, 0);
         EXPECT_TRUE(w.ok()) << w.message.toStdString();
+        if (gruppe > 0) EXPECT_TRUE(umhaengen(dm(), int(w.key), gruppe).ok());
         return int(w.key);
     }
     void position(const QString& nr, const QVariant& loeDat = {}) {
@@ -144,6 +147,61 @@ TEST_F(Artikel, NoArticleStaysUnderOneRemovedMeanwhile) {
     const core::WriteResult ring = umhaengen(dm(), g9, g3);
     EXPECT_TRUE(ring.isFailed());
     EXPECT_EQ(ring.message, "FEHLER\r\n\r\nDie Artikel enthalten einen Ring: G-3 > G-1 > G-3");
+}
+
+// The group search puts an object class into the article's Gruppe. Another workstation deletes that class
+// while a new article is saved under it: the deletion first refuses the article, naming the class; the article
+// first is saved and the deletion then lets go of its group, so the class's number, drawn again by the next
+// class, is named by no article. With the class left alone the article keeps it.
+TEST_F(Artikel, AGroupClassDeletedMeanwhileIsNeverNamed) {
+    struct Fall {
+        const char* name;
+        bool loeschen, loeschenZuerst;
+        const char* halt;
+    } const faelle[] = {{"LoeschenDannSpeichern", true, true, "klasse.geloescht"},
+                        {"SpeichernDannLoeschen", true, false, "artikel.klasseGeprueft"},
+                        {"KlasseBleibt", false, false, nullptr}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO046");
+        conn().execute("DELETE FROM VAKO033");
+        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
+        const Record neu{{"ArtNr", "S-1"}, {"Text", "Schaukel"}, {"USTKz", "1"}, {"ArtGruppe", "SCHAUKELN"}, {"Gruppe", 7}};
+        const auto speichern = [&](core::TDataModule01& ws) { return speichereArtikel(ws, neu, 0); };
+        const auto loeschen = [&](core::TDataModule01& ws) {
+            findings::KatalogSchreiber k(ws);
+            return k.klasseLoeschen(k.klassenLoeschung(7, true, "SCHAUKELN"));
+        };
+        core::WriteResult gespeichert = core::WriteResult::failed("nicht gelaufen");
+        if (!f.loeschen) {
+            gespeichert = speichern(dm());
+        } else {
+            const auto a = testsupport::workstation(conn().params(), "A");
+            ASSERT_TRUE(a);
+            testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), f.loeschenZuerst ? std::function(speichern) : std::function(loeschen));
+            b.startetBei(f.halt);
+            const core::WriteResult erste = f.loeschenZuerst ? loeschen(*a) : speichern(*a);
+            const core::WriteResult zweite = b.ende();
+            ASSERT_TRUE(b.gestartet());
+            ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+            ASSERT_TRUE(f.loeschenZuerst || zweite.ok()) << zweite.message.toStdString();
+            gespeichert = f.loeschenZuerst ? zweite : erste;
+            a->connection->close();
+        }
+        const db::Rows artikel = aktiv();
+        if (f.loeschenZuerst) {
+            EXPECT_TRUE(gespeichert.isRefused()) << gespeichert.message.toStdString();
+            EXPECT_EQ(gespeichert.message, klasseGeloescht("SCHAUKELN", 7));
+            EXPECT_TRUE(gespeichert.message.contains("\"SCHAUKELN\""));
+            EXPECT_EQ(gespeichert.field, "ArtGruppe");
+            EXPECT_TRUE(artikel.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(gespeichert.ok()) << gespeichert.message.toStdString();
+        ASSERT_EQ(artikel.size(), 1);
+        EXPECT_EQ(artikel[0].value("Gruppe").isNull() ? 0 : artikel[0].toInt("Gruppe"), f.loeschen ? 0 : 7);
+        EXPECT_EQ(artikel[0].str("ArtGruppe"), "SCHAUKELN");   // the name it copied stays
+    }
 }
 
 TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using core::Record;
 using testsupport::kind;
@@ -115,11 +116,16 @@ public:
                                      "u_vorlage", "u_gesamt"},
                                     {kunde, 0, 0, 0, 0, 0, QStringLiteral("11111111110"), QString(), QStringLiteral("0")}});
     }
-    // The own company: the window on the stored row, the field typed over, "Speichern".
+    // The own company: the window on the stored row at level 99 (the tenant fields shown as stored), the
+    // field typed over, "Speichern".
     void firma(int, const QString& feld, const QString& wert) {
-        core::TFrm_FStamm f(dm(), QString());
-        testsupport::bearbeite(f.findChild<QLineEdit*>(feld), wert);
-        f.findChild<QPushButton*>(QStringLiteral("btnSpeichern"))->click();
+        const int stufe = std::exchange(dm().GlZugriff, 99);
+        {
+            core::TFrm_FStamm f(dm(), QString());
+            testsupport::bearbeite(f.findChild<QLineEdit*>(feld), wert);
+            f.findChild<QPushButton*>(QStringLiteral("btnSpeichern"))->click();
+        }
+        dm().GlZugriff = stufe;
     }
     // The order window on the order: "Bearbeiten", the field typed over, "Speichern".
     void auftrag(int lfdNr, const QString& feld, const QString& wert) {
@@ -249,7 +255,7 @@ const Fenster kFenster[] = {
      [](FelderWieGelesen& t, int, const QString& wert) { t.ansprechpartner(5, "AP_Telefon", wert); }},
     {"record-card entry", "VAKO011",
      Record{{"Mandant", 1}, {"LfdNr", 31}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 0}, {"LfdNr_VAKO010", QVariant()}, {"LfdNr_VAKO061", 0},
-            {"AtrNr", voll("A-", 20, kBau)}, {"TreeTitle", voll("A-", 20, kBau)}, {"PersNr", QVariant()}, {"DokDat", QDate(2024, 3, 1)},
+            {"AtrNr", voll("A-", 20, kBau)}, {"TreeTitle", voll("Karte A-", 32, kBau)}, {"PersNr", QVariant()}, {"DokDat", QDate(2024, 3, 1)},
             {"SA", voll("TELEFONNOTIZ", 20)}, {"Text", "Rückruf"}, {"Status", " "}, {"VorlageDatum", QVariant()}, {"Erledigt", kAcht},
             {"FaktPos", 0}, {"ZeitAngabe", 1}, {"ZeitVon", kAcht}, {"ZeitBis", QDateTime(QDate(2024, 3, 1), QTime(9, 15))},
             {"FahrStrecke", "100.25"}, {"Ticket_1", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
@@ -258,7 +264,7 @@ const Fenster kFenster[] = {
     {"own company", "VAKO013",
      Record{{"Mandant", 1}, {"LfdNr", 1}, {"FirmenAbk", "XYZ"}, {"Bezeichnung", voll("Spielplatz ", 80, kBau)}, {"Name1", QVariant()},
             {"Name2", "Prüf" + kNbsp + "GmbH "}, {"Name3", ""}, {"Strasse", voll("Hauptstraße ", 60)}, {"PLZ", "50667"}, {"Ort", "Köln"},
-            {"Bank1", voll("Sparkasse ", 50)}, {"IBAN1", QVariant()}, {"Register", voll("HRB ", 100, kBau)}, {"MandantenSystem", 0},
+            {"Bank1", voll("Sparkasse ", 50)}, {"IBAN1", QVariant()}, {"Register", voll("HRB ", 100, kBau)}, {"MandantenSystem", QVariant()},
             {"KoordN", "50.9413"}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Ort", "Bonn", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int, const QString& wert) { t.firma(0, "edOrt", wert); }},
@@ -275,11 +281,11 @@ const Fenster kFenster[] = {
      "AtrBezeichnung", voll("Park ", 100, kBau), {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.auftrag(lfdNr, "AtrBezeichnung", wert); }},
     {"article", "VAKO046",
-     Record{{"Gruppe", 0}, {"TreeTitle", QVariant()}, {"ArtNr", "BANK-" + voll("", 14, kBau)}, {"ArtGruppe", voll("BAENKE", 20)},
+     Record{{"Gruppe", 0}, {"TreeTitle", "BANK- " + voll("Parkbank ", 80, kBau)}, {"ArtNr", "BANK-" + voll("", 14, kBau)}, {"ArtGruppe", voll("BAENKE", 20)},
             {"USTKz", "1"}, {"Text", voll("Parkbank ", 80, kBau)}, {"LangText", kMemo}, {"LangText2", QVariant()}, {"VK", "1234567.89"},
             {"EK", "2.125"}, {"LagerBest", 0}, {"ResBest", QVariant()}, {"GrenzBest", "100.25"}, {"Bestmenge", "0.01"},
             {"Bestdat", QDate(2024, 2, 29)}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO001_HL", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
-     "VK", "1234567,90", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle"},
+     "VK", "1234567,90", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.artikel(lfdNr, "EdVK", wert); }},
     {"account", "VAKO022",
      Record{{"Mandant", 1}, {"LfdNr", 61}, {"Gruppe", 0}, {"Konto", "1600"}, {"KontoBez", "Kasse" + kNbsp + "Nord"}, {"Bemerkung", kMemo},
@@ -296,10 +302,11 @@ const Fenster kFenster[] = {
      "Kurztext", "Rückruf", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.kuerzel(lfdNr, "edKurztext", wert); }},
     {"document", "VAKO091",
-     Record{{"Mandant", 1}, {"LfdNr", 81}, {"TreeTitle", "Bericht"}, {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO010_A", 0}, {"LfdNr_VAKO010", 0},
-            {"LfdNr_VAKO030", 0}, {"LfdNr_VAKO040", 0}, {"LfdNr_VAKO041", 0}, {"Zuordnung1", ""}, {"DokArt", "Bericht"},
+     Record{{"Mandant", 1}, {"LfdNr", 81}, {"TreeTitle", "Prüfbericht 2023"}, {"LfdNr_VAKO001", QVariant()}, {"LfdNr_VAKO010_A", 0},
+            {"LfdNr_VAKO010", QVariant()}, {"LfdNr_VAKO030", QVariant()}, {"LfdNr_VAKO040", QVariant()}, {"LfdNr_VAKO041", 0},
+            {"Zuordnung1", "MATERIAL"}, {"DokArt", "Bericht"},
             {"Titel", voll("Prüfbericht ", 80, kBau)}, {"Stichwort", "Spiel" + kNbsp + "platz "}, {"DateiNameOrg", voll("a", 50)},
-            {"DateiName", "81.pdf"}, {"OrgDatum", kAcht}, {"UebDatum", kAcht}, {"Status", QVariant()}, {"ArtikelNr", ""},
+            {"DateiName", "81.pdf"}, {"OrgDatum", kAcht}, {"UebDatum", kAcht}, {"Status", "ARCHIV"}, {"ArtikelNr", QVariant()},
             {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Stichwort", "Spielplatz Süd", {"AendDat", "AendKenn", "APZ_Nr", "LfdNr_VAKO005"},   // the staff member who changed it
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.dokument(lfdNr, "EdStichwort", wert); }},

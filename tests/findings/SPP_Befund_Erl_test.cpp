@@ -217,7 +217,8 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
         "completion", "VAKO041", 7, "Bemerkung", "Erl_Name",
         [&](db::Connection& c) {
             core::insertRecord(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
-                                              {"LfdNr_VAKO020", 101}, {"LfdNr_VAKO040", 201}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel"},
+                                              {"LfdNr_VAKO020", 101}, {"LfdNr_VAKO040", 201}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel (alt)"},
+                                              {"PAtrNrS", "2025-0003"}, {"AAtrNrS", "2025-0004"},
                                               {"Meld_Dat", heute}, {"Erl_Dat", heute}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
                                               {"Bemerkung", "Kette getauscht"}, {"Fehlerklasse", 1}, {"Entf_Kz", 0}, {"Sperr_Kz", 0},
                                               {"Erl_ZeitVon", QDateTime(heute, QTime(8, 0, 30))}, {"Erl_ZeitBis", QDateTime(heute, QTime(9, 30))}});
@@ -248,6 +249,10 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
     const db::Row s = zeile("VAKO041", 7);
     EXPECT_EQ(s.dateTime("Erl_ZeitVon").time(), QTime(8, 0, 30)) << "a time left alone keeps its seconds";
     EXPECT_TRUE(s.isNull("Erl_ZeitNetto")) << "a net time the window computed, left alone, is not stored";
+    // what the window took from where it was opened (the object's name now, another order) is not the user's
+    EXPECT_EQ(s.str("TreeTitle"), "Schaukel (alt)");
+    EXPECT_EQ(s.str("PAtrNrS"), "2025-0003");
+    EXPECT_EQ(s.str("AAtrNrS"), "2025-0004");
 }
 
 TEST_F(Erledigung, InvalidInputIsRefusedWithOneLinePerCheck) {
