@@ -112,9 +112,19 @@ QVariant FeldBindung::getippt(const Feld& f) const {
     }
 }
 
+bool FeldBindung::unberuehrt(const QString& spalte) const {
+    for (const Feld& f : felder_)
+        if (f.spalte.compare(spalte, Qt::CaseInsensitive) == 0 && zeigt(f) != f.gezeigt) return false;
+    return true;
+}
+
 std::optional<FieldRefused> FeldBindung::werte(Record& rec) const {
     try {
-        for (const Feld& f : felder_) rec.set(f.spalte, wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] { return getippt(f); }));
+        for (const Feld& f : felder_) {
+            // a column shown in two fields (one per kind of record): the one the user changed speaks for it
+            if (zeigt(f) == f.gezeigt && !unberuehrt(f.spalte)) continue;
+            rec.set(f.spalte, wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] { return getippt(f); }));
+        }
     } catch (const FieldRefused& r) {
         return r;
     }
@@ -123,8 +133,9 @@ std::optional<FieldRefused> FeldBindung::werte(Record& rec) const {
 
 QStringList FeldBindung::wieBeimLesen() const {
     QStringList l;
+    if (satz_.leer()) return l;
     for (const Feld& f : felder_)
-        if (!satz_.leer() && zeigt(f) == f.gezeigt) l << f.spalte;
+        if (!l.contains(f.spalte, Qt::CaseInsensitive) && unberuehrt(f.spalte)) l << f.spalte;
     return l;
 }
 
