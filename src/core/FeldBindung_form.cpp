@@ -112,9 +112,19 @@ QVariant FeldBindung::getippt(const Feld& f) const {
     }
 }
 
+bool FeldBindung::unberuehrt(const QString& spalte) const {
+    for (const Feld& f : felder_)
+        if (f.spalte.compare(spalte, Qt::CaseInsensitive) == 0 && zeigt(f) != f.gezeigt) return false;
+    return true;
+}
+
 std::optional<FieldRefused> FeldBindung::werte(Record& rec) const {
     try {
-        for (const Feld& f : felder_) rec.set(f.spalte, wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] { return getippt(f); }));
+        for (const Feld& f : felder_) {
+            // a column shown in two fields (one per kind of record): the one the user changed speaks for it
+            if (zeigt(f) == f.gezeigt && !unberuehrt(f.spalte)) continue;
+            rec.set(f.spalte, wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] { return getippt(f); }));
+        }
     } catch (const FieldRefused& r) {
         return r;
     }
@@ -124,13 +134,16 @@ std::optional<FieldRefused> FeldBindung::werte(Record& rec) const {
 QStringList FeldBindung::wieBeimLesen() const {
     // decided by the one rule werte() follows: a field that would hand its typed value is no field as read
     QStringList l;
+    if (satz_.leer()) return l;
     for (const Feld& f : felder_) {
+        // a column shown in two fields is as read only while neither was changed
+        if (l.contains(f.spalte, Qt::CaseInsensitive) || !unberuehrt(f.spalte)) continue;
         bool getippt = false;
         wieGezeigt(satz_, f.spalte, f.gezeigt, zeigt(f), [&] {
             getippt = true;
             return QVariant();
         });
-        if (!satz_.leer() && !getippt) l << f.spalte;
+        if (!getippt) l << f.spalte;
     }
     return l;
 }

@@ -54,6 +54,8 @@ public:
     // is its column).
     std::optional<FieldRefused> werte(Record& rec) const;
     // The columns whose fields show what they showed at read (for a save that converts typed text itself).
+    // A column may be bound to more than one field (a window showing it in one field or another by the
+    // kind of record): it is as read only while none of them was changed.
     QStringList wieBeimLesen() const;
     // The same, a refusal shown as a warning with the focus on its field; false then.
     bool werteOderMelden(Record& rec) const;
@@ -73,6 +75,8 @@ private:
         QString gezeigt;   // what the field showed when the row was read
     };
     QString zeigt(const Feld& f) const;
+    // Every field bound to `spalte` shows what it showed at read.
+    bool unberuehrt(const QString& spalte) const;
     void zeige(const Feld& f, const QVariant& wert) const;
     QVariant getippt(const Feld& f) const;
 

@@ -549,9 +549,11 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         static_cast<core::WriteResult&>(r) = *nein;
         return r;
     }
-    // a category or class too long for its column is named as the form labels it, not by the column
+    // a category or class too long for its column is named as the form labels it, not by the column; one
+    // left alone goes back as read, whatever the box shows of it
     if (const int breite = core::feldBreite(QStringLiteral("VAKO010"), QStringLiteral("ObjektKlasse"));
-        breite > 0 && core::zeichenZahl(bisKlammer(e.klasse)) > breite) {
+        breite > 0 && !e.wieBeimLesen.contains(QStringLiteral("ObjektKlasse"), Qt::CaseInsensitive) &&
+        core::zeichenZahl(bisKlammer(e.klasse)) > breite) {
         const QString caption = k.objektArt < 2 ? QStringLiteral("P-Kategorie") : QStringLiteral("G-Klasse");
         static_cast<core::WriteResult&>(r) = core::WriteResult::refused(core::zuLangMeldung(caption, breite), QStringLiteral("ObjektKlasse"));
         return r;

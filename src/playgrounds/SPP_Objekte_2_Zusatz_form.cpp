@@ -4,6 +4,7 @@
 #include "core/Lesefehler.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/KundIdentErg.h"
@@ -145,7 +146,9 @@ void ZusatzSeite::baue() {
     connect(BtnSuchArtNr, &QPushButton::clicked, this, [this] { artikelSuchen(); });
     connect(BtnDelHersteller, &QPushButton::clicked, this, [this] {
         if (!bearbeitet()) return;
+        // the maker goes with its number
         EdHersteller->clear();
+        EdHerstellerNr->clear();
         melde();
     });
     const auto datumLoeschen = [this](DatumFeld* d) {
@@ -232,6 +235,15 @@ void ZusatzSeite::eingabeIn(ObjektEingabe& e) const {
     e.felder.set(QStringLiteral("LoeDat"), loeDat_);
     e.dauerhaftEntfernt = CBDauer_Entf->isChecked();
     e.karteiText = karteiText_;
+}
+
+void ZusatzSeite::binde(core::FeldBindung& b) {
+    b.zeile(EdHersteller, QStringLiteral("Hersteller"), QStringLiteral("Hersteller"));
+    b.zeile(EdHerstellerNr, QStringLiteral("LfdNr_Hersteller"), QStringLiteral("Hersteller"));
+    b.zeile(EdModellname, QStringLiteral("Modellname"), QStringLiteral("Modell"));
+    b.zeile(EdHArtNr, QStringLiteral("HArtNr"), QStringLiteral("Art.Nr."));
+    b.zeile(EdHSerNr, QStringLiteral("HSerNr"), QStringLiteral("Ser.Nr."));
+    b.zeile(DBEd_SperrungText, QStringLiteral("Status0Info"), QStringLiteral("wegen"));
 }
 
 void ZusatzSeite::setzeBearbeitbar(bool ja) {

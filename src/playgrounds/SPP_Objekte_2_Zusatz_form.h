@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace core { struct TDataModule01; struct WindowResult; }
+namespace core { class FeldBindung; struct TDataModule01; struct WindowResult; }
 namespace db { class Row; }
 
 namespace playgrounds {
@@ -31,6 +31,8 @@ public:
     // The page's columns into e.felder, the permanent removal and the prepared record-card text.
     void eingabeIn(ObjektEingabe& e) const;
     void setzeBearbeitbar(bool ja);
+    // Binds the page's text fields to their columns in the form's binding.
+    void binde(core::FeldBindung& bindung);
     // The article form in pick mode (after its right check): a chosen article fills model, article
     // number and maker. Answers what the article form handed back (empty without a right).
     core::WindowResult artikelSuchen();

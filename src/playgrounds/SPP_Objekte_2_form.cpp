@@ -257,6 +257,7 @@ void TFrm_SPP_Objekte_2::buildUi() {
     auto* zv = new QVBoxLayout(zusatzTab);
     zv->setContentsMargins(0, 0, 0, 0);
     zusatz_ = new ZusatzSeite(dm_);
+    zusatz_->binde(bindung_);
     zusatz_->setObjectName(QStringLiteral("ZusatzSatz"));
     zv->addWidget(zusatz_);
     zusatz_->getippt = [this] { states_[kSatz].getippt(); };

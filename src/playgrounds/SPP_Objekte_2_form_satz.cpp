@@ -4,6 +4,7 @@
 
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/FeldWert.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/WindowRegistry.h"
 #include "core/a_ZFkt_SPP.h"
@@ -85,6 +86,10 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     EdKlasse = OBJEKTKLASSE->lineEdit();
     EdKlasse->setObjectName(QStringLiteral("EdKlasse"));
     EdKlasse->setMaxLength(60);   // "code (text)": stored up to the bracket
+    // the class is shown in one box or the other by the kind of record; left alone, it goes back as read
+    // (an object shows its catalogue class's name, not the stored code)
+    bindung_.auswahl(PLATZKATEGORIE, QStringLiteral("ObjektKlasse"));
+    bindung_.auswahl(OBJEKTKLASSE, QStringLiteral("ObjektKlasse"));
     BtnObjektsuche = kleinerKnopf("BtnObjektsuche", QStringLiteral("..."), QStringLiteral("Objektklasse auswählen"));
     Lbl_Hauptklasse = core::label({}, QStringLiteral("Lbl_Hauptklasse"));
     Lbl_Hauptklasse->setStyleSheet(QStringLiteral("color: #000080;"));
@@ -171,7 +176,8 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     auto* fs = new QHBoxLayout(PFallschutz);
     fs->setContentsMargins(0, 0, 0, 0);
     FALLSCHUTZ = auswahlBox("FALLSCHUTZ", 24);
-    FALLSCHUTZ->lineEdit()->setMaxLength(core::spaltenFeld(kObjekt, QStringLiteral("Fallschutz"))->maxLength());
+    core::grenzeZeichen(FALLSCHUTZ->lineEdit(), core::feldGrenze(kObjekt, QStringLiteral("Fallschutz")));
+    bindung_.auswahl(FALLSCHUTZ, QStringLiteral("Fallschutz"));
     SB_Fallschutz = kleinerKnopf("SB_Fallschutz", QStringLiteral("..."), QStringLiteral("Fallschutz auswählen"));
     connect(SB_Fallschutz, &QToolButton::clicked, this, [this] { fallschutzFuellen(true); });
     fs->addWidget(core::label(QStringLiteral("Fallschutz")));
@@ -271,7 +277,9 @@ QWidget* TFrm_SPP_Objekte_2::baueDetails() {
     EdPlz = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_PLZ"), QStringLiteral("EdPlz"));
     EdOrt = core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_Ort"), QStringLiteral("EdOrt"));
     CB_AdrOZusatz = auswahlBox("CB_AdrOZusatz", 24);
-    CB_AdrOZusatz->lineEdit()->setMaxLength(core::spaltenFeld(kAdressTabelle, QStringLiteral("Adr_OZusatz"))->maxLength());
+    core::grenzeZeichen(CB_AdrOZusatz->lineEdit(), core::feldGrenze(kAdressTabelle, QStringLiteral("Adr_OZusatz")));
+    // the record's district is its site's: left alone, the record keeps its own as read
+    bindung_.auswahl(CB_AdrOZusatz, QStringLiteral("Ort_OT"));
     core::addFeld(d, 0, 0, QStringLiteral("Strasse:"), EdStrasse, 3);
     core::addFeld(d, 1, 0, QStringLiteral("Zusatz:"), EdZusatz, 3);
     core::addFeld(d, 2, 0, QStringLiteral("PLZ/Ort:"), EdPlz);

@@ -2,7 +2,10 @@
 // changes one other field and saves, every other column stays byte for byte as stored (the table of
 // support/FelderWieGelesen.h). And numbers typed as German writes them: "1.000" is a thousand, more places
 // than the column holds are refused naming the field.
+#include "findings/Befunde_form.h"
 #include "findings/Material_Stamm_form.h"
+#include "findings/Objekt_Befund_Stamm_form.h"
+#include "findings/SPP_FehlerMeldung_form.h"
 #include "findings/SPP_Befunde_form.h"
 #include "findings/SPP_Objekte_Stamm_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
@@ -10,6 +13,7 @@
 #include "tasks/Aufgaben_form.h"
 
 #include "core/DataModule.h"
+#include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
@@ -22,6 +26,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -48,6 +54,12 @@ protected:
         for (int platz : {1, 7})
             core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"Adr_Ort", "Köln"},
                                                          {"Adr_OZusatz", "Nord"}});
+        // the catalogue class of the object below; its name is longer than the object's class column
+        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 12}, {"Gruppe", 12}, {"Klasse", "Nestschaukel mit Korbsitz"},
+                                                     {"StatLi", QVariant()}, {"Statistik", 0}});
+        // the reporter of the citizen report below
+        core::insertRecord(conn(), "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 9},
+                                                     {"Name1", "Meier"}, {"SuchName", "Meier"}});
         // the task of the finding below is listed by its link
         core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 2}});
         // windows the saved ones open on the way (pickers, hints) are answered without a window
@@ -114,6 +126,46 @@ public:
         bearbeite(kind<QLineEdit>(f, "EdBezeichnung"), wert);
         kind<QPushButton>(f, "wwDBNav1Post")->click();
     }
+    // The findings of a kind of object 2 on finding `lfdNr`: "Ändern", the short text typed over, "Speichern".
+    void befundArt(int lfdNr, const QString& wert) {
+        dm().GlAktPrfArt.clear();   // no inspection running, which would start a new finding
+        findings::TFrm_Befunde f(dm(), findings::artKontext({"B", " ", "2", "0", "Nord", "Nestschaukel", "SP-1-1", "", 2},
+                                                            QDate::currentDate().toString("dd.MM.yyyy")));
+        f.show();
+        waehle(kind<QTableView>(f, "wwDBGrid020"), lfdNr);
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), wert);
+        kind<QPushButton>(f, "wwNav_Post")->click();
+    }
+    // The citizen reports of object 2 on report `lfdNr`: "Ändern", the report typed over, "Speichern".
+    void meldung(int lfdNr, const QString& wert) {
+        findings::TFrm_SPP_FehlerMeldung f(dm(), findings::meldungKontext({"M", "M", "2", "1", "0", "Nord", "Nestschaukel", "SP-1-1", 2, false}));
+        f.show();
+        waehle(kind<QTableView>(f, "wwDBGrid020"), lfdNr);
+        kind<QPushButton>(f, "wwNav_Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "wwDBEd_BKText"), wert);
+        kind<QPushButton>(f, "wwNav_Post")->click();
+    }
+    // The playground edition's catalogue on its only class and its only finding: "Ändern", the finding
+    // typed over, "Speichern".
+    void katalogBefund(const QString& wert) {
+        findings::TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        kind<QListWidget>(f, "DBCtrlGrid1")->setCurrentRow(0);
+        kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(findings::TFrm_Objekt_Befund_Stamm::Befunde);
+        kind<QTableWidget>(f, "wwDBG_BefundeAkt")->setCurrentCell(0, 0);
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "EdKurztext"), wert);
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+    }
+    // Stands a list on the row numbered `lfdNr`.
+    static void waehle(QTableView* liste, int lfdNr) {
+        auto* m = qobject_cast<core::GridModel*>(liste->model());
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->row(i).toInt("LfdNr") == lfdNr) return liste->setCurrentIndex(m->index(i, 0));
+        FAIL() << "row " << lfdNr << " is not listed";
+    }
     static playgrounds::ObjektBezug schaukel() {
         playgrounds::ObjektBezug b;
         b.lfdNr = 2;
@@ -125,15 +177,19 @@ public:
     }
 };
 
-// An object's columns as the playground window shows them, hard values in each.
+// An object's columns as the playground window shows them, hard values in each: a category with a blank
+// at its end, an object's class shown by its catalogue name (longer than the column), a district of its
+// own while its site's address names another, a maker's number 0.
 Record objektZeile(int lfdNr, int art, const QString& name) {
     return Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 3}, {"ObjektArt", art}, {"OLfdNr", lfdNr},
-                  {"Gruppe", art < 2 ? lfdNr : 1}, {"oGruppe", 1}, {"NSort", 0}, {"ObjektKlasse", art < 2 ? "KSP" : ""},
+                  {"Gruppe", art < 2 ? lfdNr : 1}, {"oGruppe", 1}, {"NSort", 0}, {"ObjektKlasse", art < 2 ? "KSP " : "NSK"},
                   {"ObjektBezeichnung", voll(name, 120, kBau)}, {"ObjektIdNr", voll("SP-", 25)}, {"ObjektStandort", "am Tor" + kNbsp + "2 "},
                   {"KoordN", "50.9413"}, {"KoordO", voll("6.95", 30)}, {"Modellname", voll("Modell ", 50, kBau)},
-                  {"HArtNr", voll("A-", 25)}, {"HSerNr", ""}, {"Status0Info", QVariant()}, {"Garantie", QDate(2030, 12, 31)},
+                  {"HArtNr", voll("A-", 25)}, {"HSerNr", voll("S-", 25)}, {"Status0Info", voll("Kette" + kNbsp, 64, kBau)},
+                  {"Hersteller", voll("Hersteller ", 40, kBau)}, {"LfdNr_Hersteller", 0}, {"Fallschutz", voll(" Sand", 80, kBau)},
+                  {"FallschutzID", 0}, {"Garantie", QDate(2030, 12, 31)},
                   {"Inbetrieb", QDate(2024, 2, 29)}, {"LetztBefundDat", kAcht}, {"HygieneKontr", 0}, {"Fehlerklasse", 0},
-                  {"Dauer_Entf", 0}, {"ObjektKlassenId", QVariant()}, {"Ort_OT", "Nord"}, {"KostenStelle", voll("K", 25)},
+                  {"Dauer_Entf", 0}, {"ObjektKlassenId", art < 2 ? QVariant() : QVariant(12)}, {"Ort_OT", "Altstadt"}, {"KostenStelle", voll("K", 25)},
                   {"HWartEmpf", "10100000000000000000"}, {"LfdNr_Objektklasse", "1"}, {"ErstDat", kAcht}, {"ErstKenn", "7"}};
 }
 
@@ -178,6 +234,30 @@ const Zeile kFenster[] = {
             {"LangtextM", kMemo}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "ObjektBezeichnung", "Nestschaukel", {"AendDat", "AendKenn", "APZ_Nr"},
      [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.katalog(wert); }},
+    // of the object above; its class, reporter and dates as the save writes them for this kind
+    {"finding of a kind", "VAKO020",
+     Record{{"Mandant", 1}, {"LfdNr", 8}, {"Gruppe", 1}, {"TreeTitle", "Nestschaukel"}, {"LfdNr_VAKO001", QVariant()}, {"LfdNr_VAKO005", 0},
+            {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO041", QVariant()}, {"ObjektArt", 2}, {"AtrNrS", voll("2024-", 25)}, {"Befund_Art", "R"},
+            {"Kurztext", voll("Kette ", 80, kBau)}, {"Befund1", kMemo}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
+            {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(8, 0))}, {"Letzt_Dat", QDateTime(QDate::currentDate(), QTime(8, 0))},
+            {"Start", kAcht}, {"Ende", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     // the save titles the finding and stamps the user's number
+     "Kurztext", "Kette verschlissen", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle", "LfdNr_VAKO005"},
+     [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.befundArt(lfdNr, wert); }},
+    {"citizen report", "VAKO020",
+     Record{{"Mandant", 1}, {"LfdNr", 9}, {"Gruppe", 1}, {"TreeTitle", "Nord, Nestschaukel"}, {"LfdNr_VAKO001", QVariant()},
+            {"LfdNr_VAKO005", 0}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"AtrNrS", QString::fromUtf8("Bürgermeldung")},
+            {"Befund_Art", "BM"}, {"Kurztext", voll("Brett ", 80, kBau)}, {"Befund1", kMemo}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
+            {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(8, 0))}, {"Letzt_Dat", QDateTime(QDate::currentDate(), QTime(8, 0))},
+            {"Bericht", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Kurztext", "Brett gebrochen", {"AendDat", "AendKenn", "APZ_Nr", "LfdNr_VAKO005"},
+     [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.meldung(lfdNr, wert); }},
+    // of the class the object above belongs to
+    {"playground catalogue finding", "VAKO034",
+     Record{{"LfdNr", 50}, {"LfdNr_VAKO033", 12}, {"LfdNr_VAKO034", QVariant()}, {"Kurztext", voll("Kette ", 80, kBau)},
+            {"Langtext", kMemo}, {"webId", 0}, {"Mandant", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}, {"LoeDat", QVariant()}},
+     "Kurztext", "Kette verschlissen", {"AendDat", "AendKenn"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.katalogBefund(wert); }},
 };
 
 TEST_F(PlatzFelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
