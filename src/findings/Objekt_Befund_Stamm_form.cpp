@@ -279,7 +279,7 @@ void TFrm_Objekt_Befund_Stamm::buildUi() {
     connect(BtnNeu, &QPushButton::clicked, this, [this] { neu(); });
     connect(BtnAendern, &QPushButton::clicked, this, [this] { aendern(); });
     connect(BtnSpeichern, &QPushButton::clicked, this, [this] { speichern(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { abbrechen(); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { abbrechen(true); });
     connect(BtnLoeschen, &QPushButton::clicked, this, [this] { loeschen(); });
     connect(EdSuche, &QLineEdit::textChanged, this, [this] {
         if (b_first || !EdSuche->hasFocus()) return;
@@ -842,12 +842,22 @@ bool TFrm_Objekt_Befund_Stamm::zeileWechseln(QTableWidget* liste, int vorher) {
     return true;
 }
 
-void TFrm_Objekt_Befund_Stamm::abbrechen() {
+void TFrm_Objekt_Befund_Stamm::abbrechen(bool neuLesen) {
     b_modified_33 = b_modified_34_b = b_modified_34_e = false;
     if (!EdSuche->text().isEmpty()) EdSuche->clear();
     setzStatus(bereich(), QLatin1Char('B'));
-    // the fields show what is stored again, so a following "Ändern" starts from it
+    // the fields show what is stored now, read again: after a save refused because another workstation
+    // changed the row, a following "Ändern" starts from what that one stored
+    const int klasse = klasseNr_, haupt = hauptNr_;
+    if (neuLesen && akt_ebene == 0) {
+        ladeHauptklassen(klasse);
+    } else if (neuLesen) {
+        ladeHauptklassen(haupt);
+        ladeUnterklassen(klasse);
+    }
     zeigeKlasse();
+    if (neuLesen && akt_ebene == 0 && PageControl1->currentIndex() == Befunde) zeigeBefunde();
+    if (neuLesen && akt_ebene == 0 && PageControl1->currentIndex() == Empfehlung) zeigeEmpfehlungen();
     befundGewaehlt();
     const QSignalBlocker still(MEmpfehlung);
     const db::Row* e = aktEmpfehlung();

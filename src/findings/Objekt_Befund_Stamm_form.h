@@ -59,7 +59,8 @@ private:
     void neu();
     void aendern();
     void speichern();
-    void abbrechen();
+    // neuLesen: "Abbruch" itself reads what is stored now; a change of row gives up the input only
+    void abbrechen(bool neuLesen = false);
     bool klasseWechseln(QListWidget* liste);
     bool zeileWechseln(QTableWidget* liste, int vorher);
     void loeschen();

@@ -380,4 +380,42 @@ TEST_F(StammFenster, AbbruchShowsTheStoredTextAgain) {
     }
 }
 
+// A save refused because another workstation changed the row meanwhile: "Abbruch" reads it again, so the
+// next "Ändern" starts from what that one stored, and saves.
+TEST_F(StammFenster, AbbruchAfterARefusedSaveReadsWhatIsStoredNow) {
+    struct Fall {
+        TFrm_Objekt_Befund_Stamm::Seite seite;
+        const char *feld, *aendern, *sql;
+    };
+    for (const Fall& fall : {Fall{TFrm_Objekt_Befund_Stamm::Beschreibung, "EdKlasse", "UPDATE VAKO033 SET Klasse=? WHERE LfdNr=10",
+                                  "SELECT Klasse FROM VAKO033 WHERE LfdNr=10"},
+                             Fall{TFrm_Objekt_Befund_Stamm::Befunde, "EdKurztext", "UPDATE VAKO034 SET Kurztext=? WHERE LfdNr=5",
+                                  "SELECT Kurztext FROM VAKO034 WHERE LfdNr=5"}}) {
+        SCOPED_TRACE(fall.feld);
+        TFrm_Objekt_Befund_Stamm f(dm());
+        f.show();
+        auto* haupt = kind<QListWidget>(f, "DBCtrlGrid1");
+        for (int r = 0; r < haupt->count(); ++r)
+            if (haupt->item(r)->text().endsWith("[10]")) haupt->setCurrentRow(r);   // Schaukel, by whatever name
+        kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(fall.seite);
+        auto* feld = kind<QLineEdit>(f, fall.feld);
+        knopf(f, "wwDBNav1Edit")->click();
+        testsupport::tippe(feld, " mein");
+        const auto ap = testsupport::workstation(conn().params());
+        ASSERT_TRUE(ap);
+        ap->db().execute(testsupport::testaufbau(fall.aendern), {QStringLiteral("vom anderen")});
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_TRUE(msgs_.contains("inzwischen an einem anderen Arbeitsplatz geändert")) << (msgs_.shown().empty() ? std::string("no message") : msgs_.shown().back().text.toStdString());
+        knopf(f, "wwDBNav1Cancel")->click();
+        EXPECT_EQ(feld->text(), "vom anderen");
+        knopf(f, "wwDBNav1Edit")->click();
+        bearbeite(feld, "danach");
+        msgs_.clear();
+        knopf(f, "wwDBNav1Post")->click();
+        EXPECT_FALSE(msgs_.contains("inzwischen")) << "the save starts from what is stored now";
+        EXPECT_EQ(conn().scalar(testsupport::testaufbau(fall.sql)).toString(), "danach");
+        msgs_.clear();
+    }
+}
+
 } // namespace
