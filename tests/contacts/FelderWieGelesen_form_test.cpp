@@ -325,7 +325,7 @@ const Fenster kFenster[] = {
     {"rights row", "VAKO028",
      Record{{"Mandant", 1}, {"LfdNr", 91}, {"LfdNr_VAKO005", 12}, {"PersonalNr", voll("P-", 20, kBau)}, {"TreeTitle", "Karteikarte"},
             {"Funktion", "Karteikarte"}, {"Vollzugriff", QVariant()}, {"Lesen", 1}, {"Aendern", 2}, {"Schreiben", 0},
-            {"Bemerkung", voll("nur" + kNbsp + "Lesen ", 40, kBau)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+            {"Bemerkung", voll("nur" + kNbsp + "Lesen\r\n", 40, kBau)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Schreiben", "1", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString&) { t.recht(lfdNr); }},
 };
