@@ -193,7 +193,9 @@ Record zeileAus(const PersonalEingabe& e, const QString& status, const QString& 
     Record rec = e.felder;
     for (const char* f : {"LfdNr", "Mandant", "TreeTitle", "Kennwort", "ErstDat", "ErstKenn", "AendDat", "AendKenn"})
         rec.remove(QLatin1String(f));
-    rec.set(QStringLiteral("Zugriff"), e.zugriff);
+    // no level stored shows as guest: kept while the guest stays chosen
+    rec.set(QStringLiteral("Zugriff"),
+            core::wieGelesen(g, QStringLiteral("Zugriff"), e.zugriff, [&](const QVariant& v) { return v.toInt() == e.zugriff; }));
     rec.set(QStringLiteral("Menu"), core::wieGelesen(g, QStringLiteral("Menu"), menuProfil(e.menuIndex),
                                                      [&](const QVariant& v) { return menuProfilAus(v.toString(), -1) == e.menuIndex; }));
     const int dl = dienstleisterNr(e.dienstleister);

@@ -173,6 +173,7 @@ void TFrm_Personal::zeigePersonal(const db::Row& row) {
     RGMenu->setExclusive(false);
     for (QAbstractButton* b : RGMenu->buttons()) b->setChecked(RGMenu->id(b) == menuWahl_);
     RGMenu->setExclusive(true);
+    bindung_.gelesen(gelesen_);   // what each field shows of the row as read
     state_.geladen();
     laden_ = false;
     hoeherSperren();
@@ -191,6 +192,7 @@ void TFrm_Personal::felderLeeren() {
     lblBenutzername->clear();
     CBStatus->setCurrentIndex(-1);
     CBZugriff->setCurrentIndex(-1);
+    bindung_.gelesen({});
     laden_ = false;
 }
 
@@ -257,21 +259,22 @@ void TFrm_Personal::aendern() {
     setZustand(Zustand::Aendern);
 }
 
-PersonalEingabe TFrm_Personal::eingabe() const {
+std::optional<PersonalEingabe> TFrm_Personal::eingabe() {
     PersonalEingabe e;
-    for (const auto& [col, ed] : felder_) {
-        if (col == QLatin1String("Dienstleister")) continue;
-        if (kDatumSpalten.contains(col)) {
-            const QDate d = datumAus(ed->text());
-            e.felder.set(col, d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
-        } else if (col == QLatin1String("SuchName") || col == QLatin1String("PersonalNr")) {
-            // the log-in name and the staff number without blanks at their ends; left so, as read
-            e.felder.set(col, core::schluesselWieGelesen(gelesen_, col, ed->text(), core::ohneRand));
-        } else {
-            e.felder.set(col, ed->text());
-        }
+    if (const auto nein = bindung_.werte(e.felder)) {
+        MessageService::warning(nein->message());
+        QWidget* feld = bindung_.feld(nein->field());
+        for (int i = 0; i < PageControl->count(); ++i)
+            if (PageControl->widget(i)->isAncestorOf(feld)) PageControl->setCurrentIndex(i);
+        feld->setFocus();
+        return std::nullopt;
     }
-    e.felder.set(QStringLiteral("Bemerkung"), Bemerkung->toPlainText());
+    // the log-in name and the staff number without blanks at their ends; left so, as read
+    const QStringList wieGelesen = bindung_.wieBeimLesen();
+    for (QLineEdit* ed : {EdSuchName, EdPersonalNr}) {
+        const QString col = ed == EdSuchName ? QStringLiteral("SuchName") : QStringLiteral("PersonalNr");
+        if (!wieGelesen.contains(col)) e.felder.set(col, core::schluesselWieGelesen(gelesen_, col, ed->text(), core::ohneRand));
+    }
     const int gewaehlt = zugriffsWert(CBZugriff->currentIndex());
     e.zugriff = gewaehlt >= 0 ? gewaehlt : gespeicherterZugriff_;
     e.menuIndex = RGMenu->checkedId();
@@ -290,7 +293,9 @@ bool TFrm_Personal::speichern() {
         return true;
     }
     const bool neu = state_.modus() == Zustand::Neu;
-    const PersonalErgebnis r = speicherePersonal(dm_, eingabe(), neu ? 0 : lfdNr_, neu ? core::GelesenerSatz{} : gelesen_);
+    const std::optional<PersonalEingabe> e = eingabe();
+    if (!e) return false;
+    const PersonalErgebnis r = speicherePersonal(dm_, *e, neu ? 0 : lfdNr_, neu ? core::GelesenerSatz{} : gelesen_);
     const PersonalPruefung& p = r.pruefung;
     // notes that did not stop the save are information once it succeeded, never an error
     if (!p.ok && !p.eingabeText().isEmpty()) MessageService::error(p.eingabeText());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "core/TableDataset.h"
 #include "contacts/Vako_Kunden.h"
@@ -88,7 +89,7 @@ private:
     void rechteOeffnen();
     void bemerkungBearbeiten();
     void tabGewechselt(int index);
-    PersonalEingabe eingabe() const;
+    std::optional<PersonalEingabe> eingabe();   // none: a field refused, said and focused
     void fokusAuf(const QString& spalte);
     void setZustand(Zustand z);
     void setzeStatusWahl(const QString& status);
@@ -115,6 +116,7 @@ private:
     int lfdNr_ = 0;                 // the shown staff member, 0 for none or a new row
     QString gespeichertesKennwort_; // Kennwort of the shown row (only whether it is empty matters)
     core::GelesenerSatz gelesen_;   // the row shown, for the keys left as read
+    core::FeldBindung bindung_{QStringLiteral("VAKO005")};   // the row's typed fields: one left alone is saved as read
     int gespeicherterZugriff_ = 0;   // kept when the choice list does not offer the stored level
     bool hoeher_ = false;            // the user shown stands above the caller's level
     bool abGetippt_ = false, bisGetippt_ = false;   // a validity date was typed since the field was left

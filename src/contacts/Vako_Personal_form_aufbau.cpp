@@ -32,14 +32,18 @@ namespace contacts {
 using namespace core;   // the shared form pieces
 
 QLineEdit* TFrm_Personal::feld(const QString& column, const QString& objectName) {
-    QLineEdit* e = spaltenFeld(QStringLiteral("VAKO005"), column, objectName);
+    auto* e = new QLineEdit;
+    e->setObjectName(objectName.isEmpty() ? column : objectName);
+    // the service provider's number has a rule of its own (an empty field for none)
+    if (column == QLatin1String("Dienstleister")) grenzeZeichen(e, feldBreite(QStringLiteral("VAKO005"), column));
+    else bindung_.zeile(e, column);
     felder_.append({column, e});
     sperrbar_ << e;
     return e;
 }
 
 QLineEdit* TFrm_Personal::datumFeld(const QString& column) {
-    auto* e = new DatumFeld(column);
+    auto* e = bindung_.zeile(new DatumFeld(column), column);
     felder_.append({column, e});
     sperrbar_ << e;
     return e;
@@ -263,14 +267,10 @@ QWidget* TFrm_Personal::buildDetail() {
         g->addWidget(feld(QLatin1String(col)), row++, 1);
     }
     g->addWidget(label(QStringLiteral("Bemerkung")), 0, 2);
-    Bemerkung = new QPlainTextEdit;
+    Bemerkung = bindung_.memo(new QPlainTextEdit, QStringLiteral("Bemerkung"));   // held to its column's length
     Bemerkung->setObjectName(QStringLiteral("Bemerkung"));
     Bemerkung->setToolTip(QStringLiteral("Doppelklick: Notiz-Editor"));
     sperrbar_ << Bemerkung;
-    connect(Bemerkung, &QPlainTextEdit::textChanged, this, [this] {
-        if (laden_) return;
-        begrenzeText(Bemerkung, 1000);
-    });
     g->addWidget(Bemerkung, 1, 2, row - 1, 1);
     g->setColumnStretch(2, 1);
     g->setRowStretch(row, 1);

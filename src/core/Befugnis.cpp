@@ -126,7 +126,7 @@ Rechte gekappt(const Bestand& ich, const QString& funktion, Rechte r) {
 WriteResult befugnis(TDataModule01& dm, const Vorhaben& v) {
     if (isServiceLogin(dm)) return WriteResult::saved(0);
     const Bestand ich = aufruferJetzt(dm);
-    if (ich.wirksameStufe() == 0) return WriteResult::refused(kKontoNichtMehrGueltig, QStringLiteral("Zugriff"));
+    if (!ich.gilt()) return WriteResult::refused(kKontoNichtMehrGueltig, QStringLiteral("Zugriff"));
     std::optional<Bestand> ziel;
     if (v.ziel > 0) {
         ziel = benutzerJetzt(dm, v.ziel, true);
@@ -162,10 +162,12 @@ void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005) {
 
 QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe) {
     if (stufe <= 0 || isServiceLogin(dm)) return {};
-    const int eigene = aufruferJetzt(dm).wirksameStufe();
+    const Bestand ich = aufruferJetzt(dm);
+    const int eigene = ich.wirksameStufe();
     if (eigene >= stufe) return {};
     QString name = befehl.section(QLatin1Char('|'), 0, 0);
     name.remove(QLatin1Char('&'));
+    if (!ich.gilt()) return kontoGesperrtFuer(name.trimmed());
     return kBefehlNurStufe.arg(name.trimmed()).arg(stufe).arg(eigene);
 }
 

@@ -36,8 +36,10 @@ struct Bestand {
     QHash<QString, QString> funktionen;   // the name as stored, by the same key
     MandantenZugriff mandanten;
 
+    // Whether his account counts at all: his row is there and not locked (a guest of level 0 counts too).
+    bool gilt() const { return dienst || (vorhanden && !gesperrt); }
     // The level that counts for what he may do: none while his row is gone or locked.
-    int wirksameStufe() const { return dienst ? 99 : vorhanden && !gesperrt ? stufe : 0; }
+    int wirksameStufe() const { return dienst ? 99 : gilt() ? stufe : 0; }
     // Whether he holds every flag set in `r` for `funktion` (full access holds them all).
     bool haelt(const QString& funktion, const Rechte& r) const;
     // Whether he holds every client of `m`.

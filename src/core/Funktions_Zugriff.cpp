@@ -1,5 +1,6 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/Feldlaenge.h"
+#include "core/FeldWert.h"
 
 #include "core/Befugnis.h"
 #include "core/DataModule.h"
@@ -42,12 +43,18 @@ const QString kRechtNichtSelbst = QStringLiteral(
 
 int eigeneStufe(TDataModule01& dm) { return aufruferJetzt(dm).wirksameStufe(); }
 
+QString kontoGesperrtFuer(const QString& modul) {
+    QString t = QStringLiteral("Berechtigung:\r\n\r\nIhr Benutzer-Konto ist derzeit gesperrt oder nicht mehr vorhanden.");
+    if (!modul.isEmpty()) t += QStringLiteral("\r\nDie Funktion >") + modul + QStringLiteral("< steht Ihnen nicht zur Verfügung.");
+    return t;
+}
+
 QString keineBerechtigung(const QString& benutzer, const QString& modul) {
     return QStringLiteral("Berechtigung:\r\n\r\nAls Benutzer >") + benutzer + QStringLiteral("< haben Sie keine Berechtigung") +
            QStringLiteral("\r\n") + QStringLiteral("für die Funktion >") + modul + QStringLiteral("<");
 }
 
-bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste*/) {
+bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste*/, const QDate& heute) {
     setFlags(dm, 0);
     dm.GlZ5 = 0;
     if (isServiceLogin(dm)) {
@@ -63,6 +70,11 @@ bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool /*b_liste
                         QStringLiteral(" ORDER BY LfdNr LIMIT 1");
     const QVariantList& binds = w.binds();
     try {
+        // his account as stored now: locked or deleted during his session, he opens nothing
+        if (!aufruferJetzt(dm, heute).gilt()) {
+            MessageService::warning(kontoGesperrtFuer(u_modul));
+            return false;
+        }
         if (const auto r = c.first(sql, binds)) {
             dm.GlZ1 = r->toInt(QStringLiteral("Vollzugriff"));
             dm.GlZ2 = r->toInt(QStringLiteral("Lesen"));
@@ -192,7 +204,7 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
         const Bestand ich = aufruferJetzt(dm);
         const Bestand ziel = benutzerJetzt(dm, user.lfdNr, true);
         // a user above the caller (or a caller locked meanwhile) gets nothing from him, opening writes nothing
-        if (!ich.dienst && (ich.wirksameStufe() == 0 || ziel.stufe > ich.stufe)) return true;
+        if (!ich.dienst && (!ich.gilt() || ziel.stufe > ich.stufe)) return true;
         const QList<bool> have = vorhandeneNamen(dm, user.lfdNr, names);
         if (user.zugriff == 8) alleRechteSetzen(dm, ich, user.lfdNr, names);
         halt("rechte.gelesen");
@@ -244,7 +256,8 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
                {QStringLiteral("Lesen"), hakenWieGelesen(z.gelesen, QStringLiteral("Lesen"), z.rechte.lesen == 1)},
                {QStringLiteral("Aendern"), hakenWieGelesen(z.gelesen, QStringLiteral("Aendern"), z.rechte.aendern == 1)},
                {QStringLiteral("Schreiben"), hakenWieGelesen(z.gelesen, QStringLiteral("Schreiben"), z.rechte.schreiben == 1)},
-               {QStringLiteral("Bemerkung"), core::ersteZeichen(z.bemerkung, 40)}};
+               {QStringLiteral("Bemerkung"), core::ersteZeichen(z.bemerkung, feldBreite(QStringLiteral("VAKO028"), QStringLiteral("Bemerkung")))}};
+    wieGelesenLassen(rec, z.gelesen, z.wieBeimLesen);
     const WriteResult r = guardWrite([&] {
         db::Connection& c = dm.db();
         db::Transaction tx(c);

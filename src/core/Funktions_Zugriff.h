@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct TDataModule01;
 bool isServiceLogin(const TDataModule01& dm);
 
 QString keineBerechtigung(const QString& benutzer, const QString& modul);
+// The refusal for a caller whose account is locked or gone now (`modul` empty: no function named).
+QString kontoGesperrtFuer(const QString& modul);
 
 // ---- levels: nobody gives more than he has -------------------------------------------------------
 
@@ -28,8 +31,10 @@ extern const QString kRechtNichtSelbst;         // %1 the function
 
 // Right check before a working area opens: sets GlZ1..GlZ4 from the user's first row of the rights
 // table for that function name (compared without regard to case; empty: any function) and answers
-// whether any of them is granted. Warns when not. b_liste is kept for the callers and not used.
-bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool b_liste = true);
+// whether any of them is granted. A caller whose row is locked or gone now passes no check, whatever
+// his session was told at its log-in (his validity judged on `heute`). Warns when not. b_liste is kept for
+// the callers and not used.
+bool Funktions_Zugriff(TDataModule01& dm, const QString& u_modul, bool b_liste = true, const QDate& heute = QDate::currentDate());
 
 // Fills GlLiZugriff001 with the customers the user may work for in tenant mode (empty: all).
 // False when the query failed.
@@ -76,6 +81,7 @@ struct RechteZeile {
     Rechte rechte;
     QString bemerkung;
     GelesenerSatz gelesen;   // the row as the window read it: only what differs is written (postEdit)
+    QStringList wieBeimLesen;   // columns whose fields the user left as they showed: saved as read
 };
 // A row of rechteZeilen as the window read it, for its later save.
 GelesenerSatz gelesenesRecht(const db::Row& zeile);

@@ -90,7 +90,12 @@ TFrm_Zugriff::TFrm_Zugriff(TDataModule01& dm, int u_LfdNrVako005, QWidget* paren
     CBLesen = new QCheckBox(QStringLiteral("Lesen"));
     CBAendern = new QCheckBox(QStringLiteral("Ändern"));
     CBSchreiben = new QCheckBox(QStringLiteral("Schreiben"));
-    EdBemerkung = spaltenFeld(QStringLiteral("VAKO028"), QStringLiteral("Bemerkung"), QStringLiteral("EdBemerkung"));
+    EdBemerkung = bindung_.zeile(new QLineEdit, QStringLiteral("Bemerkung"));
+    EdBemerkung->setObjectName(QStringLiteral("EdBemerkung"));
+    bindung_.haken(CBVollzugriff, QStringLiteral("Vollzugriff"));
+    bindung_.haken(CBLesen, QStringLiteral("Lesen"));
+    bindung_.haken(CBAendern, QStringLiteral("Aendern"));
+    bindung_.haken(CBSchreiben, QStringLiteral("Schreiben"));
     panel->addWidget(LblFunktion, 0, 0, 1, 4);
     panel->addWidget(CBVollzugriff, 1, 0);
     panel->addWidget(CBLesen, 1, 1);
@@ -185,6 +190,9 @@ void TFrm_Zugriff::SetzStatus(QChar mode) {
     if (edit) {
         state_.wechsle(Modus::Aendern);
         state_.geladen();
+        // the panel shows the row being changed as read
+        Versorg_Eingabe();
+        bindung_.gelesen(editRow_ < zeilen_.size() ? gelesenesRecht(zeilen_.at(editRow_)) : GelesenerSatz{});
     } else {
         state_.verworfen();
     }
@@ -254,7 +262,10 @@ RechteZeile TFrm_Zugriff::zeile(int row) const {
     z.rechte = {flag(wwDBG_VAKO028, row, cVoll), flag(wwDBG_VAKO028, row, cLesen), flag(wwDBG_VAKO028, row, cAend),
                 flag(wwDBG_VAKO028, row, cSchr)};
     z.bemerkung = EdBemerkung->text();
-    if (row < zeilen_.size() && zeilen_.at(row).toLongLong(QStringLiteral("LfdNr")) == z.lfdNr) z.gelesen = gelesenesRecht(zeilen_.at(row));
+    if (row < zeilen_.size() && zeilen_.at(row).toLongLong(QStringLiteral("LfdNr")) == z.lfdNr) {
+        z.gelesen = gelesenesRecht(zeilen_.at(row));
+        if (row == editRow_) z.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     return z;
 }
 
@@ -265,7 +276,8 @@ bool TFrm_Zugriff::post() {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + r.message);
         return false;
     }
-    wwDBG_VAKO028->item(editRow_, cBemerkung)->setText(EdBemerkung->text());
+    // the rows as stored now are the read copy of the next change
+    Filter_VAKO028();
     return true;
 }
 

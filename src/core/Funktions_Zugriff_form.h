@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 #include "db/Connection.h"
 
 class QCheckBox;
@@ -59,6 +60,7 @@ private:
     db::Rows zeilen_;   // the rows as read, one per grid row
     bool filling_ = false;
     EditState state_;   // whether the row being changed was typed into
+    FeldBindung bindung_{QStringLiteral("VAKO028")};   // the panel's fields: one left alone is saved as read
 };
 
 } // namespace core

@@ -213,12 +213,12 @@ LoginOutcome refused(bool focusName) {
 }
 
 // Steps after an accepted password: data drive, log-in row, client access list, any right at all.
-LoginOutcome afterAcceptance(TDataModule01& dm) {
+LoginOutcome afterAcceptance(TDataModule01& dm, const QDate& today) {
     Konfig_PFade(dm);
     APZTabelle(dm, 1, kApzLogin);
     if (dm.GlMandSys > 0 && !dm.GlServiceLogin && !A_Zugriffsliste_001(dm))
         MessageService::warning(kZugriffslisteFehler);
-    if (!Funktions_Zugriff(dm, QString(), true)) {
+    if (!Funktions_Zugriff(dm, QString(), true, today)) {
         dm.GlZugriff = 0;
         // nobody stays logged in: the row written above must not look like a crashed run later
         APZTabelle(dm, 0, kApzLogin);
@@ -305,7 +305,7 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
         if (name == kServiceName && serviceAccepted(dm, password)) {
             throttle.succeeded(name);
             setServiceUser(dm);
-            return afterAcceptance(dm);
+            return afterAcceptance(dm, today);
         }
         const std::optional<db::Row> row = findUser(dm, name);
         if (!row) {
@@ -327,7 +327,7 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
             return {LoginOutcome::Status::Locked, false};
         }
         if (dm.GlZugriff == 0) MessageService::warning(kGastZugriff);
-        return afterAcceptance(dm);
+        return afterAcceptance(dm, today);
     } catch (const db::DbError& e) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         dm.GlZugriff = 0;

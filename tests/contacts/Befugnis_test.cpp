@@ -138,6 +138,11 @@ public:
         return core::speichereRecht(dm_, core::RechteZeile{zeile, r, {}, {}}).ok();
     }
     bool rechteOeffnen(int ziel) { return core::Funktionsliste(dm_, core::zugriffsBenutzer(dm_, ziel)); }
+    // The right check before a working area opens, and whether it left him any flag.
+    bool bereich(const QString& funktion) { return core::Funktions_Zugriff(dm_, funktion); }
+    bool bereichOffen() const { return dm_.GlZ1 == 1 || dm_.GlZ2 == 1 || dm_.GlZ3 == 1 || dm_.GlZ4 == 1; }
+    // What another workstation writes meanwhile.
+    void anderswo(const QString& sql, const QVariantList& werte) { conn().execute(sql, werte); }
     bool befehl(bool spielplatz, const QString& id) {
         const auto cmds = spielplatz ? core::sppCommands(dm_) : core::lqCommands(dm_);
         const core::MenuCommand* c = core::findCommand(cmds, id);
@@ -185,6 +190,7 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         std::function<bool(Befugnis&)> erreicht;   // whether the act handed out what it was after
         int wer, stufeBeiAnmeldung;                // the one refused ...
         int kontrolle;                             // ... and the one who holds it, whose same act goes through
+        std::function<void(Befugnis&)> inzwischen = {};   // done to the one refused during his session (not to the control)
     };
     const Fall faelle[] = {
         // the client access list
@@ -253,6 +259,16 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
          [](Befugnis& t) { return !t.opened_.isEmpty(); }, Leiter2, 2, Dienst},
         {"&Objekte-Stamm", [](Befugnis& t) { return t.befehl(false, "&Objekte-Stamm"); }, [](Befugnis& t) { return !t.opened_.isEmpty(); },
          Chef2, 8, Dienst},
+        // a working area's right check: his account as stored now, whatever his rights rows hold
+        {"a working area, his account locked meanwhile", [](Befugnis& t) { return t.bereich("Personal-Verwaltung"); },
+         [](Befugnis& t) { return t.bereichOffen(); }, Leiter, 2, Leiter,
+         [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", Leiter}); }},
+        {"a working area, his account deleted meanwhile", [](Befugnis& t) { return t.bereich("Personal-Verwaltung"); },
+         [](Befugnis& t) { return t.bereichOffen(); }, Leiter, 2, Leiter,
+         [](Befugnis& t) { t.anderswo("DELETE FROM VAKO005 WHERE LfdNr=?", {Leiter}); }},
+        {"a working area, his validity ended yesterday", [](Befugnis& t) { return t.bereich("Karteikarte"); },
+         [](Befugnis& t) { return t.bereichOffen(); }, Gast, 0, Gast,
+         [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate::currentDate().addDays(-1), Gast}); }},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -261,6 +277,7 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
             opened_.clear();
             msgs_.clear();
             kontrolle ? als(f.kontrolle, f.kontrolle == Dienst ? 99 : feld(f.kontrolle, "Zugriff").toInt()) : als(f.wer, f.stufeBeiAnmeldung);
+            if (!kontrolle && f.inzwischen) f.inzwischen(*this);
             vorher_ = stand();
             const bool angenommen = f.tun(*this);
             if (kontrolle) {

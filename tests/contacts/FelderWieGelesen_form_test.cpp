@@ -12,10 +12,12 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 #include "contacts/Vako_Kunden_Rechnung_form.h"
 #include "contacts/Vako_Kunden_form.h"
+#include "contacts/Vako_Personal_form.h"
 #include "core/AbkVw_form.h"
 #include "documents/A_DokuVW_form.h"
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
+#include "core/Funktions_Zugriff_form.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/WindowRegistry.h"
@@ -27,12 +29,14 @@
 #include "support/VakoDb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -199,6 +203,36 @@ public:
         testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
     }
+    // The staff window on the user: "Ändern", the field typed over, "Speichern".
+    void personal(int lfdNr, const QString& feld, const QString& wert) {
+        contacts::TFrm_Personal::registerWindow();
+        bool gespeichert = false;
+        testsupport::wennModal("TFrm_Personal", [&](QWidget& w) {
+            testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
+            kind<QPushButton>(w, "BtnAendern")->click();
+            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            kind<QPushButton>(w, "BtnSpeichern")->click();
+            gespeichert = static_cast<contacts::TFrm_Personal&>(w).zustand() == core::Modus::Info;
+        });
+        core::WindowRegistry::open(nullptr, dm(), core::WindowCall{QStringLiteral("TFrm_Personal"), QStringLiteral("Personal-Verwaltung"),
+                                                                   {"OArt", "VArt", "Aufruf", "Kunde"},
+                                                                   {"M", "M", "S", QString::number(lfdNr)}});
+        EXPECT_TRUE(gespeichert) << msgs.texts().join(" | ").toStdString();
+    }
+    // The rights editor on the row's user (written here, level 1): the row picked, "Ändern", "Schreiben" ticked, "Speichern".
+    void recht(int lfdNr) {
+        const int benutzer = conn().scalar("SELECT LfdNr_VAKO005 FROM VAKO028 WHERE LfdNr=?", {lfdNr}).toInt();
+        core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", benutzer}, {"SuchName", "RECHTE"}, {"Zugriff", 1}});
+        core::TFrm_Zugriff f(dm(), benutzer);
+        f.show();
+        auto* grid = f.wwDBG_VAKO028;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->data(Qt::UserRole).toInt() == lfdNr) grid->setCurrentCell(r, 1);
+        f.BtnAendern->click();
+        f.CBSchreiben->click();
+        f.BtnSpeichern->click();
+        EXPECT_FALSE(f.BtnSpeichern->isEnabled()) << msgs.texts().join(" | ").toStdString();
+    }
     // The customer's billing page: read, "Ändern", the field typed over, "Speichern".
     void abrechnung(int, const QString& objekt, const QString& wert) {
         contacts::TRechnungSeite seite(dm());
@@ -321,6 +355,23 @@ const Fenster kFenster[] = {
             {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "EIBelegNr", "IB-7", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.rechnungsdaten(lfdNr, "EdIBelegNr", wert); }},
+    {"staff", "VAKO005",
+     Record{{"Mandant", 1}, {"LfdNr", 9}, {"SuchName", voll("prüfer", 30, kBau)}, {"TreeTitle", voll("prüfer", 30, kBau)},
+            {"Name1", voll("Prüfer ", 50, kBau)}, {"Name2", "Eva" + kNbsp + "Maria "}, {"Name3", QVariant()}, {"Name4", ""},
+            {"PersonalNr", voll("P-", 20, kBau)}, {"Kostenstelle", QVariant()}, {"GebDat", QDate(1980, 2, 29)},
+            {"TaetigAb", QDate(2024, 1, 1)}, {"TaetigBis", QVariant()}, {"Dienstleister", QVariant()}, {"Anrede1", voll("Frau ", 30)},
+            {"Anrede2", ""}, {"Strasse", "Hauptstraße" + kNbsp + "1 "}, {"Postfach", QVariant()}, {"Ort", "Köln"}, {"PLZS", "50667"},
+            {"LKZ", "D"}, {"Telefon", "0221 1"}, {"Telefax", QVariant()}, {"Mobil", ""}, {"EMail", voll("e@", 80)}, {"WWW", QVariant()},
+            {"Status", "A"}, {"Bemerkung", kMemo}, {"Kennwort", "kein Digest"}, {"Funktion", 3}, {"Zugriff", QVariant()},
+            {"Menu", QVariant()}, {"LfdNr_LKon", ""}, {"DLDBNr", 0}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Telefon", "0221 99", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.personal(lfdNr, "Telefon", wert); }},
+    {"rights row", "VAKO028",
+     Record{{"Mandant", 1}, {"LfdNr", 91}, {"LfdNr_VAKO005", 12}, {"PersonalNr", voll("P-", 20, kBau)}, {"TreeTitle", "Karteikarte"},
+            {"Funktion", "Karteikarte"}, {"Vollzugriff", QVariant()}, {"Lesen", 1}, {"Aendern", 2}, {"Schreiben", 0},
+            {"Bemerkung", voll("nur" + kNbsp + "Lesen\r\n", 40, kBau)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Schreiben", "1", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString&) { t.recht(lfdNr); }},
 };
 
 TEST_F(FelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {

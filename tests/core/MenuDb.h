@@ -31,7 +31,7 @@ protected:
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
         dm().GlBenutzer = QStringLiteral("meier");
-        dm().GlLfdNr005 = 5;
+        anmelden(5);   // the user "meier", level 0
     }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});

@@ -50,7 +50,7 @@ protected:
     static int sortierung(const TFrm_SPP_Objekte_2& f) { return f.findChild<QButtonGroup*>("RGSortObj")->checkedId(); }
     // The user's right of the object form without the service log-in.
     void recht(int voll, int aendern, int schreiben, const QString& funktion = "Objekte-Vw") {
-        dm().GlServiceLogin = false;
+        anmelden(3, dm().GlZugriff);
         conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) "
                        "VALUES (?, ?, 3, ?, ?, 1, ?, ?)",
                        {dm().GlMandant.toInt(), ++rechtNr_, funktion, voll, aendern, schreiben});

@@ -2,6 +2,7 @@
 #include "support/ZweiterArbeitsplatz.h"
 
 #include "core/Haltepunkt.h"
+#include "core/Record.h"
 #include "core/Vako_CreateDB.h"
 #include "db/Connection.h"
 
@@ -26,6 +27,18 @@ void VakoDbTest::SetUp() {
     } catch (const db::DbError& e) {
         throw std::runtime_error("schema: " + e.message().toStdString() + "\n" + e.sql().toStdString());
     }
+}
+
+void VakoDbTest::anmelden(int lfdNr005, int zugriff) {
+    if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO005 WHERE LfdNr=?"), {lfdNr005}).toInt() == 0) {
+        const QString name = QStringLiteral("Benutzer%1").arg(lfdNr005);
+        core::insertRecord(conn(), QStringLiteral("VAKO005"),
+                           core::Record{{"Mandant", dm_.GlMandant.toInt()}, {"LfdNr", lfdNr005}, {"SuchName", name}, {"TreeTitle", name},
+                                        {"Name1", name}, {"PersonalNr", QString::number(lfdNr005)}, {"Zugriff", zugriff}, {"Status", "A"}});
+    }
+    dm_.GlServiceLogin = false;
+    dm_.GlLfdNr005 = lfdNr005;
+    dm_.GlZugriff = zugriff;
 }
 
 void VakoDbTest::TearDown() {

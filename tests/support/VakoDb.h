@@ -16,6 +16,10 @@ protected:
     void TearDown() override;
     core::TDataModule01& dm() { return dm_; }
     db::Connection& conn() { return dm_.db(); }
+    // Logs the data module in as staff member `lfdNr005` at level `zugriff` (not the service log-in), as the
+    // log-in leaves it, and writes his staff row (active, of that level) unless one is there: every right
+    // check reads the caller's row as stored now, and a caller without one passes none.
+    void anmelden(int lfdNr005, int zugriff = 0);
 
     core::TDataModule01 dm_;
 };

@@ -126,9 +126,7 @@ TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
 // An office user below the highest access level prints the inspection report of an order from page 0:
 // "Bericht drucken" opens the report request with the kind "Prüf-Bericht" and the order or playground in hand.
 TEST_F(PruefungFenster, BerichtDruckenOpensTheReportRequestForTheOrderInHand) {
-    dm().GlServiceLogin = false;
-    dm().GlZugriff = 8;
-    dm().GlLfdNr005 = 4;
+    anmelden(4, 8);
     core::insertRecord(conn(), "VAKO028", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 4}, {"Funktion", "Spielplatz-Bericht"},
                                                  {"Vollzugriff", 1}, {"Lesen", 1}, {"Aendern", 1}, {"Schreiben", 1}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
