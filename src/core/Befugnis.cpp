@@ -9,6 +9,7 @@
 
 namespace core {
 
+const QString kPersonalVerwaltung = QStringLiteral("Personal-Verwaltung");
 const QString kKontoNichtMehrGueltig = QStringLiteral(
     "Berechtigung:\r\n\r\nIhr Benutzer-Konto ist derzeit gesperrt oder nicht mehr vorhanden.\r\n"
     "Sie können keine Benutzer anlegen oder ändern.");
@@ -127,6 +128,10 @@ WriteResult befugnis(TDataModule01& dm, const Vorhaben& v) {
     if (isServiceLogin(dm)) return WriteResult::saved(0);
     const Bestand ich = aufruferJetzt(dm);
     if (!ich.gilt()) return WriteResult::refused(kKontoNichtMehrGueltig, QStringLiteral("Zugriff"));
+    // these doors open with the right to manage staff: taken from him while his window is open, he acts on nobody
+    const Rechte verwaltung = ich.rechte.value(funktionsSchluessel(kPersonalVerwaltung));
+    if (verwaltung.voll != 1 && verwaltung.lesen != 1 && verwaltung.aendern != 1 && verwaltung.schreiben != 1)
+        return WriteResult::refused(keineBerechtigung(ich.name, kPersonalVerwaltung));
     std::optional<Bestand> ziel;
     if (v.ziel > 0) {
         ziel = benutzerJetzt(dm, v.ziel, true);

@@ -63,6 +63,7 @@ struct Vorhaben {
 };
 
 extern const QString kKontoNichtMehrGueltig;     // the caller's own account is locked or gone
+extern const QString kPersonalVerwaltung;        // the right that opens the staff doors
 extern const QString kKennwortNichtUebernehmen;  // %1 the user, %2 what he holds beyond the caller
 extern const QString kMandantNichtSelbst;        // %1 the client's number
 extern const QString kAlleMandantenNichtSelbst;

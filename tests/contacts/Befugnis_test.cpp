@@ -192,6 +192,10 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         int kontrolle;                             // ... and the one who holds it, whose same act goes through
         std::function<void(Befugnis&)> inzwischen = {};   // done to the one refused during his session (not to the control)
     };
+    const auto ohnePersonalRecht = [](Befugnis& t) {
+        t.anderswo("UPDATE VAKO028 SET Vollzugriff=0, Lesen=0, Aendern=0, Schreiben=0 WHERE LfdNr_VAKO005=? AND Funktion=?",
+                   {Leiter, "Personal-Verwaltung"});
+    };
     const Fall faelle[] = {
         // the client access list
         {"\"ALLE\" ticked on his own row, restricted to client 5",
@@ -266,6 +270,14 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         {"a working area, his account deleted meanwhile", [](Befugnis& t) { return t.bereich("Personal-Verwaltung"); },
          [](Befugnis& t) { return t.bereichOffen(); }, Leiter, 2, Leiter,
          [](Befugnis& t) { t.anderswo("DELETE FROM VAKO005 WHERE LfdNr=?", {Leiter}); }},
+        // the staff doors, his right to manage staff taken while his window is open
+        {"a user's phone, his staff right taken meanwhile",
+         [](Befugnis& t) { return t.speichern(Praktikant, [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 2")); }); },
+         [](Befugnis& t) { return t.feld(Praktikant, "Telefon") == "0228 2"; }, Leiter, 2, Leiter, ohnePersonalRecht},
+        {"a right lowered, his staff right taken meanwhile", [](Befugnis& t) { return t.rechtSetzen(Praktikant, "Karteikarte", {}); },
+         [](Befugnis& t) { return t.rechtVon(Praktikant, "Karteikarte").lesen == 0; }, Leiter, 2, Leiter, ohnePersonalRecht},
+        {"a client list written, his staff right taken meanwhile", [](Befugnis& t) { return t.mandanten(Weit, false, {"005: Stadt"}); },
+         [](Befugnis& t) { return t.kundenVon(Weit) == QList<int>{5}; }, Leiter, 2, Leiter, ohnePersonalRecht},
         {"a working area, his validity ended yesterday", [](Befugnis& t) { return t.bereich("Karteikarte"); },
          [](Befugnis& t) { return t.bereichOffen(); }, Gast, 0, Gast,
          [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate::currentDate().addDays(-1), Gast}); }},

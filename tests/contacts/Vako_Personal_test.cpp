@@ -414,6 +414,8 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
         return int(r.key);
     };
     const int selbst = anlegen("Selbst", 2), kollege = anlegen("Kollege", 1), chefin = anlegen("Chefin", 8);
+    // a staff manager: his level gives him no right to the staff window by default
+    conn().execute("UPDATE VAKO028 SET Lesen=1, Aendern=1, Schreiben=1 WHERE LfdNr_VAKO005=? AND Funktion=?", {selbst, "Personal-Verwaltung"});
     // as the form hands over a stored user: the password field shows the placeholder
     const auto gespeichert = [&](const QString& name, int zugriff) {
         PersonalEingabe e = eingabe(name);

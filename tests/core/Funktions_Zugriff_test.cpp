@@ -333,6 +333,7 @@ TEST_F(Rights, NobodyGrantsARightHeDoesNotHoldNorChangesAUserAboveHim) {
     addRight(2, "Buchhaltung", 0);            // 5
     addRight(3, "Karteikarte", 1, 1);         // 6
     addRight(2, "objekte-vw", 0);             // 7: the same function in another case
+    addRight(1, "Personal-Verwaltung", 1);    // 8: the staff doors open to him
     struct Fall {
         const char* was;
         qint64 zeile;
