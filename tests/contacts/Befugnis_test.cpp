@@ -193,8 +193,8 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         std::function<void(Befugnis&)> inzwischen = {};   // done to the one refused during his session (not to the control)
     };
     const auto ohnePersonalRecht = [](Befugnis& t) {
-        t.anderswo("UPDATE VAKO028 SET Vollzugriff=0, Lesen=0, Aendern=0, Schreiben=0 WHERE LfdNr_VAKO005=? AND Funktion=?",
-                   {Leiter, "Personal-Verwaltung"});
+        t.anderswo("UPDATE VAKO028 SET Vollzugriff=?, Lesen=?, Aendern=?, Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?",
+                   {0, 0, 0, 0, Leiter, "Personal-Verwaltung"});
     };
     const Fall faelle[] = {
         // the client access list

@@ -415,7 +415,7 @@ TEST_F(Personal, NobodyGivesALevelAboveHisOwnNorChangesAUserAboveIt) {
     };
     const int selbst = anlegen("Selbst", 2), kollege = anlegen("Kollege", 1), chefin = anlegen("Chefin", 8);
     // a staff manager: his level gives him no right to the staff window by default
-    conn().execute("UPDATE VAKO028 SET Lesen=1, Aendern=1, Schreiben=1 WHERE LfdNr_VAKO005=? AND Funktion=?", {selbst, "Personal-Verwaltung"});
+    conn().execute("UPDATE VAKO028 SET Lesen=?, Aendern=?, Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?", {1, 1, 1, selbst, "Personal-Verwaltung"});
     // as the form hands over a stored user: the password field shows the placeholder
     const auto gespeichert = [&](const QString& name, int zugriff) {
         PersonalEingabe e = eingabe(name);
