@@ -235,7 +235,12 @@ QString zielTabelle(ImportArt art) {
 int zeilenNummern(ImportArt art, int zeilen) { return art == ImportArt::ObjektBefund ? 3 * zeilen : zeilen; }
 
 // Keys compared without regard to case are folded as the database's upper() folds them ("ß" stays "ß").
-QString schluessel(const QString& s) { return db::Dialect::gross(s); }
+// A key in capitals and digits is its own fold: kept, not copied.
+QString schluessel(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) return db::Dialect::gross(s);
+    return s;
+}
 QString titel(const QString& s) { return ersteZeichen(s, kTitelBreite); }
 
 // Writes the lines of one file inside the caller's transaction. A line is written whole or not at all:

@@ -21,13 +21,6 @@ QString Dialect::gross(QStringView text) {
     return out;
 }
 
-QString Dialect::gross(const QString& text) {
-    // a key in capitals and digits is its own fold: kept, not copied
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) return gross(QStringView(text));
-    return text;
-}
-
 QString Dialect::upper(const QString& expr) const {
     return (engine_ == Engine::SQLite ? QStringLiteral("qv_upper(") : QStringLiteral("upper(")) + expr + QLatin1Char(')');
 }

@@ -17,7 +17,6 @@ public:
     // its length ("maß1" gives "MAß1", never "MASS1" as QString::toUpper would). A key the program matches
     // without regard to case in memory is folded with this, so it matches as the database matches it.
     static QString gross(QStringView text);
-    static QString gross(const QString& text);
     // "<expr> LIKE ?" without regard to case; the bound pattern is folded the same way.
     QString likeCI(const QString& expr) const;
     // "<expr> = ?" without regard to case.
