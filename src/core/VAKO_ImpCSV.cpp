@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace core {
@@ -134,7 +135,7 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     const Feld* ff = felder(art);
     // a key with a control character would be a row of its own beside the one it looks like
     for (int i = 0; i < schluesselFelder(art); ++i)
-        if (const auto k = std::find_if(z.f[i].cbegin(), z.f[i].cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (const auto k = std::find_if(z.f[i].cbegin(), z.f[i].cend(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.category() == QChar::Other_Control); });
             k != z.f[i].cend())
             stelle(i + 1, QStringLiteral("enthält ein Steuerzeichen (Zeichen %1)").arg(k->unicode()));
     // counted as the columns count them: a character outside the BMP (an emoji) is one
@@ -154,12 +155,29 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     return out;
 }
 
+// Whether `zeile` holds a NUL or a byte that opens a byte-order mark (EF, FE, FF). Most lines hold neither
+// and are passed eight bytes at a time instead of four searches.
+bool verdaechtig(QByteArrayView zeile) {
+    const auto* p = reinterpret_cast<const uchar*>(zeile.data());
+    const qsizetype n = zeile.size();
+    const auto faellt = [](uchar b) { return b == 0 || b >= 0xEF; };
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 acht;
+        std::memcpy(&acht, p + i, 8);
+        constexpr quint64 eins = 0x0101010101010101ULL, hoch = 0x8080808080808080ULL;
+        if (((acht & hoch) || ((acht - eins) & ~acht & hoch)) && std::any_of(p + i, p + i + 8, faellt)) return true;
+    }
+    return std::any_of(p + i, p + n, faellt);
+}
+
 // Bytes of line `nr` (the header too) that no text holds, named with their field, counted as felderIn
 // counts. A NUL: a file in UTF-16 or UTF-32 was refused before, so it stands in the text, where a field would
 // store it cut short or not at all. A byte-order mark: it opens a file, so one inside the file is the start
 // of another file put behind the first ("ÿþ" before a customer number in Windows-1252).
 QList<ImportStelle> byteStellen(ImportArt art, const QString& datei, int nr, QByteArrayView zeile) {
     QList<ImportStelle> out;
+    if (!verdaechtig(zeile)) return out;
     auto stelle = [&](qsizetype pos, const QString& text) {
         const int feld = int(zeile.first(pos).count(';')) + 1;
         const QString name = feld <= feldAnzahl(art) ? QString::fromUtf8(felder(art)[feld - 1].name) : QString();
@@ -217,7 +235,12 @@ QString zielTabelle(ImportArt art) {
 int zeilenNummern(ImportArt art, int zeilen) { return art == ImportArt::ObjektBefund ? 3 * zeilen : zeilen; }
 
 // Keys compared without regard to case are folded as the database's upper() folds them ("ß" stays "ß").
-QString schluessel(const QString& s) { return db::Dialect::gross(s); }
+// A key in capitals and digits is its own fold: kept, not copied.
+QString schluessel(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) return db::Dialect::gross(s);
+    return s;
+}
 QString titel(const QString& s) { return ersteZeichen(s, kTitelBreite); }
 
 // Writes the lines of one file inside the caller's transaction. A line is written whole or not at all:
@@ -625,8 +648,9 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
     for (qsizetype i = 0; i < text.size(); ++i) {
-        erg.stellen << byteStellen(art, erg.datei, int(i) + 1, text[i]);
-        if (i > 0) erg.stellen << pruefen(art, erg.datei, zeile(i));
+        if (QList<ImportStelle> b = byteStellen(art, erg.datei, int(i) + 1, text[i]); !b.isEmpty()) erg.stellen << b;
+        if (i > 0)
+            if (QList<ImportStelle> p = pruefen(art, erg.datei, zeile(i)); !p.isEmpty()) erg.stellen << p;
     }
     if (!erg.stellen.isEmpty()) {
         erg.status = ImportErgebnis::Status::Ungueltig;

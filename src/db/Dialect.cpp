@@ -3,16 +3,19 @@
 namespace db {
 
 QString Dialect::gross(QStringView text) {
-    QString out;
-    out.reserve(text.size());
+    // one character for one: the text keeps its length, so it is written in place
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* o = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, text[++i]));
-            out += QChar(QChar::highSurrogate(u));
-            out += QChar(QChar::lowSurrogate(u));
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            o[i] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 0x20) : u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t g = QChar::toUpper(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            o[i] = QChar(QChar::highSurrogate(g));
+            o[++i] = QChar(QChar::lowSurrogate(g));
         } else {
-            out += c.toUpper();
+            o[i] = QChar(u).toUpper();
         }
     }
     return out;

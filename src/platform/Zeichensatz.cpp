@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 namespace platform {
 
 bool stammdatenZeichen(char32_t c) {
@@ -34,6 +36,14 @@ Zeichensatz zeichensatzVon(QByteArrayView bytes) {
     qsizetype ungueltig = -1, fremd = -1;
     char32_t fremdZeichen = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        // ASCII is passed eight bytes at a time: most of a master-data file is
+        while (i + 8 <= n) {
+            quint64 acht;
+            std::memcpy(&acht, p + i, 8);
+            if (acht & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= n) break;
         const unsigned char b = p[i];
         if (b < 0x80) continue;
         hoch = true;

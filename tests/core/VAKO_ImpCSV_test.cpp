@@ -433,6 +433,31 @@ TEST_F(ImpCSV, DialogStartsOnceAFileIsChosenAndRunsTheChosenKind) {
 
 // Every line of a file is accounted for and every key matched as the database matches it, in the three
 // kinds: each case beside its control, with the rows before and after and the message naming line and field.
+// A NUL or a byte-order mark is found at every place of a line: first, last, inside and across each group
+// of eight bytes a line is passed in, beside a letter of Windows-1252 above ASCII.
+TEST_F(ImpCSV, ANulOrMarkIsFoundAtEveryPlaceOfALine) {
+    const QByteArray zeile = "K1;SUCHNAME;Name eins;Stra\xDF" "e 1";
+    const struct { const char* name; QByteArray bytes; const char* text; } fremde[] = {
+        {"NUL", QByteArray(1, '\0'), "enthält ein NUL-Byte"},
+        {"FF FE", "\xFF\xFE", "Byte-Order-Markierung (Bytes FF FE)"},
+        {"EF BB BF", "\xEF\xBB\xBF", "Byte-Order-Markierung (Bytes EF BB BF)"},
+    };
+    for (const auto& f : fremde)
+        for (qsizetype pos = 0; pos <= zeile.size(); ++pos) {
+            SCOPED_TRACE(std::string(f.name) + " an Stelle " + std::to_string(pos));
+            conn().exec("DELETE FROM VAKO001");
+            const QByteArray mit = QByteArray(zeile).insert(pos, f.bytes);
+            const ImportErgebnis erg = importiere("kopf\n" + mit + "\n");
+            EXPECT_EQ(erg.status, ImportErgebnis::Status::Ungueltig);
+            const int feld = int(zeile.first(pos).count(';')) + 1;
+            EXPECT_TRUE(std::any_of(erg.stellen.cbegin(), erg.stellen.cend(), [&](const ImportStelle& s) {
+                return s.zeile == 2 && s.feld == feld && s.text.contains(QString::fromUtf8(f.text));
+            })) << erg.stellen.size();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 0);
+        }
+    EXPECT_EQ(importiere("kopf\n" + zeile + "\n").status, ImportErgebnis::Status::Beendet);
+}
+
 TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
     using S = ImportErgebnis::Status;
     const QByteArray emoji16 = QStringLiteral("😀").repeated(16).toUtf8();
@@ -563,7 +588,7 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
 
 // The fold the import matches its keys with is the engine's own upper(), on both engines.
 TEST_F(ImpCSV, KeysFoldAsTheEnginesUpper) {
-    for (const char* text : {"maß1", "Müller-Lüdenscheidt", "ÿ µ ǆ ı", "straße ẞ", "😀a", "𐐨x"}) {
+    for (const char* text : {"maß1", "Müller-Lüdenscheidt", "ÿ µ ǆ ı", "straße ẞ", "😀a", "𐐨x", "k0000001", "K0000001", "az`{@[AZ"}) {
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ") + conn().dialect().upper(QStringLiteral("CAST(? AS VARCHAR(50))")), {t}).toString(),
                   db::Dialect::gross(t))
