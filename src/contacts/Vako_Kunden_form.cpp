@@ -521,14 +521,7 @@ AdrArten TFrm_Kunden::arten() const {
 
 std::optional<KontaktEingabe> TFrm_Kunden::eingabe() {
     KontaktEingabe e;
-    if (const auto nein = bindung_.werte(e.felder)) {
-        MessageService::warning(nein->message());
-        QWidget* feld = bindung_.feld(nein->field());
-        for (int i = 0; i < PageControl->count(); ++i)
-            if (PageControl->widget(i)->isAncestorOf(feld)) PageControl->setCurrentIndex(i);
-        feld->setFocus();
-        return std::nullopt;
-    }
+    if (!bindung_.werteOderMelden(e.felder)) return std::nullopt;
     e.felder.set(QStringLiteral("Gruppe"), QString::number(gruppe_));
     e.arten = arten();
     e.objektbild = CBObjektbild->isChecked();

@@ -261,14 +261,7 @@ void TFrm_Personal::aendern() {
 
 std::optional<PersonalEingabe> TFrm_Personal::eingabe() {
     PersonalEingabe e;
-    if (const auto nein = bindung_.werte(e.felder)) {
-        MessageService::warning(nein->message());
-        QWidget* feld = bindung_.feld(nein->field());
-        for (int i = 0; i < PageControl->count(); ++i)
-            if (PageControl->widget(i)->isAncestorOf(feld)) PageControl->setCurrentIndex(i);
-        feld->setFocus();
-        return std::nullopt;
-    }
+    if (!bindung_.werteOderMelden(e.felder)) return std::nullopt;
     // the log-in name and the staff number without blanks at their ends; left so, as read
     const QStringList wieGelesen = bindung_.wieBeimLesen();
     for (QLineEdit* ed : {EdSuchName, EdPersonalNr}) {

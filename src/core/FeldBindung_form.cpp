@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace core {
 
@@ -164,8 +165,13 @@ QWidget* FeldBindung::feld(const QString& spalte) const {
 
 bool FeldBindung::fokus(const QString& spalte) const {
     QWidget* w = feld(spalte);
-    if (w) w->setFocus();
-    return w != nullptr;
+    if (!w) return false;
+    // a field on a page not shown takes no focus: its pages come forward first
+    for (QWidget* seite = w; seite->parentWidget(); seite = seite->parentWidget())
+        if (auto* reiter = qobject_cast<QTabWidget*>(seite->parentWidget()->parentWidget()); reiter && reiter->indexOf(seite) >= 0)
+            reiter->setCurrentWidget(seite);
+    w->setFocus();
+    return true;
 }
 
 QList<QWidget*> FeldBindung::felder() const {

@@ -59,7 +59,7 @@ public:
     QStringList wieBeimLesen() const;
     // The same, a refusal shown as a warning with the focus on its field; false then.
     bool werteOderMelden(Record& rec) const;
-    // The field bound to `spalte` gets the focus; false when none is.
+    // The field bound to `spalte` gets the focus, the tab pages holding it brought forward; false when none is.
     bool fokus(const QString& spalte) const;
     QWidget* feld(const QString& spalte) const;
     QList<QWidget*> felder() const;
