@@ -65,19 +65,23 @@ public:
         conn().execute("DELETE FROM VAKO062 WHERE LfdNr=?", {g.lfdNr});
         return r;
     }
-    // An incoming invoice of 119,00 booked as the booking form books it; its primary row is taken away.
-    Record gebuchteEingangsrechnung() {
+    // An incoming invoice on account 4000, booked as the booking form books it.
+    accounting::Gebucht eingangsrechnung(const QString& belegNr, const Decimal& brutto, const QString& steuer, const QString& text) {
         accounting::Journal j(dm(), QStringLiteral("VAKO065"));
         accounting::BuchEingabe e;
         e.art = QLatin1Char('R');
         e.belegDatum = QDate(QDate::currentDate().year(), 3, 6);
-        e.belegNr = "ER-77";
+        e.belegNr = belegNr;
         e.konto = "4000";
-        e.brutto = Decimal(11900, 2);
-        e.steuerFeld = "19";
-        e.text = "Holz";
+        e.brutto = brutto;
+        e.steuerFeld = steuer;
+        e.text = text;
         EXPECT_TRUE(accounting::pruefeEingabe(e).isEmpty());
-        const accounting::Gebucht g = accounting::buche(dm(), j, e, accounting::BuchParameter(dm()).konten());
+        return accounting::buche(dm(), j, e, accounting::BuchParameter(dm()).konten());
+    }
+    // An incoming invoice of 119,00; its primary row is taken away.
+    Record gebuchteEingangsrechnung() {
+        const accounting::Gebucht g = eingangsrechnung("ER-77", Decimal(11900, 2), "19", "Holz");
         EXPECT_TRUE(g.ok()) << g.message.toStdString();
         const Record r = Record::fromRow(*conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {g.referenzNr}));
         conn().execute("DELETE FROM VAKO065 WHERE SLfdNr=?", {r.value("SLfdNr")});
@@ -176,17 +180,7 @@ TEST_F(BuchhaltungWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
 // A one-cent change of an amount in the millions, typed with and without thousands points, is a change
 // of what was booked: the transaction is cancelled and posted anew with the cent.
 TEST_F(BuchhaltungWieGelesen, AOneCentChangeTypedInTheChangeGridIsBooked) {
-    accounting::Journal j(dm(), QStringLiteral("VAKO065"));
-    accounting::BuchEingabe e;
-    e.art = QLatin1Char('R');
-    e.belegDatum = QDate(QDate::currentDate().year(), 3, 6);
-    e.belegNr = "ER-1";
-    e.konto = "4000";
-    e.brutto = Decimal(123456789, 2);
-    e.steuerFeld = "0";
-    e.text = "Spielgeräte";
-    ASSERT_TRUE(accounting::pruefeEingabe(e).isEmpty());
-    const accounting::Gebucht g = accounting::buche(dm(), j, e, accounting::BuchParameter(dm()).konten());
+    const accounting::Gebucht g = eingangsrechnung("ER-1", Decimal(123456789, 2), "0", "Spielgeräte");
     ASSERT_TRUE(g.ok()) << g.message.toStdString();
 
     accounting::TFrm_VAKO_Buchen f(dm());
