@@ -2,6 +2,7 @@
 
 #include "core/AuftragsArten.h"
 #include "core/Baum.h"
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
@@ -55,6 +56,7 @@ const QString kVako058 = QStringLiteral("VAKO058");
 constexpr int kGruppeGeloescht = -2;   // einfuegen: the group is gone
 const QString kNichtLoeschbar =
     QStringLiteral("Hinweis\r\n\r\nEinträge, deren Bezeichnung mit einer Ziffer von \"0\" bis \"6\" beginnt, können nicht gelöscht werden!");
+constexpr int kStufeGeschuetzt = 9;   // changes a protected order kind
 const QString kNurStufe9 =
     QStringLiteral("Hinweis\r\n\r\nDiese Auftrags-Art kann nur mit der Zugriffsstufe 9 oder höher geändert werden!");
 const QString kAbstandKeineZahl = QStringLiteral("ACHTUNG\r\n\r\nDer Prüf-Abstand muss eine ganze Zahl sein!");
@@ -346,9 +348,9 @@ AbkErgebnis AbkVw::Hochstufen(int lfdNr) {
     });
 }
 
-bool AbkVw::darfAendern(const Kuerzel& k) const {
-    return !(art_ == AbkArt::Auftragsarten && k.Schutz == 1 && dm_.GlZugriff < 9);
-}
+bool AbkVw::geschuetzt(const Kuerzel& k) const { return art_ == AbkArt::Auftragsarten && k.Schutz == 1; }
+
+bool AbkVw::darfAendern(const Kuerzel& k) const { return !(geschuetzt(k) && dm_.GlZugriff < kStufeGeschuetzt); }
 
 bool AbkVw::darfLoeschen(const Kuerzel& k) const {
     const QString b = k.Bezeichnung;
@@ -357,7 +359,7 @@ bool AbkVw::darfLoeschen(const Kuerzel& k) const {
 
 bool AbkVw::mitGruppenFrage() const { return art_ == AbkArt::Eingabearten || art_ == AbkArt::FeldInhalte; }
 
-bool AbkVw::nachweisErlaubt() const { return art_ == AbkArt::Auftragsarten && dm_.GlZugriff >= 9; }
+bool AbkVw::nachweisErlaubt() const { return art_ == AbkArt::Auftragsarten && dm_.GlZugriff >= kStufeGeschuetzt; }
 
 int AbkVw::Verwendung(const QString& code) {
     if (code.trimmed().isEmpty()) return 0;
@@ -558,7 +560,9 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
             if (!row) return AbkErgebnis::failed(kAbkNichtGespeichert);
             const Kuerzel alt = fromRow(*row);
             // Kind, code or family, group and order-kind number stay; so does the digit of a defect class.
-            if (!darfAendern(alt)) return abgelehnt(kNurStufe9);
+            // the level as stored now: one lowered since the window opened counts
+            if (geschuetzt(alt) && !stufeVerweigert(dm_, QStringLiteral("Auftrags-Art ändern"), kStufeGeschuetzt).isEmpty())
+                return abgelehnt(kNurStufe9);
             core::halt("abk.eintragGelesen");
             k.SA = alt.SA;
             k.Abk = alt.Abk;

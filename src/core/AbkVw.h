@@ -129,6 +129,7 @@ public:
 
     // Rules of the window.
     bool darfAendern(const Kuerzel& k) const;   // a protected order kind (Schutz 1) needs access level 9
+    bool geschuetzt(const Kuerzel& k) const;    // a protected order kind
     bool darfLoeschen(const Kuerzel& k) const;  // names beginning with "0" to "6" stay
     bool mitGruppenFrage() const;               // new entry kinds and field values may join the current group
     bool nakErlaubt() const { return art_ != AbkArt::Fehlerklassen; }

@@ -165,15 +165,30 @@ void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005) {
                         {mandantNr(dm), jetzt, dm.GlNKz, lfdNr005, n});
 }
 
-QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe) {
-    if (stufe <= 0 || isServiceLogin(dm)) return {};
-    const Bestand ich = aufruferJetzt(dm);
+namespace {
+QString nurAbStufe(const Bestand& ich, const QString& was, int stufe) {
     const int eigene = ich.wirksameStufe();
     if (eigene >= stufe) return {};
+    if (!ich.gilt()) return kontoGesperrtFuer(was);
+    return kBefehlNurStufe.arg(was).arg(stufe).arg(eigene);
+}
+} // namespace
+
+QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe) {
+    if (stufe <= 0 || isServiceLogin(dm)) return {};
     QString name = befehl.section(QLatin1Char('|'), 0, 0);
     name.remove(QLatin1Char('&'));
-    if (!ich.gilt()) return kontoGesperrtFuer(name.trimmed());
-    return kBefehlNurStufe.arg(name.trimmed()).arg(stufe).arg(eigene);
+    return nurAbStufe(aufruferJetzt(dm), name.trimmed(), stufe);
+}
+
+QString stufeVerweigert(TDataModule01& dm, const QString& was, int stufe) {
+    if (stufe <= 0 || isServiceLogin(dm)) return {};
+    return nurAbStufe(benutzerJetzt(dm, dm.GlLfdNr005, true), was, stufe);
+}
+
+WriteResult stufePruefen(TDataModule01& dm, const QString& was, int stufe) {
+    const QString nein = stufeVerweigert(dm, was, stufe);
+    return nein.isEmpty() ? WriteResult::saved(0) : WriteResult::refused(nein);
 }
 
 } // namespace core

@@ -84,4 +84,12 @@ void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005);
 // caller's level as stored now reaches it.
 QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe);
 
+// The door of a write open from level `stufe` on (what a window offered from the log-in level): the refusal
+// naming `was`, or empty when the caller's level as stored now reaches it, so a level lowered during his
+// session counts at the next save. Reads his staff row under its lock: call inside the writing transaction,
+// a change of his level on another workstation then waits for the write. The service log-in reaches all.
+QString stufeVerweigert(TDataModule01& dm, const QString& was, int stufe);
+// The same as a refused WriteResult.
+WriteResult stufePruefen(TDataModule01& dm, const QString& was, int stufe);
+
 } // namespace core

@@ -1,5 +1,6 @@
 #include "findings/Check_Status.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/FehlerPro.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
@@ -183,6 +184,13 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
     std::optional<db::Transaction> teilTx;
     try {
         teilTx.emplace(c);
+        if (const QString nein = core::stufeVerweigert(dm_, QStringLiteral("Bewertungs-Check"), kStufeCheckStatus); !nein.isEmpty()) {
+            teilTx.reset();
+            abbruch_ = true;
+            text(QStringLiteral(" >>>> Abbruch, keine Berechtigung bei: [") + QString::number(aktuell_.lfdnr) + QStringLiteral("] ") + aktuell_.titel);
+            MessageService::warning(nein);
+            return;
+        }
         core::sperreZumBewerten(c, QStringLiteral("VAKO010"), nummern);
     } catch (const db::DbError&) {
         teilTx.reset();

@@ -16,6 +16,8 @@ namespace core { struct TDataModule01; }
 namespace findings {
 
 inline const QString kCheckStatusWindow = QStringLiteral("TFrm_Check_Status");
+// The access level that runs the check (the object window offers it from there on).
+inline constexpr int kStufeCheckStatus = 8;
 
 extern const QString kCsPlaetzeLesenFehler;
 extern const QString kCsObjekteLesenFehler;
@@ -67,7 +69,8 @@ public:
 
     // The run over `plaetze`: start texts, the parts, end texts. `nachTeil` runs after every part (the
     // window shows its counters and handles its events there); a stop asked for there ends the run before
-    // the next part.
+    // the next part. A caller whose level as stored now is below kStufeCheckStatus is refused at the next
+    // part, which then writes nothing, and the run ends.
     void Verarbeitung(const QList<CheckPlatz>& plaetze, const std::function<void()>& nachTeil = {});
     // The user's stop: its protocol text now, the run ends after the current part.
     void Abbruch();

@@ -3,6 +3,7 @@
 
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -181,7 +182,7 @@ ErlKontext erlKontext(const QVariantList& a, int zugriff) {
     k.atrNrS = argText(a, 11);
     k.prfDat = platform::dateFromText(argText(a, 12).left(10));
     k.ausfName = argText(a, 13);
-    k.info = zugriff < 8;   // the caller's u_info is replaced
+    k.info = zugriff < kStufeErlLoeschen;   // the caller's u_info is replaced
     k.uebBemerkung = argText(a, 15);
     return k;
 }
@@ -326,6 +327,17 @@ void erlWieGelesen(core::Record& rec, const core::GelesenerSatz& g, const db::Ro
     rec.set(QStringLiteral("Erl_Dat"), core::tagWieGelesen(g, QStringLiteral("Erl_Dat"), rec.value(QStringLiteral("Erl_Dat")).toDate(), false));
 }
 
+// A record older than a week takes a level the window checked at "Ändern" from the log-in: it counts as
+// stored now, with the record's dates as stored now.
+core::WriteResult alteErledigungPruefen(core::TDataModule01& dm, int lfdnr041, const QDate& heute) {
+    const auto satz = dm.db().first(QStringLiteral("SELECT ErstDat, Meld_Dat FROM ") + tab(dm, QStringLiteral("VAKO041")) +
+                                        QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
+                                    {lfdnr041});
+    if (!satz || tasks::erledigungAenderbar(satz->date(QStringLiteral("ErstDat")), satz->date(QStringLiteral("Meld_Dat")), 0, heute).erlaubt)
+        return core::WriteResult::saved();
+    return core::stufePruefen(dm, QStringLiteral("Ändern älterer Erledigungen"), tasks::kStufeAlteErledigung);
+}
+
 ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const db::Row* gelesen,
                       const QDateTime& jetzt) {
     ErlErgebnis out;
@@ -343,6 +355,8 @@ ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEin
             db::Transaction tx(c);
             // the object is re-rated below once its last task is done: its playground is taken first
             core::sperreZumBewerten(c, tab(dm, QStringLiteral("VAKO010")), {k.platz > 0 ? k.platz : k.objekt});
+            if (lfdnr041 > 0)
+                if (const core::WriteResult w = alteErledigungPruefen(dm, lfdnr041, jetzt.date()); !w.ok()) return w;
             const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
             const int befund = befundDerErledigung(dm, k, lfdnr041);
             // findings of the task: its link rows of this object
@@ -474,8 +488,11 @@ ErlLoeschen erledigungLoeschen(const db::Row& satz, const QDate& heute) {
 
 core::WriteResult loescheErledigung(core::TDataModule01& dm, int lfdnr041, const QDateTime& jetzt) {
     return core::guardWrite([&]() -> core::WriteResult {
+        db::Transaction tx(dm.db());
+        if (const core::WriteResult w = core::stufePruefen(dm, QStringLiteral("Löschen von Erledigungen"), kStufeErlLoeschen); !w.ok()) return w;
         if (core::softDelete(dm, tab(dm, QStringLiteral("VAKO041")), lfdnr041, jetzt) == 0)
             return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Datensatz kann nicht gelesen werden."));
+        tx.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(lfdnr041);
     });

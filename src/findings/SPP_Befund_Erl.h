@@ -21,6 +21,9 @@ extern const QString kErledigungWindow;   // "TFrm_SPP_Befund_Erl"
 
 // ---- context ------------------------------------------------------------------------------------
 
+// The access level that deletes a completion record.
+inline constexpr int kStufeErlLoeschen = 8;
+
 // What the window is opened with; numbers 0 = none.
 struct ErlKontext {
     int objektArt = 0, fk = 0;
@@ -28,7 +31,7 @@ struct ErlKontext {
     QString sppName, objName, befundText, aufgabeText, objektId, atrNrS;
     QDate prfDat;              // inspection date; invalid: not checked
     QString ausfName;          // default executor
-    bool info = false;         // access level below 8: no "Löschen"
+    bool info = false;         // access level below kStufeErlLoeschen: no "Löschen"
     QString uebBemerkung;      // preset measure text of the caller
 };
 // The constructor arguments in the order of erlArgNames() (numbers as numbers or decimal text, the
@@ -101,7 +104,8 @@ struct ErlErgebnis : core::WriteResult {
 // the classes of object and playground with the removal or lock of the object. Refused with the
 // validation's warning; on any failure nothing is written. The task is the one the window was opened
 // for, else (for a changed record) the record's own. A new record belongs to the active customer, a
-// changed one keeps its own.
+// changed one keeps its own. A stored record older than a week is changed only while the caller's level as
+// stored now reaches tasks::kStufeAlteErledigung.
 ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
 // The change of a stored completion against the record as the window read it (`gelesen`, erledigungSatz):
@@ -132,7 +136,8 @@ struct ErlLoeschen : ErlEntscheidung {
     QString text;              // the measure as the messages quote it
 };
 ErlLoeschen erledigungLoeschen(const db::Row& satz, const QDate& heute = QDate::currentDate());
-// Marks the record deleted; nothing else changes.
+// Marks the record deleted; nothing else changes. Refused unless the caller's level as stored now reaches
+// kStufeErlLoeschen.
 core::WriteResult loescheErledigung(core::TDataModule01& dm, int lfdnr041, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString geloeschtHinweis(const QString& text);
 

@@ -129,7 +129,7 @@ TFrm_SPP_Befund_Erl::TFrm_SPP_Befund_Erl(core::TDataModule01& dm, const ErlKonte
     setObjectName(QStringLiteral("TFrm_SPP_Befund_Erl"));
     setWindowTitle(QStringLiteral("Meldung Befund-/Aufgaben-Erledigung"));
     setModal(true);
-    k_.info = dm_.GlZugriff < 8;
+    k_.info = dm_.GlZugriff < kStufeErlLoeschen;
     auto* v = new QVBoxLayout(this);
     v->addWidget(baueKopf());
     v->addWidget(baueListen(), 2);
@@ -786,6 +786,7 @@ void TFrm_SPP_Befund_Erl::loeschen() {
     if (!l.erlaubt) return MessageService::warning(l.warnung);
     if (!MessageService::confirmDestructive(l.frage)) return;
     const core::WriteResult w = loescheErledigung(dm_, satz_->toInt(QStringLiteral("LfdNr")));
+    if (w.isRefused()) return MessageService::warning(w.message);
     if (!w.ok()) return MessageService::error(w.message);
     b_aend = true;
     LblDokuErl->setText(QStringLiteral("zu Erledigungs-Id: "));

@@ -70,6 +70,7 @@ struct BefundKontext {
     QDate pruefDatum;          // default inspection date of new findings
     int objektArt = 2;
     bool info = false;         // change, save and delete stay off
+    int stufe = 0;             // changing or deleting a stored finding takes this access level as stored now (0: none)
 };
 // The constructor arguments (as the object form sends them) with the construction rules: a date text
 // is cut to 10 characters; an empty or unreadable one, or one before 01.01.2000, becomes `heute`.
@@ -114,7 +115,8 @@ SpeichernPruefung speichernPruefung(const BefundEingabe& e);
 
 // A save: the finding (inserted when `befund` is 0, else changed) with the new classes of object and
 // playground, in one transaction. A changed finding read earlier as `gelesen` writes only what differs
-// from it and is refused naming it when another workstation changed one of those fields meanwhile.
+// from it and is refused naming it when another workstation changed one of those fields meanwhile. A stored
+// finding is changed only while the caller's access level as stored now reaches k.stufe.
 struct SpeicherErgebnis : core::WriteResult {
     int befund = 0;               // the finding's number
     int befundKlasse = -1;
@@ -143,8 +145,8 @@ Bearbeiten bearbeiten(core::TDataModule01& dm, const db::Row& befund);
 core::WriteResult loeschenPruefung(const db::Row& befund, const QDateTime& jetzt = QDateTime::currentDateTime());
 QString loeschenFrage(const QString& kurztext);
 // Marks the finding deleted; in client mode only a finding of an object of the active customer.
-// A delete that changed no row is failed.
-core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt = QDateTime::currentDateTime());
+// A delete that changed no row is failed; refused below access level `stufe` as stored now.
+core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt = QDateTime::currentDateTime(), int stufe = 0);
 QString wiederherstellenFrage(const QDateTime& loeDat);
 core::WriteResult stelleBefundWiederHer(core::TDataModule01& dm, int befund);
 

@@ -1,6 +1,7 @@
 #include "findings/SPP_Befunde.h"
 #include "core/Feldlaenge.h"
 
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
@@ -42,6 +43,9 @@ constexpr int kTitelLaenge = 32;
 
 QString tab(core::TDataModule01& dm, const QString& name) { return db::Resolver(dm.db()).table(name); }
 
+const QString kBefundAendern = QStringLiteral("Befund ändern");
+const QString kBefundLoeschen = QStringLiteral("Befund löschen");
+
 // A write failure with the finding's own message in front of the cause.
 core::WriteResult fehler(const QString& text) {
     return core::WriteResult::failed(QStringLiteral("FEHLER\r\n\r\n") + text + QStringLiteral("\r\nDer Auftrag konnte nicht ausgeführt werden!"));
@@ -54,7 +58,7 @@ core::WriteResult fehler(const QString& text) {
 QStringList befundArgNames() {
     return {QStringLiteral("VStatus"),   QStringLiteral("PArt"),      QStringLiteral("u_lfdnr010_A"), QStringLiteral("u_lfdnr010"),
             QStringLiteral("u_lfdnr020"), QStringLiteral("u_sppname"), QStringLiteral("u_objname"),    QStringLiteral("u_objid"),
-            QStringLiteral("aktprf_datum"), QStringLiteral("akt_objart"), QStringLiteral("u_info")};
+            QStringLiteral("aktprf_datum"), QStringLiteral("akt_objart"), QStringLiteral("u_info"), QStringLiteral("u_stufe")};
 }
 
 BefundKontext befundKontext(const QVariantList& args, const QDate& heute) {
@@ -76,13 +80,14 @@ BefundKontext befundKontext(const QVariantList& args, const QDate& heute) {
     k.pruefDatum = !datum.isValid() || datum < kUntergrenze ? heute : datum;
     k.objektArt = arg(9).isValid() ? arg(9).toInt() : 2;
     k.info = arg(10).toBool();
+    k.stufe = arg(11).toInt();
     return k;
 }
 
 core::WindowCall befundCall(const BefundKontext& k) {
     return core::WindowCall{kBefundeWindow, kBefundRecht, befundArgNames(),
                             {QString(k.vStatus), k.prfArt, QString::number(k.platz), QString::number(k.objekt), QString::number(k.befund),
-                             k.sppName, k.objName, k.objektId, platform::dateText(k.pruefDatum), k.objektArt, k.info}};
+                             k.sppName, k.objName, k.objektId, platform::dateText(k.pruefDatum), k.objektArt, k.info, k.stufe}};
 }
 
 core::GridQuery befundListe(core::TDataModule01& dm, int objekt) {
@@ -187,6 +192,8 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        if (befund > 0)
+            if (const core::WriteResult s = core::stufePruefen(dm, kBefundAendern, k.stufe); !s.ok()) return s;
         sperreKlassen(dm, k.objekt, k.platz);
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
         core::Record rec = befundWerte(dm, k, e, klasse, heute, gelesen);
@@ -287,10 +294,11 @@ QString loeschenFrage(const QString& kurztext) {
            QStringLiteral(" <\r\nwirklich GELÖSCHT werden soll?");
 }
 
-core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt) {
+core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDateTime& jetzt, int stufe) {
     return core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        if (const core::WriteResult s = core::stufePruefen(dm, kBefundLoeschen, stufe); !s.ok()) return s;
         // checked again on the row as it is now, held: a report booked since the window read it forbids the deletion
         if (const auto jetztZeile = c.first(QStringLiteral("SELECT LfdNr, Bericht, Prf_Datum FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))) +
                                                 c.dialect().forUpdate(),

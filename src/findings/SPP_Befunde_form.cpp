@@ -745,7 +745,10 @@ bool TFrm_SPP_Befunde::speichereBefundEingabe() {
         return false;
     }
     if (!p.frage.isEmpty() && !MessageService::confirm(p.frage)) return false;
-    const SpeicherErgebnis s = speichereBefund(dm_, k_, v_stat == QLatin1Char('N') ? 0 : akt_lfdnr020, e, QDate::currentDate(),
+    // the finding made in this window is saved again without the level stored findings take
+    BefundKontext k = k_;
+    if (v_stat == QLatin1Char('N') || (neuHier_ > 0 && akt_lfdnr020 == neuHier_)) k.stufe = 0;
+    const SpeicherErgebnis s = speichereBefund(dm_, k, v_stat == QLatin1Char('N') ? 0 : akt_lfdnr020, e, QDate::currentDate(),
                                                  akt_lfdnr020 == gelesen_.werte.toInt(QStringLiteral("LfdNr")) ? gelesen_ : core::GelesenerSatz{});
     if (!s.ok()) {
         if (s.isFailed()) MessageService::error(s.message);
@@ -789,9 +792,10 @@ void TFrm_SPP_Befunde::loeschen() {
     }
     if (!MessageService::confirmDestructive(loeschenFrage(wwDBEd_BKText->text()))) return;
     const int nr = z->toInt(QStringLiteral("LfdNr"));
-    const core::WriteResult w = loescheBefund(dm_, nr);
+    const core::WriteResult w = loescheBefund(dm_, nr, QDateTime::currentDateTime(), k_.stufe);
     if (!w.ok()) {
-        MessageService::error(w.message);
+        if (w.isRefused()) MessageService::warning(w.message);
+        else MessageService::error(w.message);
         return;
     }
     b_aend = true;

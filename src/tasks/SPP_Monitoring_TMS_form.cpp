@@ -65,6 +65,10 @@ bool zeileGewaehlt(const QTableView* v, const QModelIndex& i) {
 }
 
 namespace {
+
+// The findings opened from the board are changed and deleted from this level on (the editor checks it at its save).
+constexpr int kStufeBefundeAendern = 8;
+
 using platform::MessageService;
 
 const QStringList kKlassen = {QStringLiteral("ALLE  Befunde"), QStringLiteral("1    Fehlerfreie"), QStringLiteral("2    Pflegemängel"),
@@ -740,16 +744,16 @@ bool TFrm_SPP_Monitoring_TMS::befundEditor(const db::Row& r) {
     akt_spp = o->toInt(QStringLiteral("Gruppe"));
     akt_objekt = objekt;
     dm_.GlParentLfdNr = akt_spp;
-    b_info = dm_.GlZugriff < 8;
+    b_info = dm_.GlZugriff < kStufeBefundeAendern;
     const QString objName = o->toInt(QStringLiteral("ObjektArt")) == 1 ? QStringLiteral("Platz-Befund") : o->str(QStringLiteral("TreeTitle"));
     const core::WindowResult erg = core::WindowRegistry::open(
         this, dm_,
         {QStringLiteral("TFrm_SPP_Befunde"), QStringLiteral("Befund-Verwaltung"),
          {"VStatus", "PArt", "u_lfdnr010_A", "u_lfdnr010", "u_lfdnr020", "u_sppname", "u_objname", "u_objid", "aktprf_datum",
-          "akt_objart", "u_info"},
+          "akt_objart", "u_info", "u_stufe"},
          {QStringLiteral("B"), befundEditorArt(dm_), QString::number(akt_spp), QString::number(objekt), QString::number(befund),
           r.str(QStringLiteral("Treetitle")), objName, QString::number(objekt), platform::dateText(r.date(QStringLiteral("ErstDat"))),
-          o->toInt(QStringLiteral("ObjektArt")), b_info}});
+          o->toInt(QStringLiteral("ObjektArt")), b_info, kStufeBefundeAendern}});
     return erg.field(QStringLiteral("b_Befund")).toBool();
 }
 

@@ -261,7 +261,7 @@ core::WriteResult aufgabeLoeschen(core::TDataModule01& dm, int lfdNr) {
 Entscheidung erledigungAenderbar(const QDate& erstDat, const QDate& meldDat, int zugriff, const QDate& heute) {
     if (!meldDat.isValid() || erstDat >= heute.addDays(-7)) return {true, {}};
     QString warnung = QStringLiteral("ACHTUNG ACHTUNG:\r\n\r\nDie Fertigstellungsmeldung liegt mehr als 1 Woche zurück!");
-    if (zugriff >= 6) return {true, warnung};
+    if (zugriff >= kStufeAlteErledigung) return {true, warnung};
     return {false, warnung + QStringLiteral("\r\n\r\nEs dürfen keine Änderungen mehr vorgenommen werden.")};
 }
 

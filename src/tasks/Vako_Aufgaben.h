@@ -87,7 +87,8 @@ Entscheidung aufgabeLoeschbar(const QDate& erledigt, const QString& kurztext);
 core::WriteResult aufgabeLoeschen(core::TDataModule01& dm, int lfdNr);
 
 // Change and delete windows of a completion record: created up to 7 days ago by everyone, older
-// from access level 6 after the warning; deleted only while reported at most 7 days ago.
+// from access level kStufeAlteErledigung after the warning; deleted only while reported at most 7 days ago.
+inline constexpr int kStufeAlteErledigung = 6;
 Entscheidung erledigungAenderbar(const QDate& erstDat, const QDate& meldDat, int zugriff, const QDate& heute);
 Entscheidung erledigungLoeschbar(const QDate& meldDat, const QDate& heute);
 
