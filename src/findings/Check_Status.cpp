@@ -184,13 +184,6 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
     std::optional<db::Transaction> teilTx;
     try {
         teilTx.emplace(c);
-        if (const QString nein = core::stufeVerweigert(dm_, QStringLiteral("Bewertungs-Check"), kStufeCheckStatus); !nein.isEmpty()) {
-            teilTx.reset();
-            abbruch_ = true;
-            text(QStringLiteral(" >>>> Abbruch, keine Berechtigung bei: [") + QString::number(aktuell_.lfdnr) + QStringLiteral("] ") + aktuell_.titel);
-            MessageService::warning(nein);
-            return;
-        }
         core::sperreZumBewerten(c, QStringLiteral("VAKO010"), nummern);
     } catch (const db::DbError&) {
         teilTx.reset();
@@ -251,6 +244,7 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
 
     QHash<int, KlassenKorrektur> objektKorr, platzKorr;
     bool befundeGeschrieben = false;
+    QString verweigert;
     try {
         const QDateTime jetzt = QDateTime::currentDateTime();
         db::Transaction tx(c);
@@ -299,7 +293,10 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
             }
         }
         klassenSchreiben(c, platzKorr.values(), jetzt);
-        tx.commit();
+        // the caller's level as stored now, his staff row taken last: a level lowered since the run began
+        // writes nothing more
+        verweigert = core::stufeVerweigert(dm_, QStringLiteral("Bewertungs-Check"), kStufeCheckStatus);
+        if (verweigert.isEmpty()) tx.commit();
     } catch (const db::DbError&) {
         if (befundeGeschrieben) {
             MessageService::error(kCsObjektSchreibFehler);
@@ -311,6 +308,13 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
         befundListe.clear();
         objektKorr.clear();
         platzKorr.clear();
+    }
+    if (!verweigert.isEmpty()) {
+        teilTx.reset();
+        abbruch_ = true;
+        text(QStringLiteral(" >>>> Abbruch ohne Berechtigung bei: [") + QString::number(aktuell_.lfdnr) + QStringLiteral("] ") + aktuell_.titel);
+        MessageService::warning(verweigert);
+        return;
     }
     try {
         teilTx->commit();

@@ -327,15 +327,13 @@ void erlWieGelesen(core::Record& rec, const core::GelesenerSatz& g, const db::Ro
     rec.set(QStringLiteral("Erl_Dat"), core::tagWieGelesen(g, QStringLiteral("Erl_Dat"), rec.value(QStringLiteral("Erl_Dat")).toDate(), false));
 }
 
-// A record older than a week takes a level the window checked at "Ändern" from the log-in: it counts as
-// stored now, with the record's dates as stored now.
-core::WriteResult alteErledigungPruefen(core::TDataModule01& dm, int lfdnr041, const QDate& heute) {
+// Whether the record, by its dates as stored now, is one that only a level changes (the window checked it
+// at "Ändern" from the log-in level).
+bool alteErledigung(core::TDataModule01& dm, int lfdnr041, const QDate& heute) {
     const auto satz = dm.db().first(QStringLiteral("SELECT ErstDat, Meld_Dat FROM ") + tab(dm, QStringLiteral("VAKO041")) +
                                         QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
                                     {lfdnr041});
-    if (!satz || tasks::erledigungAenderbar(satz->date(QStringLiteral("ErstDat")), satz->date(QStringLiteral("Meld_Dat")), 0, heute).erlaubt)
-        return core::WriteResult::saved();
-    return core::stufePruefen(dm, QStringLiteral("Ändern älterer Erledigungen"), tasks::kStufeAlteErledigung);
+    return satz && !tasks::erledigungAenderbar(satz->date(QStringLiteral("ErstDat")), satz->date(QStringLiteral("Meld_Dat")), 0, heute).erlaubt;
 }
 
 ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const db::Row* gelesen,
@@ -355,8 +353,7 @@ ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEin
             db::Transaction tx(c);
             // the object is re-rated below once its last task is done: its playground is taken first
             core::sperreZumBewerten(c, tab(dm, QStringLiteral("VAKO010")), {k.platz > 0 ? k.platz : k.objekt});
-            if (lfdnr041 > 0)
-                if (const core::WriteResult w = alteErledigungPruefen(dm, lfdnr041, jetzt.date()); !w.ok()) return w;
+            const bool alt = lfdnr041 > 0 && alteErledigung(dm, lfdnr041, jetzt.date());
             const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
             const int befund = befundDerErledigung(dm, k, lfdnr041);
             // findings of the task: its link rows of this object
@@ -411,6 +408,11 @@ ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEin
                 }
                 out.neuBerechnet = true;
             }
+            // the caller's level as stored now, his staff row taken last, as in every door of a level
+            if (alt)
+                if (const core::WriteResult s = core::stufePruefen(dm, QStringLiteral("Ändern älterer Erledigungen"), tasks::kStufeAlteErledigung);
+                    !s.ok())
+                    return s;
             tx.commit();
         } catch (const Abbruch& a) {
             return core::WriteResult::failed(a.text);
@@ -489,9 +491,9 @@ ErlLoeschen erledigungLoeschen(const db::Row& satz, const QDate& heute) {
 core::WriteResult loescheErledigung(core::TDataModule01& dm, int lfdnr041, const QDateTime& jetzt) {
     return core::guardWrite([&]() -> core::WriteResult {
         db::Transaction tx(dm.db());
-        if (const core::WriteResult w = core::stufePruefen(dm, QStringLiteral("Löschen von Erledigungen"), kStufeErlLoeschen); !w.ok()) return w;
         if (core::softDelete(dm, tab(dm, QStringLiteral("VAKO041")), lfdnr041, jetzt) == 0)
             return core::WriteResult::failed(QStringLiteral("FEHLER:\r\n\r\nDer Datensatz kann nicht gelesen werden."));
+        if (const core::WriteResult s = core::stufePruefen(dm, QStringLiteral("Löschen von Erledigungen"), kStufeErlLoeschen); !s.ok()) return s;
         tx.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(lfdnr041);

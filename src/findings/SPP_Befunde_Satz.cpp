@@ -192,8 +192,6 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        if (befund > 0)
-            if (const core::WriteResult s = core::stufePruefen(dm, kBefundAendern, k.stufe); !s.ok()) return s;
         sperreKlassen(dm, k.objekt, k.platz);
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
         core::Record rec = befundWerte(dm, k, e, klasse, heute, gelesen);
@@ -223,6 +221,9 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
         }
         klassenAbfrage = true;
         out.klassen = schreibeKlassen(dm, k.objekt, k.platz, e.sperreGesetzt ? e.datum : QDate(), heute);
+        // the caller's level as stored now, his staff row taken last
+        if (befund > 0)
+            if (const core::WriteResult s = core::stufePruefen(dm, kBefundAendern, k.stufe); !s.ok()) return s;
         tx.commit();
         return core::WriteResult::saved(nr);
     });
@@ -298,7 +299,6 @@ core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDate
     return core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        if (const core::WriteResult s = core::stufePruefen(dm, kBefundLoeschen, stufe); !s.ok()) return s;
         // checked again on the row as it is now, held: a report booked since the window read it forbids the deletion
         if (const auto jetztZeile = c.first(QStringLiteral("SELECT LfdNr, Bericht, Prf_Datum FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))) +
                                                 c.dialect().forUpdate(),
@@ -313,6 +313,7 @@ core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDate
         }
         if (c.execute(sql, binds) == 0)
             return fehler(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden! <FS010_051/01>"));
+        if (const core::WriteResult s = core::stufePruefen(dm, kBefundLoeschen, stufe); !s.ok()) return s;
         tx.commit();
         dm.GlModify = true;
         return core::WriteResult::saved(befund);

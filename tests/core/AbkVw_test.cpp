@@ -229,12 +229,12 @@ TEST_F(CodeList, ProtectedOrderKindChangesOnlyFromAccessLevel9) {
     AbkVw v(dm(), "FI", "AUFTRAGSART");
     v.Liste_Lesen(true);
     Kuerzel k = *v.eintrag(lfd);
-    dm().GlZugriff = 5;
+    anmelden(5, 5);
     EXPECT_FALSE(v.darfAendern(k));
     k.Kurztext = "geändert";
     EXPECT_EQ(v.Speichern(AbkModus::Aendern, k).status, AbkErgebnis::Status::Refused);
     EXPECT_EQ(row(lfd)->str("Kurztext"), "NM");
-    dm().GlZugriff = 9;
+    anmelden(9, 9);
     EXPECT_TRUE(v.darfAendern(k));
     EXPECT_TRUE(v.Speichern(AbkModus::Aendern, k).ok());
 }
@@ -263,8 +263,10 @@ TEST_P(SchutzWettlauf, AProtectionSetMeanwhileHolds) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     const int lfd = add("FI", "AUFTRAGSART", "Sichtprüfung", orderKindHead(), 5, "SP");
+    // a staff member of each level, numbered by it
+    for (int stufe : {fall.zugriffA, fall.zugriffB}) anmelden(stufe, stufe);
     const auto speichern = [&](TDataModule01& ws, int zugriff, int schutz, const QString& kurz) {
-        ws.GlZugriff = zugriff;
+        ws.GlLfdNr005 = ws.GlZugriff = zugriff;
         AbkVw v(ws, "FI", "AUFTRAGSART");
         v.Liste_Lesen(true);
         Kuerzel k = *v.eintrag(lfd);

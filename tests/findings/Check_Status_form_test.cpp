@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(c_.isValid());
         qputenv("QUORVIK_DRIVE_C", c_.path().toLocal8Bit());
         dm().paths.sTableDir = "C:\\daten";
+        anmelden(1, findings::kStufeCheckStatus);   // the check runs for an administrator
         for (int p : {10, 20}) {
             core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p}, {"Gruppe", p}, {"ObjektArt", 1}, {"Fehlerklasse", 0}});
             core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p + 1}, {"Gruppe", p}, {"ObjektArt", 2}, {"Fehlerklasse", 0}});

@@ -28,6 +28,7 @@ protected:
         dm().paths.sTableDir = "C:\\daten";
         dm().GlWSNr = "03";
         dm().GlVersion = "V1.2";
+        anmelden(1, findings::kStufeCheckStatus);   // the check runs for an administrator
     }
     void TearDown() override {
         qunsetenv("QUORVIK_DRIVE_C");

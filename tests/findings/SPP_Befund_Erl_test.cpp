@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlZugriff = 8;
+        anmelden(1, kStufeErlLoeschen);   // an administrator, who may change and delete every record
         dm().GlLfdNr001 = 5;
         objekt(10, 1);
         objekt(11, 2);
@@ -244,7 +244,10 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
             };
         },
         nullptr, nullptr,
-        [](core::TDataModule01& w) { return loescheErledigung(w, 7); }};
+        [](core::TDataModule01& w) {
+            w.GlLfdNr005 = 1;   // the same administrator at another workstation
+            return loescheErledigung(w, 7);
+        }};
     testsupport::pruefeGeleseneSpeicherung(f, conn(), dm());
     const db::Row s = zeile("VAKO041", 7);
     EXPECT_EQ(s.dateTime("Erl_ZeitVon").time(), QTime(8, 0, 30)) << "a time left alone keeps its seconds";
