@@ -1,6 +1,7 @@
 #include "tasks/SPP_Monitoring_TMS_form.h"
 
 #include "core/DataModule.h"
+#include "findings/SPP_Befunde.h"
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -197,6 +198,8 @@ TEST_F(PruefungFenster, FindingsOfPageZeroOpenTheEditorAndTheCompletionForm) {
     EXPECT_EQ(aufrufe_[0].args.value(2).toString(), "1");   // the playground
     EXPECT_EQ(aufrufe_[0].args.value(3).toString(), "2");
     EXPECT_EQ(aufrufe_[0].args.value(4).toString(), "7");
+    // the editor checks the level a change of a stored finding takes at its save, as stored then
+    EXPECT_EQ(findings::befundKontext(aufrufe_[0].args).stufe, 8);
 
     f.pruefBefundFraglich(0);
     ASSERT_EQ(aufrufe_.size(), 2);
