@@ -2,6 +2,7 @@
 #include "core/Feldlaenge.h"
 
 #include "core/PostRows.h"
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
@@ -185,6 +186,15 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     pruefe(core::postRows(dm_, QStringLiteral("VAKO051"), neu, [&](qsizetype i) { dm_.GlGruppe = neuGruppen.at(i); }));
 }
 
+// A move the order's status locks below kStufeAbgeschlossen goes on only while the caller's level as stored
+// now reaches it (the window allowed it from the log-in level); his staff row is taken last, before the commit.
+WriteResult AtrInhalt::stufeFuer(Bewegung b) {
+    const QString gesperrt = bewegungGesperrt(b, status_, 0, k_.atrNrS);
+    if (gesperrt.isEmpty() || core::stufeVerweigert(dm_, QStringLiteral("Abgeschlossene Aufträge ändern"), kStufeAbgeschlossen).isEmpty())
+        return WriteResult::saved();
+    return WriteResult::refused(gesperrt);
+}
+
 WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt) {
     try {
         tabellen();   // another database is attached before the transaction starts
@@ -199,6 +209,7 @@ WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehle
             schreibeObjekte(lfdnr010);
         }
         core::halt("auftrag.inhaltGeschrieben");
+        if (const WriteResult s = stufeFuer(Bewegung::DoppelQuelle); !s.ok()) return s;
         tx.commit();
     } catch (const db::DbError& e) {
         const QString eigen = e.sql().isEmpty() && e.message().startsWith(QLatin1String("Fehler:")) ? e.message() : fehler;
@@ -245,6 +256,7 @@ WriteResult AtrInhalt::Auftrag2Quelle(const InhaltKnoten& knoten) {
         else
             c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=? AND Gruppe_VAKO010=?"), {k_.atrNrS, knoten.platzNr});
         core::halt("auftrag.inhaltEntfernt");
+        if (const WriteResult s = stufeFuer(Bewegung::KlickZiel); !s.ok()) return s;
         tx.commit();
     } catch (const db::DbError&) {
         return gescheitert(QStringLiteral("Fehler SQL-Del<1047>:\r\n\r\nder gewünschte Auftrags-Datensatz für:\r\ndie Laufnummer: >") +
@@ -262,6 +274,7 @@ WriteResult AtrInhalt::BtnAlleZurueck() {
         if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
         c.execute(QStringLiteral("DELETE FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=?"), {k_.atrNrS});
         core::halt("auftrag.inhaltEntfernt");
+        if (const WriteResult s = stufeFuer(Bewegung::KlickZiel); !s.ok()) return s;
         tx.commit();
     } catch (const db::DbError&) {
         return gescheitert(QStringLiteral("Fehler <SQL_AtrInh_891>\r\n\r\nFehler bei Entfernen Auftrag."));

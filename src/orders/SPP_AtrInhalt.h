@@ -50,6 +50,7 @@ struct InhaltFilter {
 
 // Events that the order status gates.
 enum class Bewegung { KlickQuelle, DoppelQuelle, KlickZiel, DoppelZiel };
+inline constexpr int kStufeAbgeschlossen = 9;   // moves into and out of a closed order
 
 class AtrInhalt {
 public:
@@ -105,6 +106,7 @@ private:
     QList<int> vorhandenePlaetze(const QList<int>& plaetze);
     // Writes the objects under the order's lock; `platzWennFehlt`, when it has no row in the order yet, first.
     core::WriteResult schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt = 0);
+    core::WriteResult stufeFuer(Bewegung b);
 
     core::TDataModule01& dm_;
     InhaltKontext k_;
@@ -123,7 +125,8 @@ struct StatusWort {
 StatusWort statusWort(QChar status);
 // Whether the add-all and remove-all panel shows.
 bool alleSichtbar(QChar status);
-// The refusal of a move at this status, empty when it may go on.
+// The refusal of a move at this status, empty when it may go on; from access level kStufeAbgeschlossen on
+// every move goes on.
 QString bewegungGesperrt(Bewegung b, QChar status, int zugriff, const QString& atrNrS);
 
 QString quelleTitel(const InhaltBaum& quelle, bool sonder, int atrArtKz);

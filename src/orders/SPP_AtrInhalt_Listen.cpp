@@ -273,7 +273,7 @@ StatusWort statusWort(QChar status) {
 bool alleSichtbar(QChar status) { return status < QLatin1Char('2'); }
 
 QString bewegungGesperrt(Bewegung b, QChar status, int zugriff, const QString& atrNrS) {
-    if (zugriff >= 9) return {};
+    if (zugriff >= kStufeAbgeschlossen) return {};
     if (b == Bewegung::KlickZiel)
         return status == QLatin1Char('2')
                    ? QStringLiteral("ACHTUNG:\r\n\r\nder Auftrag ist bereits ABGESCHLOSSEN und darf deshalb NICHT mehr verändert werden!")

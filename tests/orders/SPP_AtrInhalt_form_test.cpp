@@ -110,7 +110,15 @@ TEST_F(InhaltFenster, AFinishedOrderMovesOnlyForTheHighestLevel) {
     EXPECT_EQ(zeilen("2024-00008"), 0);
     EXPECT_TRUE(msgs_.contains("ist bereits ABGESCHLOSSEN"));
 
-    dm().GlZugriff = 9;
+    // logged in at 9, but lowered to 2 meanwhile: the window lets the move go, its write does not
+    anmelden(9, 9);
+    conn().execute("UPDATE VAKO005 SET Zugriff=? WHERE LfdNr=?", {2, 9});
+    msgs_.clear();
+    doppelklick(quelle, quelle->topLevelItem(0));
+    EXPECT_EQ(zeilen("2024-00008"), 0);
+    EXPECT_TRUE(msgs_.contains("ist bereits ABGESCHLOSSEN"));
+
+    conn().execute("UPDATE VAKO005 SET Zugriff=? WHERE LfdNr=?", {9, 9});
     doppelklick(quelle, quelle->topLevelItem(0));
     EXPECT_EQ(zeilen("2024-00008"), 3);
 }
