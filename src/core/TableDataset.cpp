@@ -269,7 +269,7 @@ bool vomProgramm(const QString& f, const QStringList& eigene) {
 // A deletion mark (LoeDat, LoeKenn) the row holds now but did not hold as read: deleted meanwhile. A row
 // read with its mark set (a deleted row shown, or one taken back) is judged by its window.
 bool inzwischenGeloescht(const Record& gelesen, const Record& jetzt) {
-    for (const QString f : {QStringLiteral("LoeDat"), QStringLiteral("LoeKenn")})
+    for (const QString& f : {QStringLiteral("LoeDat"), QStringLiteral("LoeKenn")})
         if (gelesen.has(f) && leerOderLeertext(gelesen.value(f)) && jetzt.has(f) && !leerOderLeertext(jetzt.value(f))) return true;
     return false;
 }

@@ -15,7 +15,7 @@
 namespace findings {
 
 const QString kFremdKlassenFehler = QStringLiteral("Fehler*\r\n\r\nFehler bei Ermittlung Fremd-Objektklassen");
-const QString kNixMarkiert = QStringLiteral("Fehler:\r\nNIX markiert ??!");
+const QString kNixMarkiert = QStringLiteral("Fehler:\r\nNIX markiert ?\?!");
 const QString kImportEndeFrage = QStringLiteral(
     "ACHTUNG:\r\n\r\nEs wurden für weniger Klassen Befunde geschrieben als selektiert\r\nSoll der Import trotzdem beendet werden?");
 const QString kKeineWebId = QStringLiteral("Eingabe-FEHLER:\r\n\r\nEs ist keine Quell-DB oder kein Quell-Prüfer (WebId) gewählt!");

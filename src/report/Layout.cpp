@@ -11,7 +11,8 @@
 
 namespace report {
 
-namespace {
+// named, not anonymous: the layout engine (a friend of the report classes) holds these as members
+namespace layout {
 
 constexpr qreal kEps = 0.01;            // mm
 constexpr qreal kMaxPictureDpi = 200;   // pictures are kept no finer than this for their box
@@ -59,7 +60,9 @@ void translate(DrawItem& d, qreal dx, qreal dy) {
     d.line.translate(dx, dy);
 }
 
-} // namespace
+} // namespace layout
+
+using namespace layout;
 
 class LayoutEngine {
 public:

@@ -198,7 +198,7 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
         core::Record r{{"LfdNr", lfdNr}};
         felder(r, e);
         // the editor shows these as numbers, NULL as 0: left so, the value read stays
-        for (const QString f : {QStringLiteral("LfdNr_VAKO001_A"), QStringLiteral("Prioritaet")})
+        for (const QString& f : {QStringLiteral("LfdNr_VAKO001_A"), QStringLiteral("Prioritaet")})
             r.set(f, core::wieGelesen(gelesen, f, r.value(f), [&](const QVariant& alt) { return alt.toInt() == r.value(f).toInt(); }));
         core::wieGelesenLassen(r, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
         r.set(QStringLiteral("AendDat"), QDateTime::currentDateTime());

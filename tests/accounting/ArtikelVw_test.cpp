@@ -29,7 +29,7 @@ protected:
         Record a{{"ArtNr", nr}, {"Text", "Schaukel " + nr}, {"USTKz", "1"}, {"LfdNr_VAKO001_HL", hersteller}};
         const core::WriteResult w = speichereArtikel(dm(), a, 0);
         EXPECT_TRUE(w.ok()) << w.message.toStdString();
-        if (gruppe > 0) EXPECT_TRUE(umhaengen(dm(), int(w.key), gruppe).ok());
+        if (gruppe > 0) { EXPECT_TRUE(umhaengen(dm(), int(w.key), gruppe).ok()); }
         return int(w.key);
     }
     void position(const QString& nr, const QVariant& loeDat = {}) {

@@ -359,7 +359,7 @@ TEST_F(Buchen, AChangeKeepsWhatAnotherWorkstationWroteMeanwhile) {
         const qint64 ref = neu.ok() && neu.referenzNr ? neu.referenzNr : g.referenzNr;
         EXPECT_EQ(conn().scalar("SELECT Vorgang FROM VAKO065 WHERE ReferenzNr=? ORDER BY JournalNr, SLfdNr LIMIT 1", {ref}).toString().toStdString(),
                   f.text);
-        if (*f.betrag) EXPECT_EQ(j.saldoReferenz(ref, "1600"), betrag(f.betrag));
+        if (*f.betrag) { EXPECT_EQ(j.saldoReferenz(ref, "1600"), betrag(f.betrag)); }
     }
 }
 

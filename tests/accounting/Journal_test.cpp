@@ -847,10 +847,11 @@ TEST_P(AbschlussGegenEingriff, TheClosingAndTheChangeTakeTurns) {
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE BDat >= ? AND BDat < ? AND Periodenabschl IS NULL",
                                 {von, bis.addDays(1)}).toInt(),
                   0);
-        if (fall.abgelehnt)
+        if (fall.abgelehnt) {
             EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065 WHERE ReferenzNr=? AND (ErlKz='S' OR LoeDat IS NOT NULL OR BelegNr=?)",{p.ref, QStringLiteral("ER-78")}).toInt(),
                       0)
                 << "the closed item is as it was";
+        }
     }
     a->connection->close();
 }

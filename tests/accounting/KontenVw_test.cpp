@@ -459,7 +459,7 @@ TEST_P(KontoBaumWettlauf, NoAccountStaysUnderADeletedOne) {
         }
         EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO022", false).join("; ").toStdString(), "");
         for (const qint64 rest : {neues ? neues->toLongLong("LfdNr") : 0, p.key, q.key})
-            if (rest > 0 && konten_.konto(rest)) ASSERT_TRUE(konten_.loeschen(rest).ok());
+            if (rest > 0 && konten_.konto(rest)) { ASSERT_TRUE(konten_.loeschen(rest).ok()); }
     }
     a->connection->close();
 }

@@ -672,7 +672,7 @@ TEST_F(Mahnlauf_, NoInvoiceOrDunningCopyIsFiledOutsideTheInvoiceFolder) {
                 EXPECT_EQ(stand(), vorherStand);
                 EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO065").toInt(), vorherJournal);
             }
-            if (lage == Lage::LaufwerkFehlt) EXPECT_TRUE(w.message.contains("R:\\Rechnungen")) << w.message.toStdString();
+            if (lage == Lage::LaufwerkFehlt) { EXPECT_TRUE(w.message.contains("R:\\Rechnungen")) << w.message.toStdString(); }
         }
     }
     QDir::setCurrent(alt);

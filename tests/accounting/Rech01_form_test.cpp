@@ -341,7 +341,7 @@ TEST_F(RechnungsFenster, ANumberTakenMeanwhileIsToldAndTheOriginalIsPrintedAgain
     druckeAuf(f);
     const auto drucke = f.ausgeben;
     f.ausgeben = [&](const report::Document& d, const report::PrinterSettings& s, bool vorschau) {
-        if (ausgaben_.isEmpty()) EXPECT_TRUE(accounting::Rechnungslauf(dm()).einKunde(2).gebucht);
+        if (ausgaben_.isEmpty()) { EXPECT_TRUE(accounting::Rechnungslauf(dm()).einKunde(2).gebucht); }
         return drucke(d, s, vorschau);
     };
     f.CBVorschau->setChecked(false);

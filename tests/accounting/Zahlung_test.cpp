@@ -134,7 +134,7 @@ TEST_F(Zahlung_, PaymentsWriteTheirRowsBalanceAndSettleTheInvoice) {
         const QString p = conn().scalar("SELECT MAX(ErlKz) FROM VAKO065 WHERE ReferenzNr=? AND BuchKZ='P'", {ref}).toString();
         // the journal's open item of a cancelled invoice is settled by its reversal rows
         EXPECT_EQ(p, QString(f.erlKz) == "J" || QString(f.erlKz) == "S" ? QString("J") : QString("N"));
-        if (f.zustand == ReZustand::Storniert) EXPECT_TRUE(r.isNull("NaechstFaellig"));
+        if (f.zustand == ReZustand::Storniert) { EXPECT_TRUE(r.isNull("NaechstFaellig")); }
         if (f.betrag) {
             EXPECT_EQ(r.value("ErstEinDat").toDate(), heute);
             if (f.vorjahr) {

@@ -346,7 +346,7 @@ TEST_F(DatenbankAlsQuelle, AProgramFolderReaderRefusesTheDatabaseAndKeepsItsLock
             ASSERT_TRUE(testsupport::legeLinkAn(offen_->datei(), l, r.datei));
             const QString nein = r.lies();
             EXPECT_TRUE(nein.contains(QFileInfo(r.datei).fileName())) << nein.toStdString();
-            if (l.hart) EXPECT_TRUE(istAbweisung(nein)) << nein.toStdString();
+            if (l.hart) { EXPECT_TRUE(istAbweisung(nein)) << nein.toStdString(); }
             EXPECT_FALSE(QFileInfo::exists(r.kopie));
             ASSERT_TRUE(offen_->unberuehrt());
         }

@@ -110,7 +110,7 @@ TEST_F(GeleseneSaetze, ASaveKeepsWhatAnotherWorkstationWroteMeanwhile) {
             const Record jetzt = zeile(s);
             if (f.gespeichert) {
                 EXPECT_EQ(jetzt.str(s.feldB).toStdString(), "vom Fenster");
-                if (f.andererSchreibt) EXPECT_EQ(jetzt.str(s.feldA).toStdString(), "vom anderen");
+                if (f.andererSchreibt) { EXPECT_EQ(jetzt.str(s.feldA).toStdString(), "vom anderen"); }
                 continue;
             }
             EXPECT_EQ(r.message, core::kInzwischenGeaendert.arg(s.heisst));

@@ -862,8 +862,8 @@ TEST_F(KarteiFenster, InputTypedIntoAPositionTheReBillingPreparedIsNotDroppedSil
             oeffneVomKontakt(7);
             EXPECT_EQ(vorher, "1");
             EXPECT_EQ(fragen, QStringList{contacts::kKarteiVerwerfenFrage});
-            if (!antwort.ja()) EXPECT_EQ(anzahl, "7");
-            if (weg == Weg::Escape) EXPECT_EQ(anzahl, antwort.ja() ? "2" : "7") << "Ja skips to the run's next position";
+            if (!antwort.ja()) { EXPECT_EQ(anzahl, "7"); }
+            if (weg == Weg::Escape) { EXPECT_EQ(anzahl, antwort.ja() ? "2" : "7") << "Ja skips to the run's next position"; }
             EXPECT_TRUE(laeuft);
         }
 }
@@ -1190,7 +1190,7 @@ TEST_F(KarteiFenster, NoPositionIsStoredWithoutAContact) {
         oeffneVomKontakt(7);
         EXPECT_EQ(kontakt, 0);
         EXPECT_EQ(conn().scalar(testsupport::testaufbau("SELECT COUNT(*) FROM VAKO060 WHERE COALESCE(LfdNr_VAKO001,0)<>7")).toInt(), 0);
-        if (!doppelt) EXPECT_EQ(anzahl, "2");   // opening the entry asked before the input went
+        if (!doppelt) { EXPECT_EQ(anzahl, "2"); }   // opening the entry asked before the input went
     }
 }
 

@@ -406,7 +406,7 @@ TEST_F(Kartei, AChangedEntryKeepsWhatAnotherWorkstationWroteMeanwhile) {
         EXPECT_EQ(z.str("Text"), f.text);
         EXPECT_EQ(z.toInt("Ticket_1"), 9);
         EXPECT_EQ(z.isNull("Erledigt"), !f.geschlossen);
-        if (f.geschlossen) EXPECT_EQ(z.dateTime("Erledigt"), geschlossen);
+        if (f.geschlossen) { EXPECT_EQ(z.dateTime("Erledigt"), geschlossen); }
         EXPECT_EQ(z.isNull("VorlageDatum"), f.geschlossen);
         EXPECT_TRUE(z.isNull("ZeitVon"));   // untimed stays untimed
         if (f.gespeichert) continue;

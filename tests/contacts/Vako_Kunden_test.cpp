@@ -381,7 +381,7 @@ TEST_F(Kunden, AReferenceAndTheDeletionOfItsContactTakeTurns) {
         const bool da5 = conn().first("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?", {5}).has_value();
         EXPECT_EQ(da5, fall.speichernZuerst);
         EXPECT_EQ(zeile(9).toInt("Gruppe"), fall.speichernZuerst ? 5 : 0);
-        if (!fall.speichernZuerst) EXPECT_EQ(zweite.message, kReferenzFehlt.arg(5));
+        if (!fall.speichernZuerst) { EXPECT_EQ(zweite.message, kReferenzFehlt.arg(5)); }
         EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO001", true), QStringList{});
     }
     a->connection->close();

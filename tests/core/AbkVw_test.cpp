@@ -626,7 +626,7 @@ TEST_P(KuerzelWettlauf, TheTreeEndsAsASerialOrderLeavesIt) {
         core::haltepunkt = [&](const char* schritt) {
             if (los || qstrcmp(schritt, fall.halt) != 0) return;
             los = true;
-            if (testsupport::usingPostgres()) EXPECT_TRUE(testsupport::wartetAufSperre(conn(), pid, fertig)) << "B never waited for A";
+            if (testsupport::usingPostgres()) { EXPECT_TRUE(testsupport::wartetAufSperre(conn(), pid, fertig)) << "B never waited for A"; }
         };
         const AbkErgebnis erste = tue(va, fall.erster);
         core::haltepunkt = nullptr;

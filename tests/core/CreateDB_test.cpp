@@ -184,7 +184,7 @@ TEST_F(CreateDB, ExistenceTestAndWidening) {
                    "INSERT INTO VAKO014 (LfdNr, Einstellung) SELECT n, t FROM v",
                    {1, text});
     EXPECT_EQ(conn().scalar("SELECT Einstellung FROM VAKO014").toString(), text);
-    if (conn().engine() == db::Engine::PostgreSQL) EXPECT_FALSE(ChangeLaengeFeldInTab(dm(), "VAKO014", "NoSuch", 10));
+    if (conn().engine() == db::Engine::PostgreSQL) { EXPECT_FALSE(ChangeLaengeFeldInTab(dm(), "VAKO014", "NoSuch", 10)); }
     EXPECT_TRUE(msgs_.shown().empty());
 }
 

@@ -49,7 +49,7 @@ TEST(DatumZeit, TypedDates) {
         EXPECT_EQ(!e.gueltig(), f.abgelehnt) << f.getippt;
         EXPECT_EQ(e.datum, f.ergibt) << f.getippt;
         EXPECT_EQ(e.leer, !f.abgelehnt && f.ergibt.isNull()) << f.getippt;
-        if (f.abgelehnt) EXPECT_TRUE(e.fehler.contains(QStringLiteral("kein gültiges Datum"))) << f.getippt;
+        if (f.abgelehnt) { EXPECT_TRUE(e.fehler.contains(QStringLiteral("kein gültiges Datum"))) << f.getippt; }
     }
 }
 
@@ -70,7 +70,7 @@ TEST(DatumZeit, TypedTimes) {
         const core::ZeitEingabe e = core::liesZeit(QString::fromUtf8(f.getippt));
         EXPECT_EQ(!e.gueltig(), f.abgelehnt) << f.getippt;
         EXPECT_EQ(e.zeit, f.ergibt) << f.getippt;
-        if (f.abgelehnt) EXPECT_TRUE(e.fehler.contains(QStringLiteral("keine gültige Uhrzeit"))) << f.getippt;
+        if (f.abgelehnt) { EXPECT_TRUE(e.fehler.contains(QStringLiteral("keine gültige Uhrzeit"))) << f.getippt; }
     }
     EXPECT_EQ(core::uhrzeitText(QTime(8, 0)), "08:00");
     EXPECT_EQ(core::uhrzeitText(QTime()), "");

@@ -56,7 +56,7 @@ TEST(Feldwerte, ValuesAgainstTheirColumns) {
     for (const auto& f : faelle) {
         const auto r = core::wertPasstNicht(f.table, Record{{"LfdNr", 1}, {f.field, f.value}});
         EXPECT_EQ(!r.has_value(), f.passt) << f.table << "." << f.field;
-        if (r) EXPECT_EQ(r->field(), f.field);
+        if (r) { EXPECT_EQ(r->field(), f.field); }
     }
 }
 
@@ -121,8 +121,8 @@ TEST(Feldwerte, MessagesNameTheCaptionNeverTheColumn) {
         const auto r = core::wertPasstNicht(f.table, Record{{f.field, f.value}});
         ASSERT_TRUE(r.has_value()) << f.field;
         EXPECT_EQ(r->field(), f.field);
-        if (f.caption) EXPECT_TRUE(r->message().contains(QString("\"%1\"").arg(QString::fromUtf8(f.caption)))) << r->message().toStdString();
-        if (!QString(f.caption).contains(f.field)) EXPECT_FALSE(r->message().contains(f.field)) << r->message().toStdString();
+        if (f.caption) { EXPECT_TRUE(r->message().contains(QString("\"%1\"").arg(QString::fromUtf8(f.caption)))) << r->message().toStdString(); }
+        if (!QString(f.caption).contains(f.field)) { EXPECT_FALSE(r->message().contains(f.field)) << r->message().toStdString(); }
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(KundenDaten, WhereACustomersRowsLive) {
         dm().GlMandSys = f.mandSys;
         EXPECT_EQ(core::kundenTabelle(dm(), f.tabelle), f.erwartet) << f.ext.toStdString() << " " << f.tabelle.toStdString();
         EXPECT_EQ(core::eigeneKundenDatenbank(dm()), f.ext == eigene.mid(5)) << f.ext.toStdString();
-        if (f.tabelle == "VAKO010") EXPECT_EQ(core::spp::objectTable(dm()), f.erwartet);
+        if (f.tabelle == "VAKO010") { EXPECT_EQ(core::spp::objectTable(dm()), f.erwartet); }
     }
 }
 

@@ -558,7 +558,7 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         for (const char* t : {"DELETE FROM VAKO001", "DELETE FROM VAKO022", "DELETE FROM VAKO030"}) conn().exec(t);
-        if (!f.vorher.isEmpty()) ASSERT_EQ(importiere(f.vorher, f.art).status, S::Beendet);
+        if (!f.vorher.isEmpty()) { ASSERT_EQ(importiere(f.vorher, f.art).status, S::Beendet); }
         EXPECT_EQ(zeilen(f.art), f.zeilenVorher);
         testsupport::writeFile(datei, f.datei);
         if (f.waechst)

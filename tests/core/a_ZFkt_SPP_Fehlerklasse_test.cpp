@@ -66,7 +66,7 @@ TEST_P(RollUp, ClassesOfObjectsAndPlayground) {
                                                  : Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
 
     EXPECT_TRUE(erg.ok);
-    if (!ganzerKunde) EXPECT_EQ(erg.platz, 10);
+    if (!ganzerKunde) { EXPECT_EQ(erg.platz, 10); }
     for (const Obj& o : f.objekte) EXPECT_EQ(fk(o.lfdnr), o.erwartet) << "object " << o.lfdnr;
     EXPECT_EQ(fk(10).value_or(-1), f.platzErwartet);
 }

@@ -380,10 +380,11 @@ TEST_F(ConnectionTest, RowsReadOneByOneStopWhenAskedAndLeaveTheConnectionReady) 
     conn().eachRow(sql, {1}, [&](const Row& r) { return r.str("SuchName") == QString("N%1").arg(++n); });
     EXPECT_EQ(n, 300);
     EXPECT_THROW(conn().eachRow("SELECT Nichtda FROM VAKO001 WHERE LfdNr=?", {1}, [](const Row&) { return true; }), DbError);
-    if (conn().engine() == Engine::PostgreSQL)   // fails after the first rows went out
+    if (conn().engine() == Engine::PostgreSQL) {   // fails after the first rows went out
         EXPECT_THROW(conn().eachRow(testsupport::testaufbau("SELECT LfdNr FROM VAKO001 WHERE LfdNr>=? AND 1/(LfdNr-250) > -10 ORDER BY LfdNr"), {1},
                                     [](const Row&) { return true; }),
                      DbError);
+    }
     EXPECT_THROW(conn().eachRow(sql, {1}, [](const Row&) -> bool { throw std::runtime_error("stop"); }), std::runtime_error);
     EXPECT_EQ(conn().first(sql, {300})->str("SuchName"), "N300");
 }
@@ -756,7 +757,7 @@ TEST_F(ConnectionTest, StatementPlannedPerCallGivesEachCallsRowsAndIsNotKept) {
         EXPECT_EQ(rows.first().toInt("LfdNr"), from);
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM (" + sql + ") g", {QDateTime(QDate(2024, 1, from), QTime(0, 0))}).toInt(), 7 - from);
     }
-    if (conn().engine() == Engine::PostgreSQL) EXPECT_EQ(conn().cachedStatements(), kept);
+    if (conn().engine() == Engine::PostgreSQL) { EXPECT_EQ(conn().cachedStatements(), kept); }
     try {
         conn().select(QString("SELECT ") + kPlanPerCall + "Nichtda FROM VAKO001");
         ADD_FAILURE() << "no error";

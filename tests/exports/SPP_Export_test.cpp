@@ -189,7 +189,7 @@ TEST_F(Uebergabe, ACopyMadeWhileAPlaygroundIsAddedHoldsNoRowWithoutWhatItHangsOn
         QSet<int> nummern;
         for (const db::Row& r : uebergabe("VAKO010")) nummern << r.toInt("LfdNr");
         for (const db::Row& r : uebergabe("VAKO010"))
-            if (r.toInt("ObjektArt") > 1) EXPECT_TRUE(nummern.contains(r.toInt("Gruppe"))) << "object " << r.toInt("LfdNr") << " without its playground";
+            if (r.toInt("ObjektArt") > 1) { EXPECT_TRUE(nummern.contains(r.toInt("Gruppe"))) << "object " << r.toInt("LfdNr") << " without its playground"; }
         for (const db::Row& r : uebergabe("VAKO012"))
             EXPECT_TRUE(nummern.contains(r.toInt("LfdNr_VAKO010"))) << "address " << r.toInt("LfdNr") << " without its playground";
         for (const db::Row& r : uebergabe("VAKO020"))

@@ -291,13 +291,16 @@ TEST_F(Dateiregel, NoRoutineTouchesAFileOutsideItsConfiguredFolder) {
             }
             EXPECT_EQ(inhalt(arbeit_), vorher) << l.was << ": " << r.was;
             EXPECT_EQ(inhalt(aussen_), vorherAussen) << l.was << ": " << r.was;
-            if (name == "notiz.txt" && l.laufwerk)   // a picture delete takes no other file of the folder either
+            if (name == "notiz.txt" && l.laufwerk) {   // a picture delete takes no other file of the folder either
                 for (const char* n : {"R/Pict_DB/notiz.txt", "L/Pict_Lok/notiz.txt"}) EXPECT_TRUE(QFileInfo::exists(dir_.filePath(n))) << r.was << ": " << n;
-            if (l.linkDrin && !r.nimmtJedesBild)   // the link goes, never what it points to: that picture is still in the store, moved or not
+            }
+            if (l.linkDrin && !r.nimmtJedesBild) {   // the link goes, never what it points to: that picture is still in the store, moved or not
                 for (const char* o : {"R/Pict_DB", "L/Pict_Lok"})
                     EXPECT_NE(inhalt(dir_.filePath(o)).find(": bild B020_12_01.jpg"), std::string::npos) << r.was << ": " << o;
-            if (!l.laufwerk && !gesagt.isEmpty())
+            }
+            if (!l.laufwerk && !gesagt.isEmpty()) {
                 EXPECT_TRUE(gesagt.contains("R:\\")) << l.was << ": " << r.was << ": " << gesagt.toStdString();
+            }
         }
     }
 }

@@ -180,7 +180,7 @@ TEST_F(StammFenster, EscapeAsksBeforeTypedInputIsLost) {
             EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Question);
             EXPECT_EQ(msgs_.shown()[0].defaultButton, platform::MsgAnswer::No);
             EXPECT_EQ(f.isVisible(), !antwort.ja());
-            if (!antwort.ja()) EXPECT_EQ(feld->text(), getippt);
+            if (!antwort.ja()) { EXPECT_EQ(feld->text(), getippt); }
         }
     EXPECT_EQ(conn().scalar("SELECT Klasse FROM VAKO033 WHERE LfdNr=?", {10}).toString(), "Schaukel");
     EXPECT_EQ(conn().scalar("SELECT Kurztext FROM VAKO034 WHERE LfdNr=?", {5}).toString(), "Kette");

@@ -228,7 +228,7 @@ TEST_F(ErledigungFenster, ATypedCostEntryIsAskedForBeforeTheWindowCloses) {
         kind<QPushButton>(f, "wwDBNav1Close")->click();
         EXPECT_TRUE(boxes.contains("am aktuellen Kostensatz\r\ndurchgeführten Eingaben VERWERFEN?"));
         EXPECT_EQ(f.isVisible(), !antwort.ja());
-        if (!antwort.ja()) EXPECT_EQ(betrag->text(), "12,50");
+        if (!antwort.ja()) { EXPECT_EQ(betrag->text(), "12,50"); }
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO015").toInt(), 0);
 }

@@ -261,7 +261,7 @@ TEST_F(BefundeArt, SaveChecksRefuseBeforeAnythingIsWritten) {
         const SpeichernPruefung p = artSpeichernPruefung(f.art, f.e);
         EXPECT_EQ(p.fehler, f.fehler) << f.was;
         EXPECT_EQ(p.frage, f.frage) << f.was;
-        if (!f.fehler.isEmpty()) EXPECT_TRUE(speichereArtBefund(dm(), kontext(13), 0, f.art, f.e).isRefused()) << f.was;
+        if (!f.fehler.isEmpty()) { EXPECT_TRUE(speichereArtBefund(dm(), kontext(13), 0, f.art, f.e).isRefused()) << f.was; }
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO020").toInt(), 0);
     EXPECT_TRUE(conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {13})->isNull("LetztDatumHU"));

@@ -690,7 +690,7 @@ TEST_F(BefundEditor, OnlyASavedLockLocksTheObjectOnClosing) {
         }
         kind<QPushButton>(f, "wwNav_Close")->click();
         EXPECT_FALSE(f.isVisible());
-        if (weg != Angesehen) EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
+        if (weg != Angesehen) { EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?")); }
         EXPECT_EQ(conn().scalar("SELECT SperrDatum FROM VAKO010 WHERE LfdNr=?", {11}).isNull(), weg != Gespeichert);
         EXPECT_EQ(zeile(2).str("Kurztext"), weg == Gespeichert ? "Das Objekt wurde GESPERRT" : "Befund 2");
     }

@@ -464,9 +464,9 @@ TEST_F(Befunde, FindingPicturesAreDeletedWhereTheyLieWhicheverCustomerIsActive) 
             routine.rufe(nr);
             const std::string fall = std::string(routine.was) + " in " + lage.liegt.toStdString();
             EXPECT_FALSE(QFileInfo::exists(r.filePath(lage.liegt + "/" + name))) << fall;
-            if (routine.lokal) EXPECT_FALSE(QFileInfo::exists(l.filePath(lage.liegt + "/" + name))) << fall << ": the local copy";
-            if (!lage.weiter.isEmpty() && !routine.alleOrdner) EXPECT_EQ(testsupport::readAll(r.filePath(lage.weiter + "/" + name)), "anderes") << fall;
-            if (const auto z = conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr})) EXPECT_TRUE(z->isNull("BildNummer")) << fall;
+            if (routine.lokal) { EXPECT_FALSE(QFileInfo::exists(l.filePath(lage.liegt + "/" + name))) << fall << ": the local copy"; }
+            if (!lage.weiter.isEmpty() && !routine.alleOrdner) { EXPECT_EQ(testsupport::readAll(r.filePath(lage.weiter + "/" + name)), "anderes") << fall; }
+            if (const auto z = conn().first("SELECT BildNummer FROM VAKO020 WHERE LfdNr=?", {nr})) { EXPECT_TRUE(z->isNull("BildNummer")) << fall; }
         }
     }
     // a picture of the object's customer's folder and a deleted one there, the finding removed for good:

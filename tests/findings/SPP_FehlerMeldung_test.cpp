@@ -258,8 +258,9 @@ TEST_F(FehlerMeldung, ReportDateLocksAChangeFromTheSecondDayBelowLevel99) {
         const MeldungAendern a = meldungAendern(meldung(nr), f.zugriff, kHeute);
         EXPECT_EQ(a.erlaubt, f.erlaubt) << f.tage << " days, level " << f.zugriff;
         EXPECT_EQ(a.warnung.isEmpty(), !f.warnung) << f.tage;
-        if (f.warnung)
+        if (f.warnung) {
             EXPECT_TRUE(a.warnung.contains(QString("(aktuell: '%1')").arg(bericht.toString("dd.MM.yyyy")))) << a.warnung.toStdString();
+        }
     }
 }
 

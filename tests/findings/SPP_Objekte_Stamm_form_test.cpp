@@ -238,7 +238,7 @@ TEST_F(ObjekteStammFenster, TypedInputSurvivesThePagesAndEscapeAsks) {
         testsupport::taste(bez, Qt::Key_Escape);
         EXPECT_TRUE(msgs_.contains("Sollen diese VERWORFEN werden!"));
         EXPECT_EQ(f.isVisible(), !fall.schliesst);
-        if (!fall.schliesst) EXPECT_EQ(bez->text(), "Schaukel rot");
+        if (!fall.schliesst) { EXPECT_EQ(bez->text(), "Schaukel rot"); }
     }
     EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO030 WHERE LfdNr=?", {5}).toString(), "Schaukel");
 }

@@ -311,7 +311,7 @@ TEST_F(MailFenster, UnsavedMailParametersAreAskedForBeforeTheyAreDropped) {
         testsupport::taste(&f, Qt::Key_Escape);
         EXPECT_TRUE(msgs_.contains(QStringLiteral("Sollen die Eingaben zu SMTP verworfen werden?"))) << a.name;
         EXPECT_EQ(f.isVisible(), !a.ja()) << a.name;
-        if (f.isVisible()) EXPECT_EQ(kind<QLineEdit>(f, "EdSHost")->text(), QStringLiteral("smtp.example.org")) << a.name;
+        if (f.isVisible()) { EXPECT_EQ(kind<QLineEdit>(f, "EdSHost")->text(), QStringLiteral("smtp.example.org")) << a.name; }
     }
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Lesen_SMTPPar(dm()).art, QLatin1Char('1'));

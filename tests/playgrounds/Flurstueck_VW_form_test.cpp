@@ -141,7 +141,7 @@ TEST_F(FlurFenster, ClosingWhileANumberIsTypedAsksFirst) {
             else f.close();
             EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kFlurAbbruchFrage});
             EXPECT_EQ(f.isVisible(), !antwort.ja());
-            if (!antwort.ja()) EXPECT_EQ(nr->text(), "47/11");
+            if (!antwort.ja()) { EXPECT_EQ(nr->text(), "47/11"); }
         }
     TFrm_Flurstueck_VW f(dm(), 1, 10, "Spielplatz Mühlenweg", "Schaukel");
     f.show();

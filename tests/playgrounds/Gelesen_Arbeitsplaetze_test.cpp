@@ -216,7 +216,7 @@ TEST_F(GelesenSpeichern, AnObjectsDescriptionKeepsALineAnotherWorkstationWroteMe
             return core::WriteResult::saved();
         });
         EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
-        if (!f.gespeichert) EXPECT_EQ(r.message.toStdString(), core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")).toStdString());
+        if (!f.gespeichert) { EXPECT_EQ(r.message.toStdString(), core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")).toStdString()); }
         const ObjektBeschreibung jetzt = ladeObjektBeschreibung(dm(), 2);
         EXPECT_EQ(jetzt.mass.toStdString(), f.mass);
         EXPECT_EQ(jetzt.reinigungBem.toStdString(), f.bem) << "the other workstation's line stays";

@@ -123,7 +123,7 @@ TEST_F(ObjektKostenFenster, ClosingWithAChangeTypedIntoThePanelAsksFirst) {
             else f.close();
             EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kKostenAbbruchFrage});
             EXPECT_EQ(f.isVisible(), !antwort.ja());
-            if (!antwort.ja()) EXPECT_EQ(jahr->text(), "2031");
+            if (!antwort.ja()) { EXPECT_EQ(jahr->text(), "2031"); }
         }
     TFrm_SPP_ObjektKosten f(dm());
     f.show();

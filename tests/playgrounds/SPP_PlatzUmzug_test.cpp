@@ -210,8 +210,9 @@ TEST_F(PlatzUmzug, ANewObjectDuringAHandOverBelongsToThePlaygroundsNewCustomer) 
                 auto [e, k] = neuesObjekt(platz);
                 k.danach = [&](int) {
                     zweiter = std::thread([&] {
-                        if (const auto ws = arbeitsplatz())
+                        if (const auto ws = arbeitsplatz()) {
                             EXPECT_TRUE(Schreib_Umzug(*ws, platz, QDate(2024, 5, 6), 6).ok());
+                        }
                         fertig = true;
                     });
                     warte();

@@ -178,7 +178,7 @@ TEST_F(SortFenster, EscapeAsksBeforeThePlacingIsLost) {
         ASSERT_EQ(msgs.shown().size(), 1u);
         EXPECT_EQ(msgs.shown()[0].defaultButton, platform::MsgAnswer::No);
         EXPECT_EQ(f.isVisible(), !antwort.ja());
-        if (!antwort.ja()) EXPECT_EQ(kind<QTableWidget>(f, "SGSortiert")->rowCount(), 2);
+        if (!antwort.ja()) { EXPECT_EQ(kind<QTableWidget>(f, "SGSortiert")->rowCount(), 2); }
     }
     EXPECT_EQ(nsort(1), 11);
 }

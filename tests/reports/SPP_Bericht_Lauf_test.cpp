@@ -96,7 +96,7 @@ TEST(DateiUebernehmen, CopiesWhatIsThereAndReportsWhatFailed) {
         ASSERT_TRUE(QFile::link(dir.filePath("aussen/fremd.pdf"), dir.filePath("berichte/") + l.name));
         w = dateiUebernehmen(quelle, ziel, 3, warten);
         EXPECT_EQ(w.isFailed(), l.abgelehnt);
-        if (l.abgelehnt) EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString();
+        if (l.abgelehnt) { EXPECT_TRUE(w.message.contains("berichte")) << w.message.toStdString(); }
         EXPECT_TRUE(QDir(dir.filePath("aussen")).isEmpty());
     }
 
@@ -369,7 +369,7 @@ TEST_F(BerichtsLaufTest, NoReportIsWrittenOutsideTheReportFolder) {
                 EXPECT_TRUE(QFileInfo(s.pdf).canonicalFilePath().startsWith(QFileInfo(laufwerk + "/Berichte").canonicalFilePath() + "/"))
                     << s.pdf.toStdString();
             }
-            if (!l.laufwerk) EXPECT_TRUE(s.fehler.contains("R:\\Berichte")) << s.fehler.toStdString();
+            if (!l.laufwerk) { EXPECT_TRUE(s.fehler.contains("R:\\Berichte")) << s.fehler.toStdString(); }
         }
     }
     QDir::setCurrent(alt);

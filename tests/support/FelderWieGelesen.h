@@ -80,8 +80,9 @@ void pruefe(std::type_identity_t<T>& test, db::Connection& c, const Fenster<T>& 
     const core::Record nachher = core::Record::fromRow(*c.first(lies, {lfdNr}));
     EXPECT_EQ(ohneNullen(nachher.str(f.feld)), ohneNullen(f.wert)) << "the change is saved: " << meldungen().toStdString();
     for (const QString& spalte : vorher.fields())
-        if (spalte.compare(QLatin1String(f.feld), Qt::CaseInsensitive) != 0 && !f.vomProgramm.contains(spalte, Qt::CaseInsensitive))
+        if (spalte.compare(QLatin1String(f.feld), Qt::CaseInsensitive) != 0 && !f.vomProgramm.contains(spalte, Qt::CaseInsensitive)) {
             EXPECT_EQ(roh(nachher.value(spalte)), roh(vorher.value(spalte))) << spalte.toStdString();
+        }
 }
 
 } // namespace testsupport::felder

@@ -64,7 +64,7 @@ inline void pruefeGeleseneSpeicherung(const GelesenFall& f, db::Connection& c, c
         EXPECT_TRUE(w.ok()) << w.message.toStdString();
         EXPECT_EQ(feld(f.fensterAendert), "zuletzt");
         EXPECT_EQ(feld(f.andererAendert), "vom anderen");
-        if (f.wieGezeigt) EXPECT_EQ(feld(f.wieGezeigt), f.gespeichert);
+        if (f.wieGezeigt) { EXPECT_EQ(feld(f.wieGezeigt), f.gespeichert); }
     }
     if (f.loeschen) {
         const GeleseneSpeicherung speichern = f.lesen(dm);

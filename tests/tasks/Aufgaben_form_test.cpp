@@ -638,7 +638,7 @@ TEST(AufgabenEditorRegeln, DueDateProposedWhileTypingFollowsTheFindingsClass) {
         ASSERT_TRUE(v) << f.klasse;
         EXPECT_EQ(v->termin, f.termin) << f.klasse;
         EXPECT_EQ(v->warnung, f.warnung) << f.klasse;
-        if (f.warnung) EXPECT_EQ(v->vorlage, heute.addDays(8));
+        if (f.warnung) { EXPECT_EQ(v->vorlage, heute.addDays(8)); }
     }
     EXPECT_FALSE(kurztextTermin({7, 1, heute}, heute));
     EXPECT_EQ(auftragnehmerSuchtext("Meier-Bau GmbH"), "Meier");

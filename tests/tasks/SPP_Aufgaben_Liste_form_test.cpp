@@ -166,7 +166,7 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
         EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(), f.liste ? 2 : 1) << "the report's row stays";
         EXPECT_EQ(listen().isEmpty(), !f.liste);
         EXPECT_EQ(gebuchtInsgesamt(), f.gebucht);
-        if (f.gebucht > 0) EXPECT_EQ(gebucht(lauf.nummer).size(), f.gebucht);
+        if (f.gebucht > 0) { EXPECT_EQ(gebucht(lauf.nummer).size(), f.gebucht); }
     }
     EXPECT_TRUE(msgs_.contains("KEINE der Selektion entsprechenden Datensätz gefunden!"));
 }
