@@ -188,7 +188,16 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
 
 // A move the order's status locks below kStufeAbgeschlossen goes on only while the caller's level as stored
 // now reaches it (the window allowed it from the log-in level); his staff row is taken last, before the commit.
+// The status is the one stored now, the order's row held since auftragSperren: an order closed on another
+// workstation after the window read it takes no more moves.
 WriteResult AtrInhalt::stufeFuer(Bewegung b) {
+    db::Connection& c = dm_.db();
+    const QString jetzt = c.scalar(QStringLiteral("SELECT Status FROM ") + db::Resolver(c).table(QStringLiteral("VAKO061")) +
+                                       QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr"),
+                                   {k_.atrNrS})
+                              .toString()
+                              .trimmed();
+    status_ = jetzt.isEmpty() ? QChar() : jetzt.at(0);
     const QString gesperrt = bewegungGesperrt(b, status_, 0, k_.atrNrS);
     if (gesperrt.isEmpty() || core::stufeVerweigert(dm_, QStringLiteral("Abgeschlossene Aufträge ändern"), kStufeAbgeschlossen).isEmpty())
         return WriteResult::saved();

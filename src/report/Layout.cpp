@@ -12,7 +12,7 @@
 namespace report {
 
 // named, not anonymous: the layout engine (a friend of the report classes) holds these as members
-namespace layout {
+namespace layout_detail {
 
 constexpr qreal kEps = 0.01;            // mm
 constexpr qreal kMaxPictureDpi = 200;   // pictures are kept no finer than this for their box
@@ -60,9 +60,9 @@ void translate(DrawItem& d, qreal dx, qreal dy) {
     d.line.translate(dx, dy);
 }
 
-} // namespace layout
+} // namespace layout_detail
 
-using namespace layout;
+using namespace layout_detail;
 
 class LayoutEngine {
 public:

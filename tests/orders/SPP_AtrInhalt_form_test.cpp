@@ -123,6 +123,35 @@ TEST_F(InhaltFenster, AFinishedOrderMovesOnlyForTheHighestLevel) {
     EXPECT_EQ(zeilen("2024-00008"), 3);
 }
 
+// Closed on another workstation after the window read the order: a move is refused at its write, nothing
+// written; left open, the same move goes.
+TEST_F(InhaltFenster, AnOrderClosedMeanwhileTakesNoMoreMoves) {
+    for (const bool entfernen : {false, true})
+        for (const bool geschlossen : {true, false}) {
+            SCOPED_TRACE(std::string(entfernen ? "removal" : "addition") + (geschlossen ? ", closed meanwhile" : ", left open"));
+            conn().execute("DELETE FROM VAKO051");
+            conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {QStringLiteral("1 Aktiv"), 7});
+            TFrm_SPP_AtrInhalt f(dm(), 3, 2024, 0, 7, 1, 1, 3, {}, kAuftrag, "Hauptuntersuchung");
+            if (entfernen) {
+                msgs_.answerNext(platform::MsgAnswer::Yes);
+                kind<QPushButton>(f, "BtnAlleHinzu")->click();
+            }
+            const int vorher = zeilen();
+            ASSERT_EQ(vorher, entfernen ? 5 : 0);
+            if (geschlossen) conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {QStringLiteral("2 Beendet"), 7});
+            msgs_.clear();
+            auto* baum = kind<InhaltTree>(f, entfernen ? "ATV_Ziel" : "ATV_Quelle");
+            doppelklick(baum, baum->topLevelItem(0));
+            if (geschlossen) {
+                EXPECT_EQ(zeilen(), vorher);
+                EXPECT_TRUE(msgs_.contains("ABGESCHLOSSEN")) << msgs_.texts().join("|").toStdString();
+            } else {
+                EXPECT_NE(zeilen(), vorher);
+                EXPECT_FALSE(msgs_.contains("ABGESCHLOSSEN"));
+            }
+        }
+}
+
 TEST_F(InhaltFenster, AFollowUpOrderOpensWithItsPredecessorsContent) {
     {
         TFrm_SPP_AtrInhalt f(dm(), 3, 2024, 0, 7, 1, 1, 3, {}, kAuftrag, "Hauptuntersuchung");
