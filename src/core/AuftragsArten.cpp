@@ -56,6 +56,7 @@ QHash<QString, Abstand> standardAbstaende(TDataModule01& dm) {
 
 bool auftragsArtSperren(db::Connection& c, int artLfdNr) {
     if (artLfdNr <= 0) return false;
+    if (artLfdNr < 3) return true;   // the basic kinds, which no deletion takes
     db::Conditions w(c.dialect());
     w.equalsCI(QStringLiteral("SA"), QStringLiteral("FI"))
         .equalsCI(QStringLiteral("Abk"), QStringLiteral("AUFTRAGSART"))

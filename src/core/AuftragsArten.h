@@ -39,7 +39,7 @@ inline QString abstandSchluessel(const QString& artLfdNr, const QString& artNr) 
 // first, inside its transaction, and writes only while the kind is there: a deletion on another workstation
 // either came first (the kind is gone, the writer refuses) or waits and then finds the row it must not leave
 // behind. The rows of the code list (family "AUFTRAGSART") with that ArtLfdNr, locked; false when there is
-// none. Throws db::DbError.
+// none. The basic kinds 1 and 2 are never deleted: true for them without a lock. Throws db::DbError.
 bool auftragsArtSperren(db::Connection& c, int artLfdNr);
 // The refusal of a writer whose order kind was deleted meanwhile.
 QString auftragsArtGeloescht(const QString& name, int artLfdNr);

@@ -3,6 +3,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "findings/AtrArt2Objekt.h"
+#include "orders/vako_AtrVw.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -59,6 +60,19 @@ protected:
         z.objekte = {2, 3};
         z.art = {"Routine-Kontrolle", "SPP-RK", artLfdNr, {}, {}};
         return findings::AtrArt2Objekt(ws).zuordnen(z, QDateTime::currentDateTime()).write;
+    }
+    static core::WriteResult auftrag(core::TDataModule01& ws, int artLfdNr) {
+        orders::Auftrag a;
+        a.atrDatum = a.startDatum = QDate(2026, 3, 2);
+        a.endDatumPlan = a.startDatum.addDays(3);
+        a.status = "1 Aktiv";
+        a.atrArt = "Routine-Kontrolle";
+        a.atrKat = "SPP-RK";
+        a.atrArtKz = QString::number(artLfdNr);
+        a.bezeichnung = "Kontrolle Nord";
+        a.ausfuehrender = "3";
+        a.ausfName = "Meier, Eva";
+        return orders::speichern(ws, a, QDate(2026, 3, 1));
     }
     int plaene(int artLfdNr) { return conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE PruefLfdNr=?", {artLfdNr}).toInt(); }
     bool da(int lfdNr) { return conn().first("SELECT LfdNr FROM VAKO058 WHERE LfdNr=?", {lfdNr}).has_value(); }
@@ -126,11 +140,11 @@ TEST_F(AuftragsArten, AKindStillNamedIsNotDeletedAndTheNextNewKindAdoptsNothing)
     }
 }
 
-// A schedule entry written on one workstation and the kind's deletion on another, the first holding its
+// A schedule entry (or an order) written on one workstation and the kind's deletion on another, the first holding its
 // transaction open at its step: the end is a serial order. Entry first: the deletion waits and is refused.
 // Deletion first: the entry waits and is refused with nothing written. The control deletes kind 3 while
 // kind 4 is written.
-enum class Schreiber { Seite, Zuordnung };
+enum class Schreiber { Seite, Zuordnung, Auftrag };
 
 struct ArtFall {
     const char* name;
@@ -149,15 +163,22 @@ TEST_P(ArtWettlauf, AnEntryNeverNamesADeletedKind) {
     ASSERT_TRUE(a);
     const int kind = fall.geloeschteArt == 4 ? 12 : 11;
     const auto schreiben = [&](core::TDataModule01& ws) {
-        return fall.schreiber == Schreiber::Seite ? planSchreiben(ws, 2, 4) : zuordnen(ws, 4);
+        switch (fall.schreiber) {
+        case Schreiber::Seite: return planSchreiben(ws, 2, 4);
+        case Schreiber::Zuordnung: return zuordnen(ws, 4);
+        case Schreiber::Auftrag: return auftrag(ws, 4);
+        }
+        return core::WriteResult::failed("?");
     };
     const auto loeschenB = [&](core::TDataModule01& ws) { return loeschen(ws, kind); };
     testsupport::ZweiterArbeitsplatz b(conn(), conn().params(),
                                        fall.loeschenZuerst ? std::function<core::WriteResult(core::TDataModule01&)>(schreiben)
                                                            : std::function<core::WriteResult(core::TDataModule01&)>(loeschenB));
     const bool wartet = fall.geloeschteArt == 4;
-    const char* halt = fall.loeschenZuerst ? "abk.geloescht"
-                                           : (fall.schreiber == Schreiber::Seite ? "pruefart.geschrieben" : "artzuordnung.geschrieben");
+    const char* halt = fall.loeschenZuerst                        ? "abk.geloescht"
+                       : fall.schreiber == Schreiber::Seite     ? "pruefart.geschrieben"
+                       : fall.schreiber == Schreiber::Zuordnung ? "artzuordnung.geschrieben"
+                                                                : "auftrag.gespeichert";
     // the control needs no lock of the first on PostgreSQL; SQLite's write transaction waits for the first anyway
     using W = testsupport::ZweiterArbeitsplatz::Warten;
     b.startetBei(halt, wartet || !testsupport::usingPostgres() ? W::AufSperre : W::BisZumEnde);
@@ -165,20 +186,23 @@ TEST_P(ArtWettlauf, AnEntryNeverNamesADeletedKind) {
     const core::WriteResult zweite = b.ende();
     ASSERT_TRUE(b.gestartet());
     ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
-    const int eintraege = fall.schreiber == Schreiber::Seite ? 1 : 2;
+    const int eintraege = fall.schreiber == Schreiber::Zuordnung ? 2 : 1;
+    const auto benannt = [&] {
+        return fall.schreiber == Schreiber::Auftrag ? conn().scalar("SELECT COUNT(*) FROM VAKO061 WHERE AtrArtKz=?", {4}).toInt() : plaene(4);
+    };
     if (!wartet) {
         EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
         EXPECT_FALSE(da(kind));
-        EXPECT_EQ(plaene(4), eintraege);
+        EXPECT_EQ(benannt(), eintraege);
     } else if (fall.loeschenZuerst) {
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         EXPECT_TRUE(zweite.message.contains("\"Routine-Kontrolle\" (Art-Nr 4) wurde inzwischen an einem anderen Arbeitsplatz gelöscht"))
             << zweite.message.toStdString();
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017").toInt(), 0) << "an entry names the deleted kind";
+        EXPECT_EQ(benannt(), 0) << "an entry names the deleted kind";
     } else {
         EXPECT_TRUE(zweite.isRefused()) << zweite.message.toStdString();
         EXPECT_TRUE(da(kind)) << "the kind named meanwhile was deleted";
-        EXPECT_EQ(plaene(4), eintraege);
+        EXPECT_EQ(benannt(), eintraege);
     }
     a->connection->close();
 }
@@ -188,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ArtFall{"SeiteDannLoeschen", false, Schreiber::Seite, 4}, ArtFall{"LoeschenDannSeite", true, Schreiber::Seite, 4},
                       ArtFall{"ZuordnungDannLoeschen", false, Schreiber::Zuordnung, 4},
                       ArtFall{"LoeschenDannZuordnung", true, Schreiber::Zuordnung, 4},
+                      ArtFall{"AuftragDannLoeschen", false, Schreiber::Auftrag, 4}, ArtFall{"LoeschenDannAuftrag", true, Schreiber::Auftrag, 4},
                       ArtFall{"KontrolleAndereArtGeloescht", true, Schreiber::Seite, 3}),
     [](const ::testing::TestParamInfo<ArtFall>& i) { return std::string(i.param.name); });
 
