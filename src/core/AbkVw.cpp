@@ -119,6 +119,50 @@ AbkBaum abkBaum(db::Connection& c) {
     return b;
 }
 
+// A row of the order kinds' family (its head too), whichever way the editor was opened.
+bool auftragsArtZeile(const Kuerzel& k) { return same(k.SA, QStringLiteral("FI")) && same(k.Abk, kAuftragsart); }
+
+QString anzahlText(int n, const QString& eins, const QString& mehr) { return QString::number(n) + QLatin1Char(' ') + (n == 1 ? eins : mehr); }
+
+// Schedule entries (deleted ones too: they can be taken back) and orders name an order kind by its number; a
+// kind still named is not deleted, or the next new kind would take its number and what names it. Decided
+// after the kinds' rows are locked, which every writer of such a number takes first (auftragsArtSperren): a
+// write under way is committed and counted here, a later one finds the kind gone.
+std::optional<AbkErgebnis> artenVerwendet(db::Connection& c, const QHash<int, Kuerzel>& zeilen, const QList<int>& ids) {
+    QList<int> arten;
+    for (const int id : ids)
+        if (const Kuerzel& k = zeilen[id]; auftragsArtZeile(k) && k.ArtLfdNr > 0) arten << id;
+    if (arten.isEmpty()) return std::nullopt;
+    db::Conditions w(c.dialect());
+    w.in(QStringLiteral("LfdNr"), arten);
+    c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(), w.binds());
+    core::halt("abk.artenGesperrt");
+    const db::Resolver r(c);
+    QSet<int> gezaehlt;
+    for (const int id : arten) {
+        const Kuerzel& k = zeilen[id];
+        if (gezaehlt.contains(k.ArtLfdNr)) continue;
+        gezaehlt.insert(k.ArtLfdNr);
+        // another row of the family with the number stays: what names the number keeps its kind
+        bool bleibt = false;
+        for (const Kuerzel& z : zeilen)
+            if (!ids.contains(z.LfdNr) && auftragsArtZeile(z) && z.ArtLfdNr == k.ArtLfdNr) bleibt = true;
+        if (bleibt) continue;
+        const int plaene = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + r.table(QStringLiteral("VAKO017")) + QStringLiteral(" WHERE PruefLfdNr=?"),
+                                    {k.ArtLfdNr}).toInt();
+        const int auftraege = c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + r.table(QStringLiteral("VAKO061")) + QStringLiteral(" WHERE AtrArtKz=?"),
+                                       {k.ArtLfdNr}).toInt();
+        if (plaene == 0 && auftraege == 0) continue;
+        QStringList wer;
+        if (plaene > 0) wer << anzahlText(plaene, QStringLiteral("Prüfarten-Eintrag von Objekten"), QStringLiteral("Prüfarten-Einträgen von Objekten"));
+        if (auftraege > 0) wer << anzahlText(auftraege, QStringLiteral("Auftrag"), QStringLiteral("Aufträgen"));
+        return abgelehnt(QStringLiteral("ACHTUNG\r\n\r\nDie Auftrags-Art \"") + k.Bezeichnung.trimmed() + QStringLiteral("\" (Art-Nr ") +
+                         QString::number(k.ArtLfdNr) + QStringLiteral(") wird noch von ") + wer.join(QStringLiteral(" und ")) +
+                         QStringLiteral(" verwendet (gelöschte mitgezählt).\r\nSie kann deshalb nicht gelöscht werden; es wurde nichts gelöscht."));
+    }
+    return std::nullopt;
+}
+
 QString geloeschtMeldung(const QString& titel) {
     return QStringLiteral("Hinweis\r\n\r\nDer Eintrag \"") + titel + QStringLiteral("\" wurde inzwischen gelöscht.");
 }
@@ -374,6 +418,8 @@ QString AbkVw::aenderungsWarnung(const Kuerzel& k) {
     return {};
 }
 
+// Above every number of the family, wherever its rows hang: a kind moved out of the head's group still names its
+// number, and so does what names the kind.
 int AbkVw::naechsteArtLfdNr() {
     MaxWertArgs a;
     a.strTabName = kVako058;
@@ -485,12 +531,7 @@ int AbkVw::einfuegen(const Kuerzel& k) {
         // Every row of VAKO058 is inserted under the lock of its running number: taken before counting,
         // no other workstation adds an order kind between the count and the insert.
         highestNumber(dm_.db(), series::lfdNr, {}, db::Resolver(dm_.db()).table(kVako058));
-        MaxWertArgs a;
-        a.strTabName = kVako058;
-        a.u_feld = QStringLiteral("ArtLfdNr");
-        a.i_max = 31;
-        a.u_zusatz = {{QStringLiteral("Gruppe"), MaxCondition::Op::Eq, gruppe}};
-        artLfdNr = GetMaxWert(dm_.db(), a) + 1;
+        artLfdNr = naechsteArtLfdNr();
         if (artLfdNr > 30) return -1;
     }
     Record rec{{QStringLiteral("Mandant"), dm_.GlMandant.trimmed().toInt()},
@@ -603,7 +644,8 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
 }
 
 std::optional<AbkErgebnis> AbkVw::loeschSperre(const Kuerzel& k) {
-    if (art_ == AbkArt::Auftragsarten && k.ArtLfdNr < 3) return abgelehnt(abkGrundArtWarnung(k.Kurztext));
+    // by the row, not by how the editor was opened: a node deleted with its sub-entries may take order kinds along
+    if (auftragsArtZeile(k) && k.ArtLfdNr < 3) return abgelehnt(abkGrundArtWarnung(k.Kurztext));
     if (!darfLoeschen(k)) return abgelehnt(kNichtLoeschbar);
     // The program's own warning says an entry kind in use must not be deleted; so it is not.
     if (art_ == AbkArt::Eingabearten && Verwendung(k.Abk) > 0) return abgelehnt(abkVerwendetWarnung(k.Abk));
@@ -640,6 +682,7 @@ AbkErgebnis AbkVw::Loeschen(int lfdNr, bool mitUntereintraegenLoeschen) {
                 if (!ids.contains(kind)) ids << kind;   // a ring below ends at an entry taken already
         for (const int id : ids)
             if (auto refused = loeschSperre(zeilen.value(id))) return *refused;
+        if (auto refused = artenVerwendet(c, zeilen, ids)) return *refused;
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr"), ids);
         c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds());

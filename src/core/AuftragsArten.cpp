@@ -54,4 +54,22 @@ QHash<QString, Abstand> standardAbstaende(TDataModule01& dm) {
     return out;
 }
 
+bool auftragsArtSperren(db::Connection& c, int artLfdNr) {
+    if (artLfdNr <= 0) return false;
+    if (artLfdNr < 3) return true;   // the basic kinds, which no deletion takes
+    db::Conditions w(c.dialect());
+    w.equalsCI(QStringLiteral("SA"), QStringLiteral("FI"))
+        .equalsCI(QStringLiteral("Abk"), QStringLiteral("AUFTRAGSART"))
+        .equals(QStringLiteral("ArtLfdNr"), artLfdNr);
+    return !c.select(QStringLiteral("SELECT LfdNr FROM VAKO058") + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
+                     w.binds())
+                .isEmpty();
+}
+
+QString auftragsArtGeloescht(const QString& name, int artLfdNr) {
+    return QStringLiteral("ACHTUNG\r\n\r\nDie Auftrags-Art \"") + name.trimmed() + QStringLiteral("\" (Art-Nr ") + QString::number(artLfdNr) +
+           QStringLiteral(") wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\n"
+                          "Es wird nichts gespeichert. Bitte wählen Sie die Auftrags-Art neu!");
+}
+
 } // namespace core

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <optional>
 
+namespace db { class Connection; }
+
 // What the lists of order kinds for objects (code list family "AUFTRAGSART", keys beginning with "S")
 // need beyond the pick list: the hint while there is none, and each kind's standard interval.
 namespace core {
@@ -32,5 +34,14 @@ QHash<QString, Abstand> standardAbstaende(TDataModule01& dm);
 inline QString abstandSchluessel(const QString& artLfdNr, const QString& artNr) {
     return artLfdNr.trimmed() + QLatin1Char('|') + artNr;
 }
+
+// Whatever stores an order kind's number (an inspection schedule entry's PruefLfdNr) takes the kind's rows
+// first, inside its transaction, and writes only while the kind is there: a deletion on another workstation
+// either came first (the kind is gone, the writer refuses) or waits and then finds the row it must not leave
+// behind. The rows of the code list (family "AUFTRAGSART") with that ArtLfdNr, locked; false when there is
+// none. The basic kinds 1 and 2 are never deleted: true for them without a lock. Throws db::DbError.
+bool auftragsArtSperren(db::Connection& c, int artLfdNr);
+// The refusal of a writer whose order kind was deleted meanwhile.
+QString auftragsArtGeloescht(const QString& name, int artLfdNr);
 
 } // namespace core

@@ -101,8 +101,11 @@ Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64
         t.where += QStringLiteral(" AND LfdNr<>?");
         t.binds << lfdNr;
     }
+    // Only a customer's own rows (objects, findings, ...) are named by that customer's rows alone. A row of a
+    // shared table (a class, an account, a contact) is named by rows of every customer: articles, documents
+    // and record-card entries of other customers too.
     const db::TableDef* def = vakoTable(v.tabelle);
-    if (dm.GlMandSys > 0 && !isPerCustomerTable(v.tabelle) && def && def->column(QStringLiteral("LfdNr_VAKO001")) &&
+    if (dm.GlMandSys > 0 && isPerCustomerTable(ziel) && !isPerCustomerTable(v.tabelle) && def && def->column(QStringLiteral("LfdNr_VAKO001")) &&
         v.spalte.compare(QLatin1String("LfdNr_VAKO001"), Qt::CaseInsensitive) != 0) {
         t.where += QStringLiteral(" AND LfdNr_VAKO001=?");
         t.binds << dm.GlLfdNr001;

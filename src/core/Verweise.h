@@ -44,7 +44,8 @@ using Folgen = QHash<QString, Folge>;   // by holding table (base name, upper ca
 // for links of the Sperrt tables (a tree's own rows: other rows than lfdNr itself); when one exists
 // nothing is changed and its "table.column" is returned. Otherwise deletes or empties the links and
 // returns an empty string. A holding table without a rule throws db::DbError: every new link must be
-// decided. In tenant mode the shared tables are touched for the active customer only.
+// decided. In tenant mode the links to a customer's own row (a per-customer table's) are looked for among the
+// active customer's rows of the shared tables; the links to a shared table's row among every customer's.
 QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen);
 
 } // namespace core

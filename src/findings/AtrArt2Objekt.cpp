@@ -4,6 +4,7 @@
 #include "core/AnzeigeText.h"
 #include "core/AuftragsArten.h"
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
@@ -127,6 +128,10 @@ ZuordnungsErgebnis AtrArt2Objekt::zuordnen(const ArtZuordnung& z, const QDateTim
         db::Connection& c = dm_.db();
         // the same in every entry: a value its column cannot hold stops the run before anything is sent
         core::pruefeWerte(kPlan, core::Record{{"PruefArtKZ", kz}, {"PruefArt", z.art.name}, {"Einheit", z.einheit}, {"ErstKenn", dm_.GlNKz}});
+        db::Transaction tx(c);
+        // the kind's rows first, held until the commit: a kind deleted meanwhile is named by no entry, and its
+        // deletion waits and then counts the entries written here
+        if (!core::auftragsArtSperren(c, art)) return core::WriteResult::refused(core::auftragsArtGeloescht(z.art.name, art));
         core::withNextLfdNr(c, kPlan, [&](int next) {
             // the objects and playgrounds the entries name held until the commit: a deletion waits and then
             // takes the entries along
@@ -164,6 +169,8 @@ ZuordnungsErgebnis AtrArt2Objekt::zuordnen(const ArtZuordnung& z, const QDateTim
                     QStringLiteral(" AND o.ObjektArt>1 AND NOT EXISTS (SELECT 1 FROM VAKO017 s WHERE s.LfdNr_VAKO010=o.LfdNr AND s.PruefLfdNr=?)"),
                 binds);
         });
+        core::halt("artzuordnung.geschrieben");
+        tx.commit();
         return core::WriteResult::saved();
     });
     if (e.write.isFailed()) e.write.message = kSchreibArtFehler;

@@ -1,4 +1,6 @@
 #include "orders/vako_AtrVw.h"
+
+#include "core/AuftragsArten.h"
 #include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
@@ -329,11 +331,17 @@ Speichern speichern(core::TDataModule01& dm, Auftrag& a, const QDate& heute) {
                 wieGelesen << QStringLiteral("Ausf_Name1") << QStringLiteral("Ausf_Name2") << QStringLiteral("LfdNr_VAKO005");
             core::wieGelesenLassen(rec, gelesen, wieGelesen);
         }
+        // a kind named anew is held until the commit: one deleted meanwhile is not named, and its deletion waits
+        const int art = rec.value(QStringLiteral("AtrArtKz")).toInt();
+        if (art > 0 && (neu || gelesen.leer() || gelesen.werte.value(QStringLiteral("AtrArtKz")).toInt() != art) &&
+            !core::auftragsArtSperren(c, art))
+            return ablehnen(core::auftragsArtGeloescht(a.atrArt, art), QStringLiteral("AtrArtKz"));
         const core::WriteResult r = neu ? core::postRow(dm, kTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kTabelle, rec, gelesen);
         if (!r.ok()) {
             static_cast<core::WriteResult&>(erg) = r;
             return erg;
         }
+        core::halt("auftrag.gespeichert");
         t.commit();
         erg.key = neu ? rec.value(QStringLiteral("LfdNr")).toLongLong() : a.lfdNr;
     } catch (const db::DbError& e) {

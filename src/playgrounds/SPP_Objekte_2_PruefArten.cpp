@@ -10,6 +10,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
 #include "core/FeldWert.h"
+#include "core/Haltepunkt.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -170,14 +171,21 @@ core::WriteResult speicherePruefArt(core::TDataModule01& dm, const ObjektBezug& 
         // a field the user left as it showed goes back as read, whatever the widget made of it
         core::wieGelesenLassen(rec, e.gelesen, e.wieBeimLesen);
     }
+    // the kind is held when its number is written: new rows, and a row given another kind
+    const bool artGeschrieben = !nummer.isNull() && nummer.toInt() > 0 &&
+                                (neu || e.gelesen.leer() || e.gelesen.werte.value(QStringLiteral("PruefLfdNr")).toInt() != nummer.toInt());
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
+        // the kind's rows held until the commit: one deleted meanwhile is not named, and its deletion waits
+        if (artGeschrieben && !core::auftragsArtSperren(dm.db(), nummer.toInt()))
+            return core::WriteResult::refused(core::auftragsArtGeloescht(e.titel, nummer.toInt()), QStringLiteral("PruefLfdNr"));
         // Changing a row to a kind the record has in another row is refused like a second new row.
         if ((!nummer.isNull() || !kz.isEmpty()) && SQL_VAKO017_PrfArt(dm, bezug.lfdNr, nummer.toInt(), kz, neu ? 0 : lfdNr) > 0)
             return core::WriteResult::refused(pruefArtDoppelt(e.artCode.trimmed(), e.titel), QStringLiteral("PruefLfdNr"));
         core::GelesenerSatz gelesen = e.gelesen;
         const core::WriteResult r =
             neu ? core::postRow(dm, kPruefArtenTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kPruefArtenTabelle, rec, gelesen);
+        core::halt("pruefart.geschrieben");
         if (r.ok()) tx.commit();
         return r;
     });

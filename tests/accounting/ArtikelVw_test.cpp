@@ -1,6 +1,7 @@
 #include "accounting/ArtikelVw.h"
 
 #include "core/DataModule.h"
+#include "core/a_VAKO_Lookups.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
@@ -202,6 +203,34 @@ TEST_F(Artikel, AGroupClassDeletedMeanwhileIsNeverNamed) {
         EXPECT_EQ(artikel[0].value("Gruppe").isNull() ? 0 : artikel[0].toInt("Gruppe"), f.loeschen ? 0 : 7);
         EXPECT_EQ(artikel[0].str("ArtGruppe"), "SCHAUKELN");   // the name it copied stays
     }
+}
+
+// Tenant mode: articles are one list for every customer, each carrying the customer it was made for. A class
+// deleted while customer 5 is active lets go of the group of every article naming it, whoever it was made for;
+// a contact named as manufacturer by another customer's article is not deleted.
+TEST_F(Artikel, InTenantModeADeletionReachesTheArticlesOfEveryCustomer) {
+    dm().GlMandSys = 1;
+    dm().GlLfdNr001 = 5;
+    core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 30}, {"Name1", "Hersteller GmbH"}});
+    for (const int kunde : {5, 8, 0}) {
+        const Record a{{"ArtNr", "S-" + QString::number(kunde)}, {"Text", "Schaukel"}, {"USTKz", "1"}, {"ArtGruppe", "SCHAUKELN"}, {"Gruppe", 7},
+                       {"LfdNr_VAKO001_HL", kunde == 8 ? 30 : 0}};
+        const core::WriteResult w = speichereArtikel(dm(), a, kunde);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+    }
+    ASSERT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr_VAKO001) FROM VAKO046 WHERE Gruppe=?", {7}).toInt(), 3);
+
+    const core::WriteResult kontakt = core::kontaktLoeschen(dm(), 30);
+    EXPECT_TRUE(kontakt.isRefused()) << kontakt.message.toStdString();
+    EXPECT_TRUE(conn().first("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?", {30}).has_value()) << "the manufacturer of customer 8's article was deleted";
+
+    findings::KatalogSchreiber k(dm());
+    const core::WriteResult klasse = k.klasseLoeschen(k.klassenLoeschung(7, true, "SCHAUKELN"));
+    ASSERT_TRUE(klasse.ok()) << klasse.message.toStdString();
+    for (const db::Row& a : aktiv())
+        EXPECT_TRUE(a.isNull("Gruppe")) << "the article of customer " << a.toInt("LfdNr_VAKO001") << " still names the deleted class";
+    EXPECT_EQ(aktiv().size(), 3u);
 }
 
 TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {

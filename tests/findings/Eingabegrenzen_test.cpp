@@ -65,6 +65,9 @@ public:
                                                      {"Prf_Datum", kJetzt}});
         core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"Kurztext", "Kette"}});
         core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2024-00001"}});
+        // the order kind the inspection rows name
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 4}});
     }
     void zeile010(int lfdNr, int gruppe, int art, const QString& name, int oGruppe) {
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"oGruppe", oGruppe},

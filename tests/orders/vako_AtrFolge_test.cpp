@@ -33,6 +33,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        // the order kind the orders name: an order is saved only while its kind is there
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
         // two playgrounds, the first with two objects, the second with one
         objekt(100, 100, 1, "Stadtpark");
         objekt(101, 100, 2, "Schaukel");

@@ -25,6 +25,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        // the order kind the orders name: an order is saved only while its kind is there
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
         db::Resolver res(conn());
         const QString name = uniqueName("VAKO");
         res.createDatabase(name);

@@ -23,6 +23,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        // the order kind the orders name: an order is saved only while its kind is there
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
         dm().GlLfdNr001 = 7;   // the active customer is another than the order's client
         a.lfdNr = 500;
         a.atrNrS = "2024-00017-42";

@@ -35,6 +35,13 @@ Auftrag eingabe(const QDate& start) {
 
 class Auftraege : public testsupport::VakoDbTest {
 protected:
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        // the order kind the orders name: an order is saved only while its kind is there
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
+    }
     Speichern neu(const QDate& start, int kunde = 0) {
         Auftrag a = eingabe(start);
         a.lfdnrAnag = kunde;

@@ -33,6 +33,11 @@ protected:
         platz.lfdNr = platz.platz = 1;
         platz.objektArt = 1;
         platz.objektId = "SP-1";
+        // the order kinds the rows name: a row is written only while its kind is there
+        core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 900}, {"Gruppe", 900}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
+        for (const int nr : {3, 4, 5})
+            core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 900 + nr}, {"Gruppe", 900}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                         {"Bezeichnung", "Art " + QString::number(nr)}, {"ArtLfdNr", nr}});
     }
     static PruefArtEingabe art(const QString& code, int nummer, const QString& titel = "Hauptuntersuchung") {
         PruefArtEingabe e;
@@ -61,6 +66,7 @@ TEST_F(PruefArten, PickListHoldsTheOrderKindsBeginningWithSInTheirNumbersOrder) 
         core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"ArtNr", artNr}, {"Bezeichnung", bez}, {"ArtLfdNr", nr}});
     };
+    conn().execute("DELETE FROM VAKO058");
     kind(10, 10, "S", "AUFTRAGSART", 0);   // the family's heading row, named as the family
     kind(11, 10, "SPP-RK", "Routine-Kontrolle", 5);
     kind(12, 10, "SPP-HU", "Hauptuntersuchung", 3);
@@ -242,6 +248,30 @@ TEST_F(PruefArten, ADeletedRowStaysListedAndASaveWithTheUndoRestoresIt) {
     ASSERT_TRUE(speicherePruefArt(dm(), schaukel, Modus::Aendern, rk, e).ok());
     EXPECT_TRUE(zeile(rk).isNull("LoeDat"));
     EXPECT_TRUE(zeile(rk).isNull("LoeKenn"));
+}
+
+// A kind deleted on another workstation since the page listed it is written neither into a new row nor as a
+// row's new kind; nothing is written. A row whose kind went before these checks keeps it while left so.
+TEST_F(PruefArten, AKindDeletedMeanwhileIsNotWritten) {
+    const int rk = neu(schaukel, art("SPP-RK", 5, "Routine-Kontrolle"));
+    conn().execute("DELETE FROM VAKO058 WHERE ArtLfdNr=?", {4});
+    const core::WriteResult r = speicherePruefArt(dm(), schaukel, Modus::Neu, 0, art("SPP-QU", 4, "Quartalsprüfung"));
+    EXPECT_TRUE(r.isRefused());
+    EXPECT_EQ(r.field, "PruefLfdNr");
+    EXPECT_TRUE(r.message.contains("\"Quartalsprüfung\" (Art-Nr 4) wurde inzwischen an einem anderen Arbeitsplatz gelöscht")) << r.message.toStdString();
+    EXPECT_EQ(anzahl(), 1);
+    PruefArtEingabe e = art("SPP-QU", 4, "Quartalsprüfung");
+    e.gelesen = gelesenerEintrag(dm(), kPruefArtenTabelle, rk, "Die Prüfart");
+    EXPECT_TRUE(speicherePruefArt(dm(), schaukel, Modus::Aendern, rk, e).isRefused());
+    EXPECT_EQ(zeile(rk).toInt("PruefLfdNr"), 5);
+
+    conn().execute("DELETE FROM VAKO058 WHERE ArtLfdNr=?", {5});
+    e = art("RK", 5, "Routine-Kontrolle");
+    e.gelesen = gelesenerEintrag(dm(), kPruefArtenTabelle, rk, "Die Prüfart");
+    e.abstand = "6";
+    const core::WriteResult gleich = speicherePruefArt(dm(), schaukel, Modus::Aendern, rk, e);
+    ASSERT_TRUE(gleich.ok()) << gleich.message.toStdString();
+    EXPECT_EQ(zeile(rk).toInt("PruefAbstand"), 6);
 }
 
 TEST_F(PruefArten, DeletingWithoutARowOrARowThatIsGone) {

@@ -40,6 +40,9 @@ protected:
         schaukel.objektArt = 2;
         schaukel.objektName = "Schaukel";
         schaukel.objektId = "SP-1-2";
+        // the order kind the inspection rows name
+        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                     {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
     }
     db::Row zeile(const QString& tabelle, int lfdNr) { return *conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}); }
     static int gespeichert(const core::WriteResult& r) {
