@@ -235,10 +235,7 @@ void TFrm_SPP_AtrInhalt::bauen() {
     v->addLayout(fuss);
     resize(1200, 750);
 
-    const StatusWort s = statusWort(inhalt_.status());
-    lblatrstatus->setText(s.text);
-    lblatrstatus->setStyleSheet(s.farbe == 1 ? QStringLiteral("color: blue") : s.farbe == 2 ? QStringLiteral("color: red") : QStringLiteral("color: black"));
-    PHinzu->setVisible(alleSichtbar(inhalt_.status()));
+    zeigeStatus();
 
     connect(ATV_Quelle, &InhaltTree::gedrueckt, this, &TFrm_SPP_AtrInhalt::quelleGedrueckt);
     connect(ATV_Ziel, &InhaltTree::gedrueckt, this, &TFrm_SPP_AtrInhalt::zielGedrueckt);
@@ -419,8 +416,16 @@ void TFrm_SPP_AtrInhalt::zielGedrueckt(QTreeWidgetItem* item) {
     ATV_Ziel->gewaehlt = item;
 }
 
+void TFrm_SPP_AtrInhalt::zeigeStatus() {
+    const StatusWort s = statusWort(inhalt_.status());
+    lblatrstatus->setText(s.text);
+    lblatrstatus->setStyleSheet(s.farbe == 1 ? QStringLiteral("color: blue") : s.farbe == 2 ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    PHinzu->setVisible(alleSichtbar(inhalt_.status()));
+}
+
 void TFrm_SPP_AtrInhalt::zeige(const core::WriteResult& r) {
     if (!r.ok()) MessageService::error(r.message);
+    zeigeStatus();   // a write reads the order's status as stored now
 }
 
 void TFrm_SPP_AtrInhalt::einzelHinzu() {

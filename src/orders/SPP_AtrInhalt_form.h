@@ -66,6 +66,7 @@ private:
     void drucken();
     void verlassen();
     void zeige(const core::WriteResult& r);
+    void zeigeStatus();   // the order's status as last read: caption and the add-all panel
     const InhaltKnoten* knoten(QTreeWidgetItem* item, bool ziel) const;
 
     core::TDataModule01& dm_;

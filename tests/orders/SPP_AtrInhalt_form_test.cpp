@@ -145,6 +145,7 @@ TEST_F(InhaltFenster, AnOrderClosedMeanwhileTakesNoMoreMoves) {
             if (geschlossen) {
                 EXPECT_EQ(zeilen(), vorher);
                 EXPECT_TRUE(msgs_.contains("ABGESCHLOSSEN")) << msgs_.texts().join("|").toStdString();
+                EXPECT_EQ(kind<QLabel>(f, "lblatrstatus")->text(), "BEENDET") << "the caption follows the status read at the write";
             } else {
                 EXPECT_NE(zeilen(), vorher);
                 EXPECT_FALSE(msgs_.contains("ABGESCHLOSSEN"));
