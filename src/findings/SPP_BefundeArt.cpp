@@ -244,6 +244,15 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         const QString t020 = core::kundenTabelle(dm, QStringLiteral("VAKO020"));
+        if (befund > 0) {
+            // judged again on the finding as stored now, held until the commit: a report written since "Ändern"
+            // closes it here as it would have there
+            const auto jetzt = c.first(QStringLiteral("SELECT Bericht, Prf_Datum FROM ") + t020 + QStringLiteral(" WHERE LfdNr=?") +
+                                           c.dialect().forUpdate(),
+                                       {befund});
+            if (jetzt)
+                if (const ArtAendern a = artAendern(*jetzt, dm.GlZugriff); !a.erlaubt) return core::WriteResult::refused(a.warnung);
+        }
         const QString titel = core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kArtTitelLaenge);
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
                          {QStringLiteral("Befund1"), e.befund1},

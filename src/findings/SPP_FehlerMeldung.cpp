@@ -156,6 +156,12 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
                                                                               [&](const QVariant& alt) { return alt.toInt() == e.kontakt; })}};
             core::WriteResult z;
             if (meldung > 0) {
+                // judged again on the report as stored now, held until the commit
+                db::Connection& c = dm.db();
+                const auto jetzt = c.first(QStringLiteral("SELECT Bericht, Prf_Datum FROM VAKO020 WHERE LfdNr=?") + c.dialect().forUpdate(),
+                                           {meldung});
+                if (jetzt)
+                    if (const MeldungAendern a = meldungAendern(*jetzt, dm.GlZugriff); !a.erlaubt) return core::WriteResult::refused(a.warnung);
                 r.set(QStringLiteral("LfdNr"), meldung);
                 core::wieGelesenLassen(r, e.gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
                 z = core::postEdit(dm, QStringLiteral("VAKO020"), r, e.gelesen);

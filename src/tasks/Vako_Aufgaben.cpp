@@ -191,10 +191,15 @@ core::WriteResult aufgabeSpeichern(core::TDataModule01& dm, int lfdNr, const Auf
     return core::guardWrite([&] {
         db::Transaction tx(dm.db());
         const QString t040 = tabelle(dm, "VAKO040");
-        const auto alt = dm.db().first(QStringLiteral("SELECT LfdNr_VAKO020, LfdNr_VAKO010 FROM ") + t040 +
+        const auto alt = dm.db().first(QStringLiteral("SELECT LfdNr_VAKO020, LfdNr_VAKO010, Ergebnis, Erledigt FROM ") + t040 +
                                            QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
                                        {lfdNr});
         if (!alt) return core::WriteResult::failed(QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
+        // done meanwhile on another workstation: closed here as it would have been at "Ändern"
+        if (const Entscheidung d = aufgabeAenderbar(alt->toInt(QStringLiteral("Ergebnis")), platform::dateText(alt->date(QStringLiteral("Erledigt"))),
+                                                    dm.GlZugriff);
+            !d.erlaubt)
+            return core::WriteResult::refused(d.warnung);
         core::Record r{{"LfdNr", lfdNr}};
         felder(r, e);
         // the editor shows these as numbers, NULL as 0: left so, the value read stays

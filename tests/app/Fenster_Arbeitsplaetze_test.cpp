@@ -60,7 +60,7 @@ protected:
         };
         objekt(120, 1, 12, "Spielplatz Nord", "SP-12");
         objekt(500, 2, 7, "Schaukel", "SP-12-7");
-        const QDateTime pruefTag(QDate(2024, 3, 1), QTime(0, 0));
+        const QDateTime pruefTag(QDate::currentDate().addDays(-2), QTime(0, 0));   // findings of this week may be changed
         core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
                                                      {"ObjektArt", 2}, {"TreeTitle", "Schaukel"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
                                                      {"Kurztext", "Kette verschlissen"}, {"Befund1", "Glied 3"}, {"Prf_Datum", pruefTag},
@@ -432,6 +432,43 @@ TEST_F(FensterWaehrendArbeitsplatz, EveryWindowsReadCopyHoldsWhatItsSaveWrites) 
             const WriteResult w = speichern({{f.feld, wert}});
             ASSERT_TRUE(w.ok()) << w.message.toStdString();
             EXPECT_EQ(zeile(f.tabelle, f.lfdNr).str(f.feld).trimmed().toStdString(), wert.toStdString());
+        }
+    }
+}
+
+// What closes a record for changes at "Ändern" (a task done, a report written on a finding or a citizen
+// report) and is written on another workstation after the window read the record closes its save as well:
+// refused, nothing written. Not closed, the same save goes.
+TEST_F(FensterWaehrendArbeitsplatz, ARecordClosedMeanwhileRefusesItsSave) {
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const struct Fall {
+        const char* was;
+        QString tabelle;
+        int lfdNr;
+        std::function<Speichern(FensterWaehrendArbeitsplatz&)> oeffnen;
+        QString feld;
+        QString schliessen;   // one UPDATE, the record's number bound last
+        QVariant wert;
+        const char* meldung;
+    } faelle[] = {
+        {"task done", "VAKO040", 40, &FensterWaehrendArbeitsplatz::aufgabe, "Aufgabe",
+         "UPDATE VAKO040 SET Ergebnis=4, Erledigt=? WHERE LfdNr=?", jetzt, "darf nicht mehr geändert werden"},
+        {"finding of a kind reported", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befundArt, "Kurztext",
+         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", jetzt, "nach Berichterstellung"},
+        {"citizen report reported", "VAKO020", 101, &FensterWaehrendArbeitsplatz::meldung, "Kurztext",
+         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", jetzt.addDays(-2), "nach Eintrag"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        for (const bool geschlossen : {false, true}) {
+            const QString wert = geschlossen ? QStringLiteral("nach dem Schließen") : QStringLiteral("vor dem Schließen");
+            const Speichern speichern = f.oeffnen(*this);
+            ASSERT_TRUE(speichern);
+            if (geschlossen) conn().execute(f.schliessen, {f.wert, f.lfdNr});
+            const WriteResult w = speichern({{f.feld, wert}});
+            EXPECT_EQ(w.ok(), !geschlossen) << w.message.toStdString();
+            if (geschlossen) { EXPECT_TRUE(w.message.contains(QString::fromUtf8(f.meldung))) << w.message.toStdString(); }
+            EXPECT_EQ(zeile(f.tabelle, f.lfdNr).str(f.feld).trimmed(), QStringLiteral("vor dem Schließen"));
         }
     }
 }

@@ -202,6 +202,10 @@ TEST_F(Aufgaben, UpdateKeepsTheResultAndMovesTheOwnLinkWithTheFinding) {
     e.kurztext = "geändert";
     e.auftragnehmer = 44;
     e.termin = {};
+    // a task that is done is changed by the service log-in alone
+    EXPECT_TRUE(aufgabeSpeichern(dm(), nr, e).isRefused());
+    EXPECT_EQ(Record::fromRow(task(nr)).str("Kurztext"), eingabe().kurztext);
+    dm().GlZugriff = 99;
     ASSERT_TRUE(aufgabeSpeichern(dm(), nr, e).ok());
     Record t = Record::fromRow(task(nr));
     EXPECT_EQ(t.str("Kurztext"), "geändert");
