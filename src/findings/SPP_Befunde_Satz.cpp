@@ -10,6 +10,7 @@
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_Befund.h"
+#include "core/a_ZFkt_SPP_sql.h"
 #include "core/FeldWert.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -210,6 +211,16 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
                 core::insertRecord(c, t020, rec);
             });
         } else {
+            // the order the finding is documented on, as stored now and held until the commit (taken before the
+            // finding, as the report run takes them): closed meanwhile, or reached by a door that did not ask,
+            // the finding is closed with it as at "Ändern"
+            if (const auto stand = c.first(QStringLiteral("SELECT AtrNrS, Befund_Art FROM ") + t020 + QStringLiteral(" WHERE LfdNr=?"), {befund})) {
+                if (const QString atr = stand->str(QStringLiteral("AtrNrS")).trimmed(); !atr.isEmpty())
+                    c.select(QStringLiteral("SELECT LfdNr FROM ") + core::spp::table(dm, QStringLiteral("VAKO061")) +
+                                 QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") + c.dialect().forUpdate(),
+                             {atr});
+                if (const Bearbeiten b = bearbeiten(dm, *stand); !b.erlaubt) return core::WriteResult::refused(b.warnung);
+            }
             rec.set(QStringLiteral("LfdNr"), befund);
             core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
             core::GelesenerSatz satz = gelesen;
@@ -268,7 +279,8 @@ Bearbeiten bearbeiten(core::TDataModule01& dm, const db::Row& befund) {
         QString art, start, endePlan;
         b.status = core::SQL_VAKO061_AtrStatus(dm, QStringLiteral("VAKO061"), atr, art, start, endePlan, ende);
     }
-    if (b.status > QLatin1String("1")) {
+    // the order window stores its status as text ("1 Aktiv"), the report run "3 FERTIG": the first character decides
+    if (b.status.trimmed().left(1) > QLatin1String("1")) {
         b.warnung = QStringLiteral("ACHTUNG:\r\n\r\nDer Auftrag >") + atr + QStringLiteral("< auf dem der Befund dokumentiert ist, wurde am >") + ende +
                     QStringLiteral("< abgeschlossen!\r\nDer Befund darf nicht mehr geändert werden!");
         if (dm.GlZugriff != 99) return b;

@@ -436,9 +436,9 @@ TEST_F(FensterWaehrendArbeitsplatz, EveryWindowsReadCopyHoldsWhatItsSaveWrites) 
     }
 }
 
-// What closes a record for changes at "Ändern" (a task done, a report written on a finding or a citizen
-// report) and is written on another workstation after the window read the record closes its save as well:
-// refused, nothing written. Not closed, the same save goes.
+// What closes a record for changes at "Ändern" (a task done, a report written on a finding of a kind or a
+// citizen report, the order a finding is documented on closed) and is written on another workstation after
+// the window read the record closes its save as well: refused, nothing written. Not closed, the same save goes.
 TEST_F(FensterWaehrendArbeitsplatz, ARecordClosedMeanwhileRefusesItsSave) {
     const QDateTime jetzt = QDateTime::currentDateTime();
     const struct Fall {
@@ -447,24 +447,27 @@ TEST_F(FensterWaehrendArbeitsplatz, ARecordClosedMeanwhileRefusesItsSave) {
         int lfdNr;
         std::function<Speichern(FensterWaehrendArbeitsplatz&)> oeffnen;
         QString feld;
-        QString schliessen;   // one UPDATE, the record's number bound last
-        QVariant wert;
+        QString schliessen;   // one UPDATE, its values bound
+        QVariantList werte;
         const char* meldung;
     } faelle[] = {
         {"task done", "VAKO040", 40, &FensterWaehrendArbeitsplatz::aufgabe, "Aufgabe",
-         "UPDATE VAKO040 SET Ergebnis=4, Erledigt=? WHERE LfdNr=?", jetzt, "darf nicht mehr geändert werden"},
+         "UPDATE VAKO040 SET Ergebnis=?, Erledigt=? WHERE LfdNr=?", {4, jetzt, 40}, "darf nicht mehr geändert werden"},
         {"finding of a kind reported", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befundArt, "Kurztext",
-         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", jetzt, "nach Berichterstellung"},
+         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", {jetzt, 100}, "nach Berichterstellung"},
         {"citizen report reported", "VAKO020", 101, &FensterWaehrendArbeitsplatz::meldung, "Kurztext",
-         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", jetzt.addDays(-2), "nach Eintrag"},
+         "UPDATE VAKO020 SET Bericht=? WHERE LfdNr=?", {jetzt.addDays(-2), 101}, "nach Eintrag"},
+        {"finding's order closed", "VAKO020", 100, &FensterWaehrendArbeitsplatz::befund, "Kurztext",
+         "UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {"2", 61}, "abgeschlossen"},
     };
+    conn().execute("UPDATE VAKO020 SET AtrNrS=? WHERE LfdNr=?", {"2024-00001-5", 100});   // documented on order 61
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
         for (const bool geschlossen : {false, true}) {
             const QString wert = geschlossen ? QStringLiteral("nach dem Schließen") : QStringLiteral("vor dem Schließen");
             const Speichern speichern = f.oeffnen(*this);
             ASSERT_TRUE(speichern);
-            if (geschlossen) conn().execute(f.schliessen, {f.wert, f.lfdNr});
+            if (geschlossen) conn().execute(f.schliessen, f.werte);
             const WriteResult w = speichern({{f.feld, wert}});
             EXPECT_EQ(w.ok(), !geschlossen) << w.message.toStdString();
             if (geschlossen) { EXPECT_TRUE(w.message.contains(QString::fromUtf8(f.meldung))) << w.message.toStdString(); }

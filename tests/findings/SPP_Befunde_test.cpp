@@ -222,6 +222,11 @@ TEST_F(Befunde, FinishedOrdersLockTheirFindings) {
     EXPECT_EQ(b.prfArt, "I");
     dm().GlZugriff = 8;
     EXPECT_TRUE(bearbeiten(dm(), zeile("VAKO020", 2)).erlaubt);
+    // as the order window stores its status: an active order locks nothing, a finished one does
+    for (const auto& [status, offen] : {std::pair{"1 Aktiv", true}, {"0 Inaktiv", true}, {"2 Beendet", false}, {"3 FERTIG", false}}) {
+        conn().execute("UPDATE VAKO061 SET Status=? WHERE LfdNr=?", {QString::fromUtf8(status), 2});
+        EXPECT_EQ(bearbeiten(dm(), zeile("VAKO020", 2)).erlaubt, offen) << status;
+    }
     const Bearbeiten ohne = bearbeiten(dm(), zeile("VAKO020", 3));
     EXPECT_TRUE(ohne.erlaubt);
     EXPECT_EQ(ohne.status, "0");
