@@ -150,14 +150,7 @@ public:
         auto* liste = kind<QTableView>(f, "AdvSGAtr");
         for (int r = 0; r < liste->model()->rowCount(); ++r)
             if (liste->model()->index(r, liste->model()->columnCount() - 1).data().toLongLong() == lfdNr) liste->selectRow(r);
-        QTimer::singleShot(0, [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            menu->close();
-            for (QAction* a : menu->actions())
-                if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
-        });
-        emit liste->customContextMenuRequested(QPoint(5, 5));
+        testsupport::waehleImKontextmenue(liste, "&Rechnungsdaten Bearbeiten");
         ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs.texts().join(" | ").toStdString();
         testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
         kind<QPushButton>(f, "BtnPostExtBeleg")->click();

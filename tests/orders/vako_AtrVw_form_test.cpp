@@ -669,15 +669,8 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotDroppedWhenTheWindowCloses) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     TFrm_AtrVw f(dm(), 1, 0, 0);
     aktiv(f);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        menu->close();
-        for (QAction* a : menu->actions())
-            if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
-    });
-    QTableView* liste = kind<QTableView>(f, "AdvSGAtr");
-    emit liste->customContextMenuRequested(QPoint(5, 5));   // "noch nicht abgeschlossen ... TROTZDEM?" Yes
+    // "noch nicht abgeschlossen ... TROTZDEM?" Yes
+    testsupport::waehleImKontextmenue(kind<QTableView>(f, "AdvSGAtr"), "&Rechnungsdaten Bearbeiten");
     ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs_.texts().join("|").toStdString();
     QLineEdit* nr = kind<QLineEdit>(f, "EdBelegNr");
     nr->setFocus();
@@ -708,14 +701,7 @@ TEST_F(AtrFenster, TypedVoucherDataIsNotReplacedByAnotherOrdersUnasked) {
             for (int r = 0; r < liste->model()->rowCount(); ++r)
                 if (liste->model()->index(r, liste->model()->columnCount() - 1).data().toLongLong() == lfdNr) liste->selectRow(r);
             ASSERT_EQ(gewaehlteZeile(f), lfdNr);
-            QTimer::singleShot(0, [] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu) return;
-                menu->close();
-                for (QAction* a : menu->actions())
-                    if (a->text() == "&Rechnungsdaten Bearbeiten") a->trigger();
-            });
-            emit liste->customContextMenuRequested(QPoint(5, 5));
+            testsupport::waehleImKontextmenue(liste, "&Rechnungsdaten Bearbeiten");
         };
         rechnungsdaten(1);   // "noch nicht abgeschlossen ... TROTZDEM?" Yes
         ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f));

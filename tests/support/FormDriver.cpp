@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -70,6 +72,18 @@ const Antwort kJaNeinEnter[3] = {{"Ja", false, platform::MsgAnswer::Yes},
 void Antwort::naechste(platform::ScriptedMessages& msgs) const {
     if (enter) msgs.pressEnterNext();
     else msgs.answerNext(knopf);
+}
+
+void waehleImKontextmenue(QWidget* w, const QString& eintrag, QPoint wo) {
+    ASSERT_NE(w, nullptr);
+    QTimer::singleShot(0, [eintrag] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->close();
+        for (QAction* a : menu->actions())
+            if (a->text() == eintrag) a->trigger();
+    });
+    emit w->customContextMenuRequested(wo);
 }
 
 void klickeZeile(QAbstractItemView* liste, int zeile) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ void bearbeite(QLineEdit* e, const QString& text);
 // Clicks row `zeile` of the list with the mouse, press and release on its first shown cell, then lets the
 // events the click leaves behind run. A disabled list takes no click, as for a user.
 void klickeZeile(QAbstractItemView* liste, int zeile);
+// Asks `w` for its context menu at `wo`, as a right click does, and chooses the entry of that text (with its
+// '&'); the menu is closed first, as a choice closes it.
+void waehleImKontextmenue(QWidget* w, const QString& eintrag, QPoint wo = QPoint(5, 5));
 // Where the widgets lie in `fenster` once pending layout ran: compared before and after a step, it shows a field
 // that moved under the cursor.
 QList<QRect> orte(const QWidget& fenster, const QList<QWidget*>& felder);

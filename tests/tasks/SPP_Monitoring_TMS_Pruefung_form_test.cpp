@@ -451,14 +451,7 @@ TEST_F(PruefungFenster, BefButtonOfAPageZeroRecommendationOpensThatFinding) {
     ASSERT_EQ(f.pruefBefunde()->total(), 1);
     auto* grid = testsupport::kind<QTableView>(f, "ATV_Befunde_P");
     testsupport::klickeZeile(grid, 0);
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        menu->close();
-        for (QAction* a : menu->actions())
-            if (a->text() == "&Empfehlung zum Befund anzeigen") a->trigger();
-    });
-    emit grid->customContextMenuRequested(grid->visualRect(f.pruefBefunde()->index(0, 0)).center());
+    testsupport::waehleImKontextmenue(grid, "&Empfehlung zum Befund anzeigen", grid->visualRect(f.pruefBefunde()->index(0, 0)).center());
     auto* bef = testsupport::kind<QPushButton>(f, "BtnBefund");
     ASSERT_TRUE(bef->isVisible());
     bef->click();
