@@ -222,6 +222,23 @@ void CheckStatus::teil(const QList<CheckPlatz>& plaetze) {
         QHash<int, BefundKorrektur> kandidaten;   // by finding
         for (auto it = objekte.cbegin(); it != objekte.cend(); ++it)
             for (const BefundKorrektur& k : erledigungen_.value(it.key())) kandidaten.insert(k.befund, k);
+        // what their latest records hold now, read under the part's lock: a record changed, added or deleted
+        // since the run began decides by what it holds now, never by the run's earlier copy
+        {
+            const QList<int> befunde = kandidaten.keys();
+            kandidaten.clear();
+            for (qsizetype i = 0; i < befunde.size(); i += db::Conditions::kMaxMarks) {
+                db::Conditions w(c.dialect());
+                w.in(QStringLiteral("LfdNr_VAKO020"), befunde.mid(i, db::Conditions::kMaxMarks)).isNull(QStringLiteral("LoeDat"));
+                for (const db::Row& e : c.select(QStringLiteral("SELECT e.LfdNr_VAKO020 AS befund, e.LfdNr_VAKO010 AS objekt, e.Fehlerklasse AS erlfk,"
+                                                                " e.Erl_Dat AS erldat FROM (SELECT MAX(LfdNr) AS letzt FROM VAKO041") +
+                                                     w.where() + QStringLiteral(" GROUP BY LfdNr_VAKO020, LfdNr_VAKO010) m JOIN VAKO041 e ON e.LfdNr=m.letzt"),
+                                                 w.binds()))
+                    if (objekte.contains(e.toInt(QStringLiteral("objekt"))))
+                        kandidaten.insert(e.toInt(QStringLiteral("befund")), BefundKorrektur{e.toInt(QStringLiteral("befund")), e.toInt(QStringLiteral("objekt")),
+                                                                                          e.toInt(QStringLiteral("erlfk")), e.value(QStringLiteral("erldat"))});
+            }
+        }
         const QList<int> nummern = kandidaten.keys();
         for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) {
             db::Conditions w(c.dialect());

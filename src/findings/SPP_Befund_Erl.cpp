@@ -86,9 +86,18 @@ int ohneErgebnis(core::TDataModule01& dm, int objekt, int befund) {
         .toInt();
 }
 
-// Schreib_VAKO010 for the object: its class, or removal / lock. Removal wins when both are ticked.
-void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEingabe& e, const QDateTime& jetzt) {
+// Schreib_VAKO010 for the object: its class, or removal / lock. Removal wins when both are ticked. A save
+// that changed neither tick nor the date of a ticked record (`zustand` false) leaves removal and lock as they
+// stand and re-rates only an object that is neither removed nor locked now, as every re-rating does.
+void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEingabe& e, bool zustand, const QDateTime& jetzt) {
     const QString t = tab(dm, QStringLiteral("VAKO010"));
+    if (!zustand) {
+        dm.db().execute(QStringLiteral("UPDATE %1 SET AendDat=?, Fehlerklasse=? WHERE LfdNr=? AND (Dauer_Entf IS NULL OR Dauer_Entf<?)"
+                                       " AND (Fehlerklasse IS NULL OR Fehlerklasse NOT IN (?,?))")
+                            .arg(t),
+                        {jetzt, klasse, objekt, 8, 8, 9});
+        return;
+    }
     const QVariant datum = datumOderNull(e.erlDat);
     QString sql;
     QVariantList b{jetzt};
@@ -104,6 +113,27 @@ void schreibeObjekt(core::TDataModule01& dm, int objekt, int klasse, const ErlEi
     }
     b << objekt;
     schreibe(dm.db(), sql.arg(t), b, fehler010(QStringLiteral("Objekt"), objekt));
+}
+
+// A row the completion writes into (a finding, its task), against the row as the window read it with the
+// completion (`gelesen` empty: written as it stands): only what differs from it, refused when another
+// workstation changed that field meanwhile.
+core::WriteResult schreibeAbgeleitet(db::Connection& c, const QString& t, const core::Record& rec, core::GelesenerSatz& gelesen,
+                                     const QString& fehlerText) {
+    core::WriteResult w = core::WriteResult::saved();
+    try {
+        w = core::updateGelesen(c, t, rec, gelesen);
+    } catch (const db::DbError& e) {
+        throw Abbruch{fehlerText + QStringLiteral("\r\n\r\n") + core::datenbankFehler(e)};
+    }
+    if (w.isFailed()) throw Abbruch{fehlerText};
+    return w;
+}
+
+core::GelesenerSatz gelesenUnter(const db::Rows& zeilen, int lfdNr, const QString& name) {
+    for (const db::Row& z : zeilen)
+        if (z.toInt(QStringLiteral("LfdNr")) == lfdNr) return {core::Record::fromRow(z), name.arg(lfdNr)};
+    return {};
 }
 
 core::Record erlSatz(const ErlKontext& k, const ErlEingabe& e, int aufgabe, int befund) {
@@ -336,7 +366,7 @@ bool alteErledigung(core::TDataModule01& dm, int lfdnr041, const QDate& heute) {
     return satz && !tasks::erledigungAenderbar(satz->date(QStringLiteral("ErstDat")), satz->date(QStringLiteral("Meld_Dat")), 0, heute).erlaubt;
 }
 
-ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const db::Row* gelesen,
+ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041, const ErlGelesen* gelesen,
                       const QDateTime& jetzt) {
     ErlErgebnis out;
     const ErlPlausi p = BS_Plausi(k, e);
@@ -370,37 +400,72 @@ ErlErgebnis speichern(core::TDataModule01& dm, const ErlKontext& k, const ErlEin
             core::Record rec = erlSatz(k, ein, aufgabe, befund);
             core::GelesenerSatz satz;
             if (lfdnr041 > 0 && gelesen) {
-                satz = {core::Record::fromRow(*gelesen), QStringLiteral("Die Erledigung (Id %1)").arg(lfdnr041)};
-                erlWieGelesen(rec, satz, *gelesen, ein);
+                satz = {core::Record::fromRow(gelesen->erledigung), QStringLiteral("Die Erledigung (Id %1)").arg(lfdnr041)};
+                erlWieGelesen(rec, satz, gelesen->erledigung, ein);
             }
             if (lfdnr041 > 0)
                 rec.set(QStringLiteral("LfdNr"), lfdnr041);
             else
                 rec.set(QStringLiteral("LfdNr_VAKO001"), dm.GlLfdNr001);   // a changed record keeps its customer
+            // what the user changed against the record as read; a new record, or one without its read copy: all
+            const QString t041 = tab(dm, QStringLiteral("VAKO041"));
+            std::optional<QStringList> geaendert;
+            if (!satz.leer()) geaendert = core::geaenderteFelder(t041, rec, satz);
+            const auto folgt = [&](const char* feld) { return !geaendert || geaendert->contains(QString::fromLatin1(feld), Qt::CaseInsensitive); };
             // a change writes what the user changed against the record as read: a remark or name saved
             // meanwhile on another workstation stays
-            const core::WriteResult post = lfdnr041 > 0 ? core::postEdit(dm, tab(dm, QStringLiteral("VAKO041")), rec, satz)
-                                                        : core::postRow(dm, tab(dm, QStringLiteral("VAKO041")), rec, core::PostMode::Insert);
+            const core::WriteResult post = lfdnr041 > 0 ? core::postEdit(dm, t041, rec, satz) : core::postRow(dm, t041, rec, core::PostMode::Insert);
             if (!post.ok()) return post;
             out.lfdnr041 = lfdnr041 > 0 ? lfdnr041 : rec.toInt(QStringLiteral("LfdNr"));
 
+            // what findings, task and object take from the completion is its row as stored now, held since
+            // its write; only what follows a field the user changed goes there
+            const auto stand = c.first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(t041), {out.lfdnr041});
+            if (!stand) throw Abbruch{kFehler020};
+            ErlEingabe jetzt041 = ein;
+            jetzt041.klasse = out.klasse = stand->toInt(QStringLiteral("Fehlerklasse"));
+            jetzt041.erlDat = stand->date(QStringLiteral("Erl_Dat"));
+            jetzt041.bemerkung = stand->str(QStringLiteral("Bemerkung"));
+            jetzt041.entfernt = stand->toInt(QStringLiteral("Entf_Kz")) == 1;
+            jetzt041.gesperrt = stand->toInt(QStringLiteral("Sperr_Kz")) == 1;
+            const QDateTime erledigt(jetzt041.erlDat, QTime(0, 0));
+
             for (int b : befunde) {
                 if (b <= 0) continue;
-                schreibeBefund(dm, k.objekt, b, out.klasse, out.lfdnr041, e.erlDat, jetzt);
+                core::Record f{{QStringLiteral("LfdNr"), b}};
+                if (folgt("Fehlerklasse")) f.set(QStringLiteral("Letzt_FK"), out.klasse);
+                if (folgt("Erl_Dat")) f.set(QStringLiteral("Letzt_Dat"), erledigt);
+                if (f.size() == 1) continue;
+                f.set(QStringLiteral("LfdNr_VAKO041"), out.lfdnr041);
+                f.set(QStringLiteral("AendDat"), jetzt);
+                core::GelesenerSatz g = gelesen ? gelesenUnter(gelesen->befunde, b, QStringLiteral("Der Befund %1")) : core::GelesenerSatz{};
+                if (const core::WriteResult w = schreibeAbgeleitet(c, tab(dm, QStringLiteral("VAKO020")), f, g, kFehler020); !w.ok()) return w;
                 ++out.befunde;
             }
-            if (aufgabe > 0)
-                schreibe(c,
-                         QStringLiteral("UPDATE %1 SET Erledigt=?, Ergebnis=?, LfdNr_VAKO041=?, ErgBemerkung2=?, ErgOrdNr=?, AendDat=? WHERE LfdNr=?")
-                             .arg(tab(dm, QStringLiteral("VAKO040"))),
-                         {datumOderNull(e.erlDat), out.klasse, out.lfdnr041, core::ersteZeichen(core::Check_Hochkomma(e.bemerkung), 240),
-                          ampelGruppe(out.klasse), jetzt, aufgabe},
-                         kFehler040);
+            if (aufgabe > 0) {
+                core::Record a{{QStringLiteral("LfdNr"), aufgabe}};
+                if (folgt("Erl_Dat")) a.set(QStringLiteral("Erledigt"), datumOderNull(jetzt041.erlDat));
+                if (folgt("Fehlerklasse")) {
+                    a.set(QStringLiteral("Ergebnis"), out.klasse);
+                    a.set(QStringLiteral("ErgOrdNr"), ampelGruppe(out.klasse));
+                }
+                if (folgt("Bemerkung"))
+                    a.set(QStringLiteral("ErgBemerkung2"), core::ersteZeichen(core::Check_Hochkomma(jetzt041.bemerkung), 240));
+                if (a.size() > 1) {
+                    a.set(QStringLiteral("LfdNr_VAKO041"), out.lfdnr041);
+                    a.set(QStringLiteral("AendDat"), jetzt);
+                    core::GelesenerSatz g = gelesen && gelesen->aufgabe ? gelesenUnter({*gelesen->aufgabe}, aufgabe, QStringLiteral("Die Aufgabe %1"))
+                                                                      : core::GelesenerSatz{};
+                    if (const core::WriteResult w = schreibeAbgeleitet(c, tab(dm, QStringLiteral("VAKO040")), a, g, kFehler040); !w.ok()) return w;
+                }
+            }
+            // a change that touched neither class, ticks nor the date of a ticked record leaves the object alone
+            const bool zustand = folgt("Entf_Kz") || folgt("Sperr_Kz") || ((jetzt041.entfernt || jetzt041.gesperrt) && folgt("Erl_Dat"));
             // counted after the task update, so completing the last open task recomputes
-            if (ohneErgebnis(dm, k.objekt, befund) == 0) {
+            if ((zustand || folgt("Fehlerklasse")) && ohneErgebnis(dm, k.objekt, befund) == 0) {
                 out.objektKlasse = core::SQL_MaxFK_020(dm, QStringLiteral("VAKO020"), core::MinMax::Max, 7, k.objekt, {},
                                                        core::Fehlerklasse_Ab(jetzt.date()));
-                schreibeObjekt(dm, k.objekt, out.objektKlasse, ein, jetzt);
+                schreibeObjekt(dm, k.objekt, out.objektKlasse, jetzt041, zustand, jetzt);
                 if (k.platz > 0 && k.platz != k.objekt) {
                     out.platzKlasse = core::SQL_MaxFK_010(dm, QStringLiteral("VAKO010"), core::MinMax::Max, 7, k.platz);
                     schreibe(c, QStringLiteral("UPDATE %1 SET AendDat=?, Fehlerklasse=? WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO010"))),
@@ -438,8 +503,8 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
     return speichern(dm, k, e, lfdnr041, nullptr, jetzt);
 }
 
-ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const db::Row& gelesen, const QDateTime& jetzt) {
-    return speichern(dm, k, e, gelesen.toInt(QStringLiteral("LfdNr")), &gelesen, jetzt);
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const ErlGelesen& gelesen, const QDateTime& jetzt) {
+    return speichern(dm, k, e, gelesen.erledigung.toInt(QStringLiteral("LfdNr")), &gelesen, jetzt);
 }
 
 core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const QDate& erlDat, const QDateTime& jetzt) {
@@ -543,6 +608,25 @@ core::GridQuery mitarbeiterListeErl(core::TDataModule01& dm) {
 
 std::optional<db::Row> erledigungSatz(core::TDataModule01& dm, int lfdnr041) {
     return dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO041"))), {lfdnr041});
+}
+
+std::optional<ErlGelesen> erledigungGelesen(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041) {
+    auto satz = erledigungSatz(dm, lfdnr041);
+    if (!satz) return std::nullopt;
+    db::Connection& c = dm.db();
+    ErlGelesen g{*satz, {}, std::nullopt};
+    // the rows the save writes into, found as the save finds them
+    const int aufgabe = aufgabeDerErledigung(dm, k, lfdnr041);
+    db::Conditions w(c.dialect(), db::Conditions::Join::Or);
+    w.equals(QStringLiteral("LfdNr"), befundDerErledigung(dm, k, lfdnr041));
+    if (aufgabe > 0) {
+        g.aufgabe = c.first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO040"))), {aufgabe});
+        w.add(QStringLiteral("LfdNr IN (SELECT LfdNr_VAKO020 FROM ") + tab(dm, QStringLiteral("VAKO042")) +
+                  QStringLiteral(" WHERE LfdNr_VAKO010=? AND LfdNr_VAKO040=?)"),
+              {k.objekt, aufgabe});
+    }
+    g.befunde = c.select(QStringLiteral("SELECT * FROM ") + tab(dm, QStringLiteral("VAKO020")) + w.where(), w.binds());
+    return g;
 }
 
 // ---- picture and documents ----------------------------------------------------------------------

@@ -8,9 +8,9 @@
 
 #include "core/WriteResult.h"
 #include "core/a_VAKO_Listen.h"
+#include "db/Connection.h"
 
 namespace core { struct TDataModule01; }
-namespace db { class Row; }
 
 // Rules of the completion window TFrm_SPP_Befund_Erl: a completion record (VAKO041) of a finding or a
 // task, with what its save writes into findings, task, object and playground; working times, the
@@ -108,11 +108,23 @@ struct ErlErgebnis : core::WriteResult {
 // stored now reaches tasks::kStufeAlteErledigung.
 ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, int lfdnr041,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
-// The change of a stored completion against the record as the window read it (`gelesen`, erledigungSatz):
-// only what the user changed is written (core::postEdit); a field another workstation saved meanwhile stays,
-// the same field changed there to another value, or the record deleted meanwhile, refuses the save.
+// A stored completion as the window read it (SELECT *), with the rows its change writes into, read with it:
+// the findings and the task the save finds for it.
+struct ErlGelesen {
+    db::Row erledigung;
+    db::Rows befunde;
+    std::optional<db::Row> aufgabe;
+};
+// nullopt when the completion is not there.
+std::optional<ErlGelesen> erledigungGelesen(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041);
+// The change of a stored completion against the record as the window read it (`gelesen`): only what the user
+// changed is written (core::postEdit); a field another workstation saved meanwhile stays, the same field
+// changed there to another value, or the record deleted meanwhile, refuses the save. Findings and task take
+// from the completion as stored now only what follows a field the user changed (class, date, remark), each
+// refused when another workstation changed that field of theirs since the window read them; object and
+// playground are re-rated only when the class, a tick or the date of a ticked record changed.
 // Without it (the form above with lfdnr041 > 0) every field is written.
-ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const db::Row& gelesen,
+ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const ErlGelesen& gelesen,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
 
 // Closing without a save: the finding takes the highest result class (Ergebnis) of its done, not deleted

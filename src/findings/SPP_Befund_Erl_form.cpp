@@ -613,15 +613,17 @@ void TFrm_SPP_Befund_Erl::zeigeErledigung(int row) {
     if (row < 0 || row >= erledigungen_.size()) return;
     const db::Row& z = erledigungen_.at(row);
     if (z.isNull(QStringLiteral("Meld_Dat"))) return;
-    std::optional<db::Row> s;
+    std::optional<ErlGelesen> g;
     try {
-        s = erledigungSatz(dm_, z.toInt(QStringLiteral("LfdNr")));
+        g = erledigungGelesen(dm_, k_, z.toInt(QStringLiteral("LfdNr")));
     } catch (const db::DbError&) {}
-    if (!s) {
+    if (!g) {
         MessageService::error(kNichtLesbar);
         return;
     }
-    satz_ = s;
+    gelesen_ = g;
+    satz_ = g->erledigung;
+    const std::optional<db::Row>& s = satz_;
     laden_ = true;
     const QString nr = s->str(QStringLiteral("LfdNr"));
     LblDokuErl->setText(QStringLiteral("zu Erledigungs-Id: ") + nr);
@@ -725,6 +727,7 @@ void TFrm_SPP_Befund_Erl::zustandGetickt(bool entfernt, bool an) {
 
 void TFrm_SPP_Befund_Erl::neu() {
     satz_.reset();
+    gelesen_.reset();
     LblDokuErl->setText(QStringLiteral("zu Erledigungs-Id: "));
     leereFelder();
     laden_ = true;
@@ -750,7 +753,9 @@ void TFrm_SPP_Befund_Erl::aendern() {
 
 bool TFrm_SPP_Befund_Erl::speichern() {
     if (modus_ == QLatin1Char('B')) return false;
-    const ErlErgebnis r = modus_ == QLatin1Char('E') && satz_ ? Speichern_Meldung(dm_, k_, eingabe(), *satz_) : Speichern_Meldung(dm_, k_, eingabe(), 0);
+    ErlGelesen g = gelesen_.value_or(ErlGelesen{});
+    if (satz_) g.erledigung = *satz_;
+    const ErlErgebnis r = modus_ == QLatin1Char('E') && satz_ ? Speichern_Meldung(dm_, k_, eingabe(), g) : Speichern_Meldung(dm_, k_, eingabe(), 0);
     if (r.isRefused()) {
         PageControl1->setCurrentIndex(0);
         MessageService::warning(r.message);
@@ -773,9 +778,13 @@ bool TFrm_SPP_Befund_Erl::speichern() {
     // the saved record stays in the fields, so "Ändern" and the picture work on what is shown
     leereFelder();
     satz_.reset();
+    gelesen_.reset();
     for (int i = 0; i < erledigungen_.size(); ++i)
         if (erledigungen_.at(i).toInt(QStringLiteral("LfdNr")) == r.lfdnr041) zeigeErledigung(i);
-    if (!satz_) satz_ = erledigungSatz(dm_, r.lfdnr041);
+    if (!satz_) {
+        gelesen_ = erledigungGelesen(dm_, k_, r.lfdnr041);
+        if (gelesen_) satz_ = gelesen_->erledigung;
+    }
     setzeModus(QLatin1Char('B'));
     return true;
 }

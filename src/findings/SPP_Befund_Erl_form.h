@@ -92,6 +92,7 @@ private:
     bool kostenNeu_ = false;   // a cost entry is being typed
     int s_lfdnr041 = 0;               // completion of the task row last clicked
     std::optional<db::Row> satz_;     // the completion shown in the fields
+    std::optional<ErlGelesen> gelesen_;   // read with it: the rows its change writes into, as they stood
     db::Rows erledigungen_;
 
     QLabel *LblSpp = nullptr, *LblBefund = nullptr, *LblBefundNr = nullptr, *LblAufgabe = nullptr, *LblAufgabeNr = nullptr,

@@ -127,6 +127,10 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
                                  const QDate& heute = QDate::currentDate(), const core::GelesenerSatz& gelesen = {});
 // A finding's row as a window shows it, kept for its save: named "Der Befund <LfdNr>".
 core::GelesenerSatz gelesenerBefund(const db::Row& zeile);
+// A finding's last class and date (Letzt_FK, Letzt_Dat), which a completion writes too, follow the class and
+// date a change of the finding saves only where the user changed those (against `gelesen`); left alone they
+// go back as read, so a completion's class is never written back from the window's copy.
+void letzteWieGelesen(core::Record& rec, const QString& tabelle, const core::GelesenerSatz& gelesen);
 // Only the recomputation (closing the window); refused with the check's error when date or class is missing.
 SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e,
                                   const QDate& heute = QDate::currentDate());

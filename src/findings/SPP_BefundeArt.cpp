@@ -2,6 +2,7 @@
 #include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
+#include "findings/SPP_Befunde.h"
 #include "findings/SPP_FehlerMeldung.h"
 
 #include "core/Eingabe.h"
@@ -192,36 +193,52 @@ SpeichernPruefung artSpeichernPruefung(const QString& artText, const ArtEingabe&
     return {};
 }
 
-core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, int klasse, const db::Row& objekt) {
+core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, const db::Row& befund, const db::Row& objekt,
+                            const std::optional<QStringList>& geaendert) {
     core::Record r;
-    const QDateTime tag = artTag(e.datum);
+    // in a change only what follows a field the user changed; another kind fills that kind's columns whole
+    const auto folgt = [&](const char* feld) {
+        return !geaendert || geaendert->contains(QString::fromLatin1(feld), Qt::CaseInsensitive) ||
+               geaendert->contains(QStringLiteral("Befund_Art"), Qt::CaseInsensitive);
+    };
+    const QDate datum = befund.date(QStringLiteral("Prf_Datum"));
+    const QDateTime tag = artTag(datum);
+    const int klasse = befund.toInt(QStringLiteral("Fehlerklasse"));
     const bool meldung = istMeldung(artText);
+    const bool datumFolgt = folgt("Prf_Datum"), klasseFolgt = folgt("Fehlerklasse");
     if (!meldung) {
-        r.set(QStringLiteral("LetztBefund"), core::ersteZeichen(e.kurztext, kLetztBefundLaenge));
-        r.set(QStringLiteral("LetztBefundDat"), tag);
-        r.set(QStringLiteral("Letzt_Prf_Datum"), tag);
-        r.set(QStringLiteral("Letzt_Prf_Status"), klasse);
+        if (folgt("Kurztext")) r.set(QStringLiteral("LetztBefund"), core::ersteZeichen(befund.str(QStringLiteral("Kurztext")), kLetztBefundLaenge));
+        if (datumFolgt) {
+            r.set(QStringLiteral("LetztBefundDat"), tag);
+            r.set(QStringLiteral("Letzt_Prf_Datum"), tag);
+        }
+        if (klasseFolgt) r.set(QStringLiteral("Letzt_Prf_Status"), klasse);
     }
+    const auto art = [&](const char* datumFeld, const char* statusFeld) {
+        if (datumFolgt) r.set(QString::fromLatin1(datumFeld), tag);
+        if (klasseFolgt) r.set(QString::fromLatin1(statusFeld), klasse);
+    };
     switch (artErster(artText).toLatin1()) {
-    case 'H': r.set(QStringLiteral("LetztDatumHU"), tag); r.set(QStringLiteral("LetztStatusHU"), klasse); break;
-    case 'Q': r.set(QStringLiteral("LetztDatumQU"), tag); r.set(QStringLiteral("LetztStatusQU"), klasse); break;
-    case 'R': r.set(QStringLiteral("LetztDatumRK"), tag); r.set(QStringLiteral("LetztStatusRK"), klasse); break;
-    case 'I': r.set(QStringLiteral("Letzt_DatumIM"), e.datum); break;
-    case 'E': r.set(QStringLiteral("Letzt_DatumEM"), e.datum); break;
+    case 'H': art("LetztDatumHU", "LetztStatusHU"); break;
+    case 'Q': art("LetztDatumQU", "LetztStatusQU"); break;
+    case 'R': art("LetztDatumRK", "LetztStatusRK"); break;
+    case 'I': if (datumFolgt) r.set(QStringLiteral("Letzt_DatumIM"), datum); break;
+    case 'E': if (datumFolgt) r.set(QStringLiteral("Letzt_DatumEM"), datum); break;
     default: break;
     }
     // a tick dates the object only once; the order number then follows the dates as they stand
     bool ausser = objekt.date(QStringLiteral("AusserBetrieb")).isValid();
     bool gesperrt = objekt.dateTime(QStringLiteral("Status0Datum")).isValid();
+    bool getickt = false;
     if (e.entfernt && !ausser) {
-        r.set(QStringLiteral("AusserBetrieb"), e.datum);
-        ausser = true;
+        r.set(QStringLiteral("AusserBetrieb"), datum);
+        ausser = getickt = true;
     }
     if (e.gesperrt && !gesperrt) {
         r.set(QStringLiteral("Status0Datum"), tag);
-        gesperrt = true;
+        gesperrt = getickt = true;
     }
-    if (!meldung || ausser || gesperrt) {
+    if (geaendert ? (!meldung && klasseFolgt) || getickt : !meldung || ausser || gesperrt) {
         int ord = meldung ? objekt.toInt(QStringLiteral("OrdnungsNr")) : ampelGruppe(klasse);
         if (ausser) ord = 9;
         if (gesperrt) ord = 8;
@@ -276,6 +293,10 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
             rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
         }
+        if (befund > 0) letzteWieGelesen(rec, t020, gelesen);
+        // what the user changed against the finding as read; a new finding or one without its read copy: all
+        std::optional<QStringList> geaendert;
+        if (befund > 0 && !gelesen.leer()) geaendert = core::geaenderteFelder(t020, rec, gelesen);
         core::GelesenerSatz satz = gelesen;
         core::WriteResult r = befund > 0 ? core::postEdit(dm, t020, rec, satz) : core::postRow(dm, t020, rec, core::PostMode::Insert);
         if (!r.ok()) return r;
@@ -285,10 +306,16 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             r = speichereMelder(dm, nr, m);
             if (!r.ok()) return r;
         }
-        if (const auto objekt = liesArtObjekt(dm, k.objekt)) {
-            core::Record o = artObjektWerte(artText, e, klasse, *objekt);
+        // the object's summary from the finding as stored now, both rows held to the commit: a class or text
+        // another workstation saved meanwhile is never written back from the window's copy
+        const auto jetzt = c.first(QStringLiteral("SELECT * FROM ") + t020 + QStringLiteral(" WHERE LfdNr=?"), {nr});
+        const auto objekt = c.first(QStringLiteral("SELECT * FROM ") + artTabelle010(dm) + QStringLiteral(" WHERE Mandant=? AND LfdNr=?") +
+                                        c.dialect().forUpdate(),
+                                    {core::mandantNr(dm), k.objekt});
+        if (jetzt && objekt) {
+            core::Record o = artObjektWerte(jetzt->str(QStringLiteral("Befund_Art")), e, *jetzt, *objekt, geaendert);
             o.set(QStringLiteral("LfdNr"), k.objekt);
-            if (core::updateRecord(c, artTabelle010(dm), o, QStringLiteral("LfdNr")) == 0)
+            if (o.size() > 1 && core::updateRecord(c, artTabelle010(dm), o, QStringLiteral("LfdNr")) == 0)
                 return core::WriteResult::failed(kObjektSchreibFehler);
         }
         tx.commit();

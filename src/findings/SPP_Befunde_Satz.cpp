@@ -182,6 +182,16 @@ core::GelesenerSatz gelesenerBefund(const db::Row& zeile) {
     return {core::Record::fromRow(zeile), QStringLiteral("Der Befund ") + QString::number(zeile.toInt(QStringLiteral("LfdNr")))};
 }
 
+void letzteWieGelesen(core::Record& rec, const QString& tabelle, const core::GelesenerSatz& gelesen) {
+    if (gelesen.leer()) return;
+    const QStringList geaendert = core::geaenderteFelder(tabelle, rec, gelesen);
+    for (const auto& [letzt, quelle] : {std::pair{"Letzt_FK", "Fehlerklasse"}, std::pair{"Letzt_Dat", "Prf_Datum"}}) {
+        const QString feld = QString::fromLatin1(letzt);
+        if (rec.has(feld) && gelesen.werte.has(feld) && !geaendert.contains(QString::fromLatin1(quelle), Qt::CaseInsensitive))
+            rec.set(feld, gelesen.werte.value(feld));
+    }
+}
+
 SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e, const QDate& heute,
                                  const core::GelesenerSatz& gelesen) {
     const SpeichernPruefung p = speichernPruefung(e);
@@ -223,6 +233,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
             }
             rec.set(QStringLiteral("LfdNr"), befund);
             core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
+            letzteWieGelesen(rec, t020, gelesen);
             core::GelesenerSatz satz = gelesen;
             const core::WriteResult u = core::updateGelesen(c, t020, rec, satz);
             if (u.isRefused()) return u;

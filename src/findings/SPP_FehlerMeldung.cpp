@@ -164,6 +164,7 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
                     if (const MeldungAendern a = meldungAendern(*jetzt, dm.GlZugriff); !a.erlaubt) return core::WriteResult::refused(a.warnung);
                 r.set(QStringLiteral("LfdNr"), meldung);
                 core::wieGelesenLassen(r, e.gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
+                letzteWieGelesen(r, QStringLiteral("VAKO020"), e.gelesen);
                 z = core::postEdit(dm, QStringLiteral("VAKO020"), r, e.gelesen);
             } else {
                 r.set(QStringLiteral("Mandant"), core::mandantNr(dm));

@@ -252,8 +252,14 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
             const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
             const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
 
-            core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr},
-                                    {"Status0Info", e.bemerkung}},
+            // the remark left as read keeps whatever the object holds now
+            core::GelesenerSatz bemerkung{core::Record{{QStringLiteral("Status0Info"), e.bemerkungGelesen}},
+                                          QStringLiteral("Das Objekt ") + o.u_ObjBez.trimmed()};
+            if (const core::WriteResult b = core::updateGelesen(
+                    c, t010, core::Record{{QStringLiteral("LfdNr"), o.u_LfdNrObj}, {QStringLiteral("Status0Info"), e.bemerkung}}, bemerkung);
+                !b.ok())
+                return b;
+            core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
             core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);

@@ -226,7 +226,7 @@ void TFrm_SPP_ObjektUmzug::wwDBGrid1MouseDown(int row) {
 
 void TFrm_SPP_ObjektUmzug::Schreib_Umzug() {
     const UmzugEingabe e{platform::dateFromText(EdDatum->text()), EdZielName->text(), EdZielNr->text().trimmed().toInt(), ziel_gruppe,
-                         EdZielStandort->text(), EdNeuIdent->text(), EdDatum->text(), EdBemerkung->text()};
+                         EdZielStandort->text(), EdNeuIdent->text(), EdDatum->text(), EdBemerkung->text(), quelle_.bemerkung};
     const core::WriteResult w = playgrounds::Schreib_Umzug(dm_, objekt_, e);
     if (w.isRefused()) {
         MessageService::warning(w.message);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace findings;
 using core::Record;
 
@@ -170,6 +172,31 @@ TEST_F(CheckStatusTest, SinglePlaygroundAndClientMode) {
     EXPECT_EQ(klasse(20), 0);
     EXPECT_EQ(klasse(2), 1) << "other playgrounds are not touched";
     EXPECT_EQ(check.zaehler().chkobjekt, 2);
+}
+
+// The completions are read once when the run begins; another workstation changes one before its part is
+// checked. The part judges by what the record holds then, read under its lock: a class changed meanwhile
+// (and written into its finding by that save) is not put back.
+TEST_F(CheckStatusTest, ACompletionChangedDuringTheRunIsJudgedAsItStandsNow) {
+    for (int p = 1; p <= 2; ++p) {
+        objekt(p * 10, p * 10, 1, 0);
+        objekt(p * 10 + 1, p * 10, 2, 0);
+        befund(p * 100, p * 10 + 1, 4, 5);
+        erledigung(p * 1000, p * 10 + 1, p * 100, 2, kHeute);
+    }
+    CheckStatus check(dm(), kHeute);
+    check.teilGroesse = 1;
+    bool einmal = false;
+    check.Verarbeitung(check.SQL_Plaetze(), [&] {
+        if (std::exchange(einmal, true)) return;
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        anderer->db().execute("UPDATE VAKO041 SET Fehlerklasse=? WHERE LfdNr=?", {3, 2000});
+        anderer->db().execute("UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=?", {3, 200});
+    });
+    EXPECT_EQ(satz("VAKO020", 100).toInt("Letzt_FK"), 2) << "the part checked before the change";
+    EXPECT_EQ(satz("VAKO020", 200).toInt("Letzt_FK"), 3);
+    EXPECT_EQ(klasse(21), 3);
 }
 
 TEST_F(CheckStatusTest, StopEndsBetweenPartsWithTheEndTexts) {

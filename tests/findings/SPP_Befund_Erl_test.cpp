@@ -7,6 +7,8 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include "support/Testaufbau.h"
 
 using namespace findings;
@@ -70,6 +72,21 @@ protected:
         e.zeitVon = "08:00";
         e.zeitBis = "09:30";
         e.zeitNetto = "__:__";
+        return e;
+    }
+    // What the window shows of a stored record, as its fields hand it back untouched.
+    static ErlEingabe angezeigt(const db::Row& satz) {
+        const ZeitAnzeige z = zeitAnzeige(satz);
+        ErlEingabe e;
+        e.meldDat = satz.date("Meld_Dat");
+        e.erlDat = satz.date("Erl_Dat");
+        e.meldName = satz.str("Meld_Name");
+        e.erlName = satz.str("Erl_Name");
+        e.bemerkung = satz.str("Bemerkung");
+        e.klasse = satz.toInt("Fehlerklasse");
+        e.zeitVon = z.von;
+        e.zeitBis = z.bis;
+        e.zeitNetto = z.netto;
         return e;
     }
     db::Row zeile(const QString& tabelle, int lfdNr) { return *conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}); }
@@ -225,22 +242,13 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
         },
         [&](core::TDataModule01& w) -> testsupport::GeleseneSpeicherung {
             // what the window reads and shows
-            const db::Row satz = *erledigungSatz(w, 7);
-            const ZeitAnzeige z = zeitAnzeige(satz);
-            ErlEingabe e;
-            e.meldDat = satz.date("Meld_Dat");
-            e.erlDat = satz.date("Erl_Dat");
-            e.meldName = satz.str("Meld_Name");
-            e.erlName = satz.str("Erl_Name");
-            e.bemerkung = satz.str("Bemerkung");
-            e.klasse = satz.toInt("Fehlerklasse");
-            e.zeitVon = z.von;
-            e.zeitBis = z.bis;
-            e.zeitNetto = z.netto;
-            return [this, &w, satz, e](const QString& feld, const QString& wert) {
+            const ErlGelesen gelesen = *erledigungGelesen(w, kontext(101, 201), 7);
+            const db::Row& satz = gelesen.erledigung;
+            const ErlEingabe e = angezeigt(satz);
+            return [this, &w, gelesen, e](const QString& feld, const QString& wert) {
                 ErlEingabe neu = e;
                 (feld == "Erl_Name" ? neu.erlName : neu.bemerkung) = wert;
-                return core::WriteResult(Speichern_Meldung(w, kontext(101, 201), neu, satz, jetzt));
+                return core::WriteResult(Speichern_Meldung(w, kontext(101, 201), neu, gelesen, jetzt));
             };
         },
         nullptr, nullptr,
@@ -256,6 +264,100 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
     EXPECT_EQ(s.str("TreeTitle"), "Schaukel (alt)");
     EXPECT_EQ(s.str("PAtrNrS"), "2025-0003");
     EXPECT_EQ(s.str("AAtrNrS"), "2025-0004");
+}
+
+// Completion 8 of finding 103 and its task 203 (object 12), opened on this workstation while another one
+// changes the completion, the finding, the task or the object: what this save writes into finding, task and
+// object follows only the fields changed here, from the rows as stored now; the same field changed on both
+// refuses the save, and nothing of it is written.
+TEST_F(Erledigung, WhatAnotherWorkstationWroteStaysInFindingTaskAndObject) {
+    const QDate gestern = heute.addDays(-1), vorgestern = heute.addDays(-2);
+    ErlKontext k = kontext(103, 203);
+    k.objekt = 12;
+    const auto grundstand = [&] {
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
+        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 203}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
+                                               {"Kurztext", "Kette tauschen"}, {"Ergebnis", 1}, {"ErgOrdNr", 1}, {"Erledigt", gestern},
+                                               {"ErgBemerkung2", "Kette getauscht"}, {"LfdNr_VAKO041", 8}});
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
+                                               {"LfdNr_VAKO040", 203}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel"}, {"ErstDat", jetzt},
+                                               {"Meld_Dat", gestern}, {"Erl_Dat", gestern}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
+                                               {"Bemerkung", "Kette getauscht"}, {"Fehlerklasse", 1}, {"Entf_Kz", 0}, {"Sperr_Kz", 0}});
+        conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=?, LfdNr_VAKO041=? WHERE LfdNr=?", {1, QDateTime(gestern, QTime(0, 0)), 8, 103});
+        conn().execute("UPDATE VAKO010 SET Fehlerklasse=?, EntFerntDat=NULL, Dauer_Entf=NULL, SperrDatum=NULL WHERE LfdNr=?", {1, 12});
+    };
+    // the other workstation's change through the completion window
+    const auto erledigung = [&](std::function<void(ErlEingabe&)> aendern) {
+        return [this, k, aendern](core::TDataModule01& w) {
+            const ErlGelesen g = *erledigungGelesen(w, k, 8);
+            ErlEingabe e = angezeigt(g.erledigung);
+            aendern(e);
+            const ErlErgebnis r = Speichern_Meldung(w, k, e, g, jetzt);
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        };
+    };
+    const auto sql = [](const char* anweisung, QVariantList werte) {
+        return [anweisung, werte](core::TDataModule01& w) { w.db().execute(anweisung, werte); };
+    };
+    const struct Fall {
+        const char* name;
+        std::function<void(core::TDataModule01&)> anderer;
+        std::function<void(ErlEingabe&)> fenster;
+        const char* verweigert;   // the record the refusal names; nullptr: saved
+        int letztFk, ergebnis;
+        QDate letztDat;
+        const char* bemerkung2;
+        bool entfernt;
+    } faelle[] = {
+        {"another's class in the completion", erledigung([](ErlEingabe& e) { e.klasse = 5; }), [](ErlEingabe& e) { e.erlName = "Schulz"; },
+         nullptr, 5, 5, gestern, "Kette getauscht", false},
+        {"another's remark in the completion", erledigung([](ErlEingabe& e) { e.bemerkung = "Kette und Schäkel"; }),
+         [](ErlEingabe& e) { e.erlName = "Schulz"; }, nullptr, 1, 1, gestern, "Kette und Schäkel", false},
+        {"another's date in the completion", erledigung([&](ErlEingabe& e) { e.erlDat = vorgestern; }),
+         [](ErlEingabe& e) { e.erlName = "Schulz"; }, nullptr, 1, 1, vorgestern, "Kette getauscht", false},
+        {"another's class in the finding", sql("UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=?", {5, 103}),
+         [](ErlEingabe& e) { e.erlName = "Schulz"; }, nullptr, 5, 1, gestern, "Kette getauscht", false},
+        {"another's removal of the object", sql("UPDATE VAKO010 SET EntFerntDat=?, Dauer_Entf=?, Fehlerklasse=? WHERE LfdNr=?", {heute, 9, 9, 12}),
+         [](ErlEingabe& e) { e.klasse = 2; }, nullptr, 2, 2, gestern, "Kette getauscht", true},
+        {"nothing meanwhile: the class changed here", {}, [](ErlEingabe& e) { e.klasse = 2; }, nullptr, 2, 2, gestern, "Kette getauscht", false},
+        {"the finding's class both ways", sql("UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=?", {5, 103}), [](ErlEingabe& e) { e.klasse = 2; },
+         "Der Befund 103", 5, 1, gestern, "Kette getauscht", false},
+        {"the task's remark both ways", sql("UPDATE VAKO040 SET ErgBemerkung2=? WHERE LfdNr=?", {"vom anderen", 203}),
+         [](ErlEingabe& e) { e.bemerkung = "Kette neu"; }, "Die Aufgabe 203", 1, 1, gestern, "vom anderen", false},
+        {"the completion's class both ways", erledigung([](ErlEingabe& e) { e.klasse = 5; }), [](ErlEingabe& e) { e.klasse = 2; },
+         "Die Erledigung (Id 8)", 5, 5, gestern, "Kette getauscht", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        grundstand();
+        const ErlGelesen gelesen = *erledigungGelesen(dm(), k, 8);
+        ErlEingabe e = angezeigt(gelesen.erledigung);
+        if (f.anderer) {
+            const auto anderer = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(anderer);
+            anderer->GlLfdNr005 = 1;
+            f.anderer(*anderer);
+        }
+        const db::Row vorher = zeile("VAKO041", 8);
+        f.fenster(e);
+        const ErlErgebnis r = Speichern_Meldung(dm(), k, e, gelesen, jetzt);
+        if (f.verweigert) {
+            ASSERT_TRUE(r.isRefused()) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains(QString(f.verweigert) + " wurde inzwischen an einem anderen Arbeitsplatz geändert")) << r.message.toStdString();
+            EXPECT_EQ(core::Record::fromRow(zeile("VAKO041", 8)).values(), core::Record::fromRow(vorher).values()) << "nothing written";
+        } else {
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        }
+        const db::Row b = zeile("VAKO020", 103), a = zeile("VAKO040", 203), o = zeile("VAKO010", 12);
+        EXPECT_EQ(b.toInt("Letzt_FK"), f.letztFk);
+        EXPECT_EQ(b.date("Letzt_Dat"), f.letztDat);
+        EXPECT_EQ(a.toInt("Ergebnis"), f.ergebnis);
+        EXPECT_EQ(a.date("Erledigt"), f.letztDat);
+        EXPECT_EQ(a.str("ErgBemerkung2").toStdString(), f.bemerkung2);
+        EXPECT_EQ(o.date("EntFerntDat").isValid(), f.entfernt);
+        if (f.entfernt) { EXPECT_EQ(o.toInt("Fehlerklasse"), 9) << "a removed object keeps its class"; }
+    }
 }
 
 TEST_F(Erledigung, InvalidInputIsRefusedWithOneLinePerCheck) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 using namespace findings;
@@ -163,6 +164,95 @@ TEST_F(BefundeArt, ACompletionMeanwhileKeepsItsClassAndTheFindingItsOrder) {
             EXPECT_EQ(b.str("Kurztext").toStdString(), "Kette lose");
             EXPECT_EQ(b.toInt("Fehlerklasse"), 5);
         }
+    }
+}
+
+// A finding of a kind opened here while another workstation saves it too (or completes it before it was
+// read): the object's summary takes from the finding as stored now only what this save changed, and the
+// finding's last class keeps what a completion wrote; the class changed on both is refused.
+TEST_F(BefundeArt, TheObjectsSummaryFollowsOnlyWhatThisSaveChanged) {
+    const QDate gestern = kHeute.addDays(-1), frueher = kHeute.addDays(-3);
+    const auto angezeigt = [](const db::Row& b) {
+        ArtEingabe e;
+        e.kurztext = b.str("Kurztext");
+        e.befund1 = b.str("Befund1");
+        e.datum = b.date("Prf_Datum");
+        e.klasse = b.toInt("Fehlerklasse");
+        return e;
+    };
+    using Aenderung = std::function<void(ArtEingabe&)>;
+    const struct Fall {
+        const char* name;
+        Aenderung anderer;        // the other workstation's change of the finding, after this one read it
+        bool erledigtVorher;      // the other workstation completes the finding with class 1 before it is read
+        Aenderung fenster;
+        bool gespeichert;
+        int klasse;
+        QDate datum;
+        const char* letztBefund;
+        int letztFk;
+    } faelle[] = {
+        {"another's class", [](ArtEingabe& e) { e.klasse = 2; }, false, [](ArtEingabe& e) { e.kurztext = "Kette getauscht"; }, true, 2,
+         gestern, "Kette getauscht", 2},
+        {"another's date", [&](ArtEingabe& e) { e.datum = frueher; }, false, [](ArtEingabe& e) { e.kurztext = "Kette getauscht"; }, true, 5,
+         frueher, "Kette getauscht", 5},
+        {"another's text", [](ArtEingabe& e) { e.kurztext = "Schäkel fehlt"; }, false, [](ArtEingabe& e) { e.klasse = 4; }, true, 4, gestern,
+         "Schäkel fehlt", 4},
+        {"a completion read with the finding", {}, true, [](ArtEingabe& e) { e.kurztext = "Kette getauscht"; }, true, 5, gestern,
+         "Kette getauscht", 1},
+        {"the class both ways", [](ArtEingabe& e) { e.klasse = 2; }, false, [](ArtEingabe& e) { e.klasse = 4; }, false, 2, gestern,
+         "Kette an der linken ", 2},
+    };
+    int nr = 40;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        objekt(++nr, 2, 10);
+        const ArtErgebnis neu = speichereArtBefund(dm(), kontext(nr), 0, "H", eingabe(5));
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        const auto befund = [&] { return zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {neu.befund}); };
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        anderer->GlLfdNr005 = 1;
+        if (f.erledigtVorher) {
+            ErlKontext k;
+            k.objektArt = 2;
+            k.objekt = nr;
+            k.platz = 10;
+            k.befund = neu.befund;
+            ErlEingabe erl;
+            erl.meldDat = erl.erlDat = kHeute;
+            erl.meldName = "Weber";
+            erl.erlName = "Gartenbau Kunz";
+            erl.bemerkung = "Kette getauscht";
+            erl.klasse = 1;
+            const ErlErgebnis erledigt = Speichern_Meldung(*anderer, k, erl, 0);
+            ASSERT_TRUE(erledigt.ok()) << erledigt.message.toStdString();
+        }
+        const db::Row gelesen = befund();
+        ArtEingabe e = angezeigt(gelesen);
+        if (f.anderer) {
+            ArtEingabe dort = angezeigt(gelesen);
+            f.anderer(dort);
+            const ArtErgebnis r = speichereArtBefund(*anderer, kontext(nr), neu.befund, "H", dort, gelesenerBefund(gelesen));
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        }
+        f.fenster(e);
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(nr), neu.befund, "H", e, gelesenerBefund(gelesen));
+        if (f.gespeichert) {
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        } else {
+            ASSERT_TRUE(r.isRefused()) << r.message.toStdString();
+            EXPECT_TRUE(r.message.contains("wurde inzwischen an einem anderen Arbeitsplatz geändert")) << r.message.toStdString();
+        }
+        const db::Row b = befund(), o = zeile("SELECT * FROM VAKO010 WHERE LfdNr=?", {nr});
+        EXPECT_EQ(b.toInt("Fehlerklasse"), f.klasse);
+        EXPECT_EQ(b.toInt("Letzt_FK"), f.letztFk);
+        EXPECT_EQ(o.toInt("LetztStatusHU"), f.klasse);
+        EXPECT_EQ(o.toInt("Letzt_Prf_Status"), f.klasse);
+        EXPECT_EQ(o.toInt("OrdnungsNr"), ampelGruppe(f.klasse));
+        EXPECT_EQ(o.date("LetztDatumHU"), f.datum);
+        EXPECT_EQ(o.date("Letzt_Prf_Datum"), f.datum);
+        EXPECT_EQ(o.str("LetztBefund").toStdString(), f.letztBefund);
     }
 }
 

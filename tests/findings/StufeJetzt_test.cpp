@@ -106,8 +106,9 @@ const Fall kFaelle[] = {
     {"AeltereErledigungAendern", 8,
      [](StufeJetzt& t) -> Speichern {
          core::TDataModule01& dm = t.datenmodul();
-         const db::Row satz = *erledigungSatz(dm, 8);
          const ErlKontext k = StufeJetzt::erlKontextObjekt();
+         const ErlGelesen gelesen = *erledigungGelesen(dm, k, 8);
+         const db::Row& satz = gelesen.erledigung;
          EXPECT_TRUE(erledigungAendern(k, satz, dm.GlZugriff, kHeute).erlaubt) << "the window offers the change";
          ErlEingabe e;
          e.meldDat = satz.date("Meld_Dat");
@@ -117,7 +118,7 @@ const Fall kFaelle[] = {
          e.bemerkung = "Kette nachgespannt";
          e.klasse = satz.toInt("Fehlerklasse");
          e.zeitVon = e.zeitBis = e.zeitNetto = "__:__";
-         return [&dm, k, e, satz] { return core::WriteResult(Speichern_Meldung(dm, k, e, satz)); };
+         return [&dm, k, e, gelesen] { return core::WriteResult(Speichern_Meldung(dm, k, e, gelesen)); };
      },
      [](StufeJetzt& t) { return t.wert("VAKO041", 8, "Bemerkung").toString() == "Kette nachgespannt"; }},
     {"BefundAendernVonDerUeberwachung", 8,

@@ -273,6 +273,47 @@ TEST_F(ObjektUmzug, TwoMovesAtOnceMoveTheObjectFromWhereItReallyStands) {
     }
 }
 
+// The dialog read the object's remark when it opened; another workstation changes it meanwhile. A remark
+// left as read keeps the other's; one replaced here is stored; replaced here and changed there, the move is
+// refused and writes nothing.
+TEST_F(ObjektUmzug, TheRemarkReadWhenTheDialogOpenedIsNotWrittenBack) {
+    const struct Fall {
+        const char* name;
+        const char* dort;   // the other workstation's remark; nullptr: none
+        const char* hier;
+        bool umgezogen;
+        const char* danach;
+    } faelle[] = {
+        {"kept here, changed there", "vom anderen", "alte Notiz", true, "vom anderen"},
+        {"replaced here, unchanged there", nullptr, "Umzug auf >Spielplatz Süd<", true, "Umzug auf >Spielplatz Süd<"},
+        {"replaced here and changed there", "vom anderen", "Umzug auf >Spielplatz Süd<", false, "vom anderen"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("UPDATE VAKO010 SET Gruppe=?, oGruppe=?, ObjektIdNr=?, Status0Info=? WHERE LfdNr=?",
+                       {120, 12, QStringLiteral("SP-12-7"), QStringLiteral("alte Notiz"), 500});
+        const UmzugQuelle q = Lies_ObjektDaten(dm(), objekt(500, "Schaukel", 7));
+        if (f.dort) {
+            const auto ws = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(ws);
+            ws->db().execute("UPDATE VAKO010 SET Status0Info=? WHERE LfdNr=?", {QString(f.dort), 500});
+        }
+        UmzugEingabe e = nach(345, q.identNr, 7);
+        e.bemerkung = f.hier;
+        e.bemerkungGelesen = q.bemerkung;
+        const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), e);
+        if (f.umgezogen) {
+            EXPECT_TRUE(w.ok()) << w.message.toStdString();
+        } else {
+            EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+            EXPECT_TRUE(w.message.contains("Das Objekt Schaukel wurde inzwischen an einem anderen Arbeitsplatz geändert")) << w.message.toStdString();
+        }
+        const db::Row o = satz(500);
+        EXPECT_EQ(o.toInt("Gruppe"), f.umgezogen ? 345 : 120);
+        EXPECT_EQ(o.str("Status0Info").toStdString(), f.danach);
+    }
+}
+
 // The object window shows the Schaukel under Spielplatz Nord; another workstation moves it to Süd; then
 // the window saves. What the window changed (the coordinates) is written, the move's ident, playground
 // and location stay, as the serial order save-then-move gives too. An ident typed in the window over the
