@@ -122,6 +122,18 @@ bool ueberspringen(ImportArt art, const Zeile& z) { return z.leer() || (art == I
 
 QString name4(const Zeile& z) { return (z.s(4) + QLatin1Char(' ') + z.s(5)).trimmed(); }
 
+// A character that shows nothing of its own: formatting (zero-width joiner and space, direction marks, the
+// byte-order mark), a line or paragraph separator, a variation selector, the grapheme joiner.
+bool unsichtbar(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return true;
+    default: break;
+    }
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x034F;
+}
+
 // Why the fields of one line do not fit their columns.
 QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z) {
     QList<ImportStelle> out;
@@ -133,11 +145,26 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     };
     if (ueberspringen(art, z)) return out;
     const Feld* ff = felder(art);
-    // a key with a control character would be a row of its own beside the one it looks like
-    for (int i = 0; i < schluesselFelder(art); ++i)
-        if (const auto k = std::find_if(z.f[i].cbegin(), z.f[i].cend(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.category() == QChar::Other_Control); });
-            k != z.f[i].cend())
-            stelle(i + 1, QStringLiteral("enthält ein Steuerzeichen (Zeichen %1)").arg(k->unicode()));
+    // a key with a control or an invisible character would be a row of its own beside the one it looks like
+    for (int i = 0; i < schluesselFelder(art); ++i) {
+        const QStringView f = z.f[i];
+        for (qsizetype j = 0; j < f.size(); ++j) {
+            char32_t c = f[j].unicode();
+            if (c >= 0x20 && c < 0x7F) continue;
+            if (QChar::isHighSurrogate(c) && j + 1 < f.size() && f[j + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(f[j].unicode(), f[j + 1].unicode());
+                ++j;
+            }
+            if (c < 0x20 || QChar::category(c) == QChar::Other_Control) {
+                stelle(i + 1, QStringLiteral("enthält ein Steuerzeichen (Zeichen %1)").arg(uint(c)));
+                break;
+            }
+            if (unsichtbar(c)) {
+                stelle(i + 1, QStringLiteral("enthält ein unsichtbares Zeichen (U+%1)").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')));
+                break;
+            }
+        }
+    }
     // counted as the columns count them: a character outside the BMP (an emoji) is one
     for (int i = 0; i < feldAnzahl(art); ++i)
         if (ff[i].breite > 0 && z.f[i].size() > ff[i].breite && zeichenZahl(z.f[i]) > ff[i].breite)
@@ -271,6 +298,14 @@ private:
     bool stammsatz(Lauf& lauf, const Zeile& z);
     bool objekt(Lauf& lauf, const Zeile& z, bool neueKlasse);
     void fehlschlag(const Zeile& z, const QString& text) { erg_.stellen << ImportStelle{erg_.datei, z.nr, 0, {}, text}; }
+    // A line is skipped only when its own values were refused. A failure of the database itself (a full disk,
+    // a lost connection) would meet every line after it: the import ends, and nothing of it is kept.
+    static void ausfall(const WriteResult& r) {
+        if (!r.nurDieserSatz()) throw db::DbError(r.message);
+    }
+    static void ausfall(const db::DbError& e) {
+        if (!wegenDerWerte(e)) throw e;
+    }
 
     TDataModule01& dm_;
     db::Connection& c_;
@@ -363,6 +398,7 @@ int Einleser::schreiben(Lauf& lauf, const QString& table, Record rec, int vorhan
     const WriteResult r = postRow(dm_, table, rec, vorhanden > 0 ? PostMode::Edit : PostMode::Insert);
     dm_.GlGruppe = gruppeVorher;
     if (!r.ok()) {
+        ausfall(r);
         fehlerText_ = r.message;
         return 0;
     }
@@ -488,15 +524,18 @@ void Einleser::stapelSchreiben() {
     {
         db::Transaction t(c_, db::Nesting::Whole);
         const WriteResult r = postRows(dm_, zielTabelle(art_), recs, [this](qsizetype) { dm_.GlGruppe = 0; });
+        dm_.GlGruppe = gruppeVorher;
         if (r.ok()) {
             try {
                 t.commit();
                 ok = true;
-            } catch (const db::DbError&) {   // a write inside failed and was passed over: the stack goes whole
+            } catch (const db::DbError& e) {   // a write inside failed and was passed over: the stack goes whole
+                ausfall(e);
             }
+        } else {
+            ausfall(r);
         }
     }
-    dm_.GlGruppe = gruppeVorher;
     const QList<Wartend> stapel = std::exchange(stapel_, {});
     if (!ok) {
         // the failing line is found by writing each one alone, as the file has them
@@ -524,6 +563,7 @@ void Einleser::einzeln(const Zeile& z, bool neueKlasse) {
             try {
                 t.commit();
             } catch (const db::DbError& e) {   // a write inside failed and was passed over: the line goes whole
+                ausfall(e);
                 ok = false;
                 fehlerText_ = core::datenbankFehler(e);
             }
@@ -604,54 +644,59 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     const platform::DateiStand geoeffnet = platform::dateiStand(file);
     const QByteArray bytes = file.readAll();
     halt("import.dateiGelesen");
+    // one rule for every file a user brings: a byte-order mark decides, else platform::zeichensatzVon
+    const platform::TextKodierung k = platform::textKodierung(bytes);
+    using Kodierung = platform::TextKodierung::Art;
     // a file in UTF-16 would read as lines of NULs and letters: refused whole, before anything is written
-    if (const QString kodierung = platform::fremdeKodierung(bytes); !kodierung.isEmpty()) {
+    if (k.art == Kodierung::Fremd) {
         erg.status = ImportErgebnis::Status::Kodierung;
-        erg.fehler = QStringLiteral("Die Datei ") + core::anzeigePfad(erg.datei) + QStringLiteral(" ist in der Kodierung ") + kodierung +
+        erg.fehler = QStringLiteral("Die Datei ") + core::anzeigePfad(erg.datei) + QStringLiteral(" ist in der Kodierung ") + k.name +
                      QStringLiteral(" gespeichert.\r\nGelesen werden UTF-8 und Windows-1252 (ANSI): bitte die Datei in einer "
                                     "dieser Kodierungen speichern.");
         return erg;
     }
-    QByteArrayView inhalt(bytes);
-    if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt = inhalt.sliced(3);
+    QByteArrayView inhalt = QByteArrayView(bytes).sliced(k.bom);
     // older Windows programs end a file with a DOS end-of-file mark: no character of the last line
     while (inhalt.endsWith('\x1A')) inhalt.chop(1);
     const QList<QByteArrayView> text = dateiZeilen(inhalt);
-    // UTF-8 when its characters are master data's, else Windows-1252; a file with both would be stored
-    // garbled either way: refused, naming its first line that is no UTF-8
-    const platform::Zeichensatz satz = platform::zeichensatzVon(inhalt);
-    erg.zeichensatz = satz.name();
-    const auto zeileBei = [&](qsizetype stelle) {
-        const char* p = inhalt.data() + stelle;
-        const auto z = std::find_if(text.cbegin(), text.cend(), [p](QByteArrayView t) { return p < t.data() + t.size() + 1; });
-        return int(z - text.cbegin()) + 1;
-    };
-    if (satz.art == platform::Zeichensatz::Art::Gemischt) {
+    // bytes no text holds are named as what they are before the encoding is judged: a mark inside the file
+    // would read as a line in another encoding
+    for (qsizetype i = 0; i < text.size(); ++i) erg.stellen << byteStellen(art, erg.datei, int(i) + 1, text[i]);
+    if (!erg.stellen.isEmpty()) {
+        erg.status = ImportErgebnis::Status::Ungueltig;
+        return erg;
+    }
+    erg.zeichensatz = k.name;
+    // a file with both encodings would be stored garbled either way, one that reads well in both perhaps
+    // so: refused, naming the line
+    if (k.art == Kodierung::Gemischt) {
         erg.status = ImportErgebnis::Status::Kodierung;
         erg.fehler = QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben")
-                         .arg(zeileBei(satz.stelle)) +
-                     (satz.zeichen ? QStringLiteral(" (in UTF-8 gelesen ergäbe sie ") + satz.zeichenText() +
-                                         QStringLiteral(", das in Stammdaten nicht vorkommt)")
-                                   : QString()) +
+                         .arg(k.zeile) +
+                     (k.zeichen ? QStringLiteral(" (in UTF-8 gelesen ergäbe sie ") + platform::zeichenText(k.zeichen) +
+                                      QStringLiteral(", das in Stammdaten nicht vorkommt)")
+                                : QString()) +
                      QStringLiteral(".\r\nBitte die Datei %1 ganz in einer der beiden Kodierungen speichern.").arg(core::anzeigePfad(erg.datei));
         return erg;
     }
-    if (satz.art == platform::Zeichensatz::Art::Cp1252 && satz.zeichen)
+    if (k.art == Kodierung::Zweifel) {
+        erg.status = ImportErgebnis::Status::Kodierung;
+        erg.fehler = platform::kodierungsFehler(k);
+        return erg;
+    }
+    if (k.art == Kodierung::Cp1252 && k.zeichen)
         erg.zeichensatzGrund = QStringLiteral("In UTF-8 gelesen ergäbe Zeile %1 %2, das in Stammdaten nicht vorkommt.")
-                                   .arg(zeileBei(satz.stelle))
-                                   .arg(satz.zeichenText());
-    const bool utf8 = satz.utf8();
+                                   .arg(k.zeile)
+                                   .arg(platform::zeichenText(k.zeichen));
+    const bool utf8 = k.art == Kodierung::Utf8;
     // the first line is the header; a line is read when it is checked and again when it is written, not
     // kept for the whole file (a large file would hold millions of fields)
     auto zeile = [&](qsizetype i) {
         return Zeile(int(i) + 1, utf8 ? QString::fromUtf8(text[i]) : platform::fromCp1252(text[i]), feldAnzahl(art));
     };
     const int anzahl = int(std::max<qsizetype>(text.size() - 1, 0));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (QList<ImportStelle> b = byteStellen(art, erg.datei, int(i) + 1, text[i]); !b.isEmpty()) erg.stellen << b;
-        if (i > 0)
-            if (QList<ImportStelle> p = pruefen(art, erg.datei, zeile(i)); !p.isEmpty()) erg.stellen << p;
-    }
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (QList<ImportStelle> p = pruefen(art, erg.datei, zeile(i)); !p.isEmpty()) erg.stellen << p;
     if (!erg.stellen.isEmpty()) {
         erg.status = ImportErgebnis::Status::Ungueltig;
         return erg;

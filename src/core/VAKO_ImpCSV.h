@@ -35,10 +35,11 @@ struct ImportErgebnis {
         KeineArt,         // no kind chosen: nothing read
         DateiFehlt,       // the file cannot be read
         Datenbank,        // the file is a database file held open (reading it would drop its locks): `fehler` names it
-        Kodierung,        // the file is in neither UTF-8 nor Windows-1252 (UTF-16...): nothing read, `fehler` names it
+        Kodierung,        // the file is in neither UTF-8 nor Windows-1252 (UTF-16...), in both, or reads well in both: nothing
+                          // read, `fehler` names why and the line
         Ungueltig,        // lines whose fields do not fit: nothing imported, the lines listed
         Abgebrochen,      // stopped by the user: nothing imported
-        Fehlgeschlagen,   // the database failed outside a single row: nothing imported
+        Fehlgeschlagen,   // the database failed, not for one line's values: nothing imported, `fehler` names the cause
         Geaendert,        // the file changed while it was read (still being written): nothing imported, `fehler` says so
     };
     Status status = Status::Beendet;
@@ -46,7 +47,7 @@ struct ImportErgebnis {
     ImportZaehler zaehler;
     QList<ImportStelle> stellen;
     QString fehler;   // Fehlgeschlagen: the database's message; Datenbank, Kodierung, Geaendert: the refusal
-    QString zeichensatz;   // the encoding the file was read in ("UTF-8", "Windows-1252 (ANSI)", "ASCII")
+    QString zeichensatz;   // the encoding the file was read in ("UTF-8", "Windows-1252 (ANSI)")
     // Why Windows-1252 was chosen although the bytes are valid UTF-8 (that reading would give a character
     // master data does not hold); empty otherwise
     QString zeichensatzGrund;
@@ -74,12 +75,13 @@ QString kontoBezeichnung(const QString& name);
 using ImportFortschritt = std::function<bool(const ImportZaehler&, int zeile, int zeilen)>;
 
 // Imports one ';'-separated file (Windows-1252 or UTF-8, first line a header) of the given kind for the
-// current tenant, all in one transaction: a row the database refuses is rolled back to its savepoint,
-// counted and listed; lines whose fields do not fit their columns refuse the whole file before anything
-// is written. Keys are matched among the current tenant's rows as the database matches them: account numbers
+// current tenant, all in one transaction: a line whose row the rules or the database refuse for its values is
+// rolled back to its savepoint, counted and listed; any other failure of the database (a full disk, a lost
+// connection) ends the import with nothing kept (Fehlgeschlagen); lines whose fields do not fit their columns
+// refuse the whole file before anything is written. Keys are matched among the current tenant's rows as the database matches them: account numbers
 // exactly, customer numbers and whole catalogue titles without regard to case as upper() folds it
-// (db::Dialect::gross: "MAß1" is not "MASS1"). A control character in a key refuses the file naming line and
-// field; a final DOS end-of-file mark (0x1A) ends the file. A file that changes while it is read (still being
+// (db::Dialect::gross: "MAß1" is not "MASS1"). A control or invisible character in a key refuses the file
+// naming line and field; a final DOS end-of-file mark (0x1A) ends the file. A file that changes while it is read (still being
 // written) is refused before anything is committed. `stammLeeren` first removes the tenant's catalogue (kind
 // O only).
 ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, ImportArt art, bool stammLeeren,

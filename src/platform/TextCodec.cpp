@@ -165,8 +165,9 @@ TextKodierung textKodierung(const QByteArray& bytes) {
         if (const QByteArrayView marke = markeVon(fremd); bytes.startsWith(marke)) k.bom = marke.size();
         return k;
     }
-    const bool mitMarke = bytes.startsWith("\xEF\xBB\xBF");
-    k.bom = mitMarke ? 3 : 0;
+    // a mark written twice (a program that adds one to a file that had one) is one mark
+    while (QByteArrayView(bytes).sliced(k.bom).startsWith("\xEF\xBB\xBF")) k.bom += 3;
+    const bool mitMarke = k.bom > 0;
     const QByteArrayView inhalt = QByteArrayView(bytes).sliced(k.bom);
     // the line that holds the byte at `stelle` (from 1)
     const auto zeileVon = [&](qsizetype stelle) {
@@ -191,8 +192,14 @@ TextKodierung textKodierung(const QByteArray& bytes) {
         k.name = kCp1252;
     } else if (z.art == Zeichensatz::Art::Gemischt) {
         k.art = Art::Gemischt;
+    } else if (z.art == Zeichensatz::Art::Zweifel) {
+        k.art = Art::Zweifel;
+        k.name = QStringLiteral("UTF-8 oder Windows-1252 (ANSI)");
     }
-    if (z.stelle >= 0) k.zeile = zeileVon(z.stelle);
+    if (z.stelle >= 0) {
+        k.zeile = zeileVon(z.stelle);
+        k.zeichen = z.zeichen;
+    }
     return k;
 }
 
@@ -202,7 +209,8 @@ std::optional<QString> kodiertLesen(QByteArrayView bytes, const TextKodierung& k
     switch (k.art) {
     case Art::Utf8: return QString::fromUtf8(inhalt);
     case Art::Cp1252: return fromCp1252(inhalt);
-    case Art::Gemischt: return std::nullopt;
+    case Art::Gemischt:
+    case Art::Zweifel: return std::nullopt;
     case Art::Fremd: break;
     }
     if (k.bom == 0) return std::nullopt;   // a guess from NUL bytes is not read as text
@@ -229,6 +237,13 @@ QString kodierungsFehler(const TextKodierung& k) {
             .arg(k.name)
             .arg(k.zeile)
             .arg(k.name == kUtf8 ? kCp1252 : kUtf8);
+    if (k.art == Art::Zweifel)
+        return QStringLiteral("Die Datei lässt sich in UTF-8 und in Windows-1252 (ANSI) lesen, und es ist nicht zu entscheiden, "
+                              "in welcher Kodierung sie gespeichert ist: Zeile %1 ergäbe in UTF-8 %2, in Windows-1252 „%3“.\r\n"
+                              "Bitte die Datei in UTF-8 mit Byte-Order-Mark (BOM) speichern.")
+            .arg(k.zeile)
+            .arg(zeichenText(k.zeichen))
+            .arg(alsCp1252(k.zeichen));
     if (k.art != Art::Fremd) return {};
     if (k.bom == 0)
         return QStringLiteral("Die Datei ist in der Kodierung %1 ohne Byte-Order-Mark (BOM) gespeichert.\r\n"

@@ -33,20 +33,22 @@ bool enthaeltUtf8Folge(QByteArrayView bytes);
 // - Else platform::zeichensatzVon decides, the import's judgement (UTF-8 counts only with characters master
 //   data holds: "ß" and a no-break space, U+07E0 in UTF-8, stay Windows-1252). Gemischt: `zeile` names the
 //   line of its first place that is not UTF-8 as master data has it. After a UTF-8 mark every line that is
-//   no valid UTF-8 makes the file Gemischt.
+//   no valid UTF-8 makes the file Gemischt; two marks at the start are one. Zweifel: the file reads well in
+//   either encoding (zeichensatzVon), `zeile` and `zeichen` name its first such character.
 // Lines end at CR LF, LF or CR; `zeile` counts from 1.
 struct TextKodierung {
-    enum class Art { Utf8, Cp1252, Fremd, Gemischt };
+    enum class Art { Utf8, Cp1252, Fremd, Gemischt, Zweifel };
     Art art = Art::Utf8;
     QString name;          // "UTF-8", "Windows-1252 (ANSI)", "UTF-16 LE", ...; Gemischt: "UTF-8"
     qsizetype bom = 0;     // bytes of the byte-order mark at the start, 0 without
     qsizetype zeile = 0;   // Gemischt: the first line not in UTF-8; Cp1252: the first line that would read as
-                           // UTF-8 too, with a character master data does not hold (0: none)
+                           // UTF-8 too, with a character master data does not hold (0: none); Zweifel: see above
+    char32_t zeichen = 0;  // the character of UTF-8 that `zeile` names, when it is one
 };
 TextKodierung textKodierung(const QByteArray& bytes);
 
 // The whole text of `bytes` as `k` decided, without its mark: UTF-8 and Windows-1252, and UTF-16/UTF-32 when
-// a byte-order mark names them and every unit is a character. nullopt for Gemischt, for Fremd without a
+// a byte-order mark names them and every unit is a character. nullopt for Gemischt and Zweifel, for Fremd without a
 // mark, or with a unit that is no character.
 std::optional<QString> kodiertLesen(QByteArrayView bytes, const TextKodierung& k);
 

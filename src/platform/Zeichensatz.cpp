@@ -1,5 +1,7 @@
 #include "platform/Zeichensatz.h"
 
+#include "platform/TextCodec.h"
+
 #include <QChar>
 
 #include <cstring>
@@ -32,9 +34,11 @@ bool cp1252Undefiniert(unsigned char b) { return b == 0x81 || b == 0x8D || b == 
 Zeichensatz zeichensatzVon(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    bool hoch = false, cp1252 = true, stammdaten = false;
-    qsizetype ungueltig = -1, fremd = -1;
-    char32_t fremdZeichen = 0;
+    // sicher: a character whose bytes no German Windows-1252 text holds ("Ã¤" for "ä", "â€ž" for "„");
+    // zweifel: one of two bytes that Windows-1252 reads as a letter and a sign ("Ä“" for "ē")
+    bool hoch = false, cp1252 = true, sicher = false;
+    qsizetype ungueltig = -1, fremd = -1, zweifel = -1, ende = -1;
+    char32_t fremdZeichen = 0, zweifelZeichen = 0;
     for (qsizetype i = 0; i < n; ++i) {
         // ASCII is passed eight bytes at a time: most of a master-data file is
         while (i + 8 <= n) {
@@ -58,18 +62,28 @@ Zeichensatz zeichensatzVon(QByteArrayView bytes) {
             u = (u << 6) | (p[i + k] & 0x3F);
             if (cp1252Undefiniert(p[i + k])) cp1252 = false;
         }
-        if (stammdatenZeichen(u)) {
-            stammdaten = true;
-        } else if (fremd < 0) {
-            fremd = i;
-            fremdZeichen = u;
+        if (!stammdatenZeichen(u)) {
+            if (fremd < 0) {
+                fremd = i;
+                fremdZeichen = u;
+            }
+        } else if (u < 0x100 || laenge > 2 || ende == i) {
+            // two such pairs in a row are a word of Greek or Cyrillic, no letter and sign twice over
+            sicher = true;
+        } else if (zweifel < 0) {
+            zweifel = i;
+            zweifelZeichen = u;
         }
+        ende = i + laenge;
         i += laenge - 1;
     }
     using A = Zeichensatz::Art;
     if (!hoch) return {A::Ascii};
-    if (ungueltig < 0 && fremd < 0) return {A::Utf8};
-    if (stammdaten) {
+    if (ungueltig < 0 && fremd < 0) {
+        if (sicher || zweifel < 0 || !cp1252) return {A::Utf8};
+        return {A::Zweifel, zweifel, zweifelZeichen};
+    }
+    if (sicher) {
         // the first place that is not UTF-8 as master data has it
         const bool zeichenZuerst = fremd >= 0 && (ungueltig < 0 || fremd < ungueltig);
         return {A::Gemischt, zeichenZuerst ? fremd : ungueltig, zeichenZuerst ? fremdZeichen : 0};
@@ -85,15 +99,18 @@ QString Zeichensatz::name() const {
     case Art::Utf8: return QStringLiteral("UTF-8");
     case Art::Cp1252: return QStringLiteral("Windows-1252 (ANSI)");
     case Art::Gemischt: return QStringLiteral("UTF-8 und Windows-1252 gemischt");
+    case Art::Zweifel: return QStringLiteral("UTF-8 oder Windows-1252");
     }
     return {};
 }
 
-QString Zeichensatz::zeichenText() const {
+QString zeichenText(char32_t zeichen) {
     if (zeichen == 0) return {};
     const char32_t z[] = {zeichen};
     return QStringLiteral("das Zeichen U+") + QString::number(uint(zeichen), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
            QStringLiteral(" „") + QString::fromUcs4(z, 1) + QStringLiteral("“");
 }
+
+QString alsCp1252(char32_t zeichen) { return fromCp1252(QString::fromUcs4(&zeichen, 1).toUtf8()); }
 
 } // namespace platform

@@ -6,20 +6,66 @@
 #include "core/VAKO_ImpCSV_form.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/Resolver.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
+#include "core/Vako_CreateDB.h"
 #include "support/Files.h"
+#include "support/Testaufbau.h"
 #include "support/VakoDb.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using namespace core;
 
 namespace {
 QString fixture(const char* name) { return QStringLiteral(QUORVIK_FIXTURES "/") + QLatin1String(name); }
+
+// A small file system of its own (tmpfs) while the object lives, owned by the database server's user so that
+// a tablespace can lie on it; `fehler` says why it could not be mounted (no right to mount).
+class KleinerDatentraeger {
+public:
+    explicit KleinerDatentraeger(int megabytes) {
+        const passwd* pg = ::getpwnam("postgres");
+        const QByteArray opt = QStringLiteral("size=%1m,mode=0700,uid=%2,gid=%3")
+                                   .arg(megabytes)
+                                   .arg(pg ? pg->pw_uid : ::getuid())
+                                   .arg(pg ? pg->pw_gid : ::getgid())
+                                   .toUtf8();
+        if (!ordner_.isValid()) fehler = "kein Ordner";
+        else if (::mount("quorvik-test", pfad().toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, opt.constData()) != 0)
+            fehler = std::strerror(errno);
+    }
+    ~KleinerDatentraeger() {
+        if (fehler.empty()) ::umount2(pfad().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    QString pfad() const { return ordner_.path(); }
+    // Fills it up to `frei` bytes with a file of its own; leer() gives that space back.
+    void fuellen(qint64 frei) {
+        struct statvfs st {};
+        ASSERT_EQ(::statvfs(pfad().toLocal8Bit().constData(), &st), 0);
+        QFile f(pfad() + QStringLiteral("/fueller"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray mb(1 << 20, '\0');
+        for (qint64 rest = qint64(st.f_bavail) * qint64(st.f_frsize) - frei; rest > 0; rest -= mb.size())
+            ASSERT_GT(f.write(mb.constData(), std::min<qint64>(rest, mb.size())), 0);
+    }
+    void leeren() { QFile::remove(pfad() + QStringLiteral("/fueller")); }
+    std::string fehler;
+
+private:
+    QTemporaryDir ordner_;
+};
 } // namespace
 
 class ImpCSV : public testsupport::VakoDbTest {
@@ -160,8 +206,8 @@ TEST_F(ImpCSV, AFileInUtf16Or32IsRefusedNamingItsEncodingAndWritesNothing) {
 }
 
 // A file is read in one encoding: UTF-8 when it is whole, Windows-1252 when it holds no UTF-8 beyond ASCII
-// (a byte-order mark before it too). A UTF-8 file with a line in Windows-1252 is refused naming that line,
-// before anything is written.
+// and no byte-order mark. A UTF-8 file with a line in Windows-1252 is refused naming that line, before
+// anything is written.
 TEST_F(ImpCSV, OneEncodingAFileOrRefusedNamingTheFirstLineNotInUtf8) {
     // header, then three customers; "\xFC" is a cp1252 "ü"
     const QByteArray k1 = "K1;MÜLLER;;;;;;;Hauptstraße 1\r\n", k2 = "K2;SCHULZ;;;;;;;;;Büren\r\n", k3 = "K3;WEIß & SÖHNE";
@@ -169,7 +215,7 @@ TEST_F(ImpCSV, OneEncodingAFileOrRefusedNamingTheFirstLineNotInUtf8) {
     const struct { const char* name; QByteArray bytes; int zeile; } faelle[] = {
         {"UTF-8", kopf + k1 + k2 + k3, 0},
         {"Windows-1252", platform::toCp1252(QString::fromUtf8(kopf + k1 + k2 + k3)), 0},
-        {"Byte-Order-Mark und Windows-1252", "\xEF\xBB\xBF" + platform::toCp1252(QString::fromUtf8(kopf + k1 + k2 + k3)), 0},
+        {"Byte-Order-Mark und Windows-1252", "\xEF\xBB\xBF" + platform::toCp1252(QString::fromUtf8(kopf + k1 + k2 + k3)), 2},
         {"cp1252 in der ersten Zeile", kopf + "K1;M\xDCLLER;;;;;;;Hauptstraße 1\r\n" + k2 + k3, 2},
         {"cp1252 in einer mittleren Zeile", kopf + k1 + "K2;SCHULZ;;;;;;;;;B\xFCren\r\n" + k3, 3},
         {"cp1252 in der letzten Zeile, ohne Zeilenende", kopf + k1 + k2 + "K3;WEI\xDF & SÖHNE", 4},
@@ -327,6 +373,66 @@ TEST_F(ImpCSV, RowTheDatabaseRefusesIsSkippedCountedAndNamed) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A2")}), 0);
     EXPECT_EQ(count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A3")}), count("SELECT LfdNr FROM VAKO001 WHERE KdNr=?", {QStringLiteral("A1")}) + 1)
         << "the refused line's number goes to the next line";
+}
+
+// The database's disk fills up in the middle of an import of 20,000 customers: nothing of it is kept, on
+// PostgreSQL (a tablespace on a small file system) as on SQLite (the database's folder there), and the message
+// names the full disk. With room again, the same file is written but for the one line the database refuses.
+TEST_F(ImpCSV, ADiskFullInTheMiddleKeepsNothingAndSaysSoALineRefusedSkipsOnlyItself) {
+    KleinerDatentraeger platte(32);
+    if (!platte.fehler.empty()) GTEST_SKIP() << "kein eigenes Dateisystem: " << platte.fehler;
+    QByteArray text = "kopf\n";
+    for (int i = 1; i <= 20000; ++i) {
+        const QByteArray nr = QByteArray::number(i);
+        text += "K" + nr + ";" + (i == 15000 ? QByteArray("S7") : "S" + nr) + ";Spielplatzbau " + nr + " GmbH;;;;;;Hauptstraße " + nr +
+                ";12345;Musterstadt;0123 " + nr + "\n";
+    }
+    testsupport::writeFile(dateien_.filePath("kunden.csv"), text);
+
+    std::unique_ptr<TDataModule01> sqlite;   // SQLite: a database in the small folder
+    TDataModule01* ziel = &dm();
+    const QString tablespace = QStringLiteral("quorvik_voll_%1").arg(QCoreApplication::applicationPid());
+    auto zurueck = qScopeGuard([&] {
+        if (sqlite) sqlite->connection->close();
+        if (!testsupport::usingPostgres()) return;
+        try {
+            conn().exec(QStringLiteral("ALTER TABLE ") + db::Resolver(conn()).table("VAKO001") + QStringLiteral(" SET TABLESPACE pg_default"));
+            conn().exec(testsupport::testaufbau(QStringLiteral("DROP TABLESPACE IF EXISTS ") + tablespace));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    if (testsupport::usingPostgres()) {
+        conn().exec(testsupport::testaufbau(QStringLiteral("CREATE TABLESPACE %1 LOCATION '%2'").arg(tablespace, platte.pfad())));
+        conn().exec(QStringLiteral("ALTER TABLE ") + db::Resolver(conn()).table("VAKO001") + QStringLiteral(" SET TABLESPACE ") + tablespace);
+    } else {
+        sqlite = testsupport::workstation(testsupport::testParams(platte.pfad(), QStringLiteral("voll")), QStringLiteral("1"));
+        ASSERT_TRUE(sqlite);
+        sqlite->GlWSNr = dm().GlWSNr;
+        core::ensureSchema(*sqlite);
+        ziel = sqlite.get();
+    }
+    ziel->db().exec("CREATE UNIQUE INDEX ux_test_suchname ON VAKO001 (SuchName)");
+    platte.fuellen(512 * 1024);
+
+    msgs_.clear();
+    const ImportErgebnis erg = Import_CSV_File(*ziel, dateien_.filePath("kunden.csv"), ImportArt::Kunden, false);
+    EXPECT_EQ(erg.status, ImportErgebnis::Status::Fehlgeschlagen) << erg.zaehler.lfdnrs << " geschrieben";
+    EXPECT_EQ(ziel->db().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 0);
+    EXPECT_FALSE(ziel->GlModify);
+    EXPECT_FALSE(ziel->db().inTransaction());
+    zeigeImportErgebnis(erg);
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Der Datenimport ist fehlgeschlagen, es wurden keine Daten übernommen."))) << msgs_.texts().join("|").toStdString();
+    EXPECT_TRUE(msgs_.contains(QStringLiteral("Der Datenträger der Datenbank ist voll"))) << msgs_.texts().join("|").toStdString();
+
+    platte.leeren();
+    const ImportErgebnis wieder = Import_CSV_File(*ziel, dateien_.filePath("kunden.csv"), ImportArt::Kunden, false);
+    ASSERT_EQ(wieder.status, ImportErgebnis::Status::Beendet) << wieder.fehler.toStdString();
+    EXPECT_EQ(wieder.zaehler.lfdnrs, 19999);
+    EXPECT_EQ(wieder.zaehler.lfdnrF, 1);
+    ASSERT_EQ(wieder.stellen.size(), 1);
+    EXPECT_EQ(wieder.stellen[0].zeile, 15001);
+    EXPECT_EQ(ziel->db().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 19999);
 }
 
 // CR LF, LF and a lone CR each end a line, in one file; an empty line is read and skipped.
@@ -531,6 +637,42 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
          "kopf\nK1;MÜLLER\nK2;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\n", false, S::Kodierung,
          "Die Datei ist in UTF-8 gespeichert, Zeile 3 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben (in UTF-8 gelesen ergäbe sie "
          "das Zeichen U+07E0 „ߠ“, das in Stammdaten nicht vorkommt).", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        // a byte-order mark decides, one written twice too; without one, UTF-8 needs a character German
+        // Windows-1252 never gives, and a file that reads well either way is refused naming the line
+        {"UTF-8 mit BOM, Zeichen ohne Stammdaten", ImportArt::Kunden, "", "\xEF\xBB\xBFkopf\nK1;北京 Trading\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "北京 Trading"},
+        {"UTF-8 mit BOM, ē allein", ImportArt::Kunden, "", "\xEF\xBB\xBFkopf\nK1;Bē\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "Bē"},
+        {"zwei BOM am Anfang", ImportArt::Kunden, "", "\xEF\xBB\xBF\xEF\xBB\xBFkopf\nK1;Müller\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "Müller"},
+        {"Windows-1252: CAFÉ…", ImportArt::Kunden, "", "kopf\nK1;CAF\xC9\x85\n", false, S::Kodierung,
+         "Zeile 2 ergäbe in UTF-8 das Zeichen U+0245 „Ʌ“, in Windows-1252 „É…“", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        {"Windows-1252: BÄ“", ImportArt::Konten, "", "kopf\n1200;B\xC4\x93\n", false, S::Kodierung,
+         "Zeile 2 ergäbe in UTF-8 das Zeichen U+0113 „ē“, in Windows-1252 „Ä““", 0, 0, "SELECT Konto FROM VAKO022 WHERE Konto<>?", "", ""},
+        {"Windows-1252: SUPERÓ™", ImportArt::ObjektBefund, "", "kopf\nSpiel;Wippe;;\nSpiel;SUPER\xD3\x99;;\n", false, S::Kodierung,
+         "Zeile 3 ergäbe in UTF-8 das Zeichen U+04D9 „ә“, in Windows-1252 „Ó™“", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
+         ""},
+        {"Kontrolle: Windows-1252, BÄ“ neben MÜLLER", ImportArt::Kunden, "", "kopf\nK1;B\xC4\x93\nK2;M\xDCLLER\n", false, S::Beendet, "", 0, 2,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "BÄ“|MÜLLER"},
+        {"Kontrolle: UTF-8, Şahin neben Müller", ImportArt::Kunden, "", "kopf\nK1;Şahin\nK2;Müller\n", false, S::Beendet, "", 0, 2,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "Şahin|Müller"},
+        {"Kontrolle: UTF-8, nur Kyrillisch", ImportArt::Kunden, "", "kopf\nK1;ООО Ромашка\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "ООО Ромашка"},
+        // invisible characters in keys; a byte-order mark inside a UTF-8 file
+        {"Verbinder in der Kunden-Nr.", ImportArt::Kunden, "kopf\nK1;EINS\n", "kopf\nK\u200D1;ZWEI\n", false, S::Ungueltig,
+         "import.csv, Zeile 2, Feld 1 (Kunden-Nr.): enthält ein unsichtbares Zeichen (U+200D)", 1, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "EINS"},
+        {"Variationsselektor im Gerät", ImportArt::ObjektBefund, "", "kopf\nSchaukel;Kette\uFE0F;;\n", false, S::Ungueltig,
+         "import.csv, Zeile 2, Feld 2 (Gerät): enthält ein unsichtbares Zeichen (U+FE0F)", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
+         ""},
+        {"Kontrolle: Variationsselektor im Namen", ImportArt::Kunden, "", "kopf\nK1;HERZ ❤\uFE0F\n", false, S::Beendet, "", 0, 1,
+         "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "HERZ ❤\uFE0F"},
+        {"BOM mitten in einer UTF-8-Datei", ImportArt::Kunden, "", "kopf\nK1;MÜLLER\nK2;\xEF\xBB\xBFSCHULZ\n", false, S::Ungueltig,
+         "import.csv, Zeile 3, Feld 2 (Suchname): enthält eine Byte-Order-Markierung (Bytes EF BB BF) mitten in der Datei", 0, 0,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+        {"FF FE in einer UTF-8-Datei", ImportArt::Kunden, "", "kopf\nK1;MÜLLER\n\xFF\xFEK2;SCHULZ\n", false, S::Ungueltig,
+         "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält eine Byte-Order-Markierung (Bytes FF FE) mitten in der Datei", 0, 0,
+         "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
         // a file still being written
         {"Datei wächst beim Einlesen", ImportArt::Kunden, "kopf\nK0;ALT\n", "kopf\nK1;EINS\nK2;ZW", true, S::Geaendert,
          "Die Datei import.csv wurde verändert, während sie eingelesen wurde (beim Öffnen 18 Bytes, jetzt 29 Bytes)", 1, 1,

@@ -196,6 +196,12 @@ TEST(TextCodec, EncodingOfAFileDecidedOnce) {
         {"UTF-8 beside a character master data does not hold", QString::fromUtf8("Groß\nߠ").toUtf8(), Art::Gemischt, "UTF-8", 0, 2},
         {"emoji alone", QString::fromUtf8("a 😀").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
         {"Cyrillic alone", QString::fromUtf8("Иванов").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
+        // a letter and a sign of Windows-1252 that form one letter of UTF-8 ("BÄ“", "Bē") prove neither
+        {"Ä and a quote alone", "a\nB\xC4\x93", Art::Zweifel, "UTF-8 oder Windows-1252 (ANSI)", 0, 2},
+        {"Ä and a quote beside ü", "B\xC4\x93\n" + cp, Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
+        {"ē beside ü in UTF-8", QString::fromUtf8("Bē\nMüller").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
+        {"ē after a mark", bom + QString::fromUtf8("Bē").toUtf8(), Art::Utf8, "UTF-8", 3, 0},
+        {"two marks", bom + bom + utf8, Art::Utf8, "UTF-8", 6, 0},
         {"mixed, UTF-8 first", utf8 + "\r\n" + cp + "\r\n" + cp + "\r\n" + utf8 + "\r\n" + utf8, Art::Gemischt, "UTF-8", 0, 2},
         {"mixed, Windows-1252 first", cp + "\r" + cp + "\r" + utf8, Art::Gemischt, "UTF-8", 0, 1},
         {"UTF-8 mark, a line in Windows-1252", bom + "a\n" + cp + "\n" + cp, Art::Gemischt, "UTF-8", 3, 2},
