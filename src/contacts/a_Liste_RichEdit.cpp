@@ -54,7 +54,7 @@ void TFrma_Liste::aufbauen(bool ganzerText) {
         d.richText({0, 2, 0, 0}, text).font(textFont()).grow();
     } else {
         d.height(kRichBoxHoehe + 2);
-        d.richText({0, 2, 0, kRichBoxHoehe}, text).font(textFont());
+        d.richText({0, 2, 0, kRichBoxHoehe}, text).font(textFont()).excerpt();
     }
     Liste.pageFooter().height(6).text({0, 1, 0, 4}, [](const report::Context&) {
         return QStringLiteral("Erstellt mit %1 - Software für Spielplatz-Prüfung und -Wartung")

@@ -54,6 +54,52 @@ size_t qHash(const BlockKey& k, size_t seed = 0) {
     return qHashMulti(seed, k.text, k.font, k.widthMm, k.align, k.wrap, k.rich, k.color);
 }
 
+// A text as it goes on the page: its style (a single line set smaller to fit), its lines and its box,
+// grown where the text needs it.
+struct TextPlan {
+    QString text;
+    TextStyle style;
+    std::shared_ptr<const TextBlock> block;
+    QRectF box;
+    bool grow = false;
+};
+
+// A shown element of a band: where it was designed, its text as planned, and how far a text above it that
+// grew past its box moved it down.
+struct Shown {
+    const Element* element = nullptr;
+    QRectF box;
+    std::optional<TextPlan> text;
+    qreal dy = 0;
+};
+
+bool overlapLeftToRight(const QRectF& a, const QRectF& b) {
+    // a vertical line has no width, yet lies in the column it crosses
+    return std::max(a.left(), b.left()) < std::min(a.right(), b.right()) + (a.width() <= 0 || b.width() <= 0 ? kEps : -kEps);
+}
+
+// Moves every element below a text that grew past its box (and overlapping it left to right) down by that
+// growth, its own move included, so a grown text never runs over what was designed beneath it. A text of no
+// designed height has no box to grow past: what lies below moves only as far as the text reaches into it.
+void pushBelowGrown(std::vector<Shown>& shown) {
+    auto bottom = [](const Shown& s) { return s.text ? s.text->box.bottom() : s.box.bottom(); };
+    if (std::none_of(shown.begin(), shown.end(), [&](const Shown& s) { return bottom(s) > s.box.bottom() + kEps; })) return;
+    std::vector<size_t> order(shown.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return shown[a].box.top() < shown[b].box.top(); });
+    for (size_t k = 0; k < order.size(); ++k) {
+        Shown& below = shown[order[k]];
+        for (size_t m = 0; m < k; ++m) {
+            const Shown& above = shown[order[m]];
+            if (bottom(above) <= above.box.bottom() + kEps || below.box.top() < above.box.bottom() - kEps ||
+                below.box.top() <= above.box.top() + kEps || !overlapLeftToRight(above.box, below.box))
+                continue;
+            const qreal reach = above.box.height() > 0 ? bottom(above) - above.box.bottom() : bottom(above) - below.box.top();
+            below.dy = std::max(below.dy, above.dy + reach);
+        }
+    }
+}
+
 void translate(DrawItem& d, qreal dx, qreal dy) {
     d.rect.translate(dx, dy);
     d.clip.translate(dx, dy);
@@ -72,9 +118,11 @@ public:
 private:
     // one band
     BandLayout measure(const Band& band, const Context& ctx, bool heightOnly) const;
-    void addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const;
+    QRectF designedBox(const Element& e) const;
+    TextPlan planText(const Element& e, const QRectF& box, const Context& ctx) const;
+    void addText(BandLayout& bl, const Element& e, const TextPlan& plan, const Context& ctx) const;
     std::shared_ptr<const TextBlock> textBlock(const QString& text, const TextStyle& style, qreal widthMm) const;
-    void addElement(BandLayout& bl, const Element& e, const Context& ctx, bool heightOnly) const;
+    void addElement(BandLayout& bl, const Shown& s, const Context& ctx, bool heightOnly) const;
     void addDecor(BandLayout& bl, const Element& e, const QRectF& box, const Context& ctx, bool before, bool split) const;
     QFont fontOf(const Element& e) const;
     static bool visible(const Band& band, const Context& ctx);
@@ -150,8 +198,17 @@ bool LayoutEngine::visible(const Band& band, const Context& ctx) {
 
 BandLayout LayoutEngine::measure(const Band& band, const Context& ctx, bool heightOnly) const {
     BandLayout bl;
-    for (const Element& e : band.elements_)
-        if (!e.visible_ || e.visible_(ctx)) addElement(bl, e, ctx, heightOnly);
+    std::vector<Shown> shown;
+    shown.reserve(band.elements_.size());
+    for (const Element& e : band.elements_) {
+        if (e.visible_ && !e.visible_(ctx)) continue;
+        Shown& s = shown.emplace_back();
+        s.element = &e;
+        s.box = designedBox(e);
+        if (e.kind_ == Element::Kind::Text) s.text = planText(e, s.box, ctx);
+    }
+    pushBelowGrown(shown);
+    for (const Shown& s : shown) addElement(bl, s, ctx, heightOnly);
     bl.height = band.height_;
     for (const Placed& p : bl.items)
         if (!p.stretch) bl.height = std::max(bl.height, p.bottom);
@@ -194,51 +251,83 @@ std::shared_ptr<const TextBlock> LayoutEngine::textBlock(const QString& text, co
     return *blocks_.insert(key, std::make_shared<const TextBlock>(text, style, widthMm));
 }
 
-void LayoutEngine::addText(BandLayout& bl, const Element& e, QRectF box, const Context& ctx) const {
-    const TextStyle style{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
-    const QString text = e.text_(ctx);
+TextPlan LayoutEngine::planText(const Element& e, const QRectF& box, const Context& ctx) const {
+    TextPlan p;
+    p.text = e.text_(ctx);
+    p.style = TextStyle{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
     const qreal pad = e.padding_;
-    const std::shared_ptr<const TextBlock> block = textBlock(text, style, box.width() - 2 * pad);
-    const qreal th = block->height();
-    const bool grow = e.grow_ || box.height() <= 0;
-    if (grow) box.setHeight(std::max(box.height(), th + 2 * pad));
+    const qreal width = box.width() - 2 * pad;
+    p.block = textBlock(p.text, p.style, width);
+    if (!e.wrap_ && !e.rich_ && !e.excerpt_ && !e.pageFields_) {
+        // a line wider than its box is set smaller until it fits: glyphs do not scale quite evenly
+        for (int i = 0; i < 8; ++i) {
+            const qreal wide = p.block->extent().width();
+            if (wide <= width + kEps || p.style.font.pointSizeF() <= 0) break;
+            p.style.font.setPointSizeF(p.style.font.pointSizeF() * width / wide * (i == 0 ? 0.995 : 0.97));
+            p.block = textBlock(p.text, p.style, width);
+        }
+    }
+    const qreal th = p.block->height();
+    // the first line always shows; a text needing more lines than its box holds grows
+    const bool fits = e.excerpt_ || th <= box.height() - 2 * pad + kEps || p.block->lines().size() <= 1;
+    p.grow = e.grow_ || box.height() <= 0 || !fits;
+    p.box = box;
+    if (p.grow) p.box.setHeight(std::max(box.height(), th + 2 * pad));
+    return p;
+}
+
+void LayoutEngine::addText(BandLayout& bl, const Element& e, const TextPlan& plan, const Context& ctx) const {
+    const QRectF& box = plan.box;
+    const qreal pad = e.padding_;
+    const qreal th = plan.block->height();
     const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
     qreal top = inner.top();
-    if (!grow && th < inner.height()) {
+    if (!plan.grow && th < inner.height()) {
         if (e.align_ & Qt::AlignVCenter) top += (inner.height() - th) / 2;
         else if (e.align_ & Qt::AlignBottom) top += inner.height() - th;
     }
-    addDecor(bl, e, box, ctx, true, grow);
+    addDecor(bl, e, box, ctx, true, plan.grow);
     DrawItem d;
     d.kind = DrawItem::Kind::Text;
-    d.text = text;
-    d.style = style;
+    d.text = plan.text;
+    d.style = plan.style;
     d.pageFields = e.pageFields_;
-    if (d.pageFields) d.pattern = text;
+    if (d.pageFields) d.pattern = plan.text;
     d.rect = QRectF(inner.left(), top, inner.width(), th);
     d.clip = inner;
     d.clipped = true;
-    d.block = block;
-    bl.items.push_back({std::move(d), box.top(), box.bottom(), grow, false});
-    if (grow) {
-        for (const auto& [a, b] : block->lines()) bl.atoms.emplace_back(top + a, top + b);
+    d.block = plan.block;
+    bl.items.push_back({std::move(d), box.top(), box.bottom(), plan.grow, false});
+    if (plan.grow) {
+        for (const auto& [a, b] : plan.block->lines()) bl.atoms.emplace_back(top + a, top + b);
     } else {
         bl.atoms.emplace_back(box.top(), box.bottom());
     }
-    addDecor(bl, e, box, ctx, false, grow);
+    addDecor(bl, e, box, ctx, false, plan.grow);
 }
 
 // heightOnly: the band is only measured; pictures and custom painting, which cannot change its height,
 // are not asked for (their functions may remember what they printed).
-void LayoutEngine::addElement(BandLayout& bl, const Element& e, const Context& ctx, bool heightOnly) const {
+QRectF LayoutEngine::designedBox(const Element& e) const {
+    if (e.kind_ == Element::Kind::Line)
+        return e.line_.isNull() ? QRectF(0, e.rect_.y(), r_.bodyWidth(), 0) : QRectF(e.line_.p1(), e.line_.p2()).normalized();
     const qreal width = e.rect_.width() > 0 ? e.rect_.width() : r_.bodyWidth() - e.rect_.x();
-    const QRectF box(e.rect_.x(), e.rect_.y(), width, e.rect_.height());
+    return QRectF(e.rect_.x(), e.rect_.y(), width, e.rect_.height());
+}
+
+void LayoutEngine::addElement(BandLayout& bl, const Shown& s, const Context& ctx, bool heightOnly) const {
+    const Element& e = *s.element;
     using K = Element::Kind;
-    if (e.kind_ == K::Text) return addText(bl, e, box, ctx);
+    if (e.kind_ == K::Text) {
+        TextPlan plan = *s.text;
+        plan.box.translate(0, s.dy);
+        return addText(bl, e, plan, ctx);
+    }
     if (e.kind_ == K::Line) {
         DrawItem d;
         d.kind = DrawItem::Kind::Line;
         d.line = e.line_.isNull() ? QLineF(0, e.rect_.y(), r_.bodyWidth(), e.rect_.y()) : e.line_;
+        d.line.translate(0, s.dy);
         d.color = e.color_;
         d.penMm = e.frame_;
         const qreal top = std::min(d.line.y1(), d.line.y2()), bottom = std::max(d.line.y1(), d.line.y2());
@@ -247,6 +336,7 @@ void LayoutEngine::addElement(BandLayout& bl, const Element& e, const Context& c
         bl.atoms.emplace_back(top, bottom);
         return;
     }
+    const QRectF box = s.box.translated(0, s.dy);
     const bool stretch = box.height() <= 0;
     if (!stretch) bl.atoms.emplace_back(box.top(), box.bottom());
     addDecor(bl, e, box, ctx, true, false);

@@ -26,6 +26,7 @@ Element& Element::frame(qreal widthMm) { frame_ = widthMm; return *this; }
 Element& Element::padding(qreal mm) { padding_ = mm; return *this; }
 Element& Element::grow(bool on) { grow_ = on; return *this; }
 Element& Element::singleLine() { wrap_ = false; return *this; }
+Element& Element::excerpt() { excerpt_ = true; return *this; }
 Element& Element::keepAspect(bool on) { keepAspect_ = on; return *this; }
 Element& Element::visibleIf(Predicate p) { visible_ = std::move(p); return *this; }
 
@@ -57,8 +58,9 @@ Element& Band::text(const QRectF& mm, TextFn fn) {
 
 Element& Band::field(const QRectF& mm, const QString& name, Format format, int decimals) {
     Element& e = text(mm, [name, format, decimals](const Context& c) { return formatField(c, name, format, decimals); });
+    // a number broken over two lines reads as two numbers: it is set smaller instead
     if (format == Format::Amount || format == Format::Number || format == Format::Integer)
-        e.align(Qt::AlignRight | Qt::AlignTop);
+        e.align(Qt::AlignRight | Qt::AlignTop).singleLine();
     return e;
 }
 
@@ -83,7 +85,7 @@ Element& Band::sum(const QRectF& mm, const QString& name, Format format, int dec
         if (format == Format::Number) return total.toGerman(decimals);
         return total.toString();
     });
-    return e.align(Qt::AlignRight | Qt::AlignTop);
+    return e.align(Qt::AlignRight | Qt::AlignTop).singleLine();
 }
 
 Element& Band::count(const QRectF& mm) {

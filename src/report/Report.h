@@ -52,7 +52,9 @@ class LayoutEngine;
 // One thing printed in a band. Positions and sizes are millimetres from the band's top left corner (at the
 // left margin). A width of 0 or less reaches to the right margin. A height of 0 or less: a text is as tall as
 // it needs (it grows); a box or custom element reaches to the bottom of the band, however far the band grew.
-// A text that does not grow shows what fits into its box and no more.
+// No text loses a character: one that needs more lines than its box holds grows as if told to, a single
+// line wider than its box is set smaller until it fits, and what lies below a text that grew past its box
+// (overlapping it left to right) moves down with it. Only an element marked `excerpt` shows what fits.
 class Element {
 public:
     Element& font(const QFont& f);
@@ -68,7 +70,8 @@ public:
     Element& padding(qreal mm);
     // Text: the element grows with its text (word-wrapped) and may break across pages between lines.
     Element& grow(bool on = true);
-    Element& singleLine();                    // no wrapping; what does not fit is cut at the box
+    Element& singleLine();                    // no wrapping; a line wider than its box is set smaller
+    Element& excerpt();                       // shows what fits into its box and no more (a note's first lines)
     Element& keepAspect(bool on);             // pictures: true (default) keeps the aspect inside the box
     Element& visibleIf(Predicate p);
 
@@ -97,6 +100,7 @@ private:
     qreal padding_ = 0;
     bool grow_ = false;
     bool wrap_ = true;
+    bool excerpt_ = false;
     bool keepAspect_ = true;
     Predicate visible_;
 };

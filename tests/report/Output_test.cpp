@@ -88,8 +88,8 @@ TEST(ReportPicture, ScaledIntoItsBox) {
     }
 }
 
-// A single line wider than its box is cut at the box; one that fits is drawn whole.
-TEST(ReportText, ALineWiderThanItsBoxIsCutAtTheBox) {
+// A single line wider than its box is set smaller to fit in it; one that fits is drawn as it is.
+TEST(ReportText, ALineWiderThanItsBoxIsSetSmallerToFitIt) {
     const auto schwarzIn = [](const QImage& page, qreal x0, qreal x1) {
         int n = 0;
         for (qreal x = x0; x < x1; x += 0.1)

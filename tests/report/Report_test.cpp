@@ -195,12 +195,12 @@ TEST_F(ReportPdf, TitleAuthorAndPaperOfThePdf) {
     }
 }
 
-// The note print: a box of fixed height shows what fits and no more; rich text keeps its words.
+// The note print: a box of fixed height marked as an excerpt shows what fits and no more; rich text keeps its words.
 TEST_F(ReportPdf, FixedTextBoxesAndRichText) {
     QStringList lines;
     for (int i = 1; i <= 30; ++i) lines << QStringLiteral("z%1").arg(i, 2, 10, QLatin1Char('0'));
     report::Report r;
-    r.title().text({0, 0, 100, 23.019}, lines.join(QLatin1Char('\n')));
+    r.title().text({0, 0, 100, 23.019}, lines.join(QLatin1Char('\n'))).excerpt();
     r.title().richText({110, 0, 80, 0}, [](const report::Context&) {
         return QStringLiteral("<p><b>Fett</b> und <i>kursiv</i></p><ul><li>Punkt eins</li></ul>");
     });
@@ -339,4 +339,96 @@ TEST(ReportText, PlainTextLinesFallWhereATextDocumentPutsThem) {
             EXPECT_EQ(block.lines(), zeilen);
         }
     }
+}
+
+namespace {
+
+// The laid-out text item showing `text`, or null.
+const report::DrawItem* textItem(const report::Document& doc, const QString& text) {
+    for (const report::Page& p : doc.pages)
+        for (const report::DrawItem& d : p.items)
+            if (d.kind == report::DrawItem::Kind::Text && d.text == text) return &d;
+    return nullptr;
+}
+
+QString ohneLeerraum(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+} // namespace
+
+// No text loses a character to a box too small for it, however the band declared it: a wrapped text grows,
+// a single line and a number are set smaller. An excerpt alone keeps to its box (the note print above).
+TEST_F(ReportPdf, NoTextLosesACharacterToItsBox) {
+    const QString ws(80, QLatin1Char('W'));
+    const QString satz = QStringLiteral("Die Kette der Schaukel ist am oberen Haken gerissen und muss sofort erneuert werden!!");
+    struct Fall {
+        const char* name;
+        std::function<report::Element&(report::Band&)> element;
+        QString gedruckt;
+    };
+    const std::vector<Fall> faelle{
+        {"wrapped box too short", [&](report::Band& b) -> report::Element& { return b.text({10, 0, 40, 5}, satz); }, satz},
+        {"word wider than its box", [&](report::Band& b) -> report::Element& { return b.text({10, 0, 40, 9}, ws); }, ws},
+        {"single line too wide", [&](report::Band& b) -> report::Element& { return b.text({10, 0, 40, 5}, ws).singleLine().bold(); }, ws},
+        {"padded single line", [&](report::Band& b) -> report::Element& { return b.text({10, 0, 25, 5}, satz).singleLine().padding(1.5); }, satz},
+        {"amount field", [](report::Band& b) -> report::Element& { return b.field({10, 0, 15, 5}, QStringLiteral("Betrag"), Format::Amount); },
+         QStringLiteral("-99.999.999.999.999,99")},
+        {"sum", [](report::Band& b) -> report::Element& { return b.sum({10, 0, 15, 5}, QStringLiteral("Betrag")).bold(); },
+         QStringLiteral("-99.999.999.999.999,99")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        report::Report r;
+        f.element(r.detail().height(5)).size(10);
+        r.setRows(QList<QVariantMap>{{{QStringLiteral("Betrag"), QStringLiteral("-99999999999999.99")}}});
+        const report::Document doc = report::layout(r);
+        const report::DrawItem* d = textItem(doc, f.gedruckt);
+        ASSERT_NE(d, nullptr);
+        const QRectF ext = d->block->extent().translated(d->rect.topLeft());
+        EXPECT_TRUE(d->clip.adjusted(-0.02, -0.02, 0.02, 0.02).contains(ext))
+            << "text " << ext.width() << " x " << ext.height() << " mm, box " << d->clip.width() << " x " << d->clip.height();
+        EXPECT_TRUE(ohneLeerraum(pdfprobe::text(write(r))).contains(ohneLeerraum(f.gedruckt))) << pdfprobe::text(write(r)).toStdString();
+    }
+}
+
+// What lies below a text that grew past its box moves down with it, so nothing is printed over it; what
+// lies beside it, or starts on its line, stays; a band's frame drawn to its bottom follows the band.
+TEST_F(ReportPdf, WhatLiesBelowAGrownTextMovesDown) {
+    const QString lang = QStringLiteral("Sitzbrett gesplittert, Kanten scharf, Kette an beiden Seiten verdreht und stark abgenutzt");
+    report::Report r;
+    auto& b = r.detail().height(12);
+    b.text({0, 0, 50, 5}, lang);
+    b.text({0, 6, 50, 5}, QStringLiteral("darunter"));
+    b.text({20, 11, 50, 5}, QStringLiteral("weiter darunter"));
+    b.text({60, 6, 40, 5}, QStringLiteral("daneben"));
+    b.text({40, 0, 40, 5}, QStringLiteral("auf der Zeile"));
+    b.line({0, 5.5, 50, 5.5}, 0.2);
+    // a text of no designed height moves what lies below only as far as it reaches into it
+    b.text({120, 0, 40, 0}, QStringLiteral("eine Zeile"));
+    b.text({120, 8, 40, 5}, QStringLiteral("bleibt"));
+    b.text({165, 0, 20, 0}, lang);
+    b.text({165, 8, 20, 5}, QStringLiteral("folgt"));
+    r.setRows(QList<QVariantMap>{QVariantMap{}});
+    const report::Document doc = report::layout(r);
+    const report::DrawItem *grown = textItem(doc, lang), *unter = textItem(doc, QStringLiteral("darunter")),
+                           *weiter = textItem(doc, QStringLiteral("weiter darunter")), *neben = textItem(doc, QStringLiteral("daneben")),
+                           *zeile = textItem(doc, QStringLiteral("auf der Zeile"));
+    ASSERT_TRUE(grown && unter && weiter && neben && zeile);
+    const qreal top = r.margins().top();
+    ASSERT_GT(grown->rect.height(), 9) << "the long text wraps to more lines than its box holds";
+    const qreal wuchs = grown->rect.bottom() - (top + 5);
+    EXPECT_NEAR(unter->rect.top(), top + 6 + wuchs, 0.01);
+    EXPECT_NEAR(weiter->rect.top(), top + 11 + wuchs, 0.01) << "moved as far as what it lies below";
+    EXPECT_NEAR(neben->rect.top(), top + 6, 0.01);
+    EXPECT_NEAR(zeile->rect.top(), top, 0.01);
+    for (const report::DrawItem& d : doc.pages[0].items) {
+        if (d.kind == report::DrawItem::Kind::Line) {
+            EXPECT_NEAR(d.line.y1(), top + 5.5 + wuchs, 0.01);
+        }
+    }
+    EXPECT_NEAR(textItem(doc, QStringLiteral("bleibt"))->rect.top(), top + 8, 0.01);
+    const report::DrawItem* schmal = nullptr;
+    for (const report::DrawItem& d : doc.pages[0].items)
+        if (d.kind == report::DrawItem::Kind::Text && d.text == lang && d.rect.left() > 100) schmal = &d;
+    ASSERT_NE(schmal, nullptr);
+    EXPECT_NEAR(textItem(doc, QStringLiteral("folgt"))->rect.top(), schmal->rect.bottom(), 0.01);
 }
