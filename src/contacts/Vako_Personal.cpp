@@ -3,6 +3,7 @@
 #include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
+#include "core/Series.h"
 #include "core/Funktions_Zugriff.h"
 #include "core/TableDataset.h"
 #include "core/VakoZugang.h"
@@ -232,6 +233,7 @@ bool rechteAnlegen(core::TDataModule01& dm, int lfdNr, int zugriff, const QStrin
 // his password when a new one is typed, and whether any field changes at all.
 core::Vorhaben vorhabenAus(const Record& rec, int lfdNr, const core::GelesenerSatz& gelesen, bool neuesKw) {
     core::Vorhaben v;
+    v.tuer = core::Tuer::Benutzer;
     v.ziel = lfdNr > 0 ? lfdNr : 0;
     const QStringList geaendert = lfdNr > 0 ? core::geaenderteFelder(QStringLiteral("VAKO005"), rec, gelesen) : rec.fields();
     if (geaendert.contains(QStringLiteral("Zugriff"), Qt::CaseInsensitive)) v.stufe = rec.toInt(QStringLiteral("Zugriff"));
@@ -267,6 +269,8 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
     const bool dienstOffen = core::serviceBootstrapOpen(dm);
     static_cast<core::WriteResult&>(r) = core::guardWrite([&] {
         db::Transaction tx(dm.db());
+        // the names first, held to the commit: no other save gives this log-in name meanwhile
+        core::lockAlone(dm.db(), core::locks::anmeldeNamen);
         // a caller without the row as read saves against the row as it stands now
         if (!neu && gelesen.leer()) {
             const db::Rows rows = SQL_VAKO005(dm, lfdNr);
@@ -276,7 +280,8 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
         Record rec = zeileAus(e, statusWert(e, heute), digest, gelesen);
         r.statusWert = rec.str(QStringLiteral("Status"));
         if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
-        const core::WriteResult erlaubt = core::befugnis(dm, vorhabenAus(rec, lfdNr, gelesen, !digest.isEmpty()));
+        const core::Vorhaben vorhaben = vorhabenAus(rec, lfdNr, gelesen, !digest.isEmpty());
+        const core::WriteResult erlaubt = core::befugnis(dm, vorhaben);
         if (!erlaubt.ok()) return erlaubt;
         core::halt("personal.stufe");
         const core::WriteResult w = schreibeZeile(dm, kPersonalTabelle, rec, neu, [&](db::Connection& c, int lfdNr) {
@@ -290,7 +295,11 @@ PersonalErgebnis speicherePersonal(core::TDataModule01& dm, const PersonalEingab
             const int stufe = c.scalar(QStringLiteral("SELECT Zugriff FROM VAKO005 WHERE LfdNr=?"), {lfdNr}).toInt();
             r.rechteAngelegt = rechteAnlegen(dm, lfdNr, stufe, r.personalNr);
         }, gelesen);
-        if (w.ok()) tx.commit();
+        if (!w.ok()) return w;
+        // the name as stored reaches this user alone, as the log-in matches it
+        if (vorhaben.felder)
+            if (const core::WriteResult frei = core::anmeldeNameFrei(dm, neu ? int(w.key) : lfdNr); !frei.ok()) return frei;
+        tx.commit();
         return w;
     });
     if (!r.ok()) return r;

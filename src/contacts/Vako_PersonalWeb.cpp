@@ -145,19 +145,41 @@ WebKonto Gewerke_Vw(core::TDataModule01& dm, int lfdNr005, const WebDatenbanken&
     return k;
 }
 
+namespace {
+// The trades a stored list holds: "ALLE" every one, NULL or no row none.
+core::MandantenZugriff gewerkeAus(const QString& gespeichert) {
+    core::MandantenZugriff m{false, {}};
+    if (gespeichert.trimmed() == kAlle) {
+        m.alle = true;
+        return m;
+    }
+    for (const QString& t : gespeichert.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (ok) m.nummern.insert(n);
+    }
+    return m;
+}
+} // namespace
+
 WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const GewerkeAuswahl& a, const WebDatenbanken& web) {
     WebSchreibErgebnis e;
     QVariant wert;
+    core::MandantenZugriff neu{false, {}};
     if (a.keine) {
         wert = QVariant(QMetaType(QMetaType::QString));
     } else if (a.alle) {
         wert = kAlle;
+        neu.alle = true;
     } else if (!a.eintraege.isEmpty()) {
         QStringList nummern;
         for (int i = 0; i < a.eintraege.size(); ++i) {
             bool ok = false;
             const int n = eintragNummer(a.eintraege[i], &ok);
-            if (ok && a.angehakt.value(i)) nummern << QString::number(n);
+            if (ok && a.angehakt.value(i)) {
+                nummern << QString::number(n);
+                neu.nummern.insert(n);
+            }
         }
         wert = nummern.join(QLatin1Char(','));
     } else {
@@ -166,8 +188,27 @@ WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const G
     try {
         const QString t = webTabelle(dm, web.benutzer, kUsers);
         if (t.isEmpty()) return e;
-        dm.db().execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gewerke=? WHERE Vako_Id=? AND Mandant=?"),
-                        {wert, lfdNr005, core::mandantNr(dm)});
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        // nobody hands out trades he does not hold, nor writes the list of a user above him; his own list is
+        // read under its lock after the user's staff row
+        core::Vorhaben v;
+        v.tuer = core::Tuer::Gewerke;
+        v.ziel = lfdNr005;
+        v.gewerke = neu;
+        v.gewerkeDesAufrufers = [&] {
+            const auto r = c.first(QStringLiteral("SELECT Gewerke FROM ") + t +
+                                       QStringLiteral(" WHERE Vako_Id=? AND Mandant=? ORDER BY Id LIMIT 1") + c.dialect().forUpdate(),
+                                   {dm.GlLfdNr005, core::mandantNr(dm)});
+            return r ? gewerkeAus(r->str(QStringLiteral("Gewerke"))) : core::MandantenZugriff{false, {}};
+        };
+        if (const core::WriteResult erlaubt = core::befugnis(dm, v); !erlaubt.ok()) {
+            static_cast<core::WriteResult&>(e) = erlaubt;
+            return e;
+        }
+        c.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gewerke=? WHERE Vako_Id=? AND Mandant=?"),
+                  {wert, lfdNr005, core::mandantNr(dm)});
+        tx.commit();
     } catch (const db::DbError&) {
         static_cast<core::WriteResult&>(e) = core::WriteResult::failed(kAenderungFehler);
         return e;
@@ -217,6 +258,7 @@ WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const 
         db::Transaction tx(c);
         // nobody hands out clients he does not hold, nor changes the list of a user above him
         core::Vorhaben v;
+        v.tuer = core::Tuer::Mandanten;
         v.ziel = lfdNr005;
         v.mandanten = neu;
         if (const core::WriteResult erlaubt = core::befugnis(dm, v); !erlaubt.ok()) {

@@ -57,7 +57,9 @@ struct GewerkeAuswahl {
 struct WebSchreibErgebnis : core::WriteResult {
     bool listeLeeren = false;     // after writing NULL or "ALLE"
 };
-// Schreib_UserDB: writes the trades into the web user's row (NULL, "ALLE" or the ticked numbers).
+// Schreib_UserDB: writes the trades into the web user's row (NULL, "ALLE" or the ticked numbers). Refused,
+// writing nothing, when the caller hands out "ALLE" or a trade his own web account does not hold, or the
+// user stands above his level, or his account or staff right is gone (core::befugnis).
 WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const GewerkeAuswahl& a,
                                   const WebDatenbanken& web = {});
 

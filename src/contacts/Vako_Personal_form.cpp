@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -295,6 +296,7 @@ bool TFrm_Personal::speichern() {
     if (!p.kennwortFehler.isEmpty()) MessageService::error(p.kennwortFehler);
     if (!p.kennwortWarnung.isEmpty()) MessageService::warning(p.kennwortWarnung);
     if (r.isRefused()) {
+        const QScopedValueRollback<bool> ruhen(listenRuhen_, true);
         // a refusal past the input check (a level above one's own) says why here
         if (p.ok) MessageService::error(r.message);
         if (r.field == QLatin1String("Zugriff")) PageControl->setCurrentWidget(TabBerechtigung);
@@ -462,7 +464,7 @@ void TFrm_Personal::tabGewechselt(int index) {
     QWidget* seite = PageControl->widget(index);
     PSuche->hide();
     PInfo->hide();
-    schreibeGeaenderteListen();
+    if (!listenRuhen_) schreibeGeaenderteListen();
     if (seite == TabAnschrift) zeigeDienstleisterInfo();
     if (seite != TabBerechtigung && seite != TabMandanten) return;
     if (seite == TabBerechtigung && EdKennwort->text().isEmpty() && !gespeichertesKennwort_.isEmpty() &&

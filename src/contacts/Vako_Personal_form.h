@@ -122,6 +122,7 @@ private:
     bool abGetippt_ = false, bisGetippt_ = false;   // a validity date was typed since the field was left
     bool gewerkeGeaendert_ = false;
     bool mandantenGeaendert_ = false;
+    bool listenRuhen_ = false;      // a refused save shows its page: that tab change writes no list
     bool laden_ = false;            // fields are being filled by the program
     bool schliesst_ = false;
     int menuWahl_ = -1;

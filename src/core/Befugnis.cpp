@@ -23,6 +23,22 @@ const QString kAlleMandantenNichtSelbst = QStringLiteral(
     "Berechtigung:\r\n\r\nSie haben selbst nur auf bestimmte Mandanten Zugriff.\r\n"
     "Sie können keinen Zugriff auf ALLE Mandanten vergeben.");
 
+const QString kGewerkNichtSelbst = QStringLiteral(
+    "Berechtigung:\r\n\r\nAuf das Gewerk >%1< haben Sie selbst keinen Zugriff.\r\n"
+    "Sie können keinen Zugriff vergeben, den Sie selbst nicht haben.");
+const QString kAlleGewerkeNichtSelbst = QStringLiteral(
+    "Berechtigung:\r\n\r\nSie haben selbst nur auf bestimmte Gewerke Zugriff.\r\n"
+    "Sie können keinen Zugriff auf ALLE Gewerke vergeben.");
+
+const QList<TuerEintrag>& tueren() {
+    static const QList<TuerEintrag> alle{{Tuer::Benutzer, "Benutzer"},
+                                         {Tuer::Mandanten, "Mandanten"},
+                                         {Tuer::Gewerke, "Gewerke"},
+                                         {Tuer::Recht, "Recht"},
+                                         {Tuer::RechteOeffnen, "RechteOeffnen"}};
+    return alle;
+}
+
 namespace {
 const QString kBefehlNurStufe = QStringLiteral(
     "Berechtigung:\r\n\r\nDie Funktion >%1< steht erst ab der Zugriffsstufe %2 zur Verfügung.\r\n"
@@ -125,6 +141,7 @@ Rechte gekappt(const Bestand& ich, const QString& funktion, Rechte r) {
 }
 
 WriteResult befugnis(TDataModule01& dm, const Vorhaben& v) {
+    if (v.tuer == Tuer::Keine) return WriteResult::failed(QStringLiteral("Berechtigung: unbekannter Zugang."));
     if (isServiceLogin(dm)) return WriteResult::saved(0);
     const Bestand ich = aufruferJetzt(dm);
     if (!ich.gilt()) return WriteResult::refused(kKontoNichtMehrGueltig, QStringLiteral("Zugriff"));
@@ -146,6 +163,16 @@ WriteResult befugnis(TDataModule01& dm, const Vorhaben& v) {
         if (v.mandanten->alle) return WriteResult::refused(kAlleMandantenNichtSelbst);
         for (int n : v.mandanten->nummern)
             if (!ich.mandanten.nummern.contains(n)) return WriteResult::refused(kMandantNichtSelbst.arg(n, 3, 10, QLatin1Char('0')));
+    }
+    if (v.gewerke) {
+        const MandantenZugriff hat = v.gewerkeDesAufrufers ? v.gewerkeDesAufrufers() : MandantenZugriff{false, {}};
+        if (!hat.alle) {
+            if (v.gewerke->alle) return WriteResult::refused(kAlleGewerkeNichtSelbst);
+            QList<int> nummern = v.gewerke->nummern.values();
+            std::sort(nummern.begin(), nummern.end());
+            for (int n : nummern)
+                if (!hat.nummern.contains(n)) return WriteResult::refused(kGewerkNichtSelbst.arg(n, 3, 10, QLatin1Char('0')));
+        }
     }
     // a password set is a way into his account: he may hold nothing the caller lacks
     if (v.kennwort && ziel && ziel->vorhanden && v.ziel != dm.GlLfdNr005)

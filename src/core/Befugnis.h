@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -51,15 +52,37 @@ Bestand aufruferJetzt(TDataModule01& dm, const QDate& heute = QDate::currentDate
 // User `lfdNr005`'s rows now; `sperren` reads his staff row under its lock (inside the writing transaction).
 Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren = false, const QDate& heute = QDate::currentDate());
 
+// Every door that writes what a user holds. Each act names its door; befugnis refuses an act that names
+// none, and the tests judge every door of this list with every caller.
+enum class Tuer {
+    Keine,
+    Benutzer,        // the staff window's save (fields, level, status, password) and a new user
+    Mandanten,       // the client access list
+    Gewerke,         // the trades list of his web account
+    Recht,           // a row of the rights editor
+    RechteOeffnen,   // opening the rights editor, which writes the missing rows
+};
+struct TuerEintrag {
+    Tuer tuer;
+    const char* name;
+};
+const QList<TuerEintrag>& tueren();
+
 // An act on user `ziel` (0: a user being created).
 struct Vorhaben {
+    Tuer tuer = Tuer::Keine;
     int ziel = 0;
     std::optional<int> stufe;                    // the level he gets, when it is set or changed
     bool felder = false;                         // other fields of his row change (names, validity, log-in name, status ...)
     bool kennwort = false;                       // his password is set
     std::optional<MandantenZugriff> mandanten;   // the client access list written for him
     QList<std::pair<QString, Rechte>> rechte;    // rights he gets (the flags raised, per function)
-    bool tutEtwas() const { return stufe || felder || kennwort || mandanten || !rechte.isEmpty(); }
+    // The trades list written for his web account ("ALLE": alle; none: no number), and the caller's own as his
+    // web account holds it now (the door reads it: the web tables are the staff window's); asked after the
+    // target's staff row is locked.
+    std::optional<MandantenZugriff> gewerke;
+    std::function<MandantenZugriff()> gewerkeDesAufrufers;
+    bool tutEtwas() const { return stufe || felder || kennwort || mandanten || gewerke || !rechte.isEmpty(); }
 };
 
 extern const QString kKontoNichtMehrGueltig;     // the caller's own account is locked or gone
@@ -67,6 +90,8 @@ extern const QString kPersonalVerwaltung;        // the right that opens the sta
 extern const QString kKennwortNichtUebernehmen;  // %1 the user, %2 what he holds beyond the caller
 extern const QString kMandantNichtSelbst;        // %1 the client's number
 extern const QString kAlleMandantenNichtSelbst;
+extern const QString kGewerkNichtSelbst;         // %1 the trade's number
+extern const QString kAlleGewerkeNichtSelbst;
 
 // Saved (key 0) when the caller may do `v`, else refused naming why (and the field to show). Reads the caller
 // and the target as stored now, the target's staff row under its lock: call inside the writing transaction.

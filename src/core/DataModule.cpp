@@ -1,13 +1,14 @@
 #include "core/DataModule.h"
 
 #include "core/Feldlaenge.h"
+#include "core/VakoZugang.h"
 #include "db/Connection.h"
 #include "platform/PathMapping.h"
 
 namespace core {
 // Every connection of the program checks the values it writes against their columns.
 TDataModule01::TDataModule01() { installiereSchreibPruefung(); }
-TDataModule01::~TDataModule01() = default;
+TDataModule01::~TDataModule01() { dienstSitzungMerken(*this, false); }
 
 QString TDM_ITBBasis::tableFile(const QString& relative) const {
     if (sTableDir.isEmpty()) return {};

@@ -29,7 +29,16 @@ namespace {
 void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 = v; }
 } // namespace
 
-bool isServiceLogin(const TDataModule01& dm) { return dm.GlServiceLogin; }
+bool isServiceLogin(TDataModule01& dm) {
+    if (!dm.GlServiceLogin) return false;
+    if (!dienstSitzungBootstrap(dm) || dienstBootstrapOffenJetzt(dm)) return true;
+    // opened with the built-in password, closed since by the first administrator: from now on his session
+    // holds no more than a caller without a staff row
+    dm.GlServiceLogin = false;
+    dienstSitzungMerken(dm, false);
+    dm.GlZugriff = 0;
+    return false;
+}
 
 const QString kStufeUeberEigener = QStringLiteral(
     "Berechtigung:\r\n\r\nDie Zugriffsstufe %1 liegt über Ihrer eigenen (%2).\r\n"
@@ -200,11 +209,14 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
     bool ok = true;
     try {
         db::Transaction tx(c);
-        // the user's row first: a second workstation filling the same list waits and then finds these rows
+        // judged as every door judges (the user's row locked first: a second workstation filling the same list
+        // waits and then finds these rows); refused, opening writes nothing
+        Vorhaben v;
+        v.tuer = Tuer::RechteOeffnen;
+        v.ziel = user.lfdNr;
+        v.felder = true;
+        if (!befugnis(dm, v).ok()) return true;
         const Bestand ich = aufruferJetzt(dm);
-        const Bestand ziel = benutzerJetzt(dm, user.lfdNr, true);
-        // a user above the caller (or a caller locked meanwhile) gets nothing from him, opening writes nothing
-        if (!ich.dienst && (!ich.gilt() || ziel.stufe > ich.stufe)) return true;
         const QList<bool> have = vorhandeneNamen(dm, user.lfdNr, names);
         if (user.zugriff == 8) alleRechteSetzen(dm, ich, user.lfdNr, names);
         halt("rechte.gelesen");
@@ -267,6 +279,7 @@ WriteResult speichereRecht(TDataModule01& dm, const RechteZeile& z) {
                                  {z.lfdNr});
         if (!alt) return WriteResult::failed(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
         Vorhaben v;
+        v.tuer = Tuer::Recht;
         v.ziel = alt->toInt(QStringLiteral("LfdNr_VAKO005"));
         v.rechte = {{alt->str(QStringLiteral("Funktion")), rechteErhoeht(*alt, z.rechte)}};
         v.felder = true;   // any change of a higher user's row is his alone

@@ -13,8 +13,9 @@ namespace core {
 struct TDataModule01;
 
 // The built-in service log-in (not a staff member of the same name) passes every right check and
-// needs no client access list.
-bool isServiceLogin(const TDataModule01& dm);
+// needs no client access list. A session opened with the built-in password is judged as stored now: once
+// the first administrator is saved it is no service session any more (level 0, no staff row).
+bool isServiceLogin(TDataModule01& dm);
 
 QString keineBerechtigung(const QString& benutzer, const QString& modul);
 // The refusal for a caller whose account is locked or gone now (`modul` empty: no function named).
@@ -69,7 +70,8 @@ extern const QString kZugriffSpeichernFrage;
 
 // Creates the user's missing rows of the function list with their defaults; at access level 8 the
 // existing rows of the list are set to all rights. Only rights the caller holds himself are given (see
-// core::befugnis); for a user above the caller's level nothing is written. False when a row could not be
+// core::befugnis); for a user above the caller's level, or by a caller core::befugnis refuses (locked,
+// without the staff right now), nothing is written. False when a row could not be
 // written (the rows that could be written stay). Sets GlModify when it wrote a row.
 bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user);
 

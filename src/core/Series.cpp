@@ -33,6 +33,7 @@ const SharedLock kontenrahmen{QStringLiteral("VAKO022"), QStringLiteral("Konto")
 const SharedLock kundenNummern{QStringLiteral("VAKO001"), QStringLiteral("KdNr")};
 const SharedLock katalog{QStringLiteral("VAKO030"), QStringLiteral("TreeTitle")};
 const SharedLock parameter{QStringLiteral("VAKO057"), QStringLiteral("Einstellung")};
+const SharedLock anmeldeNamen{QStringLiteral("VAKO005"), QStringLiteral("TreeTitle")};
 } // namespace locks
 
 namespace {

@@ -67,6 +67,9 @@ extern const SharedLock katalog;
 // The parameter store VAKO057: a writer of a parameter takes it alone between looking for its row and
 // writing it.
 extern const SharedLock parameter;
+// The log-in names (VAKO005): a save that writes a user's name takes it alone from looking for the name to
+// its commit, so two workstations never give one name twice.
+extern const SharedLock anmeldeNamen;
 } // namespace locks
 
 // The highest number of the series in `table` (the series' own table when empty; else a name from

@@ -18,8 +18,10 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <mutex>
 #include <sodium.h>
 
 namespace core {
@@ -147,6 +149,28 @@ void LoginThrottle::setSleep(Sleep sleep) { sleep_ = std::move(sleep); }
 // ---- log-in -----------------------------------------------------------------------------------
 
 namespace {
+// The data modules whose service session the built-in password opened (the program has one data module;
+// other workstations of a run and the tests more). Kept here rather than in the data module itself, whose
+// fields every window sees.
+std::mutex bootstrapMutex;
+QSet<const TDataModule01*>& bootstrapSitzungen() {
+    static auto* s = new QSet<const TDataModule01*>;   // never destroyed: a data module may end after it
+    return *s;
+}
+} // namespace
+
+void dienstSitzungMerken(const TDataModule01& dm, bool bootstrap) {
+    const std::lock_guard<std::mutex> l(bootstrapMutex);
+    if (bootstrap) bootstrapSitzungen().insert(&dm);
+    else bootstrapSitzungen().remove(&dm);
+}
+
+bool dienstSitzungBootstrap(const TDataModule01& dm) {
+    const std::lock_guard<std::mutex> l(bootstrapMutex);
+    return bootstrapSitzungen().contains(&dm);
+}
+
+namespace {
 
 void clearUser(TDataModule01& dm) {
     dm.GlBenutzer.clear();
@@ -154,10 +178,12 @@ void clearUser(TDataModule01& dm) {
     dm.GlBenutzerName.clear();
     dm.GlZugriff = 0;
     dm.GlServiceLogin = false;
+    dienstSitzungMerken(dm, false);
 }
 
-void setServiceUser(TDataModule01& dm) {
+void setServiceUser(TDataModule01& dm, bool bootstrap) {
     dm.GlServiceLogin = true;
+    dienstSitzungMerken(dm, bootstrap);
     dm.GlZugriff = 99;
     dm.GlNKz = QStringLiteral("000");
     dm.GlLfdNr005 = 0;
@@ -167,12 +193,16 @@ void setServiceUser(TDataModule01& dm) {
     dm.GlMenu = QStringLiteral("1") + QString(25, QLatin1Char('0'));
 }
 
-bool serviceAccepted(TDataModule01& dm, const QString& password) {
-    if (password == kServiceBootstrapPassword && serviceBootstrapOpen(dm)) return true;
+enum class Dienst { Nein, Bootstrap, Konfiguriert };
+
+Dienst serviceAccepted(TDataModule01& dm, const QString& password) {
+    if (password == kServiceBootstrapPassword && serviceBootstrapOpen(dm)) return Dienst::Bootstrap;
     const QString digest = GetIniItem(dm.paths.sIniFileName, QLatin1String(kServiceKennwortSection),
                                       QLatin1String(kServiceKennwortKey))
                                .trimmed();
-    return digest.startsWith(QLatin1String("$argon2id$")) && verifyPassword(password, digest) != PasswordMatch::No;
+    return digest.startsWith(QLatin1String("$argon2id$")) && verifyPassword(password, digest) != PasswordMatch::No
+               ? Dienst::Konfiguriert
+               : Dienst::Nein;
 }
 
 void setStaffUser(TDataModule01& dm, const db::Row& r) {
@@ -191,20 +221,26 @@ void setStaffUser(TDataModule01& dm, const db::Row& r) {
     dm.GlMenu = menu.size() >= 25 ? menu : QString(25, QLatin1Char('0'));
 }
 
+// The rows a typed log-in name reaches, first the one the log-in takes; the name check of a save asks the same.
+QString anmeldeTreffer(db::Connection& c) {
+    return QStringLiteral(" FROM VAKO005 WHERE Mandant=? AND ") + c.dialect().equalsCI(QStringLiteral("TreeTitle")) +
+           QStringLiteral(" ORDER BY LfdNr");
+}
+
 std::optional<db::Row> findUser(TDataModule01& dm, const QString& name) {
     db::Connection& c = dm.db();
     return c.first(QStringLiteral("SELECT LfdNr, TreeTitle, Kennwort, Zugriff, PersonalNr, Name1, Name2, Funktion, Menu, "
-                                  "Status, TaetigAb, TaetigBis FROM VAKO005 WHERE Mandant=? AND ") +
-                       c.dialect().equalsCI(QStringLiteral("TreeTitle")) + QStringLiteral(" ORDER BY LfdNr LIMIT 1"),
+                                  "Status, TaetigAb, TaetigBis") +
+                       anmeldeTreffer(c) + QStringLiteral(" LIMIT 1"),
                    {mandantNr(dm), name});
 }
 
-// Schreib_md5pwd: the stored password becomes an argon2id digest.
-void Schreib_md5pwd(TDataModule01& dm, int lfdNr, const QString& password) {
+// Schreib_md5pwd: the stored password becomes an argon2id digest, unless it was changed meanwhile.
+void Schreib_md5pwd(TDataModule01& dm, int lfdNr, const QString& password, const QString& gelesen) {
     const QString digest = Kennwort_Digest(password);
     if (digest.isEmpty()) return;   // keep the old form; the next log-in tries again
-    dm.db().execute(QStringLiteral("UPDATE VAKO005 SET Kennwort=? WHERE Mandant=? AND LfdNr=?"),
-                    {digest, mandantNr(dm), lfdNr});
+    dm.db().execute(QStringLiteral("UPDATE VAKO005 SET Kennwort=? WHERE Mandant=? AND LfdNr=? AND Kennwort=?"),
+                    {digest, mandantNr(dm), lfdNr, gelesen});
 }
 
 LoginOutcome refused(bool focusName) {
@@ -278,6 +314,15 @@ bool dienstAnmeldungSchliessen(TDataModule01& dm) {
     return true;
 }
 
+bool dienstBootstrapOffenJetzt(const TDataModule01& dm) {
+    try {
+        db::Connection& c = dm.db();
+        return !geschlossenVermerkt(c) && !adminMitRechten(c);
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 bool serviceBootstrapOpen(TDataModule01& dm) {
     try {
         db::Connection& c = dm.db();
@@ -302,9 +347,9 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
     if (name.isEmpty()) return refused(true);
     throttle.wait(name);
     try {
-        if (name == kServiceName && serviceAccepted(dm, password)) {
+        if (const Dienst d = name == kServiceName ? serviceAccepted(dm, password) : Dienst::Nein; d != Dienst::Nein) {
             throttle.succeeded(name);
-            setServiceUser(dm);
+            setServiceUser(dm, d == Dienst::Bootstrap);
             return afterAcceptance(dm, today);
         }
         const std::optional<db::Row> row = findUser(dm, name);
@@ -319,7 +364,6 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
         }
         throttle.succeeded(name);
         dm.GlZugriff = row->toInt(QStringLiteral("Zugriff"));
-        if (match == PasswordMatch::YesReplace) Schreib_md5pwd(dm, row->toInt(QStringLiteral("LfdNr")), password);
         setStaffUser(dm, *row);
         if (kontoGesperrt(*row, today)) {
             MessageService::error(kKontoGesperrt);
@@ -327,12 +371,34 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
             return {LoginOutcome::Status::Locked, false};
         }
         if (dm.GlZugriff == 0) MessageService::warning(kGastZugriff);
-        return afterAcceptance(dm, today);
+        const LoginOutcome o = afterAcceptance(dm, today);
+        // only an accepted log-in rewrites his row
+        if (o.accepted() && match == PasswordMatch::YesReplace)
+            Schreib_md5pwd(dm, row->toInt(QStringLiteral("LfdNr")), password, row->str(QStringLiteral("Kennwort")));
+        return o;
     } catch (const db::DbError& e) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::datenbankFehler(e));
         dm.GlZugriff = 0;
         return {LoginOutcome::Status::Failed, false};
     }
+}
+
+const QString kAnmeldeNameVergeben = QStringLiteral(
+    "Eingabe-Fehler:\r\n\r\nDer Anmeldename >%1< ist bereits an den Benutzer >%2< vergeben.\r\n"
+    "Bitte wählen Sie einen anderen Suchnamen.");
+
+WriteResult anmeldeNameFrei(TDataModule01& dm, int lfdNr005) {
+    db::Connection& c = dm.db();
+    const auto ich = c.first(QStringLiteral("SELECT TreeTitle FROM VAKO005 WHERE LfdNr=?"), {lfdNr005});
+    if (!ich) return WriteResult::saved(lfdNr005);
+    const QString name = ich->str(QStringLiteral("TreeTitle"));
+    for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, SuchName") + anmeldeTreffer(c), {mandantNr(dm), name})) {
+        if (r.toInt(QStringLiteral("LfdNr")) == lfdNr005) continue;
+        QString wer = r.str(QStringLiteral("SuchName")).trimmed();
+        if (wer.isEmpty()) wer = r.str(QStringLiteral("LfdNr"));
+        return WriteResult::refused(kAnmeldeNameVergeben.arg(name.trimmed(), wer), QStringLiteral("SuchName"));
+    }
+    return WriteResult::saved(lfdNr005);
 }
 
 QStringList SQL_Benutzer(TDataModule01& dm) {
@@ -352,10 +418,12 @@ void LoginAbbruch(TDataModule01& dm) {
 // ---- password change --------------------------------------------------------------------------
 
 namespace {
-std::optional<db::Row> ownRow(TDataModule01& dm) {
-    return dm.db().first(QStringLiteral("SELECT LfdNr, TreeTitle, SuchName, Name1, Name2, Kennwort FROM VAKO005 "
-                                        "WHERE Mandant=? AND LfdNr=?"),
-                         {mandantNr(dm), dm.GlLfdNr005});
+std::optional<db::Row> ownRow(TDataModule01& dm, bool sperren = false) {
+    db::Connection& c = dm.db();
+    return c.first(QStringLiteral("SELECT LfdNr, TreeTitle, SuchName, Name1, Name2, Kennwort, Status, TaetigAb, TaetigBis FROM VAKO005 "
+                                  "WHERE Mandant=? AND LfdNr=?") +
+                       (sperren ? c.dialect().forUpdate() : QString()),
+                   {mandantNr(dm), dm.GlLfdNr005});
 }
 } // namespace
 
@@ -380,11 +448,14 @@ bool altesKennwortOk(TDataModule01& dm, const QString& alt) {
 
 QString kennwortHinweis(const QString& neu) { return neu.size() > 6 ? QString() : kKennwortUnsicher; }
 
-KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const QString& neu, const QString& wh) {
+KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const QString& neu, const QString& wh, const QDate& heute) {
     using S = KennwortAendResult::Status;
     try {
-        const auto r = ownRow(dm);
+        db::Transaction tx(dm.db());
+        // his account as stored now, held until the new password is in: locked since his log-in, he changes nothing
+        const auto r = ownRow(dm, true);
         if (!r) return {S::Failed, kKennwortAendFehler};
+        if (kontoGesperrt(*r, heute)) return {S::Refused, kKontoGesperrt};
         if (verifyPassword(alt, r->str(QStringLiteral("Kennwort"))) == PasswordMatch::No) return {S::WrongOld, kKennwortFalsch};
         if (neu != wh) return {S::Refused, kKennwortWiederholung};
         if (neu.isEmpty()) return {S::Refused, kKennwortLeer};
@@ -393,6 +464,7 @@ KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const Q
         const int n = dm.db().execute(QStringLiteral("UPDATE VAKO005 SET Kennwort=? WHERE Mandant=? AND LfdNr=?"),
                                       {digest, mandantNr(dm), dm.GlLfdNr005});
         if (n != 1) return {S::Failed, kKennwortAendFehler};
+        tx.commit();
         return {S::Saved, kKennwortGespeichert};
     } catch (const db::DbError&) {
         return {S::Failed, kKennwortAendFehler};

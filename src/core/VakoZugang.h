@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/WriteResult.h"
+
 namespace db { class Row; }
 
 namespace core {
@@ -88,6 +90,21 @@ bool dienstAnmeldungSchliessen(TDataModule01& dm);
 // changes the user.
 QString dienstAnmeldungGeschlossen(const TDataModule01& dm);
 
+// Marks the service session of `dm` as opened with the built-in password (or not); the data module's end
+// forgets it.
+void dienstSitzungMerken(const TDataModule01& dm, bool bootstrap);
+bool dienstSitzungBootstrap(const TDataModule01& dm);
+
+// Whether a service session opened with the built-in password still counts: no administrator with rights
+// saved and no closing recorded, as stored now (read only; an unreadable state counts as closed).
+bool dienstBootstrapOffenJetzt(const TDataModule01& dm);
+
+// A log-in name reaches one user only: the saved user `lfdNr005`'s name as stored, matched as the log-in
+// matches it (without regard to case, in his tenant), refused naming the field when another user holds it.
+// Call after writing the name, inside the save's transaction with locks::anmeldeNamen taken alone.
+extern const QString kAnmeldeNameVergeben;   // %1 the name, %2 the user holding it
+WriteResult anmeldeNameFrei(TDataModule01& dm, int lfdNr005);
+
 // Log-in names of the tenant for the dialog's pick list.
 QStringList SQL_Benutzer(TDataModule01& dm);
 
@@ -121,6 +138,8 @@ struct KennwortAendResult {
 };
 // "Speichern": checks the old password again, the repetition and the new text, then stores the
 // digest of the new password.
-KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const QString& neu, const QString& wh);
+// A user locked or out of his validity since his log-in is refused with kKontoGesperrt.
+KennwortAendResult SchreibKennung(TDataModule01& dm, const QString& alt, const QString& neu, const QString& wh,
+                                  const QDate& heute = QDate::currentDate());
 
 } // namespace core

@@ -10,11 +10,18 @@
 #include "core/LoginDb.h"
 #include "core/MenuDb.h"
 #include "core/SPP_Men.h"
+#include "core/Haltepunkt.h"
+#include "core/Vako_Tables.h"
 #include "core/WindowRegistry.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "support/ZweiterArbeitsplatz.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <thread>
 
 using namespace contacts;
 using core::Rechte;
@@ -26,8 +33,9 @@ struct Host : testsupport::RecordingHost<core::MenuHost> {
     core::MenuKind menuKind() const override { return core::MenuKind::Playground; }
 };
 
-// The users of every case (tenant 1).
-enum Wer { Dienst = 0, Chefin = 1, Leiter = 2, Kollegin = 3, Praktikant = 4, Weit = 5, Gast = 6, Leiter2 = 7, Chef2 = 8 };
+// The users of every case (tenant 1); DienstOffen is the service log-in with the built-in password, whose
+// session ends once an administrator with rights is saved (Dienst: with the configured password).
+enum Wer { Dienst = 0, Chefin = 1, Leiter = 2, Kollegin = 3, Praktikant = 4, Weit = 5, Gast = 6, Leiter2 = 7, Chef2 = 8, DienstOffen = 99 };
 
 // Public: the cases reach the doors and the reading helpers through the fixture.
 class Befugnis : public testsupport::LoginDb {
@@ -38,7 +46,19 @@ public:
             opened_ << c;
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
+        // the web application's trades table, under a name of this test
+        web_.benutzer = uniqueName(QStringLiteral("UserDB"));
+        web_.konten = uniqueName(QStringLiteral("VAKO_Users"));
+        db::Resolver r(conn());
+        for (const core::ExternalTable& t : core::webTables()) {
+            const QString name = t.database == QLatin1String("UserDB") ? web_.benutzer : web_.konten;
+            r.createDatabase(name);
+            db::createTable(conn(), t.def, r.inDatabase(name, t.def.name));
+        }
     }
+    QString users() { return db::Resolver(conn()).inDatabase(web_.benutzer, "Users"); }
+    core::TDataModule01& modul() { return dm_; }
+    db::Connection& verbindung() { return conn(); }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
         LoginDb::TearDown();
@@ -90,10 +110,19 @@ public:
         for (int nr : {Kollegin, Praktikant, Weit, Gast}) recht(nr, "Karteikarte", lesen);
         recht(Praktikant, "Buchhaltung", {});
         for (int nr : {Leiter, Kollegin, Praktikant}) mandant(nr, 5);
+        // web trades: the administrators every one, the staff managers and those below them trade 12, Weit none
+        conn().execute("DELETE FROM " + users());
+        for (const auto& [nr, name, stufe] : leute) {
+            const QVariant gewerke = nr == Chefin || nr == Chef2 ? QVariant("ALLE") : nr == Weit ? QVariant(QMetaType(QMetaType::QString)) : QVariant("12");
+            conn().execute("INSERT INTO " + users() + " (Id, UserName, Gewerke, Vako_Id, Mandant) VALUES (?,?,?,?,?)",
+                           {nr + 100, QString::fromLatin1(name), gewerke, nr, 1});
+        }
         tx.commit();
     }
     void als(int wer, int stufeBeiAnmeldung) {
-        dm_.GlServiceLogin = wer == Dienst;
+        dm_.GlServiceLogin = wer == Dienst || wer == DienstOffen;
+        core::dienstSitzungMerken(dm_, wer == DienstOffen);
+        if (wer == DienstOffen) wer = Dienst;
         dm_.GlLfdNr005 = wer;
         dm_.GlBenutzer = wer == Dienst ? QStringLiteral("qor") : QStringLiteral("U%1").arg(wer);
         dm_.GlNKz = QString::number(wer);
@@ -116,11 +145,11 @@ public:
         aendern(e);
         return speicherePersonal(dm, e, ziel, gelesenerBenutzer(row)).ok();
     }
-    // A new level-2 user; his running number in `neuNr_`.
-    bool anlegen() {
+    // A new user (level 2 unless said); his running number in `neuNr_`.
+    bool anlegen(int stufe = 2, const QString& name = QStringLiteral("Neu")) {
         PersonalEingabe e;
-        e.felder = Record{{"SuchName", "Neu"}, {"Name1", "Neu"}, {"Name2", "Eva"}, {"Name4", "Büro"}, {"PersonalNr", "00000"}};
-        e.zugriff = 2;
+        e.felder = Record{{"SuchName", name}, {"Name1", "Neu"}, {"Name2", "Eva"}, {"Name4", "Büro"}, {"PersonalNr", "00000"}};
+        e.zugriff = stufe;
         e.menuIndex = 0;
         e.kennwort = e.wiederholung = QStringLiteral("Schaukel-2026");
         const PersonalErgebnis r = speicherePersonal(dm_, e, 0);
@@ -138,6 +167,13 @@ public:
         return core::speichereRecht(dm_, core::RechteZeile{zeile, r, {}, {}}).ok();
     }
     bool rechteOeffnen(int ziel) { return core::Funktionsliste(dm_, core::zugriffsBenutzer(dm_, ziel)); }
+    // The trades list of the page "Berechtigung": "ALLE", "KEINE" or the entries given, all ticked.
+    bool gewerke(int ziel, const QStringList& eintraege) {
+        const bool alle = eintraege == QStringList{"ALLE"}, keine = eintraege == QStringList{"KEINE"};
+        const QStringList liste = alle || keine ? QStringList{} : eintraege;
+        return Schreib_UserDB(dm_, ziel, {alle, keine, liste, QList<bool>(liste.size(), true)}, web_).ok();
+    }
+    QVariant gewerkeVon(int nr) { return conn().scalar("SELECT Gewerke FROM " + users() + " WHERE Vako_Id=?", {nr}); }
     // The right check before a working area opens, and whether it left him any flag.
     bool bereich(const QString& funktion) { return core::Funktions_Zugriff(dm_, funktion); }
     bool bereichOffen() const { return dm_.GlZ1 == 1 || dm_.GlZ2 == 1 || dm_.GlZ3 == 1 || dm_.GlZ4 == 1; }
@@ -173,6 +209,8 @@ public:
             s << QStringList{r.str("LfdNr_VAKO005"), r.str("Funktion"), r.str("Vollzugriff"), r.str("Lesen"), r.str("Aendern"), r.str("Schreiben")}.join('/');
         for (const db::Row& r : conn().select("SELECT LfdNr_VAKO005, LfdNr_VAKO001 FROM VAKO027 ORDER BY LfdNr_VAKO005, LfdNr_VAKO001"))
             s << r.str("LfdNr_VAKO005") + "->" + r.str("LfdNr_VAKO001");
+        for (const db::Row& r : conn().select("SELECT Vako_Id, Gewerke FROM " + users() + " ORDER BY Vako_Id"))
+            s << r.str("Vako_Id") + "=>" + (r.isNull("Gewerke") ? QStringLiteral("NULL") : r.str("Gewerke"));
         return s.join('\n');
     }
 
@@ -180,6 +218,7 @@ public:
     Host host_;
     int rechtNr_ = 0, neuNr_ = 0;
     QString vorher_;
+    WebDatenbanken web_;
 };
 
 TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
@@ -210,6 +249,24 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         {"the administrator restricted to a client he holds",
          [](Befugnis& t) { return t.mandanten(Chefin, false, {"005: Stadt"}); }, [](Befugnis& t) { return !t.kundenVon(Chefin).isEmpty(); },
          Leiter, 2, Chef2},
+        // the web trades: only what he holds himself, never on a user above him
+        {"\"ALLE\" on his own trades, holding trade 12", [](Befugnis& t) { return t.gewerke(Leiter, {"ALLE"}); },
+         [](Befugnis& t) { return t.gewerkeVon(Leiter) == "ALLE"; }, Leiter, 2, Chef2},
+        {"\"ALLE\" handed to a user below him", [](Befugnis& t) { return t.gewerke(Praktikant, {"ALLE"}); },
+         [](Befugnis& t) { return t.gewerkeVon(Praktikant) == "ALLE"; }, Leiter, 2, Chef2},
+        {"a trade he does not hold handed to a user below him",
+         [](Befugnis& t) { return t.gewerke(Weit, {"012: TISCHLER", "007: MALER"}); },
+         [](Befugnis& t) { return t.gewerkeVon(Weit) == "12,7"; }, Leiter, 2, Chef2},
+        {"the administrator's trades cleared", [](Befugnis& t) { return t.gewerke(Chefin, {"KEINE"}); },
+         [](Befugnis& t) { return t.gewerkeVon(Chefin).isNull(); }, Leiter, 2, Chef2},
+        {"the administrator's trades restricted to his own", [](Befugnis& t) { return t.gewerke(Chefin, {"012: TISCHLER"}); },
+         [](Befugnis& t) { return t.gewerkeVon(Chefin) == "12"; }, Leiter, 2, Chef2},
+        // the service log-in with the built-in password, once an administrator with rights is saved
+        {"a new administrator by the service session closed since", [](Befugnis& t) { return t.anlegen(8); },
+         [](Befugnis& t) { return t.verbindung().scalar("SELECT COUNT(*) FROM VAKO005 WHERE SuchName=?", {"Neu"}).toInt() > 0; },
+         DienstOffen, 99, Dienst},
+        {"TEST by the service session closed since", [](Befugnis& t) { return t.befehl(true, "TEST"); },
+         [](Befugnis& t) { return !t.opened_.isEmpty(); }, DienstOffen, 99, Dienst},
         // a new user's rights and clients
         {"a new user gets Daten-Import by his level's defaults", [](Befugnis& t) { return t.anlegen(); },
          [](Befugnis& t) { return t.rechtVon(t.neuNr_, "Daten-Import").lesen == 1; }, Leiter, 2, Leiter2},
@@ -337,6 +394,194 @@ TEST_F(Befugnis, ALevelLoweredElsewhereCountsAtTheRunningSessionsNextCheck) {
     EXPECT_FALSE(mandanten(Praktikant, false, {"005: Stadt"}));
     EXPECT_EQ(stand(), vorher);
     chefin->connection->close();
+}
+
+// Every door of the registry, each with an act its caller may do to himself and to a user below him, done by
+// each caller of the table to his own row, a user below him and the administrator: a caller as he stands now
+// (his staff right taken, locked, out of his validity, lowered) does what his row holds now and nothing more.
+TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
+    // the act of each door on `ziel`; true when the door accepted it
+    const std::map<core::Tuer, std::function<bool(Befugnis&, int)>> akte = {
+        {core::Tuer::Benutzer,
+         [](Befugnis& t, int z) { return t.speichern(z, [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 9")); }); }},
+        {core::Tuer::Mandanten, [](Befugnis& t, int z) { return t.mandanten(z, false, {"005: Stadt"}); }},
+        {core::Tuer::Gewerke, [](Befugnis& t, int z) { return t.gewerke(z, {"012: TISCHLER"}); }},
+        {core::Tuer::Recht, [](Befugnis& t, int z) { return t.rechtSetzen(z, "Karteikarte", {}); }},
+        // opening accepts silently either way: what counts is whether it wrote the row he is missing
+        {core::Tuer::RechteOeffnen,
+         [](Befugnis& t, int z) {
+             t.anderswo("DELETE FROM VAKO028 WHERE LfdNr_VAKO005=? AND Funktion=?", {z, "Objekt-Export"});
+             t.vorher_ = t.stand();
+             return t.rechteOeffnen(z) && t.stand() != t.vorher_;
+         }},
+    };
+    struct Aufrufer {
+        const char* wer;
+        int nr, stufeBeiAnmeldung;
+        std::function<void(Befugnis&)> inzwischen;
+        bool handelt;   // whether he still acts on himself and those below him
+    };
+    const Aufrufer aufrufer[] = {
+        {"a staff manager of level 2", Leiter, 2, {}, true},
+        {"his staff right taken meanwhile", Leiter, 2,
+         [](Befugnis& t) {
+             t.anderswo("UPDATE VAKO028 SET Vollzugriff=?, Lesen=?, Aendern=?, Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?",
+                        {0, 0, 0, 0, Leiter, "Personal-Verwaltung"});
+         },
+         false},
+        {"locked meanwhile", Leiter, 2, [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", Leiter}); }, false},
+        {"his validity ended yesterday", Leiter, 2,
+         [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate::currentDate().addDays(-1), Leiter}); }, false},
+        {"an administrator lowered to 2 meanwhile", Chef2, 8,
+         [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Zugriff=? WHERE LfdNr=?", {2, Chef2}); }, true},
+    };
+    for (const core::TuerEintrag& tuer : core::tueren()) {
+        SCOPED_TRACE(tuer.name);
+        const auto akt = akte.find(tuer.tuer);
+        ASSERT_NE(akt, akte.end()) << "a door of the registry without its act here";
+        for (const Aufrufer& a : aufrufer) {
+            for (const auto& [ziel, wen] : {std::pair{a.nr, "his own row"}, std::pair{int(Weit), "a user below him"},
+                                            std::pair{int(Chefin), "the administrator"}}) {
+                SCOPED_TRACE(std::string(a.wer) + ", " + wen);
+                grundstand();
+                msgs_.clear();
+                als(a.nr, a.stufeBeiAnmeldung);
+                if (a.inzwischen) a.inzwischen(*this);
+                vorher_ = stand();
+                const bool erwartet = a.handelt && ziel != Chefin;
+                const bool angenommen = akt->second(*this, ziel);
+                EXPECT_EQ(angenommen, erwartet) << msgs_.texts().join("|").toStdString();
+                if (!erwartet) {
+                    EXPECT_EQ(stand(), vorher_) << "nothing written";
+                }
+            }
+        }
+    }
+}
+
+// The first administrator ends the session the built-in password opened: it keeps no level 99 and creates
+// nobody. The configured service password's session goes on.
+TEST_F(Befugnis, TheServiceSessionEndsWithTheFirstAdministrator) {
+    for (const char* t : {"VAKO005", "VAKO027", "VAKO028"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    ini("Anwendung", "ServiceKennwort", core::Kennwort_Digest("Wartung-2025"));
+    ASSERT_TRUE(login("qor", "vemdalu").accepted());
+    ASSERT_TRUE(anlegen(8, QStringLiteral("Erste"))) << msgs_.texts().join("|").toStdString();
+    const int erste = neuNr_;
+    EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
+
+    const QString vorher = stand();
+    EXPECT_FALSE(anlegen(8, QStringLiteral("Zweite")));
+    EXPECT_FALSE(rechtSetzen(erste, "Karteikarte", {}));
+    EXPECT_EQ(stand(), vorher);
+    EXPECT_FALSE(dm_.GlServiceLogin);
+    EXPECT_EQ(dm_.GlZugriff, 0);
+    EXPECT_EQ(core::eigeneStufe(dm_), 0);
+
+    ASSERT_TRUE(login("qor", "Wartung-2025").accepted());
+    EXPECT_TRUE(anlegen(8, QStringLiteral("Zweite"))) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(dm_.GlZugriff, 99);
+}
+
+// A log-in name reaches one user: a save or a new user taking a name another holds, as the log-in matches
+// it (without regard to case), is refused naming the field, and the log-in still reaches its holder.
+TEST_F(Befugnis, ALogInNameIsTakenByNobodyElse) {
+    struct Fall {
+        const char* was;
+        std::function<core::WriteResult(Befugnis&, const QString&)> tun;
+    };
+    const auto umbenennen = [](int wen) {
+        return [wen](Befugnis& t, const QString& name) -> core::WriteResult {
+            const db::Row row = *t.verbindung().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {wen});
+            PersonalEingabe e;
+            for (const char* f : {"SuchName", "Name1", "Name2", "Name4", "PersonalNr"}) e.felder.set(QLatin1String(f), row.value(QLatin1String(f)));
+            e.felder.set("SuchName", name);
+            e.zugriff = row.toInt("Zugriff");
+            e.status = row.str("Status");
+            e.menuIndex = 0;
+            e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+            return speicherePersonal(t.modul(), e, wen, gelesenerBenutzer(row));
+        };
+    };
+    const Fall faelle[] = {
+        {"a user below him with a lower number renamed", umbenennen(Praktikant)},
+        {"himself renamed", umbenennen(Leiter)},
+        {"a new user", [](Befugnis& t, const QString& name) {
+             PersonalEingabe e;
+             e.felder = Record{{"SuchName", name}, {"Name1", "Neu"}, {"Name2", "Eva"}, {"Name4", "Büro"}, {"PersonalNr", "00000"}};
+             e.zugriff = 1;
+             e.menuIndex = 0;
+             e.kennwort = e.wiederholung = QStringLiteral("Schaukel-2026");
+             return core::WriteResult(speicherePersonal(t.modul(), e, 0));
+         }},
+    };
+    for (const Fall& f : faelle) {
+        for (const QString& name : {QStringLiteral("chef2"), QStringLiteral("CHEF2"), QStringLiteral("Chef2")}) {
+            SCOPED_TRACE(std::string(f.was) + ": " + name.toStdString());
+            grundstand();
+            als(Leiter, 2);
+            msgs_.clear();
+            vorher_ = stand();
+            const core::WriteResult r = f.tun(*this, name);
+            EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
+            EXPECT_EQ(r.field, "SuchName");
+            EXPECT_EQ(r.message, core::kAnmeldeNameVergeben.arg(name, "Chef2"));
+            EXPECT_EQ(stand(), vorher_) << "nothing written";
+        }
+        SCOPED_TRACE(f.was);
+        grundstand();
+        als(Leiter, 2);
+        const core::WriteResult frei = f.tun(*this, QStringLiteral("Chef3"));
+        EXPECT_TRUE(frei.ok()) << frei.message.toStdString();
+    }
+    grundstand();
+    als(Leiter, 2);
+    EXPECT_TRUE(umbenennen(Praktikant)(*this, QStringLiteral("PRAKTIKANT")).ok()) << "his own name in other letters";
+    EXPECT_FALSE(umbenennen(Praktikant)(*this, QStringLiteral("chef2")).ok());
+    ASSERT_TRUE(login("CHEF2", "alt").accepted());
+    EXPECT_EQ(dm_.GlLfdNr005, Chef2) << "the log-in reaches its holder";
+}
+
+// Two workstations giving one name at once: the second waits for the first's commit and is refused then.
+TEST_F(Befugnis, ALogInNameGivenOnTwoWorkstationsAtOnceGoesToOne) {
+    grundstand();
+    als(Chef2, 8);
+    const db::ConnectionParams params = conn().params();
+    const std::thread::id haupt = std::this_thread::get_id();
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> fertig{false};
+    core::WriteResult zweites;
+    std::thread zweiter;
+    core::haltepunkt = [&](const char* schritt) {
+        if (std::this_thread::get_id() != haupt || qstrcmp(schritt, "personal.stufe") != 0 || zweiter.joinable()) return;
+        zweiter = std::thread([&] {
+            if (auto ws = testsupport::workstation(params, "3")) {
+                ws->GlLfdNr005 = Chefin;
+                if (testsupport::usingPostgres()) pid = ws->db().scalar("SELECT pg_backend_pid()").toLongLong();
+                const db::Row row = *ws->db().first("SELECT * FROM VAKO005 WHERE LfdNr=?", {Weit});
+                PersonalEingabe e;
+                for (const char* f : {"SuchName", "Name1", "Name2", "Name4", "PersonalNr"}) e.felder.set(QLatin1String(f), row.value(QLatin1String(f)));
+                e.felder.set("SuchName", QStringLiteral("Zwilling"));
+                e.zugriff = row.toInt("Zugriff");
+                e.status = row.str("Status");
+                e.menuIndex = 0;
+                e.kennwort = e.wiederholung = kKennwortPlatzhalter;
+                zweites = speicherePersonal(*ws, e, Weit, gelesenerBenutzer(row));
+                ws->connection->close();
+            }
+            fertig = true;
+        });
+        if (testsupport::usingPostgres()) {
+            if (!testsupport::wartetAufSperre(conn(), pid, fertig)) ADD_FAILURE() << "the second workstation never waited";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    };
+    const bool erstes = speichern(Kollegin, [](PersonalEingabe& e) { e.felder.set("SuchName", QStringLiteral("zwilling")); });
+    core::haltepunkt = {};
+    if (zweiter.joinable()) zweiter.join();
+    EXPECT_TRUE(erstes);
+    EXPECT_TRUE(zweites.isRefused()) << zweites.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO005 WHERE TreeTitle IN (?, ?)", {"zwilling", "Zwilling"}).toInt(), 1);
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/Funktions_Zugriff_form.h"
 #include "core/Record.h"
+#include "core/Befugnis.h"
 #include "core/VakoZugang.h"
+#include "core/Vako_Tables.h"
 #include "core/WindowRegistry.h"
+#include "db/Resolver.h"
+#include "db/Schema.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -209,6 +213,63 @@ TEST_F(PersonalFenster, PressingAnotherRowWhileTypingAsksBeforeTheInputIsReplace
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO005").toInt(), 2) << "nothing of the given-up input was stored";
 }
 
+// A staff manager of level 2 holding trade 12 ticks " ALLE Gewerke" for a user below him: the page change
+// refuses it (he holds no more than 12), and once he is locked meanwhile his refused save shows the page
+// "Berechtigung" without writing the list again: one box, the list as stored.
+TEST_F(PersonalFenster, ARefusedSavesPageChangeWritesNoTrades) {
+    db::Resolver r(conn());
+    for (const core::ExternalTable& t : core::webTables()) {
+        if (!r.databaseExists(t.database)) {
+            r.createDatabase(t.database);
+            madeDatabases_ << t.database;
+        }
+        db::createTable(conn(), t.def, r.inDatabase(t.database, t.def.name));
+    }
+    const QString users = r.inDatabase(QStringLiteral("UserDB"), QStringLiteral("Users"));
+    for (int n : {1, 2})
+        conn().execute("INSERT INTO " + users + " (Id, UserName, Gewerke, Vako_Id, Mandant) VALUES (?,?,?,?,?)",
+                       {100 + n, QStringLiteral("u%1").arg(n), "12", n, 1});
+    for (const auto& [n, stufe] : {std::pair{1, 2}, std::pair{2, 1}})
+        conn().execute("UPDATE VAKO005 SET Zugriff=?, Name2=?, Name4=?, PersonalNr=?, Status=? WHERE LfdNr=?",
+                       {stufe, "Eva", "Prüferin", QStringLiteral("00%1").arg(n), "A", n});
+    core::insertRecord(conn(), "VAKO028", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 1}, {"Funktion", "Personal-Verwaltung"},
+                                                        {"Vollzugriff", 1}, {"Lesen", 1}, {"Aendern", 1}, {"Schreiben", 1}});
+    dm().GlServiceLogin = false;
+    dm().GlLfdNr005 = 1;
+    dm().GlZugriff = 2;
+    bool durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        auto& form = static_cast<TFrm_Personal&>(w);
+        auto* tabs = kind<QTabWidget>(w, "PageControl");
+        kind<QPushButton>(w, "BtnLetzter")->click();
+        ASSERT_EQ(form.lfdNr(), 2);
+        kind<QPushButton>(w, "BtnAendern")->click();
+        tippe(kind<QLineEdit>(w, "Telefon"), "0228 7");
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabBerechtigung"));
+        ASSERT_EQ(kind<QListWidget>(w, "CLGewerke")->count(), 1);
+        msgs_.answerNext(platform::MsgAnswer::Yes);   // the list is emptied
+        kind<QCheckBox>(w, "CBAlleGewerke")->click();
+        msgs_.clear();
+        tabs->setCurrentWidget(kind<QWidget>(w, "TabAnschrift"));
+        EXPECT_EQ(msgs_.texts(), QStringList{core::kAlleGewerkeNichtSelbst});
+
+        conn().execute("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", 1});   // locked meanwhile
+        msgs_.clear();
+        kind<QPushButton>(w, "BtnSpeichern")->click();
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "TabBerechtigung");
+        EXPECT_EQ(msgs_.texts(), QStringList{core::kKontoNichtMehrGueltig}) << "the page change wrote no list";
+        EXPECT_EQ(form.zustand(), TFrm_Personal::Zustand::Aendern);
+        durchlaufen = true;
+        msgs_.answerNext(platform::MsgAnswer::Yes);
+        kind<QPushButton>(w, "BtnAbbruch")->click();
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    oeffne();
+    ASSERT_TRUE(durchlaufen);
+    EXPECT_EQ(conn().scalar("SELECT Gewerke FROM " + users + " WHERE Vako_Id=?", {2}).toString(), "12");
+    EXPECT_TRUE(conn().first("SELECT Telefon FROM VAKO005 WHERE LfdNr=?", {2})->isNull("Telefon"));
+}
+
 // ---- the first day: the service log-in creates the first administrator and his rights -----------------
 
 namespace {
@@ -260,18 +321,9 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
             EXPECT_EQ(grid->rowCount(), core::funktionsListe().size()) << "every function a window checks";
             for (int r = 0; r < grid->rowCount(); ++r)
                 for (int c = 2; c <= 5; ++c) EXPECT_EQ(grid->item(r, c)->checkState(), Qt::Checked) << r << "/" << c;
-            int zeile = -1;
-            for (int r = 0; r < grid->rowCount(); ++r)
-                if (grid->item(r, 1)->text() == "Befund-Verwaltung") zeile = r;
-            rechteGesehen = zeile >= 0;
-            if (rechteGesehen) {
-                testsupport::klickeZeile(grid, zeile);
-                z.BtnAendern->click();
-                z.CBSchreiben->click();
-                tippe(z.EdBemerkung, "nur Lesen");
-                z.BtnSpeichern->click();
-                EXPECT_EQ(grid->item(zeile, 5)->checkState(), Qt::Unchecked);
-            }
+            // the service session ended with his save: his rights are his to change from now on
+            EXPECT_FALSE(z.BtnAendern->isEnabled());
+            rechteGesehen = true;
             z.BtnSchliessen->click();
         });
         kind<QPushButton>(w, "BtnRechte")->click();
@@ -283,16 +335,43 @@ TEST_F(ErsterTag, ServiceLogInCreatesTheAdministratorAndHisRights) {
     ASSERT_TRUE(durchlaufen);
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO028 WHERE Vollzugriff=1 AND Lesen=1 AND Aendern=1 AND Schreiben=1")
                   .toInt(),
-              core::funktionsListe().size() - 1);
+              core::funktionsListe().size());
+    EXPECT_FALSE(dm_.GlServiceLogin);
+    EXPECT_EQ(dm_.GlZugriff, 0) << "no level 99 after the closing";
+    EXPECT_FALSE(anmelden("qor", "vemdalu").accepted()) << "the service log-in is closed";
+    const core::LoginOutcome chef = anmelden("Chef", "Schaukel-2026");
+    EXPECT_TRUE(chef.accepted());
+    EXPECT_EQ(dm_.GlZugriff, 8);
+
+    // the administrator changes his rights himself
+    durchlaufen = false;
+    wennModal("TFrm_Personal", [&](QWidget& w) {
+        kind<QPushButton>(w, "BtnErster")->click();
+        wennModal<core::TFrm_Zugriff>([&](core::TFrm_Zugriff& z) {
+            QTableWidget* grid = z.wwDBG_VAKO028;
+            int zeile = -1;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (grid->item(r, 1)->text() == "Befund-Verwaltung") zeile = r;
+            ASSERT_GE(zeile, 0);
+            testsupport::klickeZeile(grid, zeile);
+            z.BtnAendern->click();
+            z.CBSchreiben->click();
+            tippe(z.EdBemerkung, "nur Lesen");
+            z.BtnSpeichern->click();
+            EXPECT_EQ(grid->item(zeile, 5)->checkState(), Qt::Unchecked);
+            z.BtnSchliessen->click();
+        });
+        kind<QPushButton>(w, "BtnRechte")->click();
+        durchlaufen = true;
+        kind<QPushButton>(w, "BtnSchliessen")->click();
+    });
+    benutzerVerwaltung();
+    ASSERT_TRUE(durchlaufen);
     const auto befund = conn().first("SELECT * FROM VAKO028 WHERE Funktion='Befund-Verwaltung'");
     ASSERT_TRUE(befund);
     EXPECT_EQ(befund->toInt("Schreiben"), 0);
     EXPECT_EQ(befund->str("Bemerkung"), "nur Lesen");
     EXPECT_EQ(befund->str("PersonalNr"), "001");
-    EXPECT_FALSE(anmelden("qor", "vemdalu").accepted()) << "the service log-in is closed";
-    const core::LoginOutcome chef = anmelden("Chef", "Schaukel-2026");
-    EXPECT_TRUE(chef.accepted());
-    EXPECT_EQ(dm_.GlZugriff, 8);
 }
 
 // A level the choice list does not offer (the developer's 99) shows no entry; changing the address must not
@@ -460,7 +539,8 @@ TEST_F(ErsterTag, AUserWhoManagesStaffGivesNoLevelAboveHisOwn) {
         EXPECT_TRUE(r.ok()) << r.message.toStdString();
         return int(r.key);
     };
-    const int chef = anlegen("Chef", 8), pruefer = anlegen("Pruefer", 2);
+    // the service session ends with the first administrator: the other user first
+    const int pruefer = anlegen("Pruefer", 2), chef = anlegen("Chef", 8);
     conn().execute("UPDATE VAKO028 SET Vollzugriff=?, Lesen=?, Aendern=?, Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?",
                    {1, 1, 1, 1, pruefer, QStringLiteral("Personal-Verwaltung")});
     const auto stand = [&](int lfdNr) {

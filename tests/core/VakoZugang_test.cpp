@@ -112,14 +112,16 @@ TEST_F(Login, LockedAccountsByStatusAndWholeDays) {
     for (const Case& c : cases) {
         ++n;
         const QString name = QStringLiteral("User%1").arg(n);
-        addUser({.lfdNr = n, .name = name, .personalNr = QString::number(n), .status = c.status, .taetigAb = c.ab,
-                 .taetigBis = c.bis});
+        // an old digest, replaced at an accepted log-in only: a locked user's row is not written
+        addUser({.lfdNr = n, .name = name, .kennwort = MD5("geheim"), .personalNr = QString::number(n), .status = c.status,
+                 .taetigAb = c.ab, .taetigBis = c.bis});
         addRight(n, "Karteikarte");
         msgs_.clear();
         const LoginOutcome r = login(name, "geheim", today);
         EXPECT_EQ(r.status, c.locked ? S::Locked : S::Accepted) << n;
         EXPECT_EQ(msgs_.contains(kKontoGesperrt), c.locked) << n;
         EXPECT_EQ(dm_.GlZugriff, c.locked ? 0 : 2) << n;
+        EXPECT_EQ(stored(n) == MD5("geheim"), c.locked) << n;
         APZTabelle(dm_, 0, kApzLogin);
     }
 }
@@ -192,6 +194,7 @@ TEST_F(Login, UserWithoutAnyRightIsRefusedAndLeavesNoOpenLoginRow) {
     EXPECT_EQ(msgs_.texts(), QStringList{keineBerechtigung("Meier", "")});
     EXPECT_EQ(dm_.GlZugriff, 0);
     EXPECT_EQ(count("VAKO029 WHERE AUS IS NULL"), 0);
+    EXPECT_EQ(stored(1), "geheim") << "a refused log-in rewrites no password";
 }
 
 // A cancelled log-in in hosted mode leaves no mapped drive and no dial-up behind; directly it does nothing.
@@ -336,6 +339,24 @@ TEST_F(PasswordChange, SavesAnArgon2idDigestOfTheNewPasswordOnTheOwnRowOnly) {
     EXPECT_TRUE(stored(5).startsWith("$argon2id$"));
     EXPECT_EQ(verifyPassword("neu-123", stored(5)), PasswordMatch::Yes);
     EXPECT_EQ(stored(77), "schulz");
+}
+
+// Locked or out of his validity since his log-in, he changes not even his own password.
+TEST_F(PasswordChange, ALockedAccountChangesNoPassword) {
+    const std::pair<const char*, QVariantList> sperren[] = {
+        {"UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", 5}},
+        {"UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate::currentDate().addDays(-1), 5}},
+    };
+    for (const auto& [sql, werte] : sperren) {
+        SCOPED_TRACE(sql);
+        conn().execute("UPDATE VAKO005 SET Status=?, TaetigBis=? WHERE LfdNr=?", {"A", QVariant(QMetaType(QMetaType::QDate)), 5});
+        const QString vorher = stored(5);
+        conn().execute(sql, werte);
+        const KennwortAendResult r = SchreibKennung(dm_, "alt", "neu-123", "neu-123");
+        EXPECT_EQ(r.status, KennwortAendResult::Status::Refused);
+        EXPECT_EQ(r.message, kKontoGesperrt);
+        EXPECT_EQ(stored(5), vorher);
+    }
 }
 
 TEST_F(PasswordChange, ServiceLoginHasNoRowToChange) {
