@@ -68,7 +68,8 @@ Zeichensatz zeichensatzVon(QByteArrayView bytes) {
                 fremdZeichen = u;
             }
         } else if (u < 0x100 || laenge > 2 || ende == i) {
-            // two such pairs in a row are a word of Greek or Cyrillic, no letter and sign twice over
+            // Latin-1 ("Ã¤"), three or four bytes ("â€ž"), or a pair right after another (a Greek or Cyrillic
+            // word): no German Windows-1252 text gives these bytes
             sicher = true;
         } else if (zweifel < 0) {
             zweifel = i;
@@ -91,17 +92,6 @@ Zeichensatz zeichensatzVon(QByteArrayView bytes) {
     if (ungueltig >= 0) return {A::Cp1252};
     // valid UTF-8 of characters master data does not hold: Windows-1252 unless a byte is none of it
     return cp1252 ? Zeichensatz{A::Cp1252, fremd, fremdZeichen} : Zeichensatz{A::Utf8};
-}
-
-QString Zeichensatz::name() const {
-    switch (art) {
-    case Art::Ascii: return QStringLiteral("ASCII");
-    case Art::Utf8: return QStringLiteral("UTF-8");
-    case Art::Cp1252: return QStringLiteral("Windows-1252 (ANSI)");
-    case Art::Gemischt: return QStringLiteral("UTF-8 und Windows-1252 gemischt");
-    case Art::Zweifel: return QStringLiteral("UTF-8 oder Windows-1252");
-    }
-    return {};
 }
 
 QString zeichenText(char32_t zeichen) {

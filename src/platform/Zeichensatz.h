@@ -10,6 +10,11 @@ namespace platform {
 // formatting, phonetic letters, other scripts and private use do not count.
 bool stammdatenZeichen(char32_t c);
 
+// "das Zeichen U+07E0 „ߠ“": a character that decided against UTF-8, or reads either way; "" for 0.
+QString zeichenText(char32_t zeichen);
+// The bytes of `zeichen` in UTF-8 as Windows-1252 reads them: "Ä“" for "ē".
+QString alsCp1252(char32_t zeichen);
+
 // The encoding a text file (without its UTF-8 byte-order mark) is read in. Windows-1252 text can happen to
 // form UTF-8: "ß" before a no-break space (DF A0) is U+07E0, "Ä“" (C4 93) is "ē". So the UTF-8 reading counts
 // only when every character it gives beyond ASCII is one master data holds; otherwise the file is read in
@@ -18,11 +23,6 @@ bool stammdatenZeichen(char32_t c);
 // bytes German Windows-1252 text never holds: one of Latin-1, one of three or four bytes, or two of two bytes in
 // a row. A file whose only characters beyond ASCII are two bytes that read as a letter and a sign in
 // Windows-1252 ("CAFÉ…", "SUPERÓ™") reads well either way: Zweifel, unless a byte is none of Windows-1252.
-// "das Zeichen U+07E0 „ߠ“": a character that decided against UTF-8, or reads either way; "" for 0.
-QString zeichenText(char32_t zeichen);
-// The bytes of `zeichen` in UTF-8 as Windows-1252 reads them: "Ä“" for "ē".
-QString alsCp1252(char32_t zeichen);
-
 struct Zeichensatz {
     enum class Art { Ascii, Utf8, Cp1252, Gemischt, Zweifel };
     Art art = Art::Ascii;
@@ -31,9 +31,6 @@ struct Zeichensatz {
     // offset of the first character that reads either way. Else -1.
     qsizetype stelle = -1;
     char32_t zeichen = 0;   // that character when it is one, else 0
-    bool utf8() const { return art == Art::Utf8; }
-    QString name() const;   // "UTF-8", "Windows-1252 (ANSI)", "ASCII"
-    QString zeichenText() const { return platform::zeichenText(zeichen); }
 };
 Zeichensatz zeichensatzVon(QByteArrayView bytes);
 
