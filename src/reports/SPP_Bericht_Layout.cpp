@@ -101,13 +101,14 @@ void TFrmSPP_Bericht::aufbauen() {
     report::Group& g = r.groupBy(QStringLiteral("LfdNr_VAKO010")).keepTogether();
     report::Band& gh = g.header().height(10);
     auto objekt = [this](const report::Context& c) { return objekte_.value(c.toInt(QStringLiteral("LfdNr_VAKO010"))); };
-    gh.shade({0, 1, 0, 8}, kSchatten).visibleIf([objekt](const report::Context& c) { return objekt(c).toInt(QStringLiteral("ObjektArt")) == 1; });
+    // the shade reaches as far down as a long name wraps
+    gh.shade({0, 1, 0, 0}, kSchatten).visibleIf([objekt](const report::Context& c) { return objekt(c).toInt(QStringLiteral("ObjektArt")) == 1; });
     gh.rule(1, 0.3);
     gh.text({1, 2.5, 140, 6}, [objekt](const report::Context& c) {
           const db::Row o = objekt(c);
           return (o.toInt(QStringLiteral("ObjektArt")) == 1 ? QStringLiteral("Platz: ") : QStringLiteral("Objekt: ")) +
                  o.str(QStringLiteral("ObjektBezeichnung"));
-      }).bold().size(11).singleLine();
+      }).bold().size(11).grow();
     gh.text({145, 2.5, 20, 6}, QStringLiteral("Objekt-Id:")).size(9);
     gh.text({165, 2.5, 32, 6}, [objekt](const report::Context& c) { return objekt(c).str(QStringLiteral("ObjektIdNr")); }).size(9);
 
@@ -133,10 +134,11 @@ void TFrmSPP_Bericht::aufbauen() {
     });
     d.text({9, 11, 10, 7}, [](const report::Context& c) { return QString::number(klasse(c)); }).size(12).bold();
     d.text({0, 18.5, 31, 5}, [](const report::Context& c) { return core::klassenBerichtText(klasse(c)); }).size(9).bold();
-    d.text({32, 1, 99, 9}, [](const report::Context& c) { return kurztext(c); }).size(10).visibleIf([](const report::Context& c) {
+    // a long short text wraps and takes the memo below it down
+    d.text({32, 1, 99, 9}, [](const report::Context& c) { return kurztext(c); }).size(10).grow().visibleIf([](const report::Context& c) {
         return !platzEbene(c);
     });
-    d.text({32, 1, 99, 9}, [](const report::Context& c) { return kurztext(c); }).size(10).bold().visibleIf(platzEbene);
+    d.text({32, 1, 99, 9}, [](const report::Context& c) { return kurztext(c); }).size(10).bold().grow().visibleIf(platzEbene);
     d.text({32, 10, 99, 0}, [this](const report::Context& c) {
          QString memo = c.str(QStringLiteral("Befund1")).trimmed();
          const int n = anzahl_.value(c.str(QStringLiteral("LfdNr_VAKO010")) + QLatin1Char('|') + c.str(QStringLiteral("AtrNrS")));

@@ -176,7 +176,7 @@ void TFrmSPP_Liste::aufbauenMaengel(report::Report& r) {
     });
     d.shade({0, 0.5, 0, 0}, kListenZeile);
     d.text({1, 1, 30, 5}, [](const Ctx& c) { return c.str(QStringLiteral("ObjektIdNr")); }).size(9).singleLine();
-    d.text({32, 1, 99, 5}, [](const Ctx& c) { return c.str(QStringLiteral("ObjektBezeichnung")); }).bold().singleLine();
+    d.text({32, 1, 99, 5}, [](const Ctx& c) { return c.str(QStringLiteral("ObjektBezeichnung")); }).bold().grow();   // a long name wraps, what lies below moves down
     d.text({1, 7, 30, 4}, [](const Ctx& c) {
          return datumJahrUndNummer(c.date(QStringLiteral("Prf_Datum")), listenBefundNr(c));
      }).size(8);
@@ -361,7 +361,7 @@ void TFrmSPP_Liste::aufbauenPflege(report::Report& r) {
          return c.str(QStringLiteral("PlatzArt")).trimmed() + QLatin1Char(' ') + c.str(QStringLiteral("PlatzName")).trimmed();
      }).bold().singleLine();
     d.text({40, 6, 120, 5}, [this](const Ctx& c) { return standorte_.value(c.toInt(QStringLiteral("Gruppe"))); }).size(9).singleLine();
-    d.text({0, 13, 160, 6}, [](const Ctx& c) { return c.str(QStringLiteral("ObjektBezeichnung")); }).size(11).bold().singleLine();
+    d.text({0, 13, 160, 6}, [](const Ctx& c) { return c.str(QStringLiteral("ObjektBezeichnung")); }).size(11).bold().grow();
     d.text({0, 19, 160, 5}, [](const Ctx& c) { return QStringLiteral("(Klasse: ") + c.str(QStringLiteral("klasse")) + QLatin1Char(')'); })
         .size(9)
         .singleLine();

@@ -3,6 +3,7 @@
 
 #include "core/DataModule.h"
 #include "core/Fehlerklassen.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -242,3 +243,49 @@ TEST_F(Bericht, PicturesAreTheObjectsCustomersWhicheverCustomerIsActiveAndAJpgLo
 }
 
 } // namespace
+
+// The longest text each printed field allows (its column's width) reaches the inspection report whole: a
+// finding's short text wraps and takes its memo down, an object's or playground's name wraps in its header.
+// Counted by character: every place that prints the field prints all of it.
+TEST_F(Bericht, TheLongestTextOfEachFieldPrintsEveryCharacter) {
+    const int kurz = core::feldBreite("VAKO020", "Kurztext"), name = core::feldBreite("VAKO010", "ObjektBezeichnung");
+    ASSERT_GT(kurz, 0);
+    ASSERT_GT(name, 0);
+    const QString satz = QStringLiteral("Kette der Doppelschaukel am oberen Haken gerissen, Sitz hängt schief: sofort sperren!").left(kurz);
+    const auto objektName = [this](int nr) {
+        return [this, nr](const QString& t) { conn().execute("UPDATE VAKO010 SET ObjektBezeichnung=? WHERE LfdNr=?", {t, nr}); };
+    };
+    const auto objektBefund = [this](const QString& t) { befund(11, 1, 2, 6, t, "Kette sofort tauschen."); };
+    struct Fall {
+        const char* feld;
+        QString wert;
+        std::function<void(const QString&)> setze;
+    };
+    const std::vector<Fall> faelle{
+        {"Kurztext eines Objekt-Befunds", QString(kurz, QLatin1Char('W')), objektBefund},
+        {"Kurztext eines Objekt-Befunds, ein Satz", satz, objektBefund},
+        {"Kurztext eines Platz-Befunds", QString(kurz, QLatin1Char('W')), [this](const QString& t) { befund(10, 100, 1, 3, t, "Kette sofort tauschen."); }},
+        {"Objekt-Bezeichnung", QString(name, QLatin1Char('W')), [&](const QString& t) { objektBefund("Kette gerissen"), objektName(1)(t); }},
+        {"Platz-Bezeichnung", QString(name, QLatin1Char('W')), [&](const QString& t) { objektBefund("Kette gerissen"), objektName(100)(t); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        const auto text = [&](const QString& wert) {
+            conn().execute("DELETE FROM VAKO020");
+            objektName(1)("Wippe");
+            objektName(100)("Stadtpark");
+            f.setze(wert);
+            TFrmSPP_Bericht b(dm(), zeilen(), 'E', "2024-0001", 100, "05.03.2024", "9", "3", BerichtArt::Bericht, jetzt);
+            return pdfprobe::text(pdf(b));
+        };
+        const QString ohne = text(QString()), mit = text(f.wert);
+        if (f.wert.count(QLatin1Char('W')) == f.wert.size()) {
+            const qsizetype mehr = mit.count(QLatin1Char('W')) - ohne.count(QLatin1Char('W'));
+            EXPECT_GT(mehr, 0) << mit.toStdString();
+            EXPECT_EQ(mehr % f.wert.size(), 0) << mehr << " of " << f.wert.size() << ":\n" << mit.toStdString();
+        } else {
+            EXPECT_GE(pdfprobe::findInOrder(mit, f.wert.split(QLatin1Char(' '))), 0) << mit.toStdString();
+        }
+        EXPECT_TRUE(mit.contains("Kette sofort tauschen.")) << "the memo below is printed too";
+    }
+}
