@@ -9,6 +9,7 @@
 #include "core/a_univ_rout.h"
 #include "db/Conditions.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/DateText.h"
 #include "platform/PathMapping.h"
 #include "report/Output.h"
@@ -270,7 +271,9 @@ platform::OffenerOrdner Mahnlauf::ablage(bool anlegen) const {
 
 std::optional<bool> Mahnlauf::angehoben(const platform::OffenerOrdner& ordner, const QString& liste) const {
     QFile f;
-    if (!ordner.lesen(liste, f)) return false;   // what it raises is unknown: never filed
+    QByteArray inhalt;
+    // what it raises is unknown: never filed (a list of raises is small; a larger file was planted)
+    if (!ordner.lesen(liste, f) || !platform::ganzLesen(f, 1 << 20, ordner.pfad(liste), inhalt)) return false;
     struct Anhebung {
         qint64 lfdNr;
         int stufe;
@@ -278,7 +281,7 @@ std::optional<bool> Mahnlauf::angehoben(const platform::OffenerOrdner& ordner, c
     };
     QList<Anhebung> anh;
     QVariantList ids;
-    for (const QByteArray& zeile : f.readAll().split('\n')) {
+    for (const QByteArray& zeile : inhalt.split('\n')) {
         if (zeile.isEmpty()) continue;
         const QList<QByteArray> t = zeile.split(';');
         bool ok = t.size() == 3;

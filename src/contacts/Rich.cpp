@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "report/Rtf.h"
@@ -42,7 +43,8 @@ std::optional<QString> bemerkungImEditor(QWidget* parent, core::TDataModule01& d
     if (!ziel.lesen(in)) return text;
     // the editor saves RTF; the remark column keeps the plain text (the remark as it was when it is unreadable)
     bool lesbar = false;
-    const QString neu = report::rtfToPlainText(in.readAll(), &lesbar);
+    QByteArray rtf;
+    const QString neu = platform::ganzLesen(in, report::kGroessteNotiz, datei, rtf) ? report::rtfToPlainText(rtf, &lesbar) : QString();
     return lesbar ? core::ersteZeichen(neu, maxLen) : text;
 }
 

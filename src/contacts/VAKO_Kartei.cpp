@@ -16,6 +16,8 @@
 #include "core/a_ZFkt_SPP.h"
 #include "db/Conditions.h"
 #include "platform/DateText.h"
+#include "platform/DatenbankDatei.h"
+#include "report/Rtf.h"
 
 #include <QDir>
 #include <QFile>
@@ -679,9 +681,11 @@ QString notizDateiBereitstellen(const QString& datenOrdner, int lfdNr001, int lf
         // folder as opened, neither read nor written through a link
         const platform::OffenerOrdner& notizen = *d.offen;
         QFile alt;
-        if (notizen.art(name) == platform::OffenerOrdner::Art::Fehlt &&
-            notizen.lesen(notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0), alt))
-            notizen.schreiben(name, alt.readAll());
+        QByteArray notiz;
+        const QString altName = notizDateiName(lfdNr005 >= 1 ? lfdNr005 : lfdNr010, 0, 0);
+        if (notizen.art(name) == platform::OffenerOrdner::Art::Fehlt && notizen.lesen(altName, alt) &&
+            platform::ganzLesen(alt, report::kGroessteNotiz, notizen.pfad(altName), notiz))
+            notizen.schreiben(name, notiz);
     }
     return d.pfad;
 }

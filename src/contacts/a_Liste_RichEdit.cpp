@@ -94,7 +94,8 @@ bool TFrma_Liste::pdfSchreiben(const report::Document& doc, const QString& datei
         platform::MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + core::anzeigePfad(datei) + QStringLiteral("\r\n") + fehler);
         return false;
     }
-    if (oeffnen) oeffnen(datei);
+    // the file just written, never a link planted under its name meanwhile
+    if (oeffnen) oeffnen(platform::eigeneDatei(datei));
     return true;
 }
 

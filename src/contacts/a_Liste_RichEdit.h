@@ -1,5 +1,6 @@
 #pragma once
 #include "report/Layout.h"
+#include "platform/DateiImOrdner.h"
 #include "report/Report.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
 
     // Replaceable for tests: the screen preview and opening a written PDF.
     std::function<void(const report::Document&, QWidget*)> zeigeVorschau;
-    std::function<void(const QString&)> oeffnen;
+    std::function<void(const platform::DateiImOrdner&)> oeffnen;
 
 protected:
     TFrma_Liste(core::TDataModule01& dm, const QString& u_dokname, const QString& u_titel3, const QString& u_titel4,

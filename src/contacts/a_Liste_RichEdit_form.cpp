@@ -84,7 +84,7 @@ TFrma_Liste::TFrma_Liste(core::TDataModule01& dm, const QString& u_dokname, cons
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
         dialog.exec();
     };
-    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
+    oeffnen = [](const platform::DateiImOrdner& datei) { platform::dateiZeigen(datei); };
     aufbauen(ganzerText);
 }
 

@@ -33,7 +33,7 @@ bool zeigeImOrdner(const platform::OffenerOrdner& ordner, const QString& name, c
 
 bool pfadZeigen(const QStringList& ordner, const QString& pfad) {
     const platform::DateiImOrdner d = platform::dateiAusPfad(ordner, pfad);
-    if (d.gewaehlt) return platform::dateiZeigen(pfad);
+    if (d.gewaehlt) return platform::dateiZeigen(d);
     if (d.ok() && d.offen && !d.rest.contains(QLatin1Char('/'))) return zeigeImOrdner(*d.offen, d.rest, kDokumentHerkunft);
     // a subfolder that is not there holds nothing
     platform::MessageService::warning(d.ok() ? kDateiFehlt.arg(anzeigePfad(pfad)) : d.fehler);

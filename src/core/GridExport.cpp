@@ -214,8 +214,7 @@ bool exportCsv(db::Connection& c, const GridQuery& q, const QString& orderBy, co
     // no drive or folder to map the path to; a relative one would be the working folder
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) return fileFailed(error, path);
     // the saved file replaces a link's target: a link out of the folder is not followed
-    const QFileInfo ziel(path);
-    const platform::DateiImOrdner d = platform::dateiImOrdner(ziel.absolutePath(), ziel.fileName());
+    const platform::DateiImOrdner d = platform::eigeneDatei(path);
     if (!d.ok()) return fail(error, d.fehler);
     // streamed into a temporary of the folder the check opened, renamed into place once complete
     QString grund;   // why the rows could not be read; empty: the file failed

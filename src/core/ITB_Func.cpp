@@ -26,8 +26,8 @@ QString findIniFile() {
 
 QString GetIniItem(const QString& f, const QString& s, const QString& k) { return platform::readIniValue(f, s, k); }
 
-bool WriteIniItem(const QString& f, const QString& s, const QString& k, const QString& v) {
-    return platform::writeIniValue(f, s, k, v);
+bool WriteIniItem(const QString& f, const QString& s, const QString& k, const QString& v, QString* fehler) {
+    return platform::writeIniValue(f, s, k, v, fehler);
 }
 
 QString XORverschl(const QString& s) {

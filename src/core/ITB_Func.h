@@ -12,7 +12,9 @@ QString GetIniItem(const QString& sIniFile, const QString& sIniSection, const QS
 struct TDataModule01;
 // An item of the program's own configuration file (dm.paths.sIniFileName).
 QString programIni(const TDataModule01& dm, const char* section, const char* key);
-bool WriteIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem, const QString& sIniValue);
+// False, nothing written, with `fehler` saying why (platform::writeIniValue): the caller shows it.
+bool WriteIniItem(const QString& sIniFile, const QString& sIniSection, const QString& sIniItem, const QString& sIniValue,
+                  QString* fehler = nullptr);
 
 // Scrambles and unscrambles stored credentials; its own inverse for every character whose result is >= 32.
 QString XORverschl(const QString& s);

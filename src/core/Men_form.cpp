@@ -14,7 +14,7 @@
 #include "core/WriteResult.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
-#include "platform/DokumentZeigen.h"
+#include "core/DokumentAblage.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -403,7 +403,7 @@ void hilfeDokumente(QWidget* parent, const QString& folder) {
                                                          QStringLiteral("PDF (*.pdf);;Alle Dateien (*)")});
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::dateiZeigen(file);
+    pfadZeigen({folder}, file);
     QApplication::restoreOverrideCursor();
 }
 

@@ -10,7 +10,7 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
-#include "platform/DokumentZeigen.h"
+#include "core/DokumentAblage.h"
 #include "platform/FileDialogs_form.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
@@ -256,7 +256,7 @@ QWidget* TFrm_SPP_Men001::buildSidePanel() {
     PInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(PInfo, &ClickLabel::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        platform::dateiZeigen(dm_.paths.tableFile(QStringLiteral("Dokumente\\hilfe\\qvx_neues.pdf")));
+        pfadZeigen({dm_.paths.sTableDir}, dm_.paths.tableFile(QStringLiteral("Dokumente\\hilfe\\qvx_neues.pdf")));
         QApplication::restoreOverrideCursor();
     });
     right->addWidget(PInfo);
@@ -388,7 +388,7 @@ void TFrm_SPP_Men001::zeigListe(const QString& filter) {
                                                          label.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + mask + QLatin1Char(')')});
     if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    platform::dateiZeigen(file);
+    pfadZeigen({dm_.paths.sReportDir}, file);
     QApplication::restoreOverrideCursor();
 }
 

@@ -53,11 +53,11 @@ QString zeitraumText(const QString& von, const QString& bis) {
     return {};
 }
 
-bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, QString* pfad, QString* fehler) {
+bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, platform::DateiImOrdner* geschrieben, QString* fehler) {
     // no configured folder is no folder: never the working directory; the customer folder is held open
     // from its check to the write
     const platform::DateiImOrdner ziel = core::berichtsDatei(dm, QStringLiteral("DokKontolle.pdf"));
-    if (pfad) *pfad = ziel.pfad;
+    if (geschrieben) *geschrieben = ziel;
     if (!ziel.ok()) {
         if (fehler) *fehler = QStringLiteral("FEHLER:\r\n\r\nDer Berichtsordner kann nicht angelegt werden:\r\n") + dm.paths.sReportDir;
         return false;

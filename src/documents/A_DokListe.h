@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 
 namespace core { struct TDataModule01; }
 namespace report { class Report; }
@@ -28,7 +29,7 @@ void baueDokListe(report::Report& r, core::TDataModule01& dm, const db::Rows& ro
 
 // Writes the list as "DokKontolle.pdf" into the client's report folder (tenant mode: "\M" and the active
 // customer, made when missing). False with the German message when no report folder is configured or
-// reachable, or the file cannot be written; `pfad` the file.
-bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, QString* pfad, QString* fehler);
+// reachable, or the file cannot be written; `ziel` the file, in the folder held open, to be shown from there.
+bool dokListeSchreiben(core::TDataModule01& dm, const report::Report& r, platform::DateiImOrdner* ziel, QString* fehler);
 
 } // namespace documents

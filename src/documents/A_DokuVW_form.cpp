@@ -678,8 +678,11 @@ void TFrmA_DokuVW::importieren() {
     LblGroesse->setText(QString::number(fi.size()) + QStringLiteral(" Bytes"));
     zeigeVorschau(quelle_, QStringLiteral("Vorschau des gewählten Dokuments"));
     if (QDir(fi.absolutePath()) != QDir(nativ(ordner)) && !imDokumentOrdner(dm_, quelle_) &&
-        MessageService::confirm(pfadFrage(fi.absolutePath(), ordner)))
-        core::WriteIniItem(dm_.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("DokImp_Dir"), fi.absolutePath());
+        MessageService::confirm(pfadFrage(fi.absolutePath(), ordner))) {
+        QString fehler;
+        if (!core::WriteIniItem(dm_.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("DokImp_Dir"), fi.absolutePath(), &fehler))
+            MessageService::warning(fehler);
+    }
     (CBDokArt->isEnabled() ? static_cast<QWidget*>(CBDokArt) : EdTitel)->setFocus();
 }
 
@@ -840,12 +843,13 @@ void TFrmA_DokuVW::druckeListe() {
         return;
     }
     // without the PDF printer the list goes straight into a PDF file, opened once it is written
-    QString pfad, fehler;
-    if (!dokListeSchreiben(dm_, r, &pfad, &fehler)) {
+    platform::DateiImOrdner liste;
+    QString fehler;
+    if (!dokListeSchreiben(dm_, r, &liste, &fehler)) {
         MessageService::error(fehler);
         return;
     }
-    platform::dateiZeigen(pfad);
+    platform::dateiZeigen(liste);
 }
 
 void TFrmA_DokuVW::reject() {

@@ -379,12 +379,14 @@ QByteArray mimeNachricht(const Nachricht& n, const QDateTime& datum, QString* fe
             if (fehler) *fehler = !nein.isEmpty() ? nein : QStringLiteral("Der Anhang \"") + pfad + QStringLiteral("\" kann nicht gelesen werden.");
             return {};
         }
+        QByteArray inhalt;
+        if (!platform::ganzLesen(f, platform::kGroessteDatei, pfad, inhalt, fehler)) return {};
         const QString name = QFileInfo(pfad).fileName();
         m += "--" + grenze + "\r\n";
         m += "Content-Type: application/octet-stream" + parameter("name", name) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
         m += "Content-Disposition: attachment" + parameter("filename", name) + "\r\n\r\n";
-        m += base64Zeilen(f.readAll());
+        m += base64Zeilen(inhalt);
     }
     return m + "--" + grenze + "--\r\n";
 }

@@ -16,6 +16,7 @@
 #include "core/a_VAKO_Lookups.h"
 #include "core/a_univ_rout.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -237,7 +238,7 @@ void TFrm_AtrVw::termin() {
         else MessageService::error(r.message);
         return;
     }
-    if (!platform::dateiZeigen(pfad)) {
+    if (!platform::dateiZeigen(platform::eigeneDatei(pfad))) {
         MessageService::error(QStringLiteral("FEHLER:\r\n\r\nDie Termin-Datei\r\n") + core::anzeigePfad(pfad) +
                               QStringLiteral("\r\nkann nicht mit dem Kalender-Programm geöffnet werden."));
         return;

@@ -599,6 +599,12 @@ DateiImOrdner gewaehlteDatei(const QString& pfad) {
     return d;
 }
 
+DateiImOrdner eigeneDatei(const QString& pfad) {
+    const QFileInfo fi(pfad);
+    if (pfad.isEmpty() || !QDir::isAbsolutePath(pfad) || fi.fileName().isEmpty()) return abgelehnt(ausserhalb(fi.path(), pfad));
+    return dateiImOrdner(fi.absolutePath(), fi.fileName());
+}
+
 DateiImOrdner dateiAusPfad(const QStringList& ordner, const QString& pfad) {
     const QString p = QDir::cleanPath(QFileInfo(isWindowsPath(pfad) ? mapPath(pfad) : pfad).absoluteFilePath());
     for (const QString& o : ordner) {

@@ -134,6 +134,11 @@ DateiImOrdner dateiImOrdner(const QString& ordner, const QString& name, bool anl
 // single entry of it. Refused when the folder is not there.
 DateiImOrdner gewaehlteDatei(const QString& pfad);
 
+// A file at `pfad` (native, absolute) that the program writes or wrote itself: its own folder held open as it
+// is (links followed up to it), the file a single entry of it and, being the program's, never followed when
+// a link (as dateiImOrdner holds it). Refused for a relative or empty path.
+DateiImOrdner eigeneDatei(const QString& pfad);
+
 // `pfad` (native or Windows form) as a file of the first configured folder of `ordner` it lies in
 // (below the folder as configured or as resolved): that folder's rule, its subfolders walked without
 // following links. A path in none of them is one the user chose.

@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -118,6 +120,35 @@ DateiStand dateiStand(const QFile& datei) {
     struct stat st {};
     if (datei.handle() < 0 || ::fstat(datei.handle(), &st) != 0) return {};
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool ganzLesen(QFile& datei, qint64 hoechstens, const QString& anzeige, QByteArray& inhalt, QString* fehler) {
+    inhalt.clear();
+    const auto zuGross = [&](qint64 groesse) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei \"%1\" ist zu groß (%2 Bytes, höchstens %3 Bytes) und wird nicht gelesen.")
+                          .arg(anzeige, QLocale(QLocale::German).toString(groesse), QLocale(QLocale::German).toString(hoechstens));
+        return false;
+    };
+    const DateiStand stand = dateiStand(datei);
+    if (stand.groesse - datei.pos() > hoechstens) return zuGross(stand.groesse);
+    // read in pieces up to one byte more than allowed, which tells a file that grew meanwhile
+    inhalt.reserve(qsizetype(std::clamp<qint64>(stand.groesse, 0, hoechstens)));
+    QByteArray stueck(qsizetype(std::min<qint64>(hoechstens + 1, 1 << 16)), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = datei.read(stueck.data(), std::min<qint64>(stueck.size(), hoechstens + 1 - inhalt.size()));
+        if (n < 0) {
+            inhalt.clear();
+            if (fehler) *fehler = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(anzeige);
+            return false;
+        }
+        if (n == 0) return true;
+        inhalt.append(stueck.constData(), qsizetype(n));
+        if (inhalt.size() > hoechstens) {
+            inhalt.clear();
+            return zuGross(std::max(stand.groesse, hoechstens + 1));
+        }
+    }
 }
 
 bool oeffneOrt(int ort, const QString& anzeige, QFile& datei, QString* fehler, bool nurDatei, QIODevice::OpenMode modus) {

@@ -41,6 +41,15 @@ struct DateiStand {
 };
 DateiStand dateiStand(const QFile& datei);
 
+// The most a document, picture or import file is read whole to be copied or imported: beyond it a file
+// was planted or chosen by mistake, and read whole it would fill the memory.
+constexpr qint64 kGroessteDatei = qint64(512) << 20;
+
+// Reads the rest of the opened `datei` into `inhalt`, at most `hoechstens` bytes: a file larger (or growing
+// beyond it while read) is refused with `fehler` naming `anzeige` and the limit, so a planted file of
+// gigabytes never fills the memory. False with `fehler` also when reading fails.
+bool ganzLesen(QFile& datei, qint64 hoechstens, const QString& anzeige, QByteArray& inhalt, QString* fehler = nullptr);
+
 // The same check for a descriptor `ort` of O_PATH (closed here) that names the file to read: an open
 // database (or its -wal/-shm) by identity and, with `nurDatei`, anything that is no regular file (a link
 // taken without following it) are refused with `fehler` naming `anzeige`; for appending also a file with more

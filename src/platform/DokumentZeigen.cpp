@@ -145,14 +145,14 @@ QString programmDateiFehler(QFile& datei, const QString& anzeige) {
     return dokumentFehler(datei.peek(4096), ausfuehrbar, anzeige, anzeige);
 }
 
-bool dateiZeigen(const QString& nativ) {
+bool dateiZeigen(const DateiImOrdner& datei) {
     QFile f;
     QString fehler;
-    if (!oeffneGewaehlteDatei(nativ, f, &fehler)) {
-        MessageService::warning(fehler.isEmpty() ? QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(nativ) : fehler);
+    if (!datei.lesen(f, &fehler)) {
+        MessageService::warning(fehler.isEmpty() ? QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(datei.pfad) : fehler);
         return false;
     }
-    fehler = zeigeGeoeffnet(f, QFileInfo(nativ).fileName(), nativ);
+    fehler = zeigeGeoeffnet(f, QFileInfo(datei.pfad).fileName(), datei.pfad);
     if (!fehler.isEmpty()) MessageService::warning(fehler);
     return fehler.isEmpty();
 }

@@ -8,6 +8,7 @@ class QFile;
 namespace platform {
 
 class OffenerOrdner;
+struct DateiImOrdner;
 
 // "" when the opened file `datei` may go to a viewer; else the refusal naming it (`anzeige`). Only a document
 // is shown: its ending names a type of the documents allowed (PDF, pictures, RTF, Word/Excel/PowerPoint and
@@ -19,10 +20,12 @@ QString programmDateiFehler(QFile& datei, const QString& anzeige);
 // alone (removed when it ends), and that copy, checked as above, goes to the viewer; never a path looked up
 // again. A file the user edits there is a copy.
 
-// Shows file `nativ` that the program wrote or the user chose, read as a chosen file is (no open database,
-// nothing but a regular file) and only a document. Any refusal or failure is shown naming the file; false
-// then. A path made from stored data goes through dokumentZeigen and its folder held open instead.
-bool dateiZeigen(const QString& nativ);
+// Shows the file `datei` that the program wrote (the answer its writer wrote through) or the user chose
+// (gewaehlteDatei): a file of a program folder as the entry of its folder held open (no link, a regular file,
+// not the open database), a chosen one as a chosen file is read; only a document. There is no opener by
+// path: a path is a file of a program folder or a chosen one only once its caller said which. Any refusal
+// or failure is shown naming the file; false then.
+bool dateiZeigen(const DateiImOrdner& datei);
 
 // Shows entry `name` of the opened folder `ordner`, a name from stored or typed data: a plain name (else
 // refused naming where it came from, `herkunft`), the entry itself (no link, a regular file, not the open

@@ -1,12 +1,14 @@
 #include "platform/IniFile.h"
 
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/TextCodec.h"
 #include "platform/Zeichensatz.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace platform {
@@ -34,9 +36,38 @@ Parsed parse(const QByteArray& bytes) {
     return p;
 }
 
+// A configuration file is small; anything larger was planted, and read whole it would fill the memory.
+constexpr qint64 kGroesste = 1 << 20;
+
+// Read as the writer reads it: the entry itself in its folder, never through a link, and only a regular file
+// (a pipe or device in its place would block the read or never end). Missing or refused: nothing.
 Parsed load(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? parse(f.readAll()) : Parsed{};
+    if (file.trimmed().isEmpty()) return {};
+    const QFileInfo fi(file);
+    QFile f;
+    QByteArray bytes;
+    return OffenerOrdner::oeffnen(fi.absolutePath()).lesen(fi.fileName(), f) && ganzLesen(f, kGroesste, file, bytes) ? parse(bytes)
+                                                                                                                     : Parsed{};
+}
+
+// A line break in a value would end its line and start keys of its own; any other control character has
+// no place in a line of the file either.
+bool steuerzeichen(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+}
+
+// Shown in a refusal: every control character as its name, so the user sees where it is.
+QString sichtbar(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r')) out += QStringLiteral("<CR>");
+        else if (c == QLatin1Char('\n')) out += QStringLiteral("<LF>");
+        else if (c == QLatin1Char('\t')) out += QStringLiteral("<TAB>");
+        else if (steuerzeichen(c))
+            out += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else out += c;
+    }
+    return out;
 }
 
 QString sectionName(const QString& line) {
@@ -81,7 +112,19 @@ QString readIniValue(const QString& file, const QString& section, const QString&
     return {};
 }
 
-bool writeIniValue(const QString& file, const QString& section, const QString& key, const QString& value) {
+bool writeIniValue(const QString& file, const QString& section, const QString& key, const QString& value, QString* fehler) {
+    if (fehler) fehler->clear();
+    const auto abgelehnt = [&](const QString& grund) {
+        if (fehler) *fehler = grund;
+        return false;
+    };
+    const QString nichtGeschrieben = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(file);
+    for (const auto& [was, text] : {std::pair{QStringLiteral("Der Abschnitt"), section}, std::pair{QStringLiteral("Der Schlüssel"), key},
+                                    std::pair{QStringLiteral("Der Wert"), value}})
+        if (std::any_of(text.begin(), text.end(), steuerzeichen))
+            return abgelehnt(QStringLiteral("%1 \"%2\" enthält einen Zeilenumbruch oder ein anderes Steuerzeichen und wird nicht in die "
+                                            "Datei \"%3\" geschrieben.")
+                                 .arg(was, sichtbar(text), file));
     // read and replaced in its folder held open: the file itself or none yet, never through a link
     const QFileInfo fi(file);
     const QString name = fi.fileName();
@@ -90,7 +133,7 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
         const OffenerOrdner::Art art = ordner.art(name);
         return ordner.ok() && (art == OffenerOrdner::Art::Datei || art == OffenerOrdner::Art::Fehlt);
     };
-    if (!schreibbar()) return false;
+    if (file.trimmed().isEmpty() || !schreibbar()) return abgelehnt(nichtGeschrieben);
     // read, changed and written under the lock of a file beside it: another program instance writing
     // meanwhile would otherwise replace it with its own copy, and one of the two keys would be lost
     struct Sperre {
@@ -99,14 +142,15 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
             if (fd >= 0) ::close(fd);
         }
     } const sperre{ordner.sperren(QLatin1Char('.') + name + QStringLiteral(".lock"))};
-    if (sperre.fd < 0 || !schreibbar()) return false;
+    if (sperre.fd < 0 || !schreibbar()) return abgelehnt(nichtGeschrieben);
     const OffenerOrdner::Art art = ordner.art(name);
     QByteArray bytes;
     if (art == OffenerOrdner::Art::Datei) {
+        // unread, its other lines would be lost
         QFile f;
-        if (!ordner.lesen(name, f)) return false;   // unread, its other lines would be lost
-        bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) return false;
+        QString grund;
+        if (!ordner.lesen(name, f, &grund) || !ganzLesen(f, kGroesste, file, bytes, &grund))
+            return abgelehnt(grund.isEmpty() ? nichtGeschrieben : grund);
     }
     Parsed p = parse(bytes);
     const QString newLine = key + QLatin1Char('=') + value;
@@ -136,7 +180,8 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
     }
     const QString eol = p.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QString text = p.lines.join(eol) + eol;
-    return ordner.schreiben(name, p.utf8 ? text.toUtf8() : toCp1252(text));
+    QString grund;
+    return ordner.schreiben(name, p.utf8 ? text.toUtf8() : toCp1252(text), &grund) || abgelehnt(grund.isEmpty() ? nichtGeschrieben : grund);
 }
 
 QStringList iniSections(const QString& file) {

@@ -4,6 +4,7 @@
 #include "core/ITB_Func.h"
 #include "core/a_univ_rout.h"
 #include "platform/DateiImOrdner.h"
+#include "platform/DatenbankDatei.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
@@ -67,7 +68,9 @@ bool exportiereBild(const core::TDataModule01& dm, const QString& bild, const QS
     const platform::DateiImOrdner q = platform::dateiAusPfad({dm.paths.sTableDirPic, dm.paths.sTableDirPic_Lok}, bild);
     QFile quelle;
     QString nein;
-    if (q.lesen(quelle, &nein) && ordner.schreiben(name, quelle.readAll())) return true;
+    QByteArray inhalt;
+    if (q.lesen(quelle, &nein) && platform::ganzLesen(quelle, platform::kGroessteDatei, q.pfad, inhalt, &nein) && ordner.schreiben(name, inhalt))
+        return true;
     platform::MessageService::error(nein.isEmpty() ? kExportFehler : kExportFehler + QStringLiteral("\r\n\r\n") + nein);
     return false;
 }

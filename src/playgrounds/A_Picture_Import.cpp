@@ -117,9 +117,10 @@ QString neuerStandardFrage(const QString& ordner, const QString& standard) {
            QStringLiteral("\r\n") + QStringLiteral("Soll der aktuell gewählte Pfad als neuer Standard-Pfad übernommen werden?");
 }
 
-void setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner) {
-    core::WriteIniItem(dm.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("Table_PicImp"), ordner);
+bool setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner, QString* fehler) {
+    if (!core::WriteIniItem(dm.paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("Table_PicImp"), ordner, fehler)) return false;
     a.u_quellpfad = ordner;
+    return true;
 }
 
 QString bildGehoertZu(const QString& tabelle) {
@@ -207,9 +208,13 @@ bool Kopieren_Bild(const core::TDataModule01& dm, const BildKopie& k, QString* g
     {
         QFile datei;
         QString nein;
+        QByteArray gelesen;
         if (platform::oeffneGewaehlteDatei(k.quelle, datei, &nein)) {
-            bild = datei.readAll();
-            if (datei.error() != QFileDevice::NoError) bild.reset();
+            if (!platform::ganzLesen(datei, platform::kGroessteDatei, k.quelle, gelesen, &nein)) {
+                MessageService::error(nein);
+                return false;
+            }
+            bild = std::move(gelesen);
         } else if (!nein.isEmpty()) {
             MessageService::error(nein);
             return false;

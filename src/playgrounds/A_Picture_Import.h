@@ -53,8 +53,9 @@ bool starteFotoProgramm(const core::TDataModule01& dm,
 
 // The question when a picture was picked outside the standard folder.
 QString neuerStandardFrage(const QString& ordner, const QString& standard);
-// "Yes" to it: the folder becomes [Directories] Table_PicImp and the dialog's fallback source.
-void setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner);
+// "Yes" to it: the folder becomes [Directories] Table_PicImp and the dialog's fallback source. A folder
+// the configuration file cannot hold (a line break in its name) is refused: false, nothing changed, `fehler`.
+bool setzeStandardOrdner(const core::TDataModule01& dm, BildImportAufruf& a, const QString& ordner, QString* fehler = nullptr);
 
 // What the picture belongs to, as the dialog names it: the record's kind for its table ("VAKO020" ->
 // "Befund"), empty for a table it does not know; the number as "Nr. 17".

@@ -143,8 +143,10 @@ void TFrm_A_Picture_Import::waehle(const QString& pfad, const QString& standard)
     name_bild_org = fi.fileName();
     file_ext_bild = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
     pfad_bild_org = fi.absolutePath() + QLatin1Char('/');
-    if (!gleicherOrdner(pfad_bild_org, standard) && MessageService::confirm(neuerStandardFrage(pfad_bild_org, standard)))
-        setzeStandardOrdner(dm_, a_, pfad_bild_org);
+    QString fehler;
+    if (!gleicherOrdner(pfad_bild_org, standard) && MessageService::confirm(neuerStandardFrage(pfad_bild_org, standard)) &&
+        !setzeStandardOrdner(dm_, a_, pfad_bild_org, &fehler))
+        MessageService::warning(fehler);
     EdAufnahme->setText(fi.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     EdBildNr->setText(QStringLiteral("0"));
     LblQuelle->setText(name_bild_org);

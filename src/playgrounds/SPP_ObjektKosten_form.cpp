@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -71,7 +72,6 @@ TFrm_SPP_ObjektKosten::TFrm_SPP_ObjektKosten(core::TDataModule01& dm, QWidget* p
     setObjectName(QStringLiteral("TFrm_SPP_ObjektKosten"));
     setWindowTitle(QStringLiteral("QVX Objekt-Kosten"));
     setStyleSheet(core::nurLesenStil(245));   // the budget year the buttons set shows read-only
-    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     buildUi();
 }
 
@@ -455,7 +455,8 @@ void TFrm_SPP_ObjektKosten::exportieren() {
         return;
     }
     MessageService::warning(kostenExportHinweis(pfad));
-    if (oeffnen) oeffnen(pfad);
+    // the file just written, never a link planted under its name meanwhile
+    platform::dateiZeigen(platform::eigeneDatei(pfad));
 }
 
 void TFrm_SPP_ObjektKosten::aenderungZeigen(const QPoint& pos) {

@@ -34,9 +34,6 @@ public:
     // Adds "TFrm_SPP_ObjektKosten" to core::WindowRegistry.
     static void registerWindow();
 
-    // Opens the exported file; the associated program unless a test sets another.
-    std::function<void(const QString& datei)> oeffnen;
-
     // SQL_ObjektKosten: reads the list and both sums, standing on cost record `lfdNr` when it is listed.
     void SQL_ObjektKosten(int lfdNr = 0);
     KostenAuswahl auswahl() const;

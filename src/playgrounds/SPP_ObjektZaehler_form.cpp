@@ -9,6 +9,7 @@
 #include "core/Grid_form.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -356,7 +357,7 @@ void TFrm_SPP_ObjektZaehler::wwNav_ExportClick() {
         return;
     }
     MessageService::warning(zaehlerExportFertig(datei));
-    platform::dateiZeigen(datei);
+    platform::dateiZeigen(platform::eigeneDatei(datei));
 }
 
 } // namespace playgrounds

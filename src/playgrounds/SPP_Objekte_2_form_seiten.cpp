@@ -210,7 +210,8 @@ void TFrm_SPP_Objekte_2::dateiWahl(const DateiWahl& w) {
                            QLatin1Char(')');
     const QString datei = platform::waehleDatei(this, {w.titel, platform::mapPath(w.ordner), filter});
     if (datei.isEmpty()) return;
-    platform::dateiZeigen(datei);
+    // chosen in the report folder: its entry, not where a link planted there leads
+    core::pfadZeigen({w.ordner}, datei);
 }
 
 } // namespace playgrounds

@@ -468,7 +468,8 @@ bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error) {
         if (error) *error = nein.isEmpty() ? qt_error_string(errno) : nein;
         return false;
     }
-    return readRtf(doc, file.readAll(), error);
+    QByteArray bytes;
+    return platform::ganzLesen(file, kGroessteNotiz, path, bytes, error) && readRtf(doc, bytes, error);
 }
 
 bool saveRtfFile(const QTextDocument& doc, const QString& path, QString* error, const QString& ordner) {

@@ -18,8 +18,11 @@ QByteArray writeRtf(const QTextDocument& doc);
 // The text of an RTF file without its formatting; empty, with `lesbar` false, for a text readRtf refuses.
 QString rtfToPlainText(const QByteArray& bytes, bool* lesbar = nullptr);
 
+// A note is text: a file larger than this was planted, and read whole it would fill the memory.
+constexpr qint64 kGroessteNotiz = qint64(32) << 20;
+
 // File forms; false with the system's reason when the file cannot be read or written, or readRtf's when
-// it refuses the file's text.
+// it refuses the file's text; a file larger than kGroessteNotiz is refused naming it and the limit.
 bool loadRtfFile(QTextDocument& doc, const QString& path, QString* error = nullptr);
 // `ordner`: a configured folder the path lies in (as platform::dateiImOrdner takes it): the folders below
 // it are opened without following links. Without it the path is one the user chose.

@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
-#include "platform/PathMapping.h"
 
 namespace reports {
 
@@ -25,11 +24,8 @@ core::GridQuery berichtsUebersicht(core::TDataModule01& dm, const QString& auftr
     return q;
 }
 
-QString uebersichtsOrdner(const core::TDataModule01& dm, int kunde) {
-    if (dm.paths.sReportDir.trimmed().isEmpty()) return {};
-    QString o = dm.paths.sReportDir;
-    if (dm.GlMandSys > 0) o += QStringLiteral("\\M") + QString::number(kunde);
-    return platform::mapPath(o);
+platform::OffenerOrdner uebersichtsOrdner(const core::TDataModule01& dm, int kunde) {
+    return platform::OffenerOrdner::oeffnen(dm.paths.sReportDir, dm.GlMandSys > 0 ? QStringLiteral("M") + QString::number(kunde) : QString());
 }
 
 } // namespace reports

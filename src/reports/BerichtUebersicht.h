@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Grid.h"
+#include "platform/DateiImOrdner.h"
 
 #include <QString>
 
@@ -13,7 +14,8 @@ namespace reports {
 // Ordered by file name and creation date.
 core::GridQuery berichtsUebersicht(core::TDataModule01& dm, const QString& auftrag, int kunde, int platz);
 
-// The report folder the overview opens files from: in client mode the customer's subfolder "M" + `kunde`.
-QString uebersichtsOrdner(const core::TDataModule01& dm, int kunde);
+// The report folder the overview opens files from, held open: in client mode the customer's subfolder
+// "M" + `kunde`, never reached through a link. Not ok() when there is none.
+platform::OffenerOrdner uebersichtsOrdner(const core::TDataModule01& dm, int kunde);
 
 } // namespace reports

@@ -1,7 +1,6 @@
 #include "reports/BerichtUebersicht_form.h"
 
 #include "core/DataModule.h"
-#include "core/a_ZFkt_Bilder.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
@@ -9,12 +8,9 @@
 #include "platform/DokumentZeigen.h"
 #include "platform/DateiName.h"
 #include "platform/MessageService.h"
-#include "platform/Process.h"
 #include "reports/BerichtUebersicht.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,12 +25,6 @@ namespace reports {
 const QString kBerichtNichtGefunden = QStringLiteral(
     "HINWEIS:\r\n\r\nDer gewünschte Bericht im Berichtsverzeichnis wurde NICHT gefunden!\r\n(u.U. wurde dieser bereits archiviert)");
 const QString kKeinBerichtMarkiert = QStringLiteral("HINWEIS:\r\n\r\nSie haben keinen Berichtseintrag markiert!");
-
-// dateiZeigen says itself why it opened nothing
-std::function<bool(const QString&)> TFrm_BerichtUebersicht::oeffnen = [](const QString& p) {
-    platform::dateiZeigen(p);
-    return true;
-};
 
 TFrm_BerichtUebersicht::TFrm_BerichtUebersicht(core::TDataModule01& dm, const QString& ueb_atrnrs, int ueb_LfdNr001, int ueb_PlatzNr,
                                                QWidget* AOwner)
@@ -167,17 +157,15 @@ void TFrm_BerichtUebersicht::berichtAnzeigen(bool ausKnopf) {
         platform::MessageService::error(fehler);
         return;
     }
-    const QString ordner = uebersichtsOrdner(dm_, kunde_);
-    const QString datei = ordner.isEmpty() ? QString() : QDir(ordner).filePath(name);
-    if (datei.isEmpty() || !QFileInfo::exists(datei)) {
-        platform::MessageService::error(kBerichtNichtGefunden);
-        return;
-    }
+    // the entry itself of the folder held open: a link planted under the report's name is refused
+    const platform::OffenerOrdner ordner = uebersichtsOrdner(dm_, kunde_);
+    QString fehler;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool offen = oeffnen && oeffnen(datei);
+    const bool offen = ordner.ok() && platform::dokumentZeigen(ordner, name, QStringLiteral("dem Namen des Berichts"), &fehler);
     QApplication::restoreOverrideCursor();
-    // no program opens the file: said in the window, not only on the console
-    if (!offen) platform::MessageService::warning(core::showDocumentWarning(-1, datei, QString()));
+    if (offen) return;
+    if (fehler.isEmpty()) platform::MessageService::error(kBerichtNichtGefunden);
+    else platform::MessageService::warning(fehler);
 }
 
 } // namespace reports

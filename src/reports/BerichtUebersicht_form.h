@@ -22,10 +22,6 @@ public:
     TFrm_BerichtUebersicht(core::TDataModule01& dm, const QString& ueb_atrnrs, int ueb_LfdNr001, int ueb_PlatzNr, QWidget* AOwner = nullptr);
     static void registerWindow();
 
-    // Opens a file in the viewer of its type (tests put a recorder here); false when nothing opened it and
-    // nothing said so.
-    static std::function<bool(const QString&)> oeffnen;
-
     void selektion();
     void berichtAnzeigen(bool ausKnopf);
 

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "platform/DateText.h"
+#include "platform/DatenbankDatei.h"
 #include "reports/SPP_Bericht.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/SPP_PruefListe.h"
@@ -189,7 +190,9 @@ core::WriteResult dateiUebernehmen(const platform::DateiImOrdner& quelle, const 
         if (!nein.isEmpty() || ++lesen >= 11 || (warten && !warten(lesen)))
             return core::WriteResult::failed(nichtGelesen + quelle.pfad + (nein.isEmpty() ? QString() : QStringLiteral("\r\n") + nein));
     }
-    const QByteArray inhalt = q.readAll();
+    QByteArray inhalt;
+    if (!platform::ganzLesen(q, platform::kGroessteDatei, quelle.pfad, inhalt, &nein))
+        return core::WriteResult::failed(nichtGelesen + quelle.pfad + QStringLiteral("\r\n") + nein);
     q.close();
     // written in the target's folder held open since the check, under a temporary name renamed into place
     // in one step: a link out of it is refused, none is written through, and the earlier list stays until

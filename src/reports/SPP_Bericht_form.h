@@ -46,9 +46,9 @@ public:
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
     // Sees the printer once it is set up, before the pages go to it (tests print into a file).
     std::function<void(QPrinter&)> druckerFertig;
-    // Opens a list's PDF once it is written, in the viewer of its type (for every instance, also
-    // those the window registry makes; tests put a recorder here).
-    static std::function<bool(const QString&)> oeffnen;
+    // Opens a list's PDF once it is written, in the viewer of its type: the file its writer wrote, in the
+    // folder held open (for every instance, also those the window registry makes; tests put a recorder here).
+    static std::function<bool(const platform::DateiImOrdner&)> oeffnen;
 
     QString pdfDatei;   // the PDF written last
 

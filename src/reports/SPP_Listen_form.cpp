@@ -12,7 +12,9 @@
 
 namespace reports {
 
-std::function<bool(const QString&)> TFrmSPP_Bericht_Druck::oeffnen = [](const QString& p) { return platform::dateiZeigen(p); };
+std::function<bool(const platform::DateiImOrdner&)> TFrmSPP_Bericht_Druck::oeffnen = [](const platform::DateiImOrdner& d) {
+    return platform::dateiZeigen(d);
+};
 
 core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, BerichtArt art, Geraet geraet) {
     using platform::MessageService;
@@ -77,7 +79,7 @@ core::WindowResult TFrmSPP_Bericht_Druck::listeDrucken(const QVariantList& a, Be
         }
         pdfDatei = p;
         // the lists open once written, the inspection report does not
-        if (oeffnen) oeffnen(p);
+        if (oeffnen) oeffnen(z);
         return true;
     };
     bool ausgegeben = false;

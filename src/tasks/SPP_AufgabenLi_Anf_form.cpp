@@ -69,7 +69,6 @@ TFrm_SPP_AufgabenLi_Anf::TFrm_SPP_AufgabenLi_Anf(core::TDataModule01& dm, int SP
         d.exec();
         return d.printed();
     };
-    oeffnen = [](const QString& datei) { platform::dateiZeigen(datei); };
     buildUi();
     resize(1000, 680);   // the tree and the archive's list names need more than the layout asks for
     core::TA_UnivScreen::Scale(this, 768);
@@ -464,11 +463,13 @@ void TFrm_SPP_AufgabenLi_Anf::archivOeffnen() {
         platform::MessageService::error(fehler);
         return;
     }
-    if (!QFileInfo::exists(datei)) {
+    // the entry of the list folder held open, never a link planted under the list's name
+    const platform::DateiImOrdner d = core::berichtsDatei(dm_, QFileInfo(datei).fileName());
+    if (d.ok() && d.offen->art(d.rest) == platform::OffenerOrdner::Art::Fehlt) {
         platform::MessageService::error(listeFehlt(datei));
         return;
     }
-    oeffnen(datei);
+    platform::dateiZeigen(d);
 }
 
 } // namespace tasks

@@ -36,9 +36,8 @@ public:
     // The selection as the controls show it now.
     ListenAuswahl auswahl() const;
 
-    // Replaceable for tests: the screen run of a list (true when it was printed) and opening an archived file.
+    // Replaceable for tests: the screen run of a list (true when it was printed).
     std::function<bool(const report::Document&)> zeigeVorschau;
-    std::function<void(const QString&)> oeffnen;
 
     // Widgets the tests drive.
     QComboBox* CBGewerkname = nullptr;

@@ -5,6 +5,7 @@
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
 #include "core/DokumentAblage.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/DokumentZeigen.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
@@ -117,13 +118,13 @@ TEST_F(GespeicherteDateinamen, AFileOfAPathOpensOnlyInItsViewer) {
         SCOPED_TRACE(name.toStdString());
         Aufzeichnung auf;
         platform::ScriptedMessages msgs;
-        EXPECT_FALSE(platform::dateiZeigen(o + name));
+        EXPECT_FALSE(platform::dateiZeigen(platform::gewaehlteDatei(o + name)));
         EXPECT_EQ(auf.ziele(), "");
         ASSERT_EQ(msgs.shown().size(), 1u);
         EXPECT_TRUE(msgs.shown().front().text.contains(o + name)) << msgs.shown().front().text.toStdString();
     }
     Aufzeichnung auf;
-    EXPECT_TRUE(platform::dateiZeigen(o + QStringLiteral("A24gut.pdf")));
+    EXPECT_TRUE(platform::dateiZeigen(platform::gewaehlteDatei(o + QStringLiteral("A24gut.pdf"))));
     ASSERT_EQ(auf.starts.size(), 1u);
     EXPECT_EQ(QFileInfo(auf.starts.front().ziel).fileName(), QStringLiteral("A24gut.pdf"));
     EXPECT_EQ(testsupport::readAll(auf.starts.front().ziel), testsupport::readAll(o + QStringLiteral("A24gut.pdf")));

@@ -1,6 +1,7 @@
 #include "contacts/a_Liste_RichEdit.h"
 
 #include "core/Record.h"
+#include "platform/DateiImOrdner.h"
 #include "platform/MessageService.h"
 #include "report/Rtf.h"
 #include "support/VakoDb.h"
@@ -49,7 +50,7 @@ protected:
         auto f = std::make_unique<Form>(dm(), datei, QStringLiteral("Druck Karteikarten-Notiz"), QStringLiteral("Stadt Musterhausen"),
                                         QStringLiteral("Spielplatz Am Weiher"));
         f->zeigeVorschau = [this](const report::Document& doc, QWidget*) { vorschauSeiten_ = doc.pageCount(); };
-        f->oeffnen = [this](const QString& p) { geoeffnet_ << p; };
+        f->oeffnen = [this](const platform::DateiImOrdner& d) { geoeffnet_ << d.pfad; };
         return f;
     }
     platform::ScriptedMessages msgs_;

@@ -527,7 +527,20 @@ TEST_F(DokuFenster, CheckSettlesWhatAKilledFilingLeft) {
     EXPECT_TRUE(zeilen().isEmpty());
 }
 
+// A folder whose name holds a line break would add keys to vako.ini: refused naming it, the file as it was.
 TEST_F(DokuFenster, AnotherSourceFolderMayBecomeTheImportFolder) {
+    {
+        TFrmA_DokuVW f(dm(), documents::DokuKontext{});
+        f.show();
+        gewaehlt_ = datei(QStringLiteral("neu\n[Anwendung]\nServiceKennwort=1/a.pdf"));
+        const QByteArray vorher = testsupport::readAll(dm().paths.sIniFileName);
+        boxes_.answerNext(MsgAnswer::Yes);
+        kind<QPushButton>(f, "BtnImport")->click();
+        EXPECT_TRUE(boxes_.contains("FRAGE zur Bildquelle"));
+        EXPECT_TRUE(boxes_.contains("neu<LF>[Anwendung]<LF>ServiceKennwort=1")) << boxes_.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(testsupport::readAll(dm().paths.sIniFileName), vorher);
+    }
+    boxes_.clear();
     TFrmA_DokuVW f(dm(), documents::DokuKontext{});
     f.show();
     gewaehlt_ = datei(QStringLiteral("a.pdf"));

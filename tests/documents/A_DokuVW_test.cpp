@@ -363,8 +363,9 @@ TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) 
     EXPECT_TRUE(meldung.startsWith(kUebertragFehler) && meldung.contains(QStringLiteral("S:\\Daten\\Dokumente"))) << meldung.toStdString();
     EXPECT_EQ(pruefeOrdner(dm(), true), OrdnerZustand::Fehlt);
     report::Report liste;
-    QString pfad, fehler;
-    EXPECT_FALSE(dokListeSchreiben(dm(), liste, &pfad, &fehler));
+    platform::DateiImOrdner ziel;
+    QString fehler;
+    EXPECT_FALSE(dokListeSchreiben(dm(), liste, &ziel, &fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("S:\\Daten\\Berichte"))) << fehler.toStdString();
     // the file may well be there on the share: the row stays
     EXPECT_EQ(dokumentLoeschen(dm(), int(a.key), jetzt()), Loeschung::Fehlgeschlagen);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -123,7 +124,7 @@ TEST(DokumentZeigen, OnlyADocumentOfATypeAllowedIsShownWithOrWithoutTheExecutabl
             }
             testsupport::Aufzeichnung auf;
             platform::ScriptedMessages msgs;
-            EXPECT_EQ(platform::dateiZeigen(dir.filePath(name)), gezeigt);
+            EXPECT_EQ(platform::dateiZeigen(platform::gewaehlteDatei(dir.filePath(name))), gezeigt);
             if (gezeigt) {
                 pruefeKopie(auf, dir.filePath(name), f.inhalt);
             } else {
@@ -156,6 +157,42 @@ TEST(DokumentZeigen, ALinkInTheFolderIsRefusedAndAHardLinkShowsItsOwnBytes) {
     testsupport::Aufzeichnung auf;
     EXPECT_TRUE(platform::dokumentZeigen(ordner, "R2024_1.pdf", "Rechnung", nullptr));
     pruefeKopie(auf, ordner.pfad("R2024_1.pdf"), kPdf + "geheim");
+}
+
+// A file the program wrote is shown as the entry of its folder held open: a link planted under its name
+// (to a document outside too) is refused naming it, the file itself is shown.
+TEST(DokumentZeigen, AWrittenFileIsShownAsItsEntryNeverThroughALink) {
+    QTemporaryDir dir, aussen;
+    testsupport::writeFile(aussen.filePath("fremd.pdf"), kPdf + "fremd");
+    const QString liste = dir.filePath("Liste.pdf");
+    const struct {
+        const char* was;
+        bool link;
+        std::function<platform::DateiImOrdner()> datei;
+        bool gezeigt;
+    } faelle[] = {
+        {"written, a link planted", true, [&] { return platform::eigeneDatei(liste); }, false},
+        {"written, in a folder held open, a link planted", true, [&] { return platform::dateiImOrdner(dir.path(), "Liste.pdf"); }, false},
+        {"written, the file itself", false, [&] { return platform::eigeneDatei(liste); }, true},
+        {"chosen by the user, a link out of its folder", true, [&] { return platform::gewaehlteDatei(liste); }, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QFile::remove(liste);
+        if (f.link) ASSERT_TRUE(QFile::link(aussen.filePath("fremd.pdf"), liste));
+        else testsupport::writeFile(liste, kPdf + "eigen");
+        testsupport::Aufzeichnung auf;
+        platform::ScriptedMessages msgs;
+        EXPECT_EQ(platform::dateiZeigen(f.datei()), f.gezeigt) << msgs.texts().join(QLatin1Char('|')).toStdString();
+        if (f.gezeigt) {
+            ASSERT_EQ(auf.starts.size(), 1u);
+            EXPECT_EQ(testsupport::readAll(auf.starts.front().ziel), f.link ? kPdf + "fremd" : kPdf + "eigen");
+        } else {
+            EXPECT_EQ(auf.ziele(), "");
+            ASSERT_EQ(msgs.shown().size(), 1u);
+            EXPECT_TRUE(msgs.shown().front().text.contains("Liste.pdf")) << msgs.shown().front().text.toStdString();
+        }
+    }
 }
 
 // A name swapped among a PDF, a script and a link to a script outside while the opener runs: whatever the
@@ -200,7 +237,7 @@ TEST(DokumentZeigen, ANameSwappedWhileTheOpenerRunsNeverHandsTheViewerAScript) {
         const platform::OffenerOrdner ordner = platform::OffenerOrdner::oeffnen(dir.path());
         for (int runde = 0; runde < 1500; ++runde) {
             if (runde % 2) platform::dokumentZeigen(ordner, "beleg.pdf", "Beleg", nullptr);
-            else platform::dateiZeigen(ziel);
+            else platform::dateiZeigen(platform::gewaehlteDatei(ziel));
         }
         platform::setzeStarter(vorher);
         for (const QByteArray& g : gelesen) {

@@ -125,6 +125,89 @@ TEST(IniFile, WriteNeverGoesThroughALinkOrIntoSomethingNoFile) {
     EXPECT_EQ(readFile(ini), "[Database]\r\nDBName=VAKO_2\r\n");
 }
 
+// A value with a line break would end its line and add keys of its own (a chosen folder named so once set
+// the service password); any other control character has no place in a line either. Refused naming where
+// it stands, wherever it is (section, key, value); the file stays byte for byte.
+TEST(IniFile, AControlCharacterInASectionKeyOrValueIsRefusedAndTheFileStays) {
+    QTemporaryDir d;
+    const QByteArray alt = "[Directories]\r\nTable_PicImp=C:\\Bilder\\\r\n";
+    const QString p = writeFile(d, alt);
+    const struct {
+        const char* was;
+        QString section, key, value;
+        const char* genannt;
+    } faelle[] = {
+        {"LF", "Directories", "Table_PicImp", "C:\\x\n[Anwendung]\nServiceKennwort=abc", "C:\\x<LF>[Anwendung]<LF>ServiceKennwort=abc"},
+        {"CR", "Directories", "Table_PicImp", "C:\\x\rServiceKennwort=abc", "C:\\x<CR>ServiceKennwort=abc"},
+        {"CR LF", "Directories", "Table_PicImp", "C:\\x\r\n[EXTPROG]", "C:\\x<CR><LF>[EXTPROG]"},
+        {"tab", "Directories", "Table_PicImp", "a\tb", "a<TAB>b"},
+        {"NUL", "Directories", "Table_PicImp", QString("a") + QChar(0) + "b", "a<U+0000>b"},
+        {"escape", "Directories", "Table_PicImp", QString("a") + QChar(0x1B) + "b", "a<U+001B>b"},
+        {"DEL", "Directories", "Table_PicImp", QString("a") + QChar(0x7F) + "b", "a<U+007F>b"},
+        {"next line", "Directories", "Table_PicImp", QString("a") + QChar(0x85) + "b", "a<U+0085>b"},
+        {"line separator", "Directories", "Table_PicImp", QString("a") + QChar(0x2028) + "b", "a<U+2028>b"},
+        {"in a key", "Directories", "Neu\nServiceKennwort", "1", "Der Schlüssel \"Neu<LF>ServiceKennwort\""},
+        {"in a section", "Directories]\n[Anwendung", "ServiceKennwort", "1", "Der Abschnitt \"Directories]<LF>[Anwendung\""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QString fehler;
+        EXPECT_FALSE(writeIniValue(p, f.section, f.key, f.value, &fehler));
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.genannt)) && fehler.contains(p)) << fehler.toStdString();
+        EXPECT_EQ(readFile(p), alt);
+        EXPECT_EQ(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{"vako.ini"});
+    }
+    // what a folder's name may hold is written
+    QString fehler = "vorher";
+    ASSERT_TRUE(writeIniValue(p, "Directories", "Table_PicImp", QString::fromUtf8("C:\\Bilder neu;ä=€ \"x\"\\"), &fehler));
+    EXPECT_EQ(fehler, "");
+    EXPECT_EQ(readIniValue(p, "Directories", "Table_PicImp"), QString::fromUtf8("C:\\Bilder neu;ä=€ \"x\"\\"));
+}
+
+// What a user can plant in place of the ini: a pipe nobody writes to, a device, a link to an endless one,
+// a file of gigabytes (sparse). Each read ends at once and reads as a missing file; the write is refused
+// and leaves it as it was. Run in a child that an alarm ends, so a read that blocks fails the test instead
+// of hanging it.
+TEST(IniFile, APipeADeviceOrAHugeFileInItsPlaceIsRefusedAtOnce) {
+    QTemporaryDir d;
+    const QString ini = d.filePath("vako.ini");
+    const struct {
+        const char* was;
+        QString pfad;
+        std::function<bool()> pflanze;
+    } faelle[] = {
+        {"a pipe", ini, [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0644) == 0; }},
+        {"a link to a pipe", ini, [&] { return ::mkfifo(QFile::encodeName(d.filePath("rohr")).constData(), 0644) == 0 && QFile::link(d.filePath("rohr"), ini); }},
+        {"a link to /dev/zero", ini, [&] { return QFile::link("/dev/zero", ini); }},
+        {"the device itself", "/dev/zero", [] { return true; }},
+        {"a file of 3 GiB", ini, [&] {
+             QFile f(ini);
+             return f.open(QIODevice::WriteOnly) && f.write("[Database]\r\nDBName=VAKO_1\r\n") > 0 && f.resize(qint64(3) << 30);
+         }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QFile::remove(ini);
+        QFile::remove(d.filePath("rohr"));
+        ASSERT_TRUE(f.pflanze());
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            ::alarm(20);   // a read that blocks ends here, killed: the test fails instead of hanging
+            QString fehler;
+            const bool leer = readIniValue(f.pfad, "Database", "DBName").isEmpty() && iniSections(f.pfad).isEmpty() &&
+                              iniKeys(f.pfad, "Database").isEmpty();
+            const bool abgelehnt = !writeIniValue(f.pfad, "Database", "DBName", "VAKO_2", &fehler) && fehler.contains(f.pfad);
+            ::_exit(leer && abgelehnt ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "the read blocked";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "read as missing, the write refused naming the file";
+    }
+    EXPECT_EQ(QFileInfo(ini).size(), qint64(3) << 30) << "the huge file left as it was";
+}
+
 // Two program instances writing the same file at once: each write reads, changes and replaces it whole, so
 // without a lock one would replace the other's key with its own older copy. Every key of both stays.
 TEST(IniFile, TwoProcessesWritingAtOnceKeepEveryKey) {

@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "support/DatenbankLinks.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 
 #include <QDir>
@@ -87,24 +88,38 @@ TEST_F(BildImportFenster, ALinkToTheDatabaseIsRefusedAndNotShown) {
     }
 }
 
+// A folder whose name holds a line break would add keys to vako.ini: the window shows the refusal naming
+// it, and the file stays as it was.
 TEST_F(BildImportFenster, APickedFileFromAnotherFolderMayBecomeTheStandard) {
     a.u_impart = 'D';
-    const QString anders = dir.filePath("anders");
-    QDir().mkpath(anders);
-    const QString quelle = bild(anders, "foto.jpg");
-    QString gezeigt;
-    TFrm_A_Picture_Import::dateiWahl = [&](QWidget*, const QString& ordner) {
-        gezeigt = ordner;
-        return quelle;
-    };
-    msgs.answerNext(MsgAnswer::Yes);
-    TFrm_A_Picture_Import dlg(dm, a);
-    TFrm_A_Picture_Import::dateiWahl = nullptr;
-    EXPECT_FALSE(gezeigt.isEmpty()) << "the choice starts in the standard folder";
-    EXPECT_EQ(dlg.name_bild_org, "foto.jpg");
-    ASSERT_EQ(msgs.shown().size(), 1u);
-    EXPECT_TRUE(msgs.texts().first().startsWith("FRAGE zur Bildquelle:"));
-    EXPECT_EQ(QDir::cleanPath(core::GetIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp")), QDir::cleanPath(anders));
+    for (const bool umbruch : {true, false}) {
+        SCOPED_TRACE(umbruch ? "a line break in the folder's name" : "a plain folder");
+        const QString anders = dir.filePath(umbruch ? "anders\n[Anwendung]\nServiceKennwort=1" : "anders");
+        QDir().mkpath(anders);
+        const QString quelle = bild(anders, "foto.jpg");
+        const QByteArray vorher = testsupport::readAll(dm.paths.sIniFileName);
+        QString gezeigt;
+        TFrm_A_Picture_Import::dateiWahl = [&](QWidget*, const QString& ordner) {
+            gezeigt = ordner;
+            return quelle;
+        };
+        msgs.clear();
+        msgs.answerNext(MsgAnswer::Yes);
+        TFrm_A_Picture_Import dlg(dm, a);
+        TFrm_A_Picture_Import::dateiWahl = nullptr;
+        EXPECT_FALSE(gezeigt.isEmpty()) << "the choice starts in the standard folder";
+        EXPECT_EQ(dlg.name_bild_org, "foto.jpg");
+        ASSERT_EQ(msgs.shown().size(), umbruch ? 2u : 1u);
+        EXPECT_TRUE(msgs.texts().first().startsWith("FRAGE zur Bildquelle:"));
+        if (umbruch) {
+            EXPECT_EQ(msgs.shown().back().kind, platform::MsgKind::Warning);
+            EXPECT_TRUE(msgs.texts().back().contains("anders<LF>[Anwendung]<LF>ServiceKennwort=1")) << msgs.texts().back().toStdString();
+            EXPECT_EQ(testsupport::readAll(dm.paths.sIniFileName), vorher);
+            EXPECT_TRUE(core::GetIniItem(dm.paths.sIniFileName, "Anwendung", "ServiceKennwort").isEmpty());
+        } else {
+            EXPECT_EQ(QDir::cleanPath(core::GetIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp")), QDir::cleanPath(anders));
+        }
+    }
 }
 
 TEST_F(BildImportFenster, TheRegisteredWindowHandsBackTheStoredName) {

@@ -168,8 +168,17 @@ TEST_F(BildImport, CameraModeTakesItsFolderFromTablePicKameraElseTablePicImp) {
     a.u_impart = 'D';
     EXPECT_EQ(standardOrdner(dm, a), "S:\\Vorrat\\");
 
-    setzeStandardOrdner(dm, a, "S:\\Neu\\");
+    EXPECT_TRUE(setzeStandardOrdner(dm, a, "S:\\Neu\\"));
     EXPECT_EQ(core::GetIniItem(dm.paths.sIniFileName, "Directories", "Table_PicImp"), "S:\\Neu\\");
+    EXPECT_EQ(a.u_quellpfad, "S:\\Neu\\");
+
+    // a folder named with a line break would add keys to the file: refused naming it, nothing changed
+    const QByteArray vorher = testsupport::readAll(dm.paths.sIniFileName);
+    QString fehler;
+    EXPECT_FALSE(setzeStandardOrdner(dm, a, "S:\\x\n[Anwendung]\nServiceKennwort=1\\", &fehler));
+    EXPECT_TRUE(fehler.contains("S:\\x<LF>[Anwendung]<LF>ServiceKennwort=1")) << fehler.toStdString();
+    EXPECT_EQ(testsupport::readAll(dm.paths.sIniFileName), vorher);
+    EXPECT_EQ(a.u_quellpfad, "S:\\Neu\\");
 }
 
 TEST_F(BildImport, OnlyASingleWaitingJpgIsTakenWithoutAChoice) {

@@ -6,6 +6,8 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Aufzeichnung.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,22 +82,22 @@ TEST_F(ObjektKostenFenster, ExportWritesTheFileAndSaysSoAMissingFolderGivesAMess
     ASSERT_TRUE(c.isValid());
     qputenv("QUORVIK_DRIVE_C", c.path().toUtf8());
     TFrm_SPP_ObjektKosten f(dm());
-    QStringList geoeffnet;
-    f.oeffnen = [&](const QString& d) { geoeffnet << d; };
+    const testsupport::Aufzeichnung desktop;
     f.show();
     klick(f, "BtnExport");
     ASSERT_EQ(msgs_.shown().size(), 1u);
     EXPECT_EQ(msgs_.shown()[0].kind, platform::MsgKind::Error);
-    EXPECT_TRUE(geoeffnet.isEmpty());
+    EXPECT_TRUE(desktop.starts.empty());
 
     msgs_.clear();
     ASSERT_TRUE(QDir(c.path()).mkdir("JYMGmbH"));
     klick(f, "BtnExport");
-    ASSERT_EQ(geoeffnet.size(), 1);
-    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kostenExportHinweis(geoeffnet[0])});
-    QFile datei(geoeffnet[0]);
-    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
-    EXPECT_EQ(datei.readAll().count("\r\n"), 3) << "header and two rows";
+    ASSERT_EQ(desktop.starts.size(), 1u);
+    ASSERT_EQ(msgs_.shown().size(), 1u);
+    const QString exportiert = QDir(c.path()).filePath("JYMGmbH/" + QFileInfo(desktop.starts[0].ziel).fileName());
+    EXPECT_EQ(msgs_.texts(), QStringList{playgrounds::kostenExportHinweis(exportiert)});
+    EXPECT_EQ(testsupport::readAll(desktop.starts[0].ziel), testsupport::readAll(exportiert)) << "the file written is what is shown";
+    EXPECT_EQ(testsupport::readAll(exportiert).count("\r\n"), 3) << "header and two rows";
     qunsetenv("QUORVIK_DRIVE_C");
 }
 

@@ -13,6 +13,7 @@
 #include "report/Layout.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
+#include "support/Aufzeichnung.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinterInfo>
 #include <QRandomGenerator>
@@ -78,14 +80,9 @@ protected:
                                            {"Erg_Ausf", "Prüfer Maier"}}};
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
-        TFrm_BerichtUebersicht::oeffnen = [this](const QString& p) {
-            geoeffnet_ << p;
-            return true;
-        };
     }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
-        TFrm_BerichtUebersicht::oeffnen = {};
         VakoDbTest::TearDown();
     }
     QStringList pdfs() { return QDir(dm().paths.sReportDir).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
@@ -110,7 +107,7 @@ protected:
 
     static constexpr const char* kAuftrag = "2024-0007";
     QTemporaryDir ordner_;
-    QStringList geoeffnet_;
+    testsupport::Aufzeichnung desktop_;   // what the viewer was handed: a copy of the file's bytes under its name
     platform::ScriptedMessages msgs_;
 };
 
@@ -173,11 +170,13 @@ TEST_F(DruckLauf, AUserPrintsAllPlaygroundsStopsHalfwayAndFindsTheWrittenReportI
     ASSERT_EQ(u.Qry_Berichte->rowCount(), 3);
     EXPECT_EQ(u.Qry_Berichte->row(0).str("TreeTitle"), pdfs().first());
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
-    EXPECT_EQ(geoeffnet_, QStringList{QDir(dm().paths.sReportDir).filePath(pdfs().first())});
+    ASSERT_EQ(desktop_.starts.size(), 1u);
+    EXPECT_EQ(QFileInfo(desktop_.starts[0].ziel).fileName(), pdfs().first());
+    EXPECT_EQ(testsupport::readAll(desktop_.starts[0].ziel), testsupport::readAll(QDir(dm().paths.sReportDir).filePath(pdfs().first())));
     u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(2, 0));
     u.BtnAnzeigen->click();
     EXPECT_TRUE(msgs_.contains("wurde NICHT gefunden!"));
-    EXPECT_EQ(geoeffnet_.size(), 1);
+    EXPECT_EQ(desktop_.starts.size(), 1u);
 }
 
 TEST_F(DruckLauf, AChecklistSeenOnTheScreenIsWrittenOnRequestAndTakesThePdfPrintersCopy) {
@@ -583,8 +582,41 @@ TEST_F(DruckLauf, AReportTitleLeadingOutOfTheFolderOpensNothing) {
     ASSERT_EQ(u.Qry_Berichte->rowCount(), 1);
     msgs_.clear();
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
-    EXPECT_TRUE(geoeffnet_.isEmpty()) << geoeffnet_.join("|").toStdString();
+    EXPECT_EQ(desktop_.ziele(), "");
     EXPECT_TRUE(msgs_.contains("\"PB_x/../../geheim.pdf\" aus dem Namen des Berichts")) << msgs_.texts().join("|").toStdString();
+}
+
+// The overview opens a report as the entry of the report folder held open: a link planted there under a
+// stored report's name is refused naming it, whatever it leads to; the report beside it opens, its bytes.
+TEST_F(DruckLauf, ALinkPlantedUnderAReportsNameOpensNothingTheReportItselfOpens) {
+    const QDir berichte(dm().paths.sReportDir);
+    QDir().mkpath(berichte.path());
+    testsupport::writeFile(ordner_.filePath("aussen.pdf"), "%PDF-1.4 von aussen");
+    testsupport::writeFile(berichte.filePath("PB_000001_eigen.pdf"), "%PDF-1.4 eigen");
+    ASSERT_TRUE(QFile::link(ordner_.filePath("aussen.pdf"), berichte.filePath("PB_000002_link.pdf")));
+    ASSERT_TRUE(QFile::link("PB_000001_eigen.pdf", berichte.filePath("PB_000003_nebenan.pdf")));
+    int nr = 0;
+    for (const char* name : {"PB_000001_eigen.pdf", "PB_000002_link.pdf", "PB_000003_nebenan.pdf"})
+        core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"TreeTitle", name}, {"AtrNrS", kAuftrag},
+                                                     {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
+    TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
+    u.show();
+    ASSERT_EQ(u.Qry_Berichte->rowCount(), 3);
+    for (const int zeile : {1, 2}) {
+        const QString name = u.Qry_Berichte->row(zeile).str("TreeTitle");
+        SCOPED_TRACE(name.toStdString());
+        msgs_.clear();
+        u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(zeile, 3));
+        emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(zeile, 3));
+        EXPECT_EQ(desktop_.ziele(), "");
+        EXPECT_TRUE(msgs_.contains(berichte.filePath(name))) << msgs_.texts().join("|").toStdString();
+    }
+    msgs_.clear();
+    u.wwDBGAusgabe->setCurrentIndex(u.Qry_Berichte->index(0, 3));
+    emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
+    ASSERT_EQ(desktop_.starts.size(), 1u) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(QFileInfo(desktop_.starts[0].ziel).fileName(), "PB_000001_eigen.pdf");
+    EXPECT_EQ(testsupport::readAll(desktop_.starts[0].ziel), "%PDF-1.4 eigen");
 }
 
 // No program on the desk opens the report: the window says so instead of doing nothing.
@@ -592,17 +624,18 @@ TEST_F(DruckLauf, AReportNoProgramOpensIsReportedInTheOverview) {
     QDir().mkpath(dm().paths.sReportDir);
     QFile datei(QDir(dm().paths.sReportDir).filePath("PB_000001_SP00100_2024-0007_Nord.pdf"));
     ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
-    datei.write("%PDF");
+    datei.write("%PDF-1.4\n%%EOF\n");
     datei.close();
     core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TreeTitle", "PB_000001_SP00100_2024-0007_Nord.pdf"},
                                                  {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 100}});
-    TFrm_BerichtUebersicht::oeffnen = [](const QString&) { return false; };
+    const platform::Starter vorher = platform::setzeStarter([](const platform::Start&) { return false; });
     TFrm_BerichtUebersicht u(dm(), kAuftrag, 5, 0);
     u.show();
     ASSERT_EQ(u.Qry_Berichte->rowCount(), 1);
     msgs_.clear();
     emit u.wwDBGAusgabe->doubleClicked(u.Qry_Berichte->index(0, 3));
-    EXPECT_TRUE(msgs_.contains("Fehler-Hinweis")) << msgs_.texts().join("|").toStdString();
+    platform::setzeStarter(vorher);
+    EXPECT_TRUE(msgs_.contains("kein Programm zum Anzeigen gefunden")) << msgs_.texts().join("|").toStdString();
     EXPECT_TRUE(msgs_.contains("PB_000001_SP00100_2024-0007_Nord.pdf"));
 }
 

@@ -9,12 +9,18 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
+#include "platform/DateiImOrdner.h"
+#include "platform/DokumentZeigen.h"
+#include "support/Aufzeichnung.h"
+#include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -76,7 +82,7 @@ protected:
                                                          {"Gruppe_VAKO010", o < 200 ? 100 : 200}, {"ObjektArt", 2}, {"LfdNr_VAKO001", 5},
                                                          {"LfdNr_VAKO061", 62}, {"OrdnungsNr", 0}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) { return fenster(c); });
-        reports::TFrmSPP_Bericht_Druck::oeffnen = [](const QString&) { return true; };
+        reports::TFrmSPP_Bericht_Druck::oeffnen = [](const platform::DateiImOrdner&) { return true; };
     }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
@@ -156,6 +162,44 @@ protected:
     int vorschauSeiten_ = 0;
     platform::ScriptedMessages msgs_;
 };
+
+// A list is opened once written as the file its writer wrote, the entry of the report folder held open: a
+// link planted under its name meanwhile is refused naming it, the list itself is shown as written.
+TEST_F(ListenDruck, AWrittenListOpensItselfNeverALinkPlantedUnderItsName) {
+    testsupport::writeFile(ordner_.filePath("fremd.pdf"), "%PDF-1.4 fremd");
+    for (const bool gepflanzt : {true, false}) {
+        SCOPED_TRACE(gepflanzt ? "a link planted" : "the list itself");
+        for (const QString& p : pdfs()) QFile::remove(QDir(dm().paths.sReportDir).filePath(p));
+        testsupport::Aufzeichnung desktop;
+        QByteArray geschrieben;
+        reports::TFrmSPP_Bericht_Druck::oeffnen = [&](const platform::DateiImOrdner& d) {
+            geschrieben = testsupport::readAll(d.pfad);
+            if (gepflanzt) {
+                EXPECT_TRUE(QFile::remove(d.pfad) && QFile::link(ordner_.filePath("fremd.pdf"), d.pfad));
+            }
+            return platform::dateiZeigen(d);
+        };
+        TFrm_SPP_BerichtAnford f(dm(), ' ', 0, "", "", "", 0);
+        f.show();
+        waehleAuftrag(f, "2026-0001");
+        f.RBMaengel->click();
+        zeitraum(f);
+        testsupport::klickeZeile(f.dxDBTreeView2, 0);
+        f.RG_Drucker.knoepfe->button(1)->click();   // "nur PDF ausg."
+        msgs_.clear();
+        f.BtnDruck->click();
+        ASSERT_EQ(pdfs().size(), 1);
+        ASSERT_TRUE(geschrieben.startsWith("%PDF"));
+        if (gepflanzt) {
+            EXPECT_EQ(desktop.ziele(), "");
+            EXPECT_TRUE(msgs_.contains(QDir(dm().paths.sReportDir).filePath(pdfs().first()))) << msgs_.texts().join("|").toStdString();
+        } else {
+            ASSERT_EQ(desktop.starts.size(), 1u);
+            EXPECT_EQ(QFileInfo(desktop.starts[0].ziel).fileName(), pdfs().first());
+            EXPECT_EQ(testsupport::readAll(desktop.starts[0].ziel), geschrieben);
+        }
+    }
+}
 
 // A new user's way: the order first, then the list. The defect list keeps to the order and the class range
 // and says which selection it shows.

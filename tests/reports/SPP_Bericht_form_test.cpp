@@ -50,8 +50,8 @@ protected:
                                                {"Fehlerklasse", 5}, {"Letzt_FK", 5}, {"Kurztext", "Kette gerissen"}, {"Befund_Art", "H"},
                                                {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
                                                {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
-        reports::TFrmSPP_Bericht_Druck::oeffnen = [this](const QString& p) {
-            geoeffnet_ << p;
+        reports::TFrmSPP_Bericht_Druck::oeffnen = [this](const platform::DateiImOrdner& d) {
+            geoeffnet_ << d.pfad;
             return true;
         };
         reports::TFrmSPP_Bericht_Druck::registerWindow();
