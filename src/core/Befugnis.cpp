@@ -1,4 +1,5 @@
 #include "core/Befugnis.h"
+#include "core/Sperrfolge.h"
 
 #include "core/DataModule.h"
 #include "core/VakoZugang.h"
@@ -102,6 +103,7 @@ bool Bestand::haelt(const MandantenZugriff& m) const {
 Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren, const QDate& heute) {
     Bestand b;
     db::Connection& c = dm.db();
+    if (sperren) sperrfolge(c, Sperre::Personal);
     const auto r = c.first(QStringLiteral("SELECT SuchName, Zugriff, Status, TaetigAb, TaetigBis FROM VAKO005 WHERE LfdNr=?") +
                                (sperren ? c.dialect().forUpdate() : QString()),
                            {lfdNr005});

@@ -4,11 +4,13 @@
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "core/Sperrfolge.h"
 
 namespace core {
 
 namespace {
 bool sperre(db::Connection& c, const QString& tabelle, db::Conditions& w) {
+    sperrfolge(c, Sperre::Klasse);
     return !c.select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(tabelle) + w.where() + c.dialect().forUpdate(), w.binds())
                 .isEmpty();
 }

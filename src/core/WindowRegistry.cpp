@@ -1,5 +1,7 @@
 #include "core/WindowRegistry.h"
 
+#include "platform/OffeneTransaktion.h"
+
 #include <QHash>
 
 namespace core {
@@ -35,6 +37,7 @@ void WindowRegistry::setRecorder(Recorder r) { recorder() = std::move(r); }
 void WindowRegistry::setFallback(Fallback f) { fallback() = std::move(f); }
 
 WindowResult WindowRegistry::open(QWidget* parent, TDataModule01& dm, const WindowCall& call) {
+    if (platform::transaktionOffen()) platform::wartenImSchreiben(QStringLiteral("Das Fenster ") + call.className);
     if (recorder()) return recorder()(call);
     const auto it = openers().constFind(call.className);
     if (it != openers().constEnd()) return (*it)(parent, dm, call.args);

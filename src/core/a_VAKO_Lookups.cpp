@@ -1,4 +1,5 @@
 #include "core/a_VAKO_Lookups.h"
+#include "core/Sperrfolge.h"
 
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
@@ -103,6 +104,7 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr) {
 
 bool kontaktSperren(TDataModule01& dm, int lfdNr001) {
     db::Connection& c = dm.db();
+    sperrfolge(c, Sperre::Kontakt);
     return c.first(QStringLiteral("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr001}).has_value();
 }
 

@@ -5,6 +5,7 @@
 #include "db/Resolver.h"
 
 #include "core/DataModule.h"
+#include "core/Sperrfolge.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
@@ -134,6 +135,7 @@ void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute
     for (const Objekt& o : objekte) nummern << o.lfdnr;
     // the order's row lock, which every writer of an order's content takes: two runs on one order at once
     // would each find no row and add one twice
+    sperrfolge(dm.db(), Sperre::Auftrag);
     dm.db().select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(dm.db()).table(QStringLiteral("VAKO061")) +
                        QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") + dm.db().dialect().forUpdate(),
                    {dm.GlAtrNrS});

@@ -1,6 +1,7 @@
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 
 #include "core/DataModule.h"
+#include "core/Sperrfolge.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -164,8 +165,9 @@ Neubewertung bewerte(db::Connection& c, bool b_nur010, const QString& t010, cons
 }
 
 // The playgrounds and storage places among the rows of `w`, in the order of their numbers, locked for
-// the re-rating (see sperreZumBewerten).
-QList<int> sperrePlaetze(db::Connection& c, const QString& t010, db::Conditions w) {
+// the re-rating (see sperreZumBewerten). `kandidaten`: the rows `w` can find, where known.
+QList<int> sperrePlaetze(db::Connection& c, const QString& t010, db::Conditions w, const QList<int>& kandidaten = {}) {
+    sperrfolge(c, Sperre::Platz, kandidaten);
     w.compare(QStringLiteral("ObjektArt"), QStringLiteral("<"), 2);
     QList<int> out;
     for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr FROM ") + t010 + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
@@ -246,6 +248,7 @@ int SQL_MaxFK_040(TDataModule01& dm, const QString& u_tabname, MinMax u_minmax, 
 }
 
 void sperreZumBewerten(db::Connection& c, const QString& t010, QList<int> plaetze) {
+    sperrfolge(c, Sperre::Platz, plaetze);
     if (c.engine() != db::Engine::PostgreSQL) return;
     std::sort(plaetze.begin(), plaetze.end());
     plaetze.erase(std::unique(plaetze.begin(), plaetze.end()), plaetze.end());
@@ -268,6 +271,7 @@ GehalteneObjekte objekteHalten(db::Connection& c, const QString& t010, const QLi
     // LfdNr -> Gruppe of the rows among `nummern`, held or only read; `zeilen` takes the rows read
     const auto lesen = [&](const QList<int>& nummern, bool halten, const QString& was, QHash<int, db::Row>* zeilen) {
         QHash<int, int> out;
+        if (halten) sperrfolge(c, zeilen ? Sperre::Objekt : Sperre::Platz, nummern);
         for (qsizetype i = 0; i < nummern.size(); i += db::Conditions::kMaxMarks) {
             db::Conditions w(c.dialect());
             w.in(QStringLiteral("LfdNr"), nummern.mid(i, db::Conditions::kMaxMarks));
@@ -319,7 +323,7 @@ ObjektStatusErgebnis Check_ObjektStatus_1(TDataModule01& dm, bool b_nur010, cons
         // a playground is found and locked at once; an object's playground is looked up first
         db::Conditions w(c.dialect());
         w.equals(QStringLiteral("LfdNr"), u_objektNr);
-        const QList<int> selbst = sperrePlaetze(c, t010, w);
+        const QList<int> selbst = sperrePlaetze(c, t010, w, {u_objektNr});
         if (!selbst.isEmpty()) {
             platz = selbst.first();
         } else {
@@ -356,7 +360,7 @@ ObjektStatusErgebnis Check_ObjektStatus_Plaetze(TDataModule01& dm, bool b_nur010
         for (qsizetype i = 0; i < sortiert.size(); i += db::Conditions::kMaxMarks) {
             db::Conditions w(c.dialect());
             w.in(QStringLiteral("LfdNr"), sortiert.mid(i, db::Conditions::kMaxMarks));
-            gueltig << sperrePlaetze(c, t010, w);
+            gueltig << sperrePlaetze(c, t010, w, sortiert.mid(i, db::Conditions::kMaxMarks));
         }
         if (gueltig.isEmpty()) return {};
         n = bewerte(c, b_nur010, t010, t020, Plaetze{gueltig}, heute);

@@ -7,15 +7,20 @@
 #include "db/SqliteFunctions.h"
 #include "db/SqliteRows.h"
 #include "platform/DatenbankDatei.h"
+#include "platform/OffeneTransaktion.h"
+#include "db/Sperrfolge.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <mutex>
+#include <tuple>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <limits>
 #include <QDir>
 #include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -263,6 +268,42 @@ void levelEnded(const Connection* c, int depth, bool undone) {
 }
 } // namespace
 
+namespace {
+// The lock ranks each connection's open transaction took (db/Sperrfolge.h), and as each inner level found them.
+struct Raenge {
+    int rang = 0;
+    const char* was = nullptr;
+    QList<std::pair<int, const char*>> ebenen;
+    QSet<std::pair<int, qint64>> zeilen;   // rank and number of the rows named when they were locked
+};
+QMutex g_rangMutex;
+QHash<const Connection*, Raenge> g_raenge;
+
+void rangEbene(const Connection* c) {
+    QMutexLocker l(&g_rangMutex);
+    Raenge& r = g_raenge[c];
+    r.ebenen.append({r.rang, r.was});
+}
+
+// An inner level ended: rolled back to its savepoint (`zurueck`), the ranks it took are given back.
+void rangEbeneEnde(const Connection* c, bool zurueck) {
+    QMutexLocker l(&g_rangMutex);
+    const auto it = g_raenge.find(c);
+    if (it == g_raenge.end() || it->ebenen.isEmpty()) return;
+    if (zurueck) std::tie(it->rang, it->was) = it->ebenen.last();
+    it->ebenen.removeLast();
+}
+
+// The outermost transaction ended: its locks are gone, and what it kept back from the user is shown now.
+void transaktionEndet(const Connection* c) {
+    {
+        QMutexLocker l(&g_rangMutex);
+        g_raenge.remove(c);
+    }
+    platform::transaktionBeendet();
+}
+} // namespace
+
 Connection::~Connection() {
     close();
     QMutexLocker l(&g_watchMutex);
@@ -398,9 +439,11 @@ void Connection::close() {
         if (d.isOpen()) d.close();
     }
     QSqlDatabase::removeDatabase(connName_);
+    const bool offen = depth_ > 0;
     depth_ = 0;
     wholeLevel_ = 0;
     spoilt_ = false;
+    if (offen) transaktionEndet(this);
 }
 
 QVariant Connection::storable(const QVariant& v) {
@@ -714,6 +757,11 @@ void Connection::begin(Nesting inner, Sicht sicht) {
     else if (wholeLevel_ == 0)
         exec(QStringLiteral("SAVEPOINT sp_%1").arg(depth_));
     ++depth_;
+    if (depth_ == 1) {
+        platform::transaktionBegonnen();
+    } else {
+        rangEbene(this);
+    }
     if (inner == Nesting::Whole && wholeLevel_ == 0) {
         wholeLevel_ = depth_;
         spoilt_ = false;
@@ -724,6 +772,7 @@ void Connection::commit() {
     if (depth_ <= 0) throw DbError(QStringLiteral("Keine offene Transaktion"));
     const int level = depth_;
     if (wholeLevel_ > 0 && level > wholeLevel_) {
+        rangEbeneEnde(this, false);
         --depth_;   // commits with the level begun Whole
         levelEnded(this, depth_, false);
         return;
@@ -734,6 +783,7 @@ void Connection::commit() {
         throw DbError(QStringLiteral("Ein Teil der Änderungen ist fehlgeschlagen; es wurde nichts davon gespeichert."));
     }
     if (level == wholeLevel_) wholeLevel_ = 0;
+    if (level > 1) rangEbeneEnde(this, false);   // the level's locks stay with the one around it
     --depth_;
     if (depth_ == 0) {
         try {
@@ -745,6 +795,7 @@ void Connection::commit() {
             try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
             freeParked();
             levelEnded(this, depth_, true);
+            transaktionEndet(this);
             throw;
         }
     } else {
@@ -756,6 +807,7 @@ void Connection::commit() {
     }
     freeParked();
     levelEnded(this, depth_, false);
+    transaktionEndet(this);
 }
 
 void Connection::rollback() {
@@ -763,6 +815,8 @@ void Connection::rollback() {
     const int level = depth_;
     --depth_;
     schemaMemo_.clear();
+    // back to the savepoint the locks taken since are given back, not so inside a level begun Whole
+    if (level > 1) rangEbeneEnde(this, !(wholeLevel_ > 0 && level > wholeLevel_));
     if (wholeLevel_ > 0 && level > wholeLevel_) {
         spoilt_ = true;   // undone with the level begun Whole
         levelEnded(this, depth_, false);
@@ -773,13 +827,54 @@ void Connection::rollback() {
         spoilt_ = false;
     }
     if (depth_ == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            transaktionEndet(this);
+            throw;
+        }
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp_%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT sp_%1").arg(depth_));
     }
     freeParked();
     levelEnded(this, depth_, true);
+    if (depth_ == 0) transaktionEndet(this);
+}
+
+namespace {
+SperrfolgeMelder& sperrfolgeMelder() {
+    static SperrfolgeMelder m;
+    return m;
+}
+} // namespace
+
+void setSperrfolgeMelder(SperrfolgeMelder melder) { sperrfolgeMelder() = std::move(melder); }
+
+void sperrRang(Connection& c, int rang, const char* was, const QList<qint64>& zeilen) {
+    if (!c.inTransaction()) return;
+    const char* vorher = nullptr;
+    {
+        QMutexLocker l(&g_rangMutex);
+        Raenge& r = g_raenge[&c];
+        const bool gehalten = !zeilen.isEmpty() && std::all_of(zeilen.begin(), zeilen.end(), [&](qint64 z) { return r.zeilen.contains({rang, z}); });
+        if (rang >= r.rang || gehalten) {
+            if (rang >= r.rang) {
+                r.rang = rang;
+                r.was = was;
+            }
+            for (qint64 z : zeilen) r.zeilen.insert({rang, z});
+            return;
+        }
+        vorher = r.was;
+    }
+    const QString text = QStringLiteral("Sperrfolge gekreuzt: %1 nach %2 gesperrt").arg(QLatin1String(was), QLatin1String(vorher));
+    if (!sperrfolgeMelder()) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
+    sperrfolgeMelder()(text);
+    throw DbError(text);
 }
 
 int watchLevels(const Connection& c, LevelEnded f) {

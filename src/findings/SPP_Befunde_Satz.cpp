@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 
 #include "core/Befugnis.h"
 #include "core/DataModule.h"
@@ -7,6 +8,7 @@
 #include "core/KundenDaten.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
+#include "core/Sperrfolge.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_Befund.h"
@@ -178,6 +180,25 @@ SpeicherErgebnis ausFehler(const core::WriteResult& w) {
 
 } // namespace
 
+namespace {
+// The finding's row as stored now, with the order it names held (FOR UPDATE): an order comes before the
+// playgrounds in the lock order. A finding put on another order meanwhile holds that one too.
+std::optional<db::Row> befundMitAuftrag(core::TDataModule01& dm, const QString& t020, int befund) {
+    db::Connection& c = dm.db();
+    QSet<QString> gehalten;
+    for (;;) {
+        std::optional<db::Row> stand = c.first(QStringLiteral("SELECT AtrNrS, Befund_Art FROM ") + t020 + QStringLiteral(" WHERE LfdNr=?"), {befund});
+        const QString atr = stand ? stand->str(QStringLiteral("AtrNrS")).trimmed() : QString();
+        if (atr.isEmpty() || gehalten.contains(atr)) return stand;
+        core::sperrfolge(c, core::Sperre::Auftrag);
+        c.select(QStringLiteral("SELECT LfdNr FROM ") + core::spp::table(dm, QStringLiteral("VAKO061")) + QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") +
+                     c.dialect().forUpdate(),
+                 {atr});
+        gehalten.insert(atr);
+    }
+}
+} // namespace
+
 core::GelesenerSatz gelesenerBefund(const db::Row& zeile) {
     return {core::Record::fromRow(zeile), QStringLiteral("Der Befund ") + QString::number(zeile.toInt(QStringLiteral("LfdNr")))};
 }
@@ -203,8 +224,13 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
-        sperreKlassen(dm, k.objekt, k.platz);
         const QString t020 = tab(dm, QStringLiteral("VAKO020"));
+        // the order the finding is documented on, as stored now and held until the commit, before the
+        // playground: closed meanwhile, or reached by a door that did not ask, the finding is closed with it as
+        // at "Ändern"
+        const std::optional<db::Row> stand = befund > 0 ? befundMitAuftrag(dm, t020, befund) : std::nullopt;
+        core::halt("befund.auftragGehalten");
+        sperreKlassen(dm, k.objekt, k.platz);
         core::Record rec = befundWerte(dm, k, e, klasse, heute, gelesen);
         if (befund <= 0) {
             const int kunde = core::kundeDesObjekts(dm, k.objekt);
@@ -221,16 +247,8 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
                 core::insertRecord(c, t020, rec);
             });
         } else {
-            // the order the finding is documented on, as stored now and held until the commit (taken before the
-            // finding, as the report run takes them): closed meanwhile, or reached by a door that did not ask,
-            // the finding is closed with it as at "Ändern"
-            if (const auto stand = c.first(QStringLiteral("SELECT AtrNrS, Befund_Art FROM ") + t020 + QStringLiteral(" WHERE LfdNr=?"), {befund})) {
-                if (const QString atr = stand->str(QStringLiteral("AtrNrS")).trimmed(); !atr.isEmpty())
-                    c.select(QStringLiteral("SELECT LfdNr FROM ") + core::spp::table(dm, QStringLiteral("VAKO061")) +
-                                 QStringLiteral(" WHERE AtrNrS=? ORDER BY LfdNr") + c.dialect().forUpdate(),
-                             {atr});
+            if (stand)
                 if (const Bearbeiten b = bearbeiten(dm, *stand); !b.erlaubt) return core::WriteResult::refused(b.warnung);
-            }
             rec.set(QStringLiteral("LfdNr"), befund);
             core::wieGelesenLassen(rec, gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
             letzteWieGelesen(rec, t020, gelesen);
@@ -322,6 +340,7 @@ core::WriteResult loescheBefund(core::TDataModule01& dm, int befund, const QDate
     return core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
+        core::sperrfolge(c, core::Sperre::Befund);
         // checked again on the row as it is now, held: a report booked since the window read it forbids the deletion
         if (const auto jetztZeile = c.first(QStringLiteral("SELECT LfdNr, Bericht, Prf_Datum FROM %1 WHERE LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))) +
                                                 c.dialect().forUpdate(),

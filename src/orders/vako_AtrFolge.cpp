@@ -69,6 +69,8 @@ core::WriteResult kopiere(core::TDataModule01& dm, const Auftrag& ziel, const QS
     db::Connection& c = dm.db();
     const db::Resolver res(c);
     const QString t051 = res.table(QStringLiteral("VAKO051")), t010 = res.table(QStringLiteral("VAKO010"));
+    // the target order's row first, as every writer of an order's content takes it, before the playgrounds
+    if (!auftragSperren(dm, ziel.lfdNr, ziel.atrNrS)) return core::WriteResult::refused(auftragGeloescht(ziel.atrNrS));
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t051 + QStringLiteral(" WHERE AtrNrS=?"), {ziel.atrNrS}).toInt() > 0)
         return core::WriteResult::saved(0);
     const auto lesen = [&] {
@@ -118,6 +120,7 @@ core::WriteResult Schreib_Atr_Folge(core::TDataModule01& dm, const Auftrag& ziel
     try {
         db::Transaction t(dm.db());
         const core::WriteResult r = kopiere(dm, ziel, vorgaengerAtrNrS);
+        if (r.isRefused()) return r;
         if (!r.ok()) return core::WriteResult::failed(kKopierFehler);
         t.commit();
         if (r.key > 0) dm.GlModify = true;

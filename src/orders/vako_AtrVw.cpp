@@ -1,4 +1,5 @@
 #include "orders/vako_AtrVw.h"
+#include "core/Sperrfolge.h"
 
 #include "core/AuftragsArten.h"
 #include "core/Feldlaenge.h"
@@ -412,6 +413,7 @@ const core::Folgen kAuftragFolgen = {
 
 bool auftragSperren(core::TDataModule01& dm, qint64 lfdNr, const QString& atrNrS) {
     db::Connection& c = dm.db();
+    core::sperrfolge(c, core::Sperre::Auftrag);
     const bool perNummer = lfdNr > 0;
     return !c.select(QStringLiteral("SELECT LfdNr FROM ") + db::Resolver(c).table(kTabelle) +
                          (perNummer ? QStringLiteral(" WHERE LfdNr=?") : QStringLiteral(" WHERE AtrNrS=?")) +

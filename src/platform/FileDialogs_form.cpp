@@ -1,6 +1,7 @@
 #include "platform/FileDialogs_form.h"
 
 #include "platform/MessageService.h"
+#include "platform/OffeneTransaktion.h"
 
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
@@ -59,6 +60,7 @@ void richteDateiDialogEin(QFileDialog& dlg) {
 
 QString waehleDatei(QWidget* parent, const DateiDialog& d, bool* abgelehnt) {
     if (abgelehnt) *abgelehnt = false;
+    if (transaktionOffen()) wartenImSchreiben(QStringLiteral("Die Dateiauswahl ") + d.titel);
     // made without a folder, so nothing is listed there before the name-only types are in place
     QFileDialog dlg(parent, d.titel, QString(), d.filter);
     richteDateiDialogEin(dlg);

@@ -1,4 +1,5 @@
 #include "platform/MessageService.h"
+#include "platform/OffeneTransaktion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,10 @@ std::function<void()>& beeper() {
     static std::function<void()> b;
     return b;
 }
+
+// this thread's open transactions and the messages kept until they end
+thread_local int t_offen = 0;
+thread_local std::vector<Message> t_gehalten;
 } // namespace
 
 std::vector<MsgAnswer> buttonsOf(MsgKind kind) {
@@ -72,9 +77,32 @@ MsgAnswer MessageService::show(MsgKind kind, const QString& text, const QString&
     Q_ASSERT(!defaultButton || offers(kind, *defaultButton));
     const MsgAnswer d = defaultButton && offers(kind, *defaultButton) ? *defaultButton : usualDefault(kind);
     Message m{kind, text, caption.isEmpty() ? defaultCaption(kind) : caption, d};
+    if (t_offen > 0) {
+        if (buttonsOf(kind).size() == 1) {
+            t_gehalten.push_back(std::move(m));
+            return MsgAnswer::Ok;
+        }
+        wartenImSchreiben(QStringLiteral("Frage \"%1\"").arg(boxText(text)));
+        return kind == MsgKind::QuestionCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+    }
     if (responder()) return responder()(m);
     return presenter()(m);
 }
+
+void transaktionBegonnen() { ++t_offen; }
+
+void transaktionBeendet() {
+    if (t_offen > 0) --t_offen;
+    // shown one by one; one of them may begin and end a transaction of its own, which keeps what it raises
+    while (t_offen == 0 && !t_gehalten.empty()) {
+        const Message m = t_gehalten.front();
+        t_gehalten.erase(t_gehalten.begin());
+        if (responder()) responder()(m);
+        else presenter()(m);
+    }
+}
+
+bool transaktionOffen() { return t_offen > 0; }
 
 void MessageService::error(const QString& t, const QString& c) { show(MsgKind::Error, t, c); }
 void MessageService::warning(const QString& t, const QString& c) { show(MsgKind::Warning, t, c); }
@@ -127,6 +155,12 @@ QString describe(const Message& m) {
 } // namespace
 
 void ScriptedMessages::setFailureReporter(FailureReporter reporter) { failureReporter() = std::move(reporter); }
+
+void wartenImSchreiben(const QString& was) {
+    const QString text = was + QStringLiteral(" wartet auf den Benutzer, während eine Transaktion offen ist");
+    if (failureReporter()) return failureReporter()(text);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
 
 ScriptedMessages::ScriptedMessages() {
     MessageService::setResponder([this](const Message& m) { return answer(m); });

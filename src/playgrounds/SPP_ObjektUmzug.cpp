@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 
+#include "core/Sperrfolge.h"
 #include "core/AnzeigeText.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
@@ -239,6 +240,7 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
             const auto vorher = c.first(QStringLiteral("SELECT Gruppe FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {o.u_LfdNrObj});
             if (!vorher) return core::WriteResult::failed(kUmzugObjektNichtLesbar);
             core::sperreZumBewerten(c, t010, {vorher->toInt(QStringLiteral("Gruppe")), e.zielLfdNr});
+            core::sperrfolge(c, core::Sperre::Objekt);
             const auto objekt = c.first(spalten + c.dialect().forUpdate(), {o.u_LfdNrObj});
             if (!objekt) return core::WriteResult::failed(kUmzugObjektNichtLesbar);
             const int alt = objekt->toInt(QStringLiteral("Gruppe"));

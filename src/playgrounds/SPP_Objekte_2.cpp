@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/ObjektBezug.h"
+#include "core/Sperrfolge.h"
 #include "core/BildAblage.h"
 
 #include "core/Feldlaenge.h"
@@ -577,6 +578,11 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             alt = c.first(QStringLiteral("SELECT * FROM ") + tab + QStringLiteral(" WHERE LfdNr=?"), {k.lfdNr});
             if (!alt) return core::WriteResult::failed(kSatzFehlt + QString::number(k.lfdNr));
         }
+        // the playground before the class (the one lock order): a new object is read under its playground's
+        // row, a save that re-rates takes it for the re-rating
+        bewerten = neuBewerten(e, alt, objekt);
+        if (const int platz = neu ? (objekt ? k.platz : 0) : alt->toInt(QStringLiteral("Gruppe")); platz > 0 && (neu || bewerten))
+            core::sperreZumBewerten(c, tab, {platz});
         Record rec = satzAus(dm, e, k);
         // a class number the save writes is written under the class's lock, so a deletion of the class
         // either came first or lets go of it; a number left behind would name the next new class
@@ -593,6 +599,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (objekt) {
                 // read under the playground's lock: a playground handed to another customer meanwhile
                 // takes the new object along, or hands it its new customer and numbers
+                core::sperrfolge(c, core::Sperre::Platz, {k.platz});
                 const auto platz = c.first(QStringLiteral("SELECT oGruppe, COALESCE(LfdNr_VAKO001, 0) AS kunde FROM ") + tab +
                                                QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(),
                                            {k.platz});
@@ -610,7 +617,6 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             // the stamp fills an empty class link with "1"; the form does not edit it
             rec.set(QStringLiteral("LfdNr_Objektklasse"), alt->value(QStringLiteral("LfdNr_Objektklasse")));
         }
-        bewerten = neuBewerten(e, alt, objekt);
         core::GelesenerSatz gelesen = k.gelesen;
         const core::WriteResult satz = neu ? core::postRow(dm, tab, rec, core::PostMode::Insert) : core::postEdit(dm, tab, rec, gelesen, {QStringLiteral("LfdNr_VAKO005")});
         if (!satz.ok()) return satz;

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+#include "core/Sperrfolge.h"
 #include "core/Feldlaenge.h"
 
 #include "core/AnzeigeText.h"
@@ -270,6 +271,7 @@ const core::Folgen kObjektFolgen = {
 bool sperreSatz(core::TDataModule01& dm, const QString& tab, int platz, int lfdNr) {
     db::Connection& c = dm.db();
     core::sperreZumBewerten(c, tab, {platz});
+    if (lfdNr != platz) core::sperrfolge(c, core::Sperre::Objekt, {lfdNr});
     return c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr}).has_value();
 }
 

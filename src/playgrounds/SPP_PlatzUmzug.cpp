@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_PlatzUmzug.h"
+#include "core/Sperrfolge.h"
 #include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
@@ -207,6 +208,7 @@ PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, cons
         db::Transaction tx(c);
         // the playground's row first: a new object being saved on it is in (and moves along) or waits
         // and takes the new customer from it
+        core::sperrfolge(c, core::Sperre::Platz);
         if (!c.first(QStringLiteral("SELECT LfdNr FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {u_LfdNrPlatz}))
             return core::WriteResult::failed(kPlatzNichtLesbar);
         const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr, ObjektArt, olfdnr, ObjektIdNr, ObjektBezeichnung FROM ") + t010 +

@@ -1,4 +1,5 @@
 #include "reports/SPP_Bericht_Ablage.h"
+#include "core/Sperrfolge.h"
 #include "core/Feldlaenge.h"
 
 #include "core/DataModule.h"
@@ -137,6 +138,7 @@ core::WriteResult berichtBuchen(core::TDataModule01& dm, const QString& auftrag,
 
         db::Transaction tx(c);
         // the order's row first: workstations booking its last playgrounds count one after the other
+        core::sperrfolge(c, core::Sperre::Auftrag);
         c.select(QStringLiteral("SELECT LfdNr FROM ") + t061 + QStringLiteral(" WHERE AtrNrS=?") + filter +
                      QStringLiteral(" ORDER BY LfdNr") + c.dialect().forUpdate(),
                  mitFilter({auftrag}));

@@ -1,6 +1,9 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "platform/DatenbankDatei.h"
+#include "db/Sperrfolge.h"
+#include "platform/MessageService.h"
+#include "platform/OffeneTransaktion.h"
 #include "support/DatenbankLinks.h"
 #include "support/Files.h"
 #include "support/TestDb.h"
@@ -181,6 +184,126 @@ TEST_F(ConnectionTest, LevelsInsideAWholeLevelSetNoSavepointsAndFailTogether) {
         const int expected = c.wholeNested ? (c.innerFails ? 3 : 2) : 0;
         EXPECT_EQ(savepoints.size(), expected) << savepoints.join(" | ").toStdString();
     }
+}
+
+// Nobody waits for the user while a transaction holds its locks: a message raised inside is shown once the
+// outermost level has ended, however it ends.
+TEST_F(ConnectionTest, AMessageRaisedInsideATransactionIsShownWhenItEnds) {
+    enum class Ende { Commit, Rollback, CommitFails, Close };
+    struct Case {
+        const char* name;
+        Ende ende;
+    };
+    const Case cases[] = {{"commit", Ende::Commit}, {"rollback", Ende::Rollback}, {"failed commit", Ende::CommitFails}, {"closed", Ende::Close}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedMessages msgs;
+        {
+            Transaction outer(conn(), c.ende == Ende::CommitFails ? Nesting::Whole : Nesting::Savepoints);
+            {
+                Transaction inner(conn());
+                platform::MessageService::error("Eintrag nicht geschrieben");
+                if (c.ende != Ende::CommitFails) inner.commit();
+            }
+            EXPECT_TRUE(platform::transaktionOffen());
+            EXPECT_TRUE(msgs.shown().empty()) << "shown while the transaction is open";
+            switch (c.ende) {
+            case Ende::Commit: outer.commit(); break;
+            case Ende::Rollback: break;
+            case Ende::CommitFails: EXPECT_THROW(outer.commit(), DbError); break;
+            case Ende::Close: conn().close(); break;
+            }
+        }
+        EXPECT_FALSE(platform::transaktionOffen());
+        EXPECT_EQ(msgs.texts(), QStringList{"Eintrag nicht geschrieben"});
+        if (c.ende == Ende::Close) {
+            ASSERT_TRUE(conn().open());
+        }
+    }
+    // outside a transaction a box is shown at once
+    platform::ScriptedMessages msgs;
+    platform::MessageService::information("sofort");
+    EXPECT_EQ(msgs.texts(), QStringList{"sofort"});
+}
+
+// A question cannot wait for the end: asked inside a transaction it is a fault, reported, answered No
+// without a box, and the transaction goes on.
+TEST_F(ConnectionTest, AQuestionInsideATransactionIsAFaultAndAnsweredNoWithoutABox) {
+    QStringList gemeldet;
+    platform::ScriptedMessages::setFailureReporter([&](const QString& t) { gemeldet << t; });
+    {
+        platform::ScriptedMessages msgs;
+        Transaction tx(conn());
+        EXPECT_FALSE(platform::MessageService::confirm("Wirklich löschen?"));
+        EXPECT_EQ(platform::MessageService::askCancel("Speichern?"), platform::MsgAnswer::Cancel);
+        insert(1, "weiter");
+        tx.commit();
+        EXPECT_TRUE(msgs.shown().empty());
+    }
+    platform::ScriptedMessages::setFailureReporter([](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+    ASSERT_EQ(gemeldet.size(), 2);
+    EXPECT_TRUE(gemeldet[0].contains("Wirklich löschen?")) << gemeldet[0].toStdString();
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO001").toInt(), 1);
+}
+
+// The lock order is checked per transaction: a rank below one already taken crosses it and is refused
+// (reported in tests); rising or equal ranks, ranks outside a transaction and a new transaction pass.
+TEST_F(ConnectionTest, ALockOfALowerRankAfterAHigherOneCrossesTheOrder) {
+    struct Case {
+        const char* name;
+        QList<QList<int>> transaktionen;   // the ranks each transaction takes, in turn
+        bool gekreuzt;
+    };
+    const Case cases[] = {
+        {"rising", {{10, 20, 30, 90}}, false},
+        {"equal", {{20, 20, 30, 30}}, false},
+        {"lower after higher", {{10, 30, 20}}, true},
+        {"staff row not last", {{90, 50}}, true},
+        {"each transaction anew", {{30}, {10, 20}}, false},
+    };
+    QStringList gemeldet;
+    setSperrfolgeMelder([&](const QString& t) { gemeldet << t; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gemeldet.clear();
+        bool refused = false;
+        for (const QList<int>& ranks : c.transaktionen) {
+            Transaction tx(conn());
+            try {
+                for (int r : ranks) sperrRang(conn(), r, r == 20 ? "Spielplatz" : "Auftrag");
+                tx.commit();
+            } catch (const DbError& e) {
+                refused = true;
+                EXPECT_TRUE(e.message().startsWith("Sperrfolge gekreuzt")) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(refused, c.gekreuzt);
+        EXPECT_EQ(gemeldet.size(), c.gekreuzt ? 1 : 0);
+    }
+    // outside a transaction nothing is held
+    sperrRang(conn(), 90, "Personal");
+    sperrRang(conn(), 10, "Auftrag");
+    EXPECT_TRUE(gemeldet.isEmpty());
+    // an inner level belongs to the outer transaction: its locks stay until the outer one ends
+    {
+        Transaction outer(conn());
+        sperrRang(conn(), 20, "Spielplatz");
+        Transaction inner(conn());
+        EXPECT_THROW(sperrRang(conn(), 10, "Auftrag"), DbError);
+    }
+    EXPECT_EQ(gemeldet, QStringList{"Sperrfolge gekreuzt: Auftrag nach Spielplatz gesperrt"});
+    // a level rolled back to its savepoint gave its locks back
+    {
+        Transaction outer(conn());
+        sperrRang(conn(), 10, "Auftrag");
+        {
+            Transaction inner(conn());
+            sperrRang(conn(), 30, "Objekt");
+        }
+        EXPECT_NO_THROW(sperrRang(conn(), 20, "Spielplatz"));
+    }
+    EXPECT_EQ(gemeldet.size(), 1);
+    setSperrfolgeMelder([](const QString& t) { ADD_FAILURE() << t.toStdString(); });
 }
 
 TEST_F(ConnectionTest, ColumnsAreFoundWithoutRegardToCase) {

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "core/a_VAKO_Kartei.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
@@ -464,6 +465,37 @@ INSTANTIATE_TEST_SUITE_P(
                              << "the undo once";
                      }}),
     [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
+
+// The record-card entry refused inside an object's removal: its message waits until the removal's
+// transaction has ended, so another workstation saving on the same playground while the message is shown
+// is not held by the removal's locks.
+TEST_F(Lebenslauf, TheRemovalsMessageIsShownOnlyOnceItsLocksAreGone) {
+    platzMitObjekten();
+    if (conn().engine() == db::Engine::SQLite) {
+        conn().exec(testsupport::testaufbau("CREATE TRIGGER kk_weg BEFORE INSERT ON VAKO011 BEGIN SELECT RAISE(ABORT,'abgelehnt'); END"));
+    } else {
+        conn().exec(testsupport::testaufbau("CREATE FUNCTION kk_weg() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'abgelehnt'; END $$ LANGUAGE plpgsql"));
+        conn().exec("CREATE TRIGGER kk_weg BEFORE INSERT ON VAKO011 FOR EACH ROW EXECUTE FUNCTION kk_weg()");
+    }
+    testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [](core::TDataModule01& ws) {
+        arbeitsplatz(ws);
+        return neuesObjekt(ws);
+    });
+    QStringList gezeigt;
+    platform::MessageService::setResponder([&](const platform::Message& m) {
+        gezeigt << m.text;
+        b.starte(testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+        return platform::MsgAnswer::Ok;
+    });
+    const core::WriteResult r = loescheObjekt(dm(), loeschPlan(dm(), 2, false));
+    platform::MessageService::setResponder({});
+    EXPECT_TRUE(r.isFailed());
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_TRUE(gezeigt[0].startsWith(core::kKKEintragFehler("XXX"))) << gezeigt[0].toStdString();
+    const core::WriteResult zweite = b.ende();
+    EXPECT_TRUE(zweite.ok()) << zweite.message.toStdString();
+    EXPECT_EQ(anzahl("VAKO010"), 4) << "the removal undone, the other workstation's object saved";
+}
 
 // ---- permanent removal ---------------------------------------------------------------------------
 
