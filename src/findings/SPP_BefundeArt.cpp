@@ -193,7 +193,7 @@ SpeichernPruefung artSpeichernPruefung(const QString& artText, const ArtEingabe&
     return {};
 }
 
-core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, const db::Row& befund, const db::Row& objekt,
+core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, const core::Record& befund, const db::Row& objekt,
                             const std::optional<QStringList>& geaendert) {
     core::Record r;
     // in a change only what follows a field the user changed; another kind fills that kind's columns whole
@@ -313,7 +313,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
                                         c.dialect().forUpdate(),
                                     {core::mandantNr(dm), k.objekt});
         if (jetzt && objekt) {
-            core::Record o = artObjektWerte(jetzt->str(QStringLiteral("Befund_Art")), e, *jetzt, *objekt, geaendert);
+            core::Record o = artObjektWerte(jetzt->str(QStringLiteral("Befund_Art")), e, core::Record::fromRow(*jetzt), *objekt, geaendert);
             o.set(QStringLiteral("LfdNr"), k.objekt);
             if (o.size() > 1 && core::updateRecord(c, artTabelle010(dm), o, QStringLiteral("LfdNr")) == 0)
                 return core::WriteResult::failed(kObjektSchreibFehler);

@@ -96,7 +96,7 @@ extern const QString kArtZustandHinweis;
 // The object's columns a save of that kind writes, from the finding as stored now (`befund`) and the object
 // row as it stands. `geaendert` (a change) names the finding's fields the user changed: only the columns that
 // follow them are written (all of the kind when the kind changed); without it, every column of the kind.
-core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, const db::Row& befund, const db::Row& objekt,
+core::Record artObjektWerte(const QString& artText, const ArtEingabe& e, const core::Record& befund, const db::Row& objekt,
                             const std::optional<QStringList>& geaendert = std::nullopt);
 
 struct ArtErgebnis : core::WriteResult {
