@@ -169,7 +169,7 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
             Decimal s(0, 2);
             for (const db::Row& row : c.rows) s += Decimal::fromDb(row.value(QStringLiteral("Betrag")), 2);
             return festBetrag(-s);
-        }).align(Qt::AlignRight).bold();
+        }).align(Qt::AlignRight).singleLine().bold();
     }
     auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const report::Context& c) { return c.str(n); }; };
     auto& d = r.detail().height(4.5);
@@ -181,8 +181,8 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     d.text({44, 0, 66, 0}, feld("Vorgang")).grow();
     for (const bool st : {false, true}) {
         const report::Predicate wann = [st](const report::Context& c) { return (c.toInt(QStringLiteral("S")) == 1) == st; };
-        d.text({110, 0, 22, 4.5}, feld("Soll")).align(Qt::AlignRight).italic(st).visibleIf(wann);
-        d.text({132, 0, 22, 4.5}, feld("Haben")).align(Qt::AlignRight).italic(st).visibleIf(wann);
+        d.text({110, 0, 22, 4.5}, feld("Soll")).align(Qt::AlignRight).singleLine().italic(st).visibleIf(wann);
+        d.text({132, 0, 22, 4.5}, feld("Haben")).align(Qt::AlignRight).singleLine().italic(st).visibleIf(wann);
         d.text({180, 0, 10, 4.5}, feld("Erl")).bold(st).italic(st).visibleIf(wann);
     }
     d.text({156, 0, 24, 4.5}, feld("Nr"));
@@ -191,15 +191,15 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     auto& s = r.summary().height(kasse || kontroll ? 26 : 14);
     s.rule(0.5);
     s.text({60, 1, 50, 5}, QStringLiteral("SOLL / HABEN:")).bold();
-    s.text({110, 1, 22, 5}, festBetrag(-l.soll)).bold().align(Qt::AlignRight);
-    s.text({132, 1, 22, 5}, festBetrag(l.haben)).bold().align(Qt::AlignRight);
+    s.text({110, 1, 22, 5}, festBetrag(-l.soll)).bold().align(Qt::AlignRight).singleLine();
+    s.text({132, 1, 22, 5}, festBetrag(l.haben)).bold().align(Qt::AlignRight).singleLine();
     s.text({60, 7, 50, 5}, QStringLiteral("Perioden-Saldo:")).bold();
-    s.text({110, 7, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight);
+    s.text({110, 7, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight).singleLine();
     if (kasse || kontroll) {
         s.text({60, 13, 72, 5}, QStringLiteral("Anfangsbestand zum: ") + QDate(k.von.year(), 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
-        s.text({110, 13, 44, 5}, festBetrag(l.anfangsbestand)).align(Qt::AlignRight);
+        s.text({110, 13, 44, 5}, festBetrag(l.anfangsbestand)).align(Qt::AlignRight).singleLine();
         s.text({60, 19, 72, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
-        s.text({110, 19, 44, 5}, festBetrag(kasse ? l.bestand : l.periodenSaldo())).bold().align(Qt::AlignRight);
+        s.text({110, 19, 44, 5}, festBetrag(kasse ? l.bestand : l.periodenSaldo())).bold().align(Qt::AlignRight).singleLine();
     }
     return report::layout(r);
 }

@@ -80,10 +80,11 @@ report::Document ustSeite(const UStVoranmeldung& u, const ListenKopf& k) {
     const bool zahlen = u.anmeldebetrag() >= Decimal(0, 2);
     const QColor gruen(0, 128, 0);
     r.detail().height(5).text({0, 0, 80, 5}, [](const report::Context& c) { return c.str(QStringLiteral("L")); });
-    r.detail().text({80, 0, 40, 5}, [](const report::Context& c) { return c.str(QStringLiteral("W")); }).align(Qt::AlignRight);
+    r.detail().text({80, 0, 40, 5}, [](const report::Context& c) { return c.str(QStringLiteral("W")); }).align(Qt::AlignRight).singleLine();
     r.summary().height(10).text({0, 3, 80, 6}, QStringLiteral("Anmeldebetrag:")).bold().align(Qt::AlignLeft | Qt::AlignVCenter);
     r.summary()
         .text({80, 3, 40, 6}, festBetrag(u.anmeldebetrag()))
+        .singleLine()
         .bold()
         .align(Qt::AlignRight | Qt::AlignVCenter)
         .padding(1.5)
@@ -112,16 +113,16 @@ report::Document summenLayout(const QList<QVariantMap>& zeilen, const ListenKopf
     auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const report::Context& c) { return c.str(n); }; };
     auto& d = r.detail().height(4.5);
     d.text({0, 0, 20, 4.5}, feld("Konto"));
-    d.text({20, 0, 80, 4.5}, feld("Bez")).singleLine();
-    d.text({100, 0, 30, 4.5}, feld("Soll")).align(Qt::AlignRight);
-    d.text({130, 0, 30, 4.5}, feld("Haben")).align(Qt::AlignRight);
-    d.text({160, 0, 30, 4.5}, feld("Saldo")).align(Qt::AlignRight);
+    d.text({20, 0, 80, 4.5}, feld("Bez"));
+    d.text({100, 0, 30, 4.5}, feld("Soll")).align(Qt::AlignRight).singleLine();
+    d.text({130, 0, 30, 4.5}, feld("Haben")).align(Qt::AlignRight).singleLine();
+    d.text({160, 0, 30, 4.5}, feld("Saldo")).align(Qt::AlignRight).singleLine();
     auto& s = r.summary().height(erklaerung ? 40 : 14);
     s.rule(0.5);
-    s.text({100, 1, 30, 5}, festBetrag(soll)).bold().align(Qt::AlignRight);
-    s.text({130, 1, 30, 5}, festBetrag(haben)).bold().align(Qt::AlignRight);
+    s.text({100, 1, 30, 5}, festBetrag(soll)).bold().align(Qt::AlignRight).singleLine();
+    s.text({130, 1, 30, 5}, festBetrag(haben)).bold().align(Qt::AlignRight).singleLine();
     s.text({100, 7, 60, 5}, saldoLabel).bold().align(Qt::AlignRight);
-    s.text({160, 7, 30, 5}, festBetrag(saldo)).bold().align(Qt::AlignRight);
+    s.text({160, 7, 30, 5}, festBetrag(saldo)).bold().align(Qt::AlignRight).singleLine();
     if (nebenkosten) {
         // the running costs are shared 80 % to the practice and 20 % to the company
         const Decimal nk = *nebenkosten < Decimal(0, 2) ? -*nebenkosten : *nebenkosten;
@@ -129,16 +130,16 @@ report::Document summenLayout(const QList<QVariantMap>& zeilen, const ListenKopf
         const Decimal zwoelf = Decimal::fromInt(12);
         s.text({0, 14, 60, 5}, QStringLiteral("NEBENKOSTEN:")).bold();
         s.text({0, 20, 50, 5}, QStringLiteral("Nebenkosten gesamt:"));
-        s.text({50, 20, 30, 5}, QStringLiteral("    ") + festBetrag(nk)).align(Qt::AlignRight);
+        s.text({50, 20, 30, 5}, QStringLiteral("    ") + festBetrag(nk)).align(Qt::AlignRight).singleLine();
         s.text({0, 26, 50, 5}, QStringLiteral("Aufteilung:"));
         s.text({85, 20, 30, 5}, QStringLiteral("jährlich:")).align(Qt::AlignRight);
         s.text({145, 20, 30, 5}, QStringLiteral("monatlich:")).align(Qt::AlignRight);
         s.text({0, 31, 50, 5}, QStringLiteral("    Praxis (80%): "));
-        s.text({85, 31, 30, 5}, festBetrag(praxis)).align(Qt::AlignRight);
-        s.text({145, 31, 30, 5}, festBetrag(praxis.divided(zwoelf, 2))).align(Qt::AlignRight);
+        s.text({85, 31, 30, 5}, festBetrag(praxis)).align(Qt::AlignRight).singleLine();
+        s.text({145, 31, 30, 5}, festBetrag(praxis.divided(zwoelf, 2))).align(Qt::AlignRight).singleLine();
         s.text({0, 36, 50, 5}, QStringLiteral("      GmbH (20%): "));
-        s.text({85, 36, 30, 5}, festBetrag(gmbh)).align(Qt::AlignRight);
-        s.text({145, 36, 30, 5}, festBetrag(gmbh.divided(zwoelf, 2))).align(Qt::AlignRight);
+        s.text({85, 36, 30, 5}, festBetrag(gmbh)).align(Qt::AlignRight).singleLine();
+        s.text({145, 36, 30, 5}, festBetrag(gmbh.divided(zwoelf, 2))).align(Qt::AlignRight).singleLine();
     } else if (erklaerung) {
         s.text({0, 14, 60, 5}, QStringLiteral("Erklärung:")).bold();
         s.text({0, 20, 60, 20}, QStringLiteral("Bestandskonten\n    BA  Aktivkonto\n    BP  Passivkonto")).frame(0.2).padding(1);
@@ -220,13 +221,14 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
     f.text({0, 1, 120, 5}, [blatt, op](const report::Context& c) {
         return c.str(QStringLiteral("Konto")) + (op ? QStringLiteral("  ") : QStringLiteral("  Summen/Salden ")) + blatt(c)->bezeichnung;
     }).bold();
-    f.text({140, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->soll); }).bold().align(Qt::AlignRight);
-    f.text({165, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->haben); }).bold().align(Qt::AlignRight);
+    f.text({140, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->soll); }).bold().align(Qt::AlignRight).singleLine();
+    f.text({165, 1, 25, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->haben); }).bold().align(Qt::AlignRight).singleLine();
     f.text({62, 6, 40, 5}, QStringLiteral("Saldo:"));
-    f.text({102, 6, 38, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->saldo()); }).align(Qt::AlignRight);
+    f.text({102, 6, 38, 5}, [blatt](const report::Context& c) { return festBetrag(blatt(c)->saldo()); }).align(Qt::AlignRight).singleLine();
     f.text({140, 6, 25, 5}, op ? QStringLiteral("offen:") : QStringLiteral("Anfangsbestand:")).align(Qt::AlignRight);
     f.text({165, 6, 25, 5}, [blatt, op](const report::Context& c) { return festBetrag(op ? blatt(c)->offen : blatt(c)->anfangsbestand); })
-        .align(Qt::AlignRight);
+        .align(Qt::AlignRight)
+        .singleLine();
     auto& d = r.detail().height(4.5);
     // a transaction that goes on after the listed year prints in italics
     const report::Predicate weiter = [](const report::Context& c) { return c.toInt(QStringLiteral("Weiter")) == 1; };
@@ -234,11 +236,11 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
     for (const bool kursiv : {false, true}) {
         const report::Predicate& wann = kursiv ? weiter : normal;
         d.text({0, 0, 17, 4.5}, feld("BDat")).italic(kursiv).visibleIf(wann);
-        d.text({17, 0, 20, 4.5}, feld("BelegNr")).singleLine().italic(kursiv).visibleIf(wann);
+        d.text({17, 0, 20, 4.5}, feld("BelegNr")).italic(kursiv).visibleIf(wann);
         d.text({62, 0, 62, 0}, feld("Vorgang")).grow().italic(kursiv).visibleIf(wann);
         d.text({124, 0, 16, 4.5}, feld("Ref")).italic(kursiv).visibleIf(wann);
-        d.text({140, 0, 25, 4.5}, feld("Soll")).align(Qt::AlignRight).italic(kursiv).visibleIf(wann);
-        d.text({165, 0, 25, 4.5}, feld("Haben")).align(Qt::AlignRight).italic(kursiv).visibleIf(wann);
+        d.text({140, 0, 25, 4.5}, feld("Soll")).align(Qt::AlignRight).singleLine().italic(kursiv).visibleIf(wann);
+        d.text({165, 0, 25, 4.5}, feld("Haben")).align(Qt::AlignRight).singleLine().italic(kursiv).visibleIf(wann);
     }
     d.text({37, 0, 12, 4.5}, feld("Konto"));
     d.text({49, 0, 13, 4.5}, feld("GKonto"));

@@ -792,7 +792,7 @@ void eigenbelegReport(report::Report& r, core::TDataModule01& dm, const db::Row&
     t.box({0, 100, 0, 28});
     auto betrag = [&t](qreal y, const QString& caption, const QString& wert) -> report::Element& {
         t.text({3, y, 40, 5}, caption);
-        return t.text({45, y, 40, 5}, wert).align(Qt::AlignRight | Qt::AlignTop);
+        return t.text({45, y, 40, 5}, wert).align(Qt::AlignRight | Qt::AlignTop).singleLine();
     };
     betrag(103, QStringLiteral("Netto-Betrag;"), b.netto.toGerman(2));
     betrag(109, QStringLiteral("MWSt:"), b.steuer.toGerman(2));

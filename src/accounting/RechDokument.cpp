@@ -353,13 +353,15 @@ core::WriteResult ladeDokument(core::TDataModule01& dm, QChar art, int lfdNr001,
             }
             const auto [kurz, lang] = artikel.value(p.artNr);
             QStringList block;
-            if (kurz != lang) {
-                if (kurz.size() > 40) block << kurz;
-                else p.kurzText = kurz;
-            }
+            // a text longer than the short column prints in the block below it
+            const auto kurzOderBlock = [&](const QString& t) {
+                if (t.size() > 40) block << t;
+                else p.kurzText = t;
+            };
+            if (kurz != lang) kurzOderBlock(kurz);
             if (!lang.isEmpty()) block << lang;
             // a position without an article prints its own text
-            if (kurz.isEmpty() && lang.isEmpty()) p.kurzText = r.str(QStringLiteral("ArtText")).trimmed();
+            if (kurz.isEmpty() && lang.isEmpty()) kurzOderBlock(r.str(QStringLiteral("ArtText")).trimmed());
             p.texte = posTexte.value(p.lfdNr);
             block << p.texte;
             p.beschreibung = block.join(QLatin1Char('\n'));

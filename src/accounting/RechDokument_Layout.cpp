@@ -97,14 +97,15 @@ report::Document layoutDokument(const RechDokument& d) {
     report::Band& det = r.detail();
     det.height(6).keepTogether(true);
     const auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const Context& c) { return c.str(n); }; };
+    // number and short text wrap and take the description below them down
     if (ang) {
         det.text({0, 1, 30, 4.5}, feld("ArtNr")).singleLine();
-        det.text({27, 1, 83, 4.5}, feld("Kurz")).singleLine();
+        det.text({27, 1, 83, 4.5}, feld("Kurz")).grow();
     } else {
         det.text({0, 1, 20, 4.5}, [](const Context& c) { return c.value(QStringLiteral("LDat")).toDate().toString(QStringLiteral("dd.MM.yyyy")); })
             .singleLine();
-        det.text({22, 1, 25, 4.5}, feld("ArtNr")).singleLine();
-        det.text({48, 1, 62, 4.5}, feld("Kurz")).singleLine();
+        det.text({22, 1, 25, 4.5}, feld("ArtNr")).grow();
+        det.text({48, 1, 62, 4.5}, feld("Kurz")).grow();
     }
     det.text({22, 5.5, 88, 0}, feld("Beschreibung")).size(8).grow().visibleIf([](const Context& c) {
         return !c.str(QStringLiteral("Beschreibung")).isEmpty();

@@ -81,7 +81,7 @@ const MenuEntry kLqMenu[] = {
     {E::Command, "XML-Schnittstelle erstellen"},
     {E::End},
     {E::Dead, "DB-Überprüfung"},
-    {E::Menu, "Daten-Imort"},
+    {E::Menu, "Daten-Imort", nullptr, E::Disabled},
     {E::Command, "Pdox-Migration"},
     {E::End},
     {E::End},

@@ -2,6 +2,8 @@
 #include "accounting/KontenVw.h"
 #include "RechDaten.h"
 #include "core/Eingabe.h"
+#include "core/Feldlaenge.h"
+#include "report/Output.h"
 #include "core/a_univ_rout.h"
 #include "platform/DateiImOrdner.h"
 #include "support/TestDb.h"
@@ -712,22 +714,29 @@ TEST_F(Rechnungslauf_, PositionsPrintTheirArticlesTexts) {
     artikel(3, "JHU-2", "Sichtkontrolle", "Sichtkontrolle");
     artikel(4, "JHU-3", QString(45, QLatin1Char('K')), "");
     testrech::kunde(dm(), 1, "Ahrensburg");
-    for (int p = 1; p <= 4; ++p) testrech::position(dm(), p, 1, "10.00", "19", "1", " ", 0, "Eigener Text " + QString::number(p));
+    // the longest own text a position holds takes the long short text's way too
+    const QString eigenerLangerText(core::feldBreite("VAKO060", "ArtText"), QLatin1Char('W'));
+    for (int p = 1; p <= 5; ++p)
+        testrech::position(dm(), p, 1, "10.00", "19", "1", " ", 0, p == 5 ? eigenerLangerText : "Eigener Text " + QString::number(p));
 
     RechDokument d;
     ASSERT_TRUE(ladeDokument(dm(), QLatin1Char('E'), 1, QDate::currentDate(), druckPositionen(conn(), 1, false), d).ok());
-    ASSERT_EQ(d.positionen.size(), 4);
+    ASSERT_EQ(d.positionen.size(), 5);
     const struct {
-        const char *kurz, *beschreibung;
+        QString kurz, beschreibung;
     } soll[] = {{"Hauptuntersuchung", "Jahreshauptuntersuchung nach DIN EN 1176"},
                 {"", "Sichtkontrolle"},
                 {"", "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK"},
-                {"Eigener Text 4", ""}};
-    for (int i = 0; i < 4; ++i) {
+                {"Eigener Text 4", ""},
+                {"", eigenerLangerText}};
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(d.positionen[i].kurzText, QString::fromUtf8(soll[i].kurz));
-        EXPECT_EQ(d.positionen[i].beschreibung, QString::fromUtf8(soll[i].beschreibung));
+        EXPECT_EQ(d.positionen[i].kurzText, soll[i].kurz);
+        EXPECT_EQ(d.positionen[i].beschreibung, soll[i].beschreibung);
     }
+    const QString pdf = ordner_.filePath("positionen.pdf");
+    ASSERT_TRUE(report::writePdf(layoutDokument(d), pdf));
+    EXPECT_TRUE(testrech::pdfText(pdf).remove(QRegularExpression("\\s")).contains(eigenerLangerText)) << testrech::pdfText(pdf).toStdString();
 }
 
 // The archive's folder is made when missing; where it cannot be made nothing is booked. A file of a

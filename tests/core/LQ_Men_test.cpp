@@ -1,5 +1,6 @@
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
+#include "core/Funktions_Zugriff.h"
 #include "core/KundIdentErg.h"
 #include "core/LQ_Men.h"
 #include "core/LQ_Men_form.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace core;
 
@@ -359,5 +362,70 @@ TEST_F(LqMenu, WindowShowsTheLookOfItsDatabase) {
         EXPECT_NE(w.findChild<QWidget*>(verein ? "ImgQVXTitel_Verein" : "ImgQVXTitel_LQ"), nullptr) << name;
         EXPECT_TRUE(w.action("&Objekte-Stamm")->isVisible() == false) << "level 8";
         EXPECT_EQ(w.findChild<QLabel*>("PKonf")->text(), QStringLiteral("Server:  ") + name + " ");
+    }
+}
+
+// What a new user of each level gets with the rights his save writes, taken from the command table: every
+// command that opens a window, run as him. Below level 8 the accounting functions and the other restricted
+// ones stay shut (the menu "Buchhaltung" opens, "Mahnwesen" alone of it works); level 8 misses what the
+// service level alone opens.
+TEST_F(LqMenu, WhatANewUserOfEachLevelOpensWithTheDefaultRights) {
+    const QStringList abAcht = {"&Kontenrahmen Verwalten", "Rechnungen erstellen", "&Benutzer-Verwaltung", "&Buchungen",
+                                "&Rechnungen ausbuchen", "Buchungs-Kontroll-Listen", "Firmen-&Stammdaten", "&Buchhaltungs-Parameter"};
+    const QStringList nurDienst = {"&Objekte-Stamm", "A&ufgaben-Verwaltung", "SQL-Datenbank erstellen", "XML-Schnittstelle erstellen",
+                                   "Stammdaten aus CSV", "Datenbank erstellen", "TEST"};
+    // the service level first: the first administrator's rights close the service log-in
+    for (const int stufe : {99, 0, 1, 2, 8}) {
+        if (stufe == 99) {
+            dm().GlServiceLogin = true;
+            dm().GlZugriff = 99;
+        } else {
+            anmelden(20 + stufe, stufe);
+            dm().GlServiceLogin = true;   // the rows as the administrator's save writes them, not capped by the caller
+            ASSERT_TRUE(Funktionsliste(dm(), zugriffsBenutzer(dm(), 20 + stufe)));
+            dm().GlServiceLogin = false;
+        }
+        for (const MenuCommand& c : lqCommands(dm(), QDate(2026, 12, 12))) {
+            if (c.call.className.isEmpty()) continue;
+            const QString& id = c.id;
+            const int ab = nurDienst.contains(id) ? 99 : abAcht.contains(id) ? 8 : 0;
+            opened_.clear();
+            msgs_.clear();
+            dm().GlLfdNr001 = 0;
+            runCommand(lqCommands(dm(), QDate(2026, 12, 12)), id);
+            const bool offen = !opened_.isEmpty() && opened_.last().className == c.call.className;
+            EXPECT_EQ(offen, stufe >= ab) << "level " << stufe << ": " << id.toStdString() << " " << msgs_.texts().join(" | ").toStdString();
+        }
+    }
+}
+
+namespace {
+// Whether a user can choose the entry: it and every menu above it shown and enabled.
+bool waehlbar(QAction* a) {
+    while (a) {
+        if (!a->isEnabled() || !a->isVisible()) return false;
+        QMenu* ueber = nullptr;
+        for (QObject* o : a->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) ueber = m;
+        a = ueber ? ueber->menuAction() : nullptr;
+    }
+    return true;
+}
+} // namespace
+
+// "Daten-Imort" is disabled in the business window as in the playground one, so "Pdox-Migration" (no function)
+// is chosen at no level.
+TEST_F(LqMenu, NoLevelReachesTheDisabledImportMenu) {
+    dm().paths.sIniFileName = dir_.path() + "/vako.ini";
+    // (level 0 is no log-in: the window closes at once)
+    for (const int stufe : {1, 2, 8, 99}) {
+        dm().GlZugriff = stufe;
+        dm().GlServiceLogin = stufe == 99;
+        TFrm_LQ_Men001 lq(dm());
+        lq.FormActivate();
+        ASSERT_NE(lq.action("Pdox-Migration"), nullptr);
+        EXPECT_FALSE(waehlbar(lq.action("Pdox-Migration"))) << "business edition, level " << stufe;
+        ASSERT_NE(lq.action("Mahnwesen"), nullptr);
+        EXPECT_TRUE(waehlbar(lq.action("Mahnwesen"))) << "business edition, level " << stufe;
     }
 }
