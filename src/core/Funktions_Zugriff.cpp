@@ -209,8 +209,10 @@ bool Funktionsliste(TDataModule01& dm, const ZugriffsBenutzer& user) {
     bool ok = true;
     try {
         db::Transaction tx(c);
-        // judged as every door judges (the user's row locked first: a second workstation filling the same list
-        // waits and then finds these rows); refused, opening writes nothing
+        // the user's row first, whoever opens it: a second workstation filling the same list waits and then
+        // finds these rows
+        benutzerJetzt(dm, user.lfdNr, true);
+        // judged as every door judges; refused, opening writes nothing
         Vorhaben v;
         v.tuer = Tuer::RechteOeffnen;
         v.ziel = user.lfdNr;

@@ -316,8 +316,9 @@ bool dienstAnmeldungSchliessen(TDataModule01& dm) {
 
 bool dienstBootstrapOffenJetzt(const TDataModule01& dm) {
     try {
-        db::Connection& c = dm.db();
-        return !geschlossenVermerkt(c) && !adminMitRechten(c);
+        // the closing as recorded: it commits with the first administrator's rights, so the save that makes
+        // him finishes with the session that began it
+        return !geschlossenVermerkt(dm.db());
     } catch (const db::DbError&) {
         return false;
     }

@@ -95,8 +95,8 @@ QString dienstAnmeldungGeschlossen(const TDataModule01& dm);
 void dienstSitzungMerken(const TDataModule01& dm, bool bootstrap);
 bool dienstSitzungBootstrap(const TDataModule01& dm);
 
-// Whether a service session opened with the built-in password still counts: no administrator with rights
-// saved and no closing recorded, as stored now (read only; an unreadable state counts as closed).
+// Whether a service session opened with the built-in password still counts: no closing recorded, as stored
+// now (read only; an unreadable state counts as closed).
 bool dienstBootstrapOffenJetzt(const TDataModule01& dm);
 
 // A log-in name reaches one user only: the saved user `lfdNr005`'s name as stored, matched as the log-in

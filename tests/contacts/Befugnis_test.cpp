@@ -58,6 +58,12 @@ public:
     }
     QString users() { return db::Resolver(conn()).inDatabase(web_.benutzer, "Users"); }
     core::TDataModule01& modul() { return dm_; }
+    // the closing of the service log-in, as the first administrator's save records it
+    void schliessen() {
+        db::Transaction tx(conn());
+        core::dienstAnmeldungSchliessen(dm_);
+        tx.commit();
+    }
     db::Connection& verbindung() { return conn(); }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
@@ -264,9 +270,9 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
         // the service log-in with the built-in password, once an administrator with rights is saved
         {"a new administrator by the service session closed since", [](Befugnis& t) { return t.anlegen(8); },
          [](Befugnis& t) { return t.verbindung().scalar("SELECT COUNT(*) FROM VAKO005 WHERE SuchName=?", {"Neu"}).toInt() > 0; },
-         DienstOffen, 99, Dienst},
+         DienstOffen, 99, Dienst, [](Befugnis& t) { t.schliessen(); }},
         {"TEST by the service session closed since", [](Befugnis& t) { return t.befehl(true, "TEST"); },
-         [](Befugnis& t) { return !t.opened_.isEmpty(); }, DienstOffen, 99, Dienst},
+         [](Befugnis& t) { return !t.opened_.isEmpty(); }, DienstOffen, 99, Dienst, [](Befugnis& t) { t.schliessen(); }},
         // a new user's rights and clients
         {"a new user gets Daten-Import by his level's defaults", [](Befugnis& t) { return t.anlegen(); },
          [](Befugnis& t) { return t.rechtVon(t.neuNr_, "Daten-Import").lesen == 1; }, Leiter, 2, Leiter2},
