@@ -90,6 +90,31 @@ TEST(Rtf, FormattedNoteSurvivesSaveAndReload) {
     EXPECT_EQ(report::writeRtf(back), rtf) << "writing again gives the same bytes";
 }
 
+// A note of gigabytes (sparse: nothing is written) was planted: refused naming the file and the bound,
+// never read until the memory runs out; one at the bound opens.
+TEST(Rtf, ANoteBeyondItsBoundIsRefusedNamingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.rtf"));
+    for (const qint64 groesse : {qint64(3) << 30, report::kGroessteNotiz + 1, report::kGroessteNotiz}) {
+        SCOPED_TRACE(groesse);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Notiz ");
+        ASSERT_TRUE(f.resize(groesse));
+        f.close();
+        QTextDocument doc;
+        QString fehler;
+        const bool gelesen = report::loadRtfFile(doc, path, &fehler);
+        if (groesse > report::kGroessteNotiz) {
+            EXPECT_FALSE(gelesen);
+            EXPECT_TRUE(fehler.contains(path) && fehler.contains(QStringLiteral("zu groß"))) << fehler.toStdString();
+        } else {
+            // read whole; a NUL makes it no text, so it is refused as text, not for its size
+            EXPECT_FALSE(fehler.contains(QStringLiteral("zu groß"))) << fehler.toStdString();
+        }
+    }
+}
+
 TEST(Rtf, FileOfAnotherWriterOpensWithItsText) {
     QFile file(QStringLiteral(QUORVIK_FIXTURES "/fremde_notiz.rtf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
