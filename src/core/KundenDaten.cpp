@@ -1,5 +1,4 @@
 #include "core/KundenDaten.h"
-#include "core/Verweise.h"
 
 #include "core/DataModule.h"
 #include "core/Vako_Tables.h"
@@ -19,7 +18,6 @@ QString kundenDatenbank(const TDataModule01& dm) {
 QString kundenTabelle(TDataModule01& dm, const QString& base) {
     db::Resolver r(dm.db());
     const QString eigene = kundenDatenbank(dm);
-    merkeKundenDatenbank(dm.db(), eigene);
     if (eigene.isEmpty() || !isPerCustomerTable(base)) return r.table(base);
     return r.inDatabase(eigene, base);
 }
