@@ -182,10 +182,10 @@ core::WriteResult speichereArtikel(core::TDataModule01& dm, core::Record a, int 
     const core::WriteResult p = pruefeArtikel(dm, a);
     if (!p.ok()) return p;
     const bool neu = a.toInt(QStringLiteral("LfdNr")) <= 0;
-    // keys in their one form; one the user left so (or typed in another case) stays as read
+    // keys typed are stored in their one form; one the user left so stays as read
     for (const QString& f : {QStringLiteral("ArtNr"), QStringLiteral("ArtGruppe")})
-        a.set(f, core::schluesselWieGelesen(gelesen, f, a.str(f), core::ohneRandGross));
-    a.set(QStringLiteral("USTKz"), core::schluesselWieGelesen(gelesen, QStringLiteral("USTKz"), a.str(QStringLiteral("USTKz")), core::ohneRand));
+        a.set(f, core::getipptInForm(gelesen, f, a.str(f), core::ohneRandGross));
+    a.set(QStringLiteral("USTKz"), core::getipptInForm(gelesen, QStringLiteral("USTKz"), a.str(QStringLiteral("USTKz")), core::ohneRand));
     // the tree's title follows the short text the user typed; while the text goes back as read, the title
     // stays as stored (another writer keeps number and text there)
     a.set(QStringLiteral("TreeTitle"), core::wieGezeigt(gelesen, QStringLiteral("TreeTitle"), gelesen.werte.str(QStringLiteral("Text")),

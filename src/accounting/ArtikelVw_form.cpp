@@ -127,7 +127,7 @@ void TFrm_ArtikelVw::baue() {
     auto* seite = new QWidget;
     seite->setObjectName(QStringLiteral("TSArtikel"));
     auto* g = new QGridLayout(seite);
-    EdArtNr = core::edit(QStringLiteral("EdArtNr"), 20);
+    EdArtNr = bindung_.zeile(core::edit(QStringLiteral("EdArtNr"), 20), QStringLiteral("ArtNr"), QStringLiteral("Artikel-Nr"));
     EdText = bindung_.zeile(core::edit(QStringLiteral("EdText"), 0), QStringLiteral("Text"), QStringLiteral("Text"));
     EdArtGruppe = bindung_.zeile(core::edit(QStringLiteral("EdArtGruppe"), 0), QStringLiteral("ArtGruppe"), QStringLiteral("Gruppe"));
     EdUSTKz = bindung_.zeile(core::edit(QStringLiteral("EdUSTKz"), 0), QStringLiteral("USTKz"), QStringLiteral("MwSt-Kz"));

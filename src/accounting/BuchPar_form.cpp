@@ -1,5 +1,7 @@
 #include "accounting/BuchPar_form.h"
 
+#include "core/FeldBindung_form.h"
+#include "core/FeldWert.h"
 #include "core/DataModule.h"
 #include "core/Einstellungen.h"
 #include "core/Drucker_print.h"
@@ -348,7 +350,7 @@ QString TFrmBuchPar::gruppeDerSeite(int seite) const {
 QString TFrmBuchPar::wertVon(const QString& name) const {
     QWidget* w = felder_.value(name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return core::memoText(t);
     return {};
 }
 
@@ -493,10 +495,10 @@ void TFrmBuchPar::speichern() {
     QList<std::pair<QString, QString>> werte;
     for (const QString& n : namenDerSeite(seite)) {
         QString w = wertVon(n);
-        // account numbers and the preview switch in their one form; one left so stays as read
-        if (seite == Konten) w = core::schluesselWieGelesen(gelesen_, n, w, core::ohneRandGross).toString();
+        // account numbers and the preview switch typed are stored in their one form; one left so stays as read
+        if (seite == Konten) w = core::getipptInForm(gelesen_, n, w, core::ohneRandGross).toString();
         if (seite == Rechnung && n == QStringLiteral("ReVorschau"))
-            w = core::schluesselWieGelesen(gelesen_, n, w, [](const QString& s) { return s.trimmed().toLower(); }).toString();
+            w = core::getipptInForm(gelesen_, n, w, [](const QString& s) { return s.trimmed().toLower(); }).toString();
         werte.append({n, w});
     }
     const core::WriteResult r = par_.speichern(gruppeDerSeite(seite), werte);

@@ -1,4 +1,5 @@
 #include "accounting/Buchen_form.h"
+#include "core/FeldWert.h"
 #include "accounting/Buchen_form_teile.h"
 
 #include "core/DataModule.h"
@@ -537,9 +538,9 @@ void TFrm_VAKO_Buchen::aenderungBuchen() {
         auto roh = [&](int c) { return GridAendern->item(i, c) ? GridAendern->item(i, c)->text() : QString(); };
         auto text = [&](int c) { return roh(c).trimmed(); };
         a.bDat = QDate::fromString(text(1), QStringLiteral("dd.MM.yyyy"));
-        // the voucher number in its one form, left so as read; the text as typed
-        a.belegNr = core::schluesselWieGelesen({core::Record{{QStringLiteral("BelegNr"), a.belegNr}}, {}}, QStringLiteral("BelegNr"), roh(2),
-                                               core::ohneRandGross)
+        // the voucher number typed is stored in its one form, left so as read; the text as typed
+        a.belegNr = core::getipptInForm({core::Record{{QStringLiteral("BelegNr"), a.belegNr}}, {}}, QStringLiteral("BelegNr"), roh(2),
+                                        core::ohneRandGross)
                         .toString();
         const auto b = betragAus(text(3));
         if (!b) {

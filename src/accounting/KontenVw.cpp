@@ -216,14 +216,14 @@ WriteResult KontenVw::speichern(const KontoEingabe& e) {
         };
         const bool autoGelesen = text(e.gelesen.werte.value(QStringLiteral("AutoKz"))) == QLatin1String("1");
         const int art = e.ktoArt >= 1 && e.ktoArt <= 4 ? e.ktoArt : 0;
-        // the numbers in their one form; one left so (or typed in another case) stays as read
-        rec.set(QStringLiteral("Konto"), core::schluesselWieGelesen(e.gelesen, QStringLiteral("Konto"), e.konto, core::ohneRandGross));
+        // the numbers typed are stored in their one form; one left so stays as read
+        rec.set(QStringLiteral("Konto"), core::getipptInForm(e.gelesen, QStringLiteral("Konto"), e.konto, core::ohneRandGross));
         rec.set(QStringLiteral("Verwendung"), core::hakenWieGelesen(e.gelesen, QStringLiteral("Verwendung"), e.verwendbar));
         rec.set(QStringLiteral("SammelKZ"), wieGezeigt("SammelKZ", e.sammel ? QStringLiteral("S") : QString(),
                                                        [&](const QVariant& v) { return (text(v) == QLatin1String("S")) == e.sammel; }));
         rec.set(QStringLiteral("AutoKz"), wieGezeigt("AutoKz", e.automatik ? QStringLiteral("1") : QStringLiteral("0"),
                                                      [&](const QVariant&) { return autoGelesen == e.automatik; }));
-        rec.set(QStringLiteral("AutoKonto"), e.automatik ? core::schluesselWieGelesen(e.gelesen, QStringLiteral("AutoKonto"), e.autoKonto, core::ohneRandGross)
+        rec.set(QStringLiteral("AutoKonto"), e.automatik ? core::getipptInForm(e.gelesen, QStringLiteral("AutoKonto"), e.autoKonto, core::ohneRandGross)
                                                          : wieGezeigt("AutoKonto", QString(), [&](const QVariant&) { return !autoGelesen; }));
         rec.set(QStringLiteral("NK"), wieGezeigt("NK", e.nkW ? QStringLiteral("1") : (e.nkK ? QStringLiteral("2") : QString()), [&](const QVariant& v) {
                     return (text(v) == QLatin1String("1")) == e.nkW && (text(v) == QLatin1String("2")) == e.nkK;

@@ -1,5 +1,6 @@
 #include "accounting/KontenVw_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/Baum.h"
 #include "core/DataModule.h"
 #include "core/WindowRegistry.h"
@@ -380,7 +381,7 @@ KontoEingabe TFrm_KontenVw::eingabe() const {
     }
     e.konto = EdKonto->text();
     e.bezeichnung = EdKontoBez->text();
-    e.bemerkung = MBemerkung->toPlainText();
+    e.bemerkung = core::memoText(MBemerkung);
     e.autoKonto = EdAutoKonto->text();
     e.ktoArt = CbKtoArt->currentIndex();
     e.verwendbar = CbVerwendbar->isChecked();

@@ -20,6 +20,7 @@
 #include "report/Rtf.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTime>
 
@@ -373,15 +374,22 @@ void wieGezeigt(core::Record& rec, const KKEingabe& e) {
     if (!e.ticketNeu) zahlen << QStringLiteral("Ticket_1");
     for (const QString& f : zahlen) {
         const QVariant neu = rec.value(f);
-        rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant& alt) { return alt.toInt() == neu.toInt(); }));
+        // a ticket below 1 shows as none
+        const bool ticket = f == QLatin1String("Ticket_1");
+        rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant& alt) { return (ticket ? std::max(alt.toInt(), 0) : alt.toInt()) == neu.toInt(); }));
     }
     const bool tagGleich = g.werte.date(QStringLiteral("DokDat")) == e.dokDat;
+    bool zeitenGelassen = true;
     for (const auto& [f, getippt] : {std::pair{QStringLiteral("ZeitVon"), e.zeitVon}, std::pair{QStringLiteral("ZeitBis"), e.zeitBis}})
         rec.set(f, core::wieGelesen(g, f, rec.value(f), [&](const QVariant& alt) {
                     const QString gezeigt = alt.isNull() ? QString() : zeitpunkt(alt).time().toString(QStringLiteral("hh:mm"));
-                    return tagGleich && gezeigt == getippt.trimmed();
+                    const bool gelassen = tagGleich && gezeigt == getippt.trimmed();
+                    zeitenGelassen = zeitenGelassen && gelassen;
+                    return gelassen;
                 }));
-    rec.set(QStringLiteral("ZeitAngabe"), core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1));
+    // the flag follows the times: while both are left as read, it stays as stored (NULL or 2 included)
+    const QVariant zeitAngabe = core::hakenWieGelesen(g, QStringLiteral("ZeitAngabe"), rec.value(QStringLiteral("ZeitAngabe")).toInt() == 1);
+    rec.set(QStringLiteral("ZeitAngabe"), core::wieGelesen(g, QStringLiteral("ZeitAngabe"), zeitAngabe, [&](const QVariant&) { return zeitenGelassen; }));
     // the title follows the order field: while that shows what it showed at read, the title stays as stored
     rec.set(QStringLiteral("TreeTitle"), core::wieGezeigt(g, QStringLiteral("TreeTitle"), g.werte.str(QStringLiteral("AtrNr")), e.atrNr,
                                                           [&] { return rec.value(QStringLiteral("TreeTitle")); }));

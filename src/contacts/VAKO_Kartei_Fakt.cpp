@@ -49,6 +49,9 @@ int zuGrossStellen(const char* spalte) { return core::zahlStellen(QStringLiteral
 
 FaktErgebnis fehler(const QString& meldung) { return FaktErgebnis::failed(meldung); }
 
+// A field left as it showed at read: not judged, it goes back as read.
+bool gelassen(const FaktEingabe& e, const char* spalte) { return e.wieGelesen.contains(QLatin1String(spalte), Qt::CaseInsensitive); }
+
 // The first required field that is missing, with its sentence.
 std::optional<FaktErgebnis> pflichtfeldFehlt(const FaktEingabe& e) {
     const std::pair<bool, std::pair<const char*, const char*>> pflicht[] = {
@@ -61,7 +64,7 @@ std::optional<FaktErgebnis> pflichtfeldFehlt(const FaktEingabe& e) {
          {"Steuer", "Die Angabe des korrekten Mehrwertsteuersatzes ist zwingend erforderlich!"}},
     };
     for (const auto& [da, was] : pflicht)
-        if (!da) return abgelehnt(kEingabeFehler + QString::fromUtf8(was.second), was.first);
+        if (!da && !gelassen(e, was.first)) return abgelehnt(kEingabeFehler + QString::fromUtf8(was.second), was.first);
     return std::nullopt;
 }
 
@@ -72,6 +75,7 @@ std::optional<FaktErgebnis> zahlFalsch(const FaktEingabe& e) {
         {&e.faktor, {"Faktor", "Faktor"}}, {&e.mwst, {"Steuer", "MWSt-Satz"}},
     };
     for (const auto& [text, was] : zahlen) {
+        if (gelassen(e, was.first)) continue;
         // read as typed, never rounded: more decimals than the column keeps are refused
         const core::BetragEingabe gelesen = core::betragEingabe(QString::fromUtf8(was.second), *text);
         const auto& zahl = gelesen.betrag;
@@ -211,15 +215,24 @@ QStringList zeilenVon(db::Connection& c, int lfdNr001, int lfdNr060) {
     return zeilen;
 }
 
-// What the input normalises (the article number upper-cased, numbers parsed, one status letter, "0" for
-// no order, NULL shown as 0 or blank): a field whose typed value comes out as the read one does goes as
-// read, so a field the user left alone is no change of his and never written over another's.
+// The input's fields bound to their columns: one left alone goes back as read (FaktEingabe::wieGelesen),
+// one typed is stored as typed, in its column's one form.
+bool gebunden(const QString& spalte) {
+    for (const char* f : {"LDat", "ArtNr", "Anzahl", "Faktor", "Steuer", "AtrNr"})
+        if (spalte.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// What the input derives from its other fields (the amounts from price, gross tick and rate, one status
+// letter, NULL shown as 0 or blank): a value that comes out as the read one does goes as read, so a field
+// the user left alone is no change of his and never written over another's.
 core::Record wieGelesen(const FaktEingabe& e, core::Record rec) {
     const core::GelesenerSatz& g = e.gelesen.satz;
     const FaktEingabe alt = felderAus(g.werte);
     if (const auto b = betraege(alt.betrag, alt.brutto, alt.mwst)) {
         const core::Record gezeigt = positionsWerte(alt, *b);
         for (const QString& f : gezeigt.fields()) {
+            if (gebunden(f)) continue;
             const QVariant neu = rec.value(f);
             rec.set(f, core::wieGelesen(g, f, neu, [&](const QVariant&) { return gezeigt.value(f) == neu; }));
         }
@@ -418,7 +431,8 @@ std::optional<FaktErgebnis> geleseneAendern(core::TDataModule01& dm, const FaktE
 
 FaktErgebnis positionSpeichern(core::TDataModule01& dm, const FaktEingabe& e) {
     if (auto r = pflichtfeldFehlt(e)) return *r;
-    if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.lDat); !f.isEmpty()) return abgelehnt(kEingabeFehler + f, "LDat");
+    if (const QString f = core::datumFehler(QStringLiteral("Datum"), e.lDat); !f.isEmpty() && !gelassen(e, "LDat"))
+        return abgelehnt(kEingabeFehler + f, "LDat");
     if (auto r = zahlFalsch(e)) return *r;
     const auto b = betraege(e.betrag, e.brutto, e.mwst);
     if (!b) return abgelehnt(kEingabeFehler + QStringLiteral("Die Angabe des Betrages ist zwingend erforderlich!"), "Betrag");

@@ -1,5 +1,6 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 
 #include "core/DataModule.h"
@@ -318,7 +319,7 @@ FaktEingabe KarteiFaktPanel::eingabe() const {
     e.reNr = edReNr_->text();
     e.atrNr = edAtrNr_->text();
     e.zText = cbZText_->isChecked();
-    const QString text = mVarText_->toPlainText();
+    const QString text = core::memoText(mVarText_);
     if (!text.isEmpty()) e.textZeilen = text.split(QLatin1Char('\n'));
     if (current_) {
         e.gelesen = gelesen_;

@@ -134,19 +134,13 @@ QVariant betragWert(const Abrechnung& a, const QString& feld, const std::optiona
                             [](const QVariant& alt) { return Decimal::fromDb(alt, 2).isZero(); });
 }
 
-// A code without blanks at its ends; one left so stays as read.
-QVariant schluessel(const Abrechnung& a, const QString& feld, const QString& getippt) {
-    return core::schluesselWieGelesen(a.gelesen, feld, getippt, core::ohneRand);
-}
-
 // BruttoStd and VorOrtFaktor are shown, never written here.
 Record zeile(const Abrechnung& a) {
     return Record{{QStringLiteral("GueltVon"), wert(a.GueltVon)},
                   {QStringLiteral("GueltBis"), wert(a.GueltBis)},
                   {QStringLiteral("AbrRythmus"), wert(a.AbrRythmus)},
                   {QStringLiteral("AbrArt"), wert(a.AbrArt)},
-                  {QStringLiteral("AbrFahrtKosten"), core::schluesselWieGelesen(a.gelesen, QStringLiteral("AbrFahrtKosten"),
-                                                                                 a.AbrFahrtKosten, fahrtkostenSpalte)},
+                  {QStringLiteral("AbrFahrtKosten"), fahrtkostenSpalte(a.AbrFahrtKosten)},
                   {QStringLiteral("AbrKmKosten"), betragWert(a, QStringLiteral("AbrKmKosten"), a.AbrKmKosten)},
                   {QStringLiteral("AbrAnfPauschale"), betragWert(a, QStringLiteral("AbrAnfPauschale"), a.AbrAnfPauschale)},
                   {QStringLiteral("AbrAnfKm"), wert(a.AbrAnfKm)},
@@ -155,9 +149,10 @@ Record zeile(const Abrechnung& a) {
                   {QStringLiteral("ZKond"), a.ZKond},
                   {QStringLiteral("ABEErteilt"), wert(a.ABEErteilt)},
                   {QStringLiteral("MandReferenz"), core::ersteZeichen(a.MandReferenz, 35)},
-                  {QStringLiteral("IBAN"), schluessel(a, QStringLiteral("IBAN"), a.IBAN)},
-                  {QStringLiteral("BIC"), schluessel(a, QStringLiteral("BIC"), a.BIC)},
-                  {QStringLiteral("DBName"), schluessel(a, QStringLiteral("DBName"), a.DBName)}};
+                  // codes are stored without blanks at their ends
+                  {QStringLiteral("IBAN"), core::ohneRand(a.IBAN)},
+                  {QStringLiteral("BIC"), core::ohneRand(a.BIC)},
+                  {QStringLiteral("DBName"), core::ohneRand(a.DBName)}};
 }
 } // namespace
 

@@ -100,7 +100,7 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     g->addWidget(new QLabel(QStringLiteral("Abr-Art")), 2, 0);
     g->addLayout(pick(EdArt, BtnArt, lblArt, LiArt, "AbrArt", kAbrArtListe), 2, 1, 1, 3);
 
-    CBFahrtkosten = new QComboBox;
+    CBFahrtkosten = bindung_.auswahl(new QComboBox, QStringLiteral("AbrFahrtKosten"));
     CBFahrtkosten->setObjectName(QStringLiteral("AbrFahrtKosten"));
     CBFahrtkosten->addItems(kFahrtkosten);
     addFeld(g, 3, 0, QStringLiteral("Fahrtkosten"), CBFahrtkosten, 3);
@@ -120,7 +120,7 @@ TRechnungSeite::TRechnungSeite(core::TDataModule01& dm, QWidget* parent) : QWidg
     EdVorOrt->setReadOnly(true);
     addFeld(g, 7, 0, QStringLiteral("Einsatzzeit/Jahr Brutto"), EdBruttoStd);
     addFeld(g, 7, 2, QStringLiteral("Vor-Ort-Faktor [%]"), EdVorOrt);
-    CBZKond = new QComboBox;
+    CBZKond = bindung_.auswahl(new QComboBox, QStringLiteral("ZKond"));
     CBZKond->setObjectName(QStringLiteral("ZKond"));
     CBZKond->addItems(kZKondListe);
     addFeld(g, 8, 0, QStringLiteral("Zahlungskond."), CBZKond, 3);
@@ -237,7 +237,15 @@ void TRechnungSeite::zeige(const Abrechnung& a) {
     EdStdSatz->setText(betragText(a.StdSatz1));
     EdBruttoStd->setText(betragText(a.BruttoStd));
     EdVorOrt->setText(betragText(a.VorOrtFaktor));
-    CBZKond->setCurrentIndex(zKondSchluessel(QString::number(a.ZKond)) - 1);
+    // terms the list does not hold (none, or a key of another program) are shown as stored
+    while (CBZKond->count() > kZKondListe.size()) CBZKond->removeItem(CBZKond->count() - 1);
+    const QVariant zKond = a.gelesen.werte.value(QStringLiteral("ZKond"));
+    if (a.lfdNr > 0 && !kZKondListe.value(zKond.toInt() - 1).startsWith(zKond.toString().trimmed() + QLatin1Char(':'))) {
+        CBZKond->addItem(zKond.toString());
+        CBZKond->setCurrentIndex(CBZKond->count() - 1);
+    } else {
+        CBZKond->setCurrentIndex(zKondSchluessel(QString::number(a.ZKond)) - 1);
+    }
     EdABE->setText(datumText(a.ABEErteilt));
     EdMandRef->setText(a.MandReferenz);
     EdIBAN->setText(a.IBAN);
@@ -279,15 +287,24 @@ void TRechnungSeite::aendern() {
 
 namespace {
 struct Lesefehler {
+    const core::FeldBindung& bindung;
+    QStringList wieGelesen;   // the columns whose fields show what they showed at read
     QString text;
     QLineEdit* fokus = nullptr;   // the first field at fault
+    bool gelassen(const QLineEdit* e) const {
+        for (const QString& spalte : wieGelesen)
+            if (bindung.feld(spalte) == e) return true;
+        return false;
+    }
     void add(const QString& feld, const QString& was) { text += QStringLiteral("Das Feld \"") + feld + QStringLiteral("\" ") + was + QStringLiteral("\r\n"); }
     void fehler(QLineEdit* e, const QString& meldung) {
         text += meldung + QStringLiteral("\r\n");
         if (!fokus) fokus = e;
     }
 };
+// A field left as it showed at read is not judged: it goes back as read.
 QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
+    if (f.gelassen(e)) return {};
     const QString t = e->text().trimmed();
     const QDate d = datumAus(t);
     if (!t.isEmpty() && !d.isValid()) f.add(feld, QStringLiteral("enthält kein gültiges Datum."));
@@ -295,6 +312,7 @@ QDate datum(const QLineEdit* e, const QString& feld, Lesefehler& f) {
 }
 // An amount as typed, never rounded: more places than the column keeps are refused naming the field.
 std::optional<Decimal> betrag(QLineEdit* e, const QString& feld, Lesefehler& f) {
+    if (f.gelassen(e)) return std::nullopt;
     const core::BetragEingabe b = core::betragEingabe(feld, core::tausenderOhnePunkt(e->text()), 2);
     if (b.betrag || b.fehler.isEmpty()) return b.betrag;
     if (!Decimal::parseGerman(e->text().trimmed())) f.add(feld, QStringLiteral("enthält keinen gültigen Betrag."));
@@ -303,7 +321,7 @@ std::optional<Decimal> betrag(QLineEdit* e, const QString& feld, Lesefehler& f) 
 }
 std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, int max = -1) {
     const QString t = e->text().trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty() || f.gelassen(e)) return std::nullopt;
     bool ok = false;
     const int n = t.toInt(&ok);
     if (!ok || n < 0 || (max >= 0 && n > max)) {
@@ -315,7 +333,8 @@ std::optional<int> zahl(const QLineEdit* e, const QString& feld, Lesefehler& f, 
 } // namespace
 
 bool TRechnungSeite::ausFeldern(Abrechnung& a) {
-    Lesefehler f;
+    a.wieGelesen = bindung_.wieBeimLesen();
+    Lesefehler f{bindung_, a.wieGelesen};
     a.GueltVon = datum(EdGueltVon, QStringLiteral("Gültig ab"), f);
     a.GueltBis = datum(EdGueltBis, QStringLiteral("bis"), f);
     a.AbrRythmus = zahl(EdRythmus, QStringLiteral("Abr.Rythmus"), f, 5);
@@ -332,7 +351,6 @@ bool TRechnungSeite::ausFeldern(Abrechnung& a) {
     a.IBAN = EdIBAN->text();
     a.BIC = EdBIC->text();
     a.DBName = EdDBName->text();
-    a.wieGelesen = bindung_.wieBeimLesen();
     if (f.text.isEmpty()) return true;
     MessageService::error(kEingabeFehler + f.text);
     if (f.fokus) f.fokus->setFocus();

@@ -263,11 +263,11 @@ void TFrm_Personal::aendern() {
 std::optional<PersonalEingabe> TFrm_Personal::eingabe() {
     PersonalEingabe e;
     if (!bindung_.werteOderMelden(e.felder)) return std::nullopt;
-    // the log-in name and the staff number without blanks at their ends; left so, as read
+    // the log-in name and the staff number typed are stored without blanks at their ends; left so, as read
     const QStringList wieGelesen = bindung_.wieBeimLesen();
     for (QLineEdit* ed : {EdSuchName, EdPersonalNr}) {
         const QString col = ed == EdSuchName ? QStringLiteral("SuchName") : QStringLiteral("PersonalNr");
-        if (!wieGelesen.contains(col)) e.felder.set(col, core::schluesselWieGelesen(gelesen_, col, ed->text(), core::ohneRand));
+        if (!wieGelesen.contains(col)) e.felder.set(col, core::ohneRand(ed->text()));
     }
     const int gewaehlt = zugriffsWert(CBZugriff->currentIndex());
     e.zugriff = gewaehlt >= 0 ? gewaehlt : gespeicherterZugriff_;

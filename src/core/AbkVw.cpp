@@ -610,12 +610,13 @@ AbkErgebnis AbkVw::Speichern(AbkModus modus, const Kuerzel& eingabe) {
             k.Gruppe = alt.Gruppe;
             k.ArtLfdNr = alt.ArtLfdNr;
             if (art_ == AbkArt::Fehlerklassen) k.Bezeichnung = alt.Bezeichnung;
-            // the key without blanks at its ends; left so, as read
-            k.ArtNr = schluesselWieGelesen(k.gelesen.leer() ? GelesenerSatz{Record::fromRow(*row), {}} : k.gelesen, QStringLiteral("ArtNr"),
-                                           k.ArtNr, ohneRand)
+            // the key typed is stored without blanks at its ends; left so, as read
+            k.ArtNr = getipptInForm(k.gelesen.leer() ? GelesenerSatz{Record::fromRow(*row), {}} : k.gelesen, QStringLiteral("ArtNr"),
+                                    k.ArtNr, ohneRand)
                           .toString();
-        } else if (!familie().isEmpty()) {
-            k.Abk = familie();
+        } else {
+            k.ArtNr = ohneRand(k.ArtNr);
+            if (!familie().isEmpty()) k.Abk = familie();
         }
         if (auto refused = pruefen(modus, k)) return *refused;
         if (modus == AbkModus::Aendern) {

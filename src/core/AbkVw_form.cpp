@@ -1,5 +1,6 @@
 #include "core/AbkVw_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/FormBits_form.h"
@@ -203,7 +204,7 @@ void TFrm_AbkVw::buildUi() {
     artLfdNrCaption_->setVisible(atr);
     artLfdNr_->setVisible(atr);
     artNrCaption_ = new QLabel(atr ? QStringLiteral("Atr-Schlüssel") : QStringLiteral("Platz-Schlüssel"));
-    artNr_ = line("edArtNr", "ArtNr");
+    artNr_ = bindung_.zeile(line("edArtNr"), QStringLiteral("ArtNr"), artNrCaption_->text());
     form->addRow(artNrCaption_, artNr_);
     // The key belongs to order kinds and playground categories only.
     auto zeigeSchluessel = [this, atr] {
@@ -481,10 +482,10 @@ Kuerzel TFrm_AbkVw::input() const {
     k.Abk = rules_.art() == AbkArt::FeldInhalte ? familie_->currentText().trimmed() : abk_->text().trimmed();
     k.Bezeichnung = bezeichnung_->text();
     k.Kurztext = kurztext_->text();
-    k.Langtext = langtext_->toPlainText();
+    k.Langtext = memoText(langtext_);
     k.FaktPos = faktPos_->isChecked();
     k.Schutz = schutz1_->isChecked() ? 1 : schutz2_->isChecked() ? 2 : 0;
-    k.ArtNr = artNr_->text().trimmed();
+    k.ArtNr = artNr_->text();
     k.SFarbe1 = farbe_->currentText();
     if (rules_.art() == AbkArt::Auftragsarten) {
         k.Einheit = einheit_->currentText();

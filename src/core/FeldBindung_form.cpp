@@ -13,8 +13,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace core {
+
+QString memoText(const QPlainTextEdit* t) {
+    QString s = t->document()->toRawText();
+    // paragraphs and frame marks are line breaks; a line separator and a no-break space stay
+    for (QChar& c : s)
+        if (c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1)) c = QLatin1Char('\n');
+    return s;
+}
 
 namespace {
 const db::ColumnDef* gebundeneSpalte(const QString& tabelle, const QString& spalte) {
@@ -54,7 +63,7 @@ QComboBox* FeldBindung::auswahl(QComboBox* c, const QString& spalte) {
 QString FeldBindung::zeigt(const Feld& f) const {
     switch (f.art) {
     case Art::Zeile: return static_cast<QLineEdit*>(f.w)->text();
-    case Art::Memo: return static_cast<QPlainTextEdit*>(f.w)->toPlainText();
+    case Art::Memo: return memoText(static_cast<QPlainTextEdit*>(f.w));
     case Art::Haken: return static_cast<QCheckBox*>(f.w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     case Art::Auswahl: return static_cast<QComboBox*>(f.w)->currentText();
     }
@@ -108,7 +117,7 @@ void FeldBindung::leeren() {
 QVariant FeldBindung::getippt(const Feld& f) const {
     switch (f.art) {
     case Art::Haken: return hakenWieGelesen(satz_, f.spalte, static_cast<QCheckBox*>(f.w)->isChecked(), f.angehakt);
-    case Art::Memo: return static_cast<QPlainTextEdit*>(f.w)->toPlainText();
+    case Art::Memo: return memoText(static_cast<QPlainTextEdit*>(f.w));
     default: return getipptAlsSpalte(tabelle_, f.spalte, zeigt(f), f.caption, f.format);
     }
 }

@@ -18,6 +18,9 @@ class QWidget;
 
 namespace core {
 
+// What a memo holds as the user typed it (toPlainText() hands a no-break space as a blank).
+QString memoText(const QPlainTextEdit* t);
+
 // The fields of a window bound to the columns of one table, in one place. Binding a field sets its limit
 // to its column's length in characters (typing and pasting never cut inside a character). When the
 // window has filled the fields from a row as read, gelesen() remembers what each field shows then; the

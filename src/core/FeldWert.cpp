@@ -82,6 +82,11 @@ QVariant wieGezeigt(const GelesenerSatz& g, const QString& spalte, const QString
     return wieGelesen(g, spalte, QVariant(), [](const QVariant&) { return true; });
 }
 
+QVariant getipptInForm(const GelesenerSatz& g, const QString& spalte, const QString& getippt,
+                       const std::function<QString(const QString&)>& norm) {
+    return wieGezeigt(g, spalte, g.werte.str(spalte), getippt, [&] { return QVariant(norm(getippt)); });
+}
+
 void wieGelesenLassen(Record& rec, const GelesenerSatz& g, const QStringList& spalten) {
     for (const QString& f : spalten)
         if (rec.has(f)) rec.set(f, wieGelesen(g, f, rec.value(f), [](const QVariant&) { return true; }));

@@ -34,6 +34,12 @@ QVariant getipptAlsSpalte(const QString& tabelle, const QString& spalte, const Q
 QVariant wieGezeigt(const GelesenerSatz& g, const QString& spalte, const QString& gezeigtBeimLesen, const QString& gezeigtJetzt,
                     const std::function<QVariant()>& neu);
 
+// A key or code as the save writes it: the value exactly as read stays (a field left alone, see
+// wieGelesenLassen), any other is the typed text in its column's one form (`norm`: no blanks at its ends,
+// upper case), so a typed change is stored, never taken for the value read.
+QVariant getipptInForm(const GelesenerSatz& g, const QString& spalte, const QString& getippt,
+                       const std::function<QString(const QString&)>& norm);
+
 // Sets every column of `spalten` (fields that show what they showed at read) in `rec` to its value as read.
 void wieGelesenLassen(Record& rec, const GelesenerSatz& g, const QStringList& spalten);
 

@@ -1,5 +1,6 @@
 #include "core/HinweisVw_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/UnivScreen.h"
 #include "core/WindowRegistry.h"
 #include "core/a_ZFkt_SPP_Hinweis.h"
@@ -82,11 +83,11 @@ void TFrm_HinweisVw::buildUi(const QString& u_objekt) {
         w->installEventFilter(this);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (zeigt_) return;
-        rules_.memo1Geaendert(Memo1->toPlainText());
+        rules_.memo1Geaendert(memoText(Memo1));
         zeigen();
     });
     connect(Memo2, &QPlainTextEdit::textChanged, this, [this] {
-        if (!zeigt_) rules_.memo2Geaendert(Memo2->toPlainText());
+        if (!zeigt_) rules_.memo2Geaendert(memoText(Memo2));
     });
     connect(btnEintragen, &QPushButton::clicked, this, [this] {
         rules_.eintragen();
@@ -131,8 +132,8 @@ bool TFrm_HinweisVw::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrm_HinweisVw::zeigen() {
     zeigt_ = true;
-    if (Memo1->toPlainText() != rules_.memo1()) Memo1->setPlainText(rules_.memo1());
-    if (Memo2->toPlainText() != rules_.memo2()) Memo2->setPlainText(rules_.memo2());
+    if (memoText(Memo1) != rules_.memo1()) Memo1->setPlainText(rules_.memo1());
+    if (memoText(Memo2) != rules_.memo2()) Memo2->setPlainText(rules_.memo2());
     zeigt_ = false;
     PHinweis2->setVisible(rules_.uebernahmeSichtbar());
     PUebernahme->setVisible(rules_.uebernahmeSichtbar());

@@ -360,12 +360,6 @@ QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant&
     return zeigtSo(alt) ? alt : neu;
 }
 
-QVariant schluesselWieGelesen(const GelesenerSatz& g, const QString& feld, const QString& getippt,
-                              const std::function<QString(const QString&)>& norm) {
-    const QString neu = norm(getippt);
-    return wieGelesen(g, feld, neu, [&](const QVariant& alt) { return norm(alt.toString()) == neu; });
-}
-
 QString ohneRand(const QString& s) { return s.trimmed(); }
 QString ohneRandGross(const QString& s) { return db::Dialect::gross(s.trimmed()); }
 

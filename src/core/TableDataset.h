@@ -65,11 +65,8 @@ WriteResult updateGelesen(db::Connection& c, const QString& table, const Record&
 // change of his.
 QVariant wieGelesen(const GelesenerSatz& g, const QString& feld, const QVariant& neu,
                     const std::function<bool(const QVariant& gelesen)>& zeigtSo);
-// A key or code the window normalises (`norm`: no blanks at its ends, upper case): the typed value
-// normalised, but the value as read while that normalises to the same, so a key the user left alone (or
-// typed in another case) is never rewritten in the window's form.
-QVariant schluesselWieGelesen(const GelesenerSatz& g, const QString& feld, const QString& getippt,
-                              const std::function<QString(const QString&)>& norm);
+// A key or code in the one form its column is stored in; a field left alone goes back as read (wieGezeigt,
+// wieGelesenLassen), a typed one is stored in this form.
 QString ohneRand(const QString& s);        // trimmed
 QString ohneRandGross(const QString& s);   // trimmed, upper case as the database folds it (db::Dialect::gross)
 // A day the window shows in a date field: the value read stays while the field shows it so (a date-time's

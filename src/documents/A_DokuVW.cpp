@@ -103,14 +103,14 @@ int startJahr(const core::TDataModule01& dm, const QDateTime& jetzt) {
     return heute.isValid() ? heute.year() : jetzt.date().year();
 }
 
-// Title and keyword as typed; the kind, a choice, without blanks at its ends and, left so, as read.
+// Title and keyword as typed; the kind, a choice, typed is stored without blanks at its ends and, left so, as read.
 // A change (`gelesen` not empty) writes a link, the title of the tree and the catalogue marker only as the
 // user changed them: a link shown as read (an empty link is NULL or 0 alike) goes back as read, the tree's
 // title follows the kind only when the kind shows another, the marker only with its link; the status is the
 // filing's alone.
 void setzeDaten(core::Record& rec, const DokumentDaten& d, const core::GelesenerSatz& gelesen = {}) {
     const auto gelesenerLink = [&](const QString& spalte) { return QString::number(gelesen.werte.toInt(spalte)); };
-    rec.set(QStringLiteral("DokArt"), core::schluesselWieGelesen(gelesen, QStringLiteral("DokArt"), d.dokArt, core::ohneRand));
+    rec.set(QStringLiteral("DokArt"), core::getipptInForm(gelesen, QStringLiteral("DokArt"), d.dokArt, core::ohneRand));
     rec.set(QStringLiteral("TreeTitle"), core::wieGezeigt(gelesen, QStringLiteral("TreeTitle"), core::ohneRand(gelesen.werte.str(QStringLiteral("DokArt"))),
                                                           core::ohneRand(d.dokArt), [&] { return core::ohneRand(d.dokArt); }));
     rec.set(QStringLiteral("Titel"), d.titel);

@@ -182,7 +182,7 @@ void TFrmA_DokuVW::baue() {
     LblDateiName = core::label(QString(), QStringLiteral("LblDateiName"));
     LblOrdner = core::label(QString(), QStringLiteral("LblOrdner"));
     LblGroesse = core::label(QString(), QStringLiteral("LblGroesse"));
-    CBDokArt = new QComboBox;
+    CBDokArt = bindung_.auswahl(new QComboBox, QStringLiteral("DokArt"));
     CBDokArt->setObjectName(QStringLiteral("CBDokArt"));
     CBDokArt->setEditable(true);
     CBDokArt->lineEdit()->setMaxLength(core::feldBreite(QStringLiteral("VAKO091"), QStringLiteral("DokArt")));

@@ -1,5 +1,6 @@
 #include "findings/Befunde_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/BildAblage.h"
 #include "core/DokumentAblage.h"
 #include "core/Lesefehler.h"
@@ -456,7 +457,7 @@ void TFrm_Befunde::setzeModus(QChar m) {
 ArtEingabe TFrm_Befunde::eingabe() const {
     ArtEingabe e;
     e.kurztext = wwDBEd_BKText->text();
-    e.befund1 = wwDBRE_Befund->toPlainText();
+    e.befund1 = core::memoText(wwDBRE_Befund);
     e.datum = wwDBEd_PrfDatum->datum();
     e.klasse = RGBewertung->checkedId();
     e.entfernt = CBEntfernt->isChecked();

@@ -1,5 +1,6 @@
 #include "findings/Material_Stamm_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
 #include "core/Grid.h"
@@ -272,7 +273,7 @@ void TFrm_Material_Stamm::SetzStatus(QChar status) {
     }
 }
 
-QStringList TFrm_Material_Stamm::eingaben() const { return {EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText()}; }
+QStringList TFrm_Material_Stamm::eingaben() const { return {EdObjektKlasse->text(), EdKurzText->text(), core::memoText(MLangtext)}; }
 
 bool TFrm_Material_Stamm::eingabeOffen() const { return v_status != QLatin1Char('B') && (b_modified_33 || eingaben() != gezeigt_); }
 
@@ -367,9 +368,9 @@ void TFrm_Material_Stamm::speichern() {
     core::WriteResult r;
     if (v_status == QLatin1Char('I')) {
         r = stamm_.neueKlasse(akt_ebene == 1 && h ? h->toInt(QStringLiteral("LfdNr")) : 0, EdObjektKlasse->text(), EdKurzText->text(),
-                              MLangtext->toPlainText(), jetzt);
+                              core::memoText(MLangtext), jetzt);
     } else if (v_status == QLatin1Char('E') && k) {
-        r = stamm_.klasseAendern(k->toInt(QStringLiteral("LfdNr")), EdObjektKlasse->text(), EdKurzText->text(), MLangtext->toPlainText(),
+        r = stamm_.klasseAendern(k->toInt(QStringLiteral("LfdNr")), EdObjektKlasse->text(), EdKurzText->text(), core::memoText(MLangtext),
                                  jetzt, {core::Record::fromRow(*k), QStringLiteral("Die Klasse ") + k->str(QStringLiteral("Bezeichnung"))},
                                  bindung_.wieBeimLesen());
     } else {

@@ -1,5 +1,6 @@
 #include "findings/Objekt_Befund_Stamm_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -753,7 +754,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
     case Befunde: {
         const db::Row* b = aktBefund();
         if (!neu && !b) return;
-        r = neu ? schreiber_.neuerBefund(akt_ebene == 1 ? klasseNr_ : akt_gruppe, EdKurztext->text(), MLangtext->toPlainText(), jetzt)
+        r = neu ? schreiber_.neuerBefund(akt_ebene == 1 ? klasseNr_ : akt_gruppe, EdKurztext->text(), core::memoText(MLangtext), jetzt)
                 : schreiber_.befundAendern(b->toInt(QStringLiteral("LfdNr")), gebunden(befundFelder_, "Kurztext"),
                                            gebunden(befundFelder_, "Langtext"), jetzt,
                                            wieGezeigt(b, QStringLiteral("Der Befund ") + inAnfuehrung(b, "Kurztext")));
@@ -764,7 +765,7 @@ void TFrm_Objekt_Befund_Stamm::speichern() {
         if (!b) return;
         const db::Row* e = aktEmpfehlung();
         // without a recommendation in the list a save adds one, also after "Ändern"
-        r = neu || !e ? schreiber_.neueEmpfehlung(b->toInt(QStringLiteral("LfdNr")), klasseNr_, MEmpfehlung->toPlainText(), jetzt)
+        r = neu || !e ? schreiber_.neueEmpfehlung(b->toInt(QStringLiteral("LfdNr")), klasseNr_, core::memoText(MEmpfehlung), jetzt)
                       : schreiber_.empfehlungAendern(e->toInt(QStringLiteral("LfdNr")), gebunden(empfehlungFelder_, "Langtext"), jetzt,
                                                      wieGezeigt(e, QStringLiteral("Die Empfehlung zum Befund ") + inAnfuehrung(b, "Kurztext")));
         break;

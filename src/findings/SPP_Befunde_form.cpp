@@ -1,5 +1,6 @@
 #include "findings/SPP_Befunde_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/BildAblage.h"
 #include "core/KundenDaten.h"
 #include "core/APZTabelle.h"
@@ -665,7 +666,7 @@ void TFrm_SPP_Befunde::klasseGewaehlt(int klasse) {
 BefundEingabe TFrm_SPP_Befunde::eingabe() const {
     BefundEingabe e;
     e.kurztext = wwDBEd_BKText->text();
-    e.langtext = wwDBRE_Befund->toPlainText();
+    e.langtext = core::memoText(wwDBRE_Befund);
     e.datum = DTP_PrfDatum->datum();
     e.klasseText = lblfk->text();
     e.entfernt = CBEntfernt->isChecked();
@@ -702,7 +703,7 @@ bool TFrm_SPP_Befunde::speichern() {
     const bool aufEmpfehlung = PageControl1->currentWidget() == TSEmpfehlung;
     // the typed recommendation is kept aside: saving the finding shows the list anew
     Empfehlung empfehlung = empfehlung_;
-    empfehlung.lang = MEmpfLtext->toPlainText();
+    empfehlung.lang = core::memoText(MEmpfLtext);
     const bool mitEmpfehlung = aufEmpfehlung || b_modify021;
     // the finding is saved when it is new or typed (the recommendation belongs to it), and always from its own pages
     if ((!aufEmpfehlung || v_stat == QLatin1Char('N') || b_modified) && !speichereBefundEingabe()) return false;
@@ -1256,7 +1257,7 @@ void TFrm_SPP_Befunde::hinweisUmschalten() {
 }
 
 void TFrm_SPP_Befunde::hinweisSpeichern() {
-    if (!core::SQL_WriteObjektHinweis(dm_, k_.objekt, MPruefHinweis->toPlainText())) return;
+    if (!core::SQL_WriteObjektHinweis(dm_, k_.objekt, core::memoText(MPruefHinweis))) return;
     b_modify014 = false;
     P_PrfHinweis->hide();
     QString t;

@@ -1,5 +1,6 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "platform/DateiName.h"
 #include "core/BildAblage.h"
 #include "core/APZTabelle.h"
@@ -376,7 +377,7 @@ MeldungEingabe TFrm_SPP_FehlerMeldung::eingabe() const {
         e.wieBeimLesen = bindung_.wieBeimLesen();
     }
     e.text = wwDBEd_BKText->text();
-    e.bemerkung = wwDBRE_Befund->toPlainText();
+    e.bemerkung = core::memoText(wwDBRE_Befund);
     e.datum = wwDBEd_PrfDatum->datum();
     if (RGBewertung->checkedId() >= 0) e.klasse = RGBewertung->checkedId();
     e.kontakt = kontakt_;

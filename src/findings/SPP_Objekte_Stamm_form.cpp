@@ -1,5 +1,6 @@
 #include "findings/SPP_Objekte_Stamm_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/Baum.h"
 #include "core/BildAblage.h"
 #include "core/Lesefehler.h"
@@ -529,7 +530,7 @@ void TFrm_SPP_Objekte_Stamm::speichern() {
     e.TreeTitle = EdSuchname->text();
     e.ObjektKlasse = OBJEKTKLASSE->currentText();
     e.ObjektBezeichnung = EdBezeichnung->text();
-    e.Langtext1 = MLangtext->toPlainText();
+    e.Langtext1 = core::memoText(MLangtext);
     e.ObjektBezeichnungM = kopie_.ObjektBezeichnungM;
     e.LangtextM = kopie_.LangtextM;
     KatalogKontext k;

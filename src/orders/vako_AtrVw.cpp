@@ -100,9 +100,9 @@ core::Record datensatz(const Auftrag& a, bool mandantenSystem, const Stunden& h)
     // the kind number follows the kind, also when an order changes its kind
     r.set(QStringLiteral("AtrArtKz"), a.atrArtKz.trimmed().isEmpty() ? QVariant(a.i_AtrArtKz) : zahlOderNull(a.atrArtKz));
     r.set(QStringLiteral("AtrWHAnz"), zahlOderNull(a.whAnz));
-    // codes in their one form; one left so stays as read
+    // a code typed is stored in its one form; one left so stays as read
     const auto code = [&](const char* feld, const QString& getippt, const std::function<QString(const QString&)>& norm) {
-        return core::schluesselWieGelesen(a.gelesen, QLatin1String(feld), getippt, norm);
+        return core::getipptInForm(a.gelesen, QLatin1String(feld), getippt, norm);
     };
     r.set(QStringLiteral("AtrWHEinh"), code("AtrWHEinh", a.whEinh, [](const QString& s) { return s.trimmed().left(1).toUpper(); }));
     r.set(QStringLiteral("AtrBezeichnung"), a.bezeichnung);

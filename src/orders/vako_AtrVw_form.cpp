@@ -1,4 +1,5 @@
 #include "orders/vako_AtrVw_form.h"
+#include "core/FeldBindung_form.h"
 #include "orders/vako_AtrFolge.h"
 #include "orders/vako_AtrKunde.h"
 
@@ -247,7 +248,7 @@ QWidget* TFrm_AtrVw::baueSatz() {
     MBemerkung->setMaximumHeight(60);
     CBDauer = core::box(QStringLiteral("CBDauer"), QStringLiteral("Dauerauftrag"));
     EdWiederhAnz = bindung_.zeile(core::edit(QStringLiteral("EdWiederhAnz"), 6), QStringLiteral("AtrWHAnz"), QStringLiteral("Wiederholung"));
-    CBWiederhEinh = new QComboBox;
+    CBWiederhEinh = bindung_.auswahl(new QComboBox, QStringLiteral("AtrWHEinh"));
     CBWiederhEinh->setObjectName(QStringLiteral("CBWiederhEinh"));
     CBWiederhEinh->addItems({QString(), QStringLiteral("Tage"), QStringLiteral("Wochen"), QStringLiteral("Monate")});
     CBSeite = core::box(QStringLiteral("CBSeite"), QStringLiteral("Für Auftrag je Objekt eine eigene Berichtsseite"));
@@ -688,7 +689,7 @@ Auftrag TFrm_AtrVw::ausPanel() const {
     a.atrKat = lblergabk->text();
     a.atrArtKz = EdAtrArtLfdNr->text();
     a.bezeichnung = AtrBezeichnung->text();
-    a.bemerkung = MBemerkung->toPlainText();
+    a.bemerkung = core::memoText(MBemerkung);
     a.dauer = CBDauer->isChecked();
     a.whAnz = EdWiederhAnz->text();
     a.whEinh = CBWiederhEinh->currentText().left(1);

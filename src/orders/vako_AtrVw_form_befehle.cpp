@@ -2,6 +2,7 @@
 // own database, voucher data, the list request and the monitoring board.
 #include "orders/vako_AtrVw_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/AnzeigeText.h"
 #include "orders/vako_AtrKunde.h"
 #include "orders/vako_AtrTexte.h"
@@ -223,7 +224,7 @@ void TFrm_AtrVw::zeigeTexte(qint64 lfdNr061) {
 
 void TFrm_AtrVw::texteSpeichern(const Auftrag& gespeichert) {
     if (!CBFreiText->isChecked()) return;
-    const TexteSpeichern r = Verarb_ZText(dm_, gespeichert, TText1->toPlainText(), TText2->toPlainText());
+    const TexteSpeichern r = Verarb_ZText(dm_, gespeichert, core::memoText(TText1), core::memoText(TText2));
     if (r.isRefused()) MessageService::warning(r.message);
     else if (!r.ok()) MessageService::error(r.message);
     PFreitext->hide();

@@ -1,5 +1,6 @@
 #include "playgrounds/Flurstueck_VW.h"
 
+#include "core/FeldWert.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -115,7 +116,7 @@ core::WriteResult FlurstueckVW::aendern(qint64 lfdNr, const QString& text, const
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr},
                      {QStringLiteral("AendDat"), jetzt},
                      {QStringLiteral("AendKenn"), dm_.GlNKz},
-                     {QStringLiteral("FlurNr"), core::schluesselWieGelesen(gelesen, QStringLiteral("FlurNr"), text, core::ohneRand)}};
+                     {QStringLiteral("FlurNr"), core::getipptInForm(gelesen, QStringLiteral("FlurNr"), text, core::ohneRand)}};
     core::GelesenerSatz satz = gelesen;
     const core::WriteResult r = core::postEdit(dm_, kTabelle, rec, satz);
     return r.isFailed() ? core::WriteResult::failed(kFlurSchreibfehler) : r;

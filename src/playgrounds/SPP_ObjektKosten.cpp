@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten.h"
 
+#include "core/FeldWert.h"
 #include "core/AnzeigeText.h"
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
@@ -223,11 +224,12 @@ core::WriteResult speichereKostenAenderung(core::TDataModule01& dm, int lfdNr, c
         if (!ok) return core::WriteResult::refused(kHHJahrStellen, QStringLiteral("HHJahr"));
         if (!belegDat.isValid() || y != belegDat.year()) jahr = y;
     }
-    // the panel shows any number but 0 as ticked, a kind without its blanks, no year as the voucher year
+    // the panel shows any number but 0 as ticked, no year as the voucher year; a kind typed is stored without
+    // blanks at its ends
     core::Record rec{{QStringLiteral("LfdNr"), lfdNr},
                      {QStringLiteral("Vermoegen"), core::wieGelesen(gelesen, QStringLiteral("Vermoegen"), vermoegen ? 1 : 0,
                                                                     [&](const QVariant& alt) { return (alt.toInt() != 0) == vermoegen; })},
-                     {QStringLiteral("KostenArt"), core::schluesselWieGelesen(gelesen, QStringLiteral("KostenArt"), kostenArt, core::ohneRand)},
+                     {QStringLiteral("KostenArt"), core::getipptInForm(gelesen, QStringLiteral("KostenArt"), kostenArt, core::ohneRand)},
                      {QStringLiteral("HHJahr"), core::wieGelesen(gelesen, QStringLiteral("HHJahr"), jahr, [&](const QVariant& alt) {
                           const QString gezeigt = alt.toInt() >= 1 ? QString::number(alt.toInt())
                                                   : belegDat.isValid() ? QString::number(belegDat.year()) : QString();

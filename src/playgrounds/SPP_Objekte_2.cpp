@@ -486,11 +486,11 @@ Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const Spei
     for (const char* f : {"Garantie", "Inbetrieb", "SperrDatum", "EntferntDat"})
         if (const QString feld = QString::fromLatin1(f); rec.has(feld))
             rec.set(feld, core::tagWieGelesen(k.gelesen, feld, rec.value(feld).toDate(), false));
-    // choices from a list, without blanks at their ends; one the user left so stays as read
-    rec.set(QStringLiteral("Ort_OT"), core::schluesselWieGelesen(k.gelesen, QStringLiteral("Ort_OT"), e.ortsteil, core::ohneRand));
+    // choices from a list, typed are stored without blanks at their ends; one the user left so stays as read
+    rec.set(QStringLiteral("Ort_OT"), core::getipptInForm(k.gelesen, QStringLiteral("Ort_OT"), e.ortsteil, core::ohneRand));
     if (rec.has(QStringLiteral("Fallschutz")))
         rec.set(QStringLiteral("Fallschutz"),
-                core::schluesselWieGelesen(k.gelesen, QStringLiteral("Fallschutz"), rec.str(QStringLiteral("Fallschutz")), core::ohneRand));
+                core::getipptInForm(k.gelesen, QStringLiteral("Fallschutz"), rec.str(QStringLiteral("Fallschutz")), core::ohneRand));
     rec.set(QStringLiteral("Dauer_Entf"), core::hakenWieGelesen(k.gelesen, QStringLiteral("Dauer_Entf"), e.dauerhaftEntfernt, 9));
     if (!externeDb(dm)) rec.set(QStringLiteral("HygieneKontr"), core::hakenWieGelesen(k.gelesen, QStringLiteral("HygieneKontr"), e.zaehler));
     // a field the user left as it showed goes back as read, whatever the widget made of it
@@ -510,9 +510,9 @@ void schreibeAdresse(core::TDataModule01& dm, const Adresse& a, int platz, core:
     // the row the window showed is the read copy of its change; another (written meanwhile) is taken as it stands
     const bool wieGezeigt = alt && !gelesen.leer() && gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"));
     if (alt && !wieGezeigt) gelesen = {Record::fromRow(*alt), {}};
-    // the district without blanks at its ends; left so, as stored
-    rec.set(QStringLiteral("Adr_OZusatz"), core::schluesselWieGelesen(alt ? gelesen : core::GelesenerSatz{},
-                                                                      QStringLiteral("Adr_OZusatz"), a.ortsteil, core::ohneRand));
+    // the district typed is stored without blanks at its ends; left so, as stored
+    rec.set(QStringLiteral("Adr_OZusatz"), core::getipptInForm(alt ? gelesen : core::GelesenerSatz{}, QStringLiteral("Adr_OZusatz"),
+                                                               a.ortsteil, core::ohneRand));
     core::WriteResult w;
     if (wieGezeigt) {
         rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));

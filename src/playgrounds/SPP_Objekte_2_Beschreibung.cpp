@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2_Beschreibung.h"
 
 #include "core/Eingabe.h"
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 #include "core/KundenDaten.h"
 #include "core/DataModule.h"
@@ -192,7 +193,8 @@ int schildWert(const PlatzBeschreibung& b) { return b.schild || b.schildAngaben.
 int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung& b) {
     db::Connection& c = dm.db();
     const QString t = db::Resolver(c).table(kTabelle016);
-    const core::ZahlEingabe flaecheEingabe = core::ganzeZahl(QStringLiteral("Platzfläche"), b.flaeche);
+    const bool flaecheGelassen = b.wieBeimLesen.contains(QStringLiteral("PFlaeche"), Qt::CaseInsensitive);
+    const core::ZahlEingabe flaecheEingabe = flaecheGelassen ? core::ZahlEingabe{} : core::ganzeZahl(QStringLiteral("Platzfläche"), b.flaeche);
     if (!flaecheEingabe.fehler.isEmpty()) throw core::FieldRefused(core::eingabeFehler(flaecheEingabe.fehler), QStringLiteral("PFlaeche"));
     const bool ganz = flaecheEingabe.zahl.has_value();
     const int flaeche = flaecheEingabe.zahl.value_or(0);
@@ -227,6 +229,8 @@ int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung&
     // the row the page loaded: only what the user changed, refused when changed meanwhile elsewhere
     core::GelesenerSatz gelesen;
     if (alt && b.gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"))) gelesen = b.gelesen;
+    // a field left as loaded goes back as read, whatever its widget made of it
+    if (!gelesen.leer()) core::wieGelesenLassen(rec, gelesen, b.wieBeimLesen);
     if (alt) core::wirfWennNichtGespeichert(core::postEdit(dm, t, rec, gelesen));
     else post(dm, t, rec, core::PostMode::Insert);
     tx.commit();
@@ -291,10 +295,11 @@ void Schreib_ObjektBeschreibung(core::TDataModule01& dm, int objekt, const QStri
             throw core::FieldRefused(core::kInzwischenGeaendert.arg(QStringLiteral("Die Objektbeschreibung")), feld);
         return true;
     };
-    if (schreiben(b.zeilen, b.gelesen ? b.gelesen->zeilen : QStringList(), jetzt ? jetzt->zeilen : QStringList(), kOB)) {
+    const QStringList zeilen = b.gelesen && b.zeilenWieGelesen ? b.gelesen->zeilen : b.zeilen;
+    if (schreiben(zeilen, b.gelesen ? b.gelesen->zeilen : QStringList(), jetzt ? jetzt->zeilen : QStringList(), kOB)) {
         const db::Conditions ob = zeilenDerArt(dm, objekt, kOB);
         c.execute(QStringLiteral("DELETE FROM ") + t + ob.where(), ob.binds());
-        for (const QString& zeile : b.zeilen)
+        for (const QString& zeile : zeilen)
             for (const QString& teil : teileZeile(zeile)) neueZeile(dm, t, objekt, kOB, teil);
     }
     const auto einzeln = [](const ObjektBeschreibung& x) {

@@ -58,6 +58,7 @@ struct PlatzBeschreibung {
     int lfdNr = 0;
     QDateTime erstDat, aendDat;
     core::GelesenerSatz gelesen;   // the row as loaded: a save writes what differs from it
+    QStringList wieBeimLesen;      // columns whose fields show what they showed at read: not judged, kept as read
 };
 
 // The description of playground `platz`; none when it has no row. Throws db::DbError.
@@ -65,7 +66,8 @@ std::optional<PlatzBeschreibung> ladePlatzBeschreibung(core::TDataModule01& dm, 
 // Schild as stored: 1 when a sign is there or any of its details is ticked.
 int schildWert(const PlatzBeschreibung& b);
 // Writes the description of playground `platz`: its row is changed, or inserted with the next running
-// number. Returns the row's LfdNr. Throws db::DbError.
+// number; a field left as loaded (b.wieBeimLesen) goes back as read, unjudged. Returns the row's LfdNr.
+// Throws db::DbError, core::FieldRefused for an area typed that is no whole number.
 int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung& b);
 
 // ---- object description (VAKO018) ---------------------------------------------------------------
@@ -76,6 +78,7 @@ struct ObjektBeschreibung {
     bool maschinell = false;   // "ORMasch"
     // as the page loaded it: a save writes only the kinds the user changed (none: every kind)
     std::shared_ptr<const ObjektBeschreibung> gelesen;
+    bool zeilenWieGelesen = false;   // the memo shows what it showed at load: its lines go back as loaded
 };
 
 // The description lines of object `objekt` (from the customer's own database while its objects are kept

@@ -28,8 +28,6 @@ namespace {
 
 const QString k016 = QStringLiteral("VAKO016");
 const QString k018 = QStringLiteral("VAKO018");
-constexpr int kSchildMax = 200;
-constexpr int kBemerkungMax = 200;
 
 QComboBox* auswahl(const QString& name, const QString& spalte, const QStringList& vorschlaege) {
     auto* c = new QComboBox;
@@ -93,14 +91,14 @@ QWidget* BeschreibungPanel::bauePlatz() {
     kopf->addStretch(1);
     g->addLayout(kopf, 0, 0, 1, 4);
 
-    CBSPP_Umgebung = auswahl(QStringLiteral("CBSPP_Umgebung"), QStringLiteral("Umgebung"), kUmgebungen);
-    CBSPP_PlatzArt = auswahl(QStringLiteral("CBSPP_PlatzArt"), QStringLiteral("Platzart"), kPlatzarten);
-    CBSPP_Zielgruppe = auswahl(QStringLiteral("CBSPP_Zielgruppe"), QStringLiteral("Zielgruppe"), kZielgruppen);
-    CBSPP_Eingang = auswahl(QStringLiteral("CBSPP_Eingang"), QStringLiteral("Eingang"), kEingaenge);
-    CBSPP_Umfriedung = auswahl(QStringLiteral("CBSPP_Umfriedung"), QStringLiteral("Umfriedung"), kUmfriedungen);
-    CBSPP_Nutzung = auswahl(QStringLiteral("CBSPP_Nutzung"), QStringLiteral("Nutzung"), kNutzungen);
-    CBSPP_Hygiene = auswahl(QStringLiteral("CBSPP_Hygiene"), QStringLiteral("Hygiene"), kHygiene);
-    EdPlatzFlaeche = core::edit(QStringLiteral("EdPlatzFlaeche"), 9);
+    CBSPP_Umgebung = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Umgebung"), QStringLiteral("Umgebung"), kUmgebungen), QStringLiteral("Umgebung"));
+    CBSPP_PlatzArt = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_PlatzArt"), QStringLiteral("Platzart"), kPlatzarten), QStringLiteral("Platzart"));
+    CBSPP_Zielgruppe = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Zielgruppe"), QStringLiteral("Zielgruppe"), kZielgruppen), QStringLiteral("Zielgruppe"));
+    CBSPP_Eingang = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Eingang"), QStringLiteral("Eingang"), kEingaenge), QStringLiteral("Eingang"));
+    CBSPP_Umfriedung = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Umfriedung"), QStringLiteral("Umfriedung"), kUmfriedungen), QStringLiteral("Umfriedung"));
+    CBSPP_Nutzung = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Nutzung"), QStringLiteral("Nutzung"), kNutzungen), QStringLiteral("Nutzung"));
+    CBSPP_Hygiene = bindung016_.auswahl(auswahl(QStringLiteral("CBSPP_Hygiene"), QStringLiteral("Hygiene"), kHygiene), QStringLiteral("Hygiene"));
+    EdPlatzFlaeche = bindung016_.zeile(core::edit(QStringLiteral("EdPlatzFlaeche"), 9), QStringLiteral("PFlaeche"), QStringLiteral("Platzfläche"));
     connect(EdPlatzFlaeche, &QLineEdit::editingFinished, this, [this] { pruefeFlaeche(); });
 
     const std::pair<const char*, const char*> alter[] = {
@@ -114,7 +112,7 @@ QWidget* BeschreibungPanel::bauePlatz() {
     alterZeile->addStretch(1);
 
     CBSPP_Schild = core::box(QStringLiteral("CBSPP_Schild"), QStringLiteral("vorhanden"));
-    MSPP_Schildinhalt = memo(QStringLiteral("MSPP_Schildinhalt"), kSchildMax, 3);
+    MSPP_Schildinhalt = bindung016_.memo(memo(QStringLiteral("MSPP_Schildinhalt"), 0, 3), QStringLiteral("SchildInhalt"));
     const std::pair<const char*, const char*> angaben[] = {
         {"CBSPPSchild_Adr", "Adresse"},        {"CBSPPSchild_Ident", "Ident (Nr)"},
         {"CBSPPSchild_Alter", "Altersbereich"}, {"CBSPPSchild_Zeit", "Benutzungszeit"},
@@ -125,7 +123,7 @@ QWidget* BeschreibungPanel::bauePlatz() {
         const int i = int(schildAngaben_.size()) - 1;
         angabenGitter->addWidget(schildAngaben_.last(), i / 3, i % 3);
     }
-    MSPP_Bemerkung = memo(QStringLiteral("MSPP_Bemerkung"), kBemerkungMax, 3);
+    MSPP_Bemerkung = bindung016_.memo(memo(QStringLiteral("MSPP_Bemerkung"), 0, 3), QStringLiteral("Bemerkung"));
 
     auto* markeBox = new QGroupBox(QStringLiteral("Gesamtbewertung:"));
     markeBox->setObjectName(QStringLiteral("RGSPP_Bewertung"));
@@ -301,6 +299,7 @@ void BeschreibungPanel::leerePlatz() {
     bewertung_->setExclusive(false);   // no mark: no button checked
     for (QAbstractButton* b : bewertung_->buttons()) b->setChecked(false);
     bewertung_->setExclusive(true);
+    bindung016_.gelesen({});
 }
 
 void BeschreibungPanel::leereObjekt() {
@@ -332,10 +331,20 @@ void BeschreibungPanel::fuellePlatz(const PlatzBeschreibung& b) {
     setzeBoxen(schildAngaben_, b.schildAngaben);
     setzeBoxen({CBSPP_Schild}, {b.schild});
     if (QAbstractButton* r = bewertung_->button(b.bewertung)) r->setChecked(true);
+    bindung016_.gelesen(b.gelesen);
+    bewertungBeimLesen_ = bewertung_->checkedId();
+    schildBeimLesen_ = schildGezeigt();
+}
+
+QList<bool> BeschreibungPanel::schildGezeigt() const {
+    QList<bool> l{CBSPP_Schild->isChecked()};
+    for (QCheckBox* c : schildAngaben_) l << c->isChecked();
+    return l;
 }
 
 void BeschreibungPanel::fuelleObjekt(const ObjektBeschreibung& b) {
     MObjektbeschreibung->setPlainText(b.zeilen.join(QLatin1Char('\n')));
+    obBeimLesen_ = core::memoText(MObjektbeschreibung);
     const std::pair<QLineEdit*, QString> texte[] = {{EdOMass, b.mass},   {EdOMass2, b.mass2},       {edOMass3, b.mass3},
                                                     {EDOMassKG, b.massKG}, {EdObjektFlaeche, b.flaeche}, {EdReinigungBem, b.reinigungBem}};
     for (const auto& [e, text] : texte) e->setText(text);
@@ -398,24 +407,31 @@ PlatzBeschreibung BeschreibungPanel::platzEingabe() const {
     b.platzart = CBSPP_PlatzArt->currentText();
     b.flaeche = EdPlatzFlaeche->text();
     b.zielgruppe = CBSPP_Zielgruppe->currentText();
-    b.schildInhalt = MSPP_Schildinhalt->toPlainText();
+    b.schildInhalt = core::memoText(MSPP_Schildinhalt);
     b.eingang = CBSPP_Eingang->currentText();
     b.umfriedung = CBSPP_Umfriedung->currentText();
     b.nutzung = CBSPP_Nutzung->currentText();
     b.hygiene = CBSPP_Hygiene->currentText();
-    b.bemerkung = MSPP_Bemerkung->toPlainText();
+    b.bemerkung = core::memoText(MSPP_Bemerkung);
     for (QCheckBox* c : alter_) b.alter << c->isChecked();
     for (QCheckBox* c : schildAngaben_) b.schildAngaben << c->isChecked();
     b.schild = CBSPP_Schild->isChecked();
     b.bewertung = bewertung_->checkedId();   // -1: none
     b.gelesen = platzGelesen_;
+    if (!platzGelesen_.leer()) {
+        // a mark or sign the list cannot show (7, 2, none) stays while its buttons show what they showed
+        b.wieBeimLesen = bindung016_.wieBeimLesen();
+        if (b.bewertung == bewertungBeimLesen_) b.wieBeimLesen << QStringLiteral("Bewertung");
+        if (schildGezeigt() == schildBeimLesen_) b.wieBeimLesen << QStringLiteral("Schild");
+    }
     return b;
 }
 
 ObjektBeschreibung BeschreibungPanel::objektEingabe() const {
     ObjektBeschreibung b;
-    const QString text = MObjektbeschreibung->toPlainText();
+    const QString text = core::memoText(MObjektbeschreibung);
     if (!text.isEmpty()) b.zeilen = text.split(QLatin1Char('\n'));
+    b.zeilenWieGelesen = objektGelesen_ && text == obBeimLesen_;
     if (text.endsWith(QLatin1Char('\n'))) b.zeilen.removeLast();   // a closing line break opens no line
     b.mass = EdOMass->text();
     b.mass2 = EdOMass2->text();

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/FeldBindung_form.h"
 #include "playgrounds/ObjektBezug.h"
 #include "playgrounds/SPP_Objekte_2_Beschreibung.h"
 
@@ -73,6 +74,12 @@ private:
     bool modify016_ = false, modify018_ = false;
     core::GelesenerSatz platzGelesen_;   // the playground's description as loaded, for its save
     std::shared_ptr<const ObjektBeschreibung> objektGelesen_;   // and an object's
+    core::FeldBindung bindung016_{QStringLiteral("VAKO016")};   // the description's fields and their columns
+    // what the mark, the sign's boxes and the object's memo showed at load (none bound to one column)
+    int bewertungBeimLesen_ = -1;
+    QList<bool> schildBeimLesen_;
+    QString obBeimLesen_;
+    QList<bool> schildGezeigt() const;
 
     // playground
     QWidget* PAllgDatenSPP = nullptr;

@@ -1,4 +1,5 @@
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
+#include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 
 #include "core/Eingabe.h"
@@ -13,6 +14,7 @@
 #include "platform/DateText.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace playgrounds {
 
@@ -118,17 +120,14 @@ HHJahrPruefung pruefeHHJahr(const QString& text, const QDate& belegDat, const QD
     if (p.jahr.isEmpty()) return p;
     const QDate beleg = belegDat.isValid() ? belegDat : heute;
     const int v = beleg.year();
-    if (p.jahr.size() == 1 || p.jahr.size() == 3) {
+    // no year of 2 or 4 digits: refused, never cut, so nothing writes a 0 or another year
+    static const QRegularExpression jahrForm(QStringLiteral("^(\\d{2}|\\d{4})$"));
+    if (!jahrForm.match(p.jahr).hasMatch()) {
         p.fehler = kHHJahrStellen;
         return p;
     }
     if (p.jahr.size() == 2) p.jahr = QString::number(v).left(2) + p.jahr;
-    bool ok = false;
-    const int jahr = p.jahr.toInt(&ok);
-    if (!ok) {   // no year at all: refused like a wrong length, so nothing writes a 0
-        p.fehler = kHHJahrStellen;
-        return p;
-    }
+    const int jahr = p.jahr.toInt();
     if (jahr > v + 1 || jahr < v - 1) p.warnung = hhJahrUnplausibel(p.jahr, beleg);
     return p;
 }
@@ -243,31 +242,40 @@ QDate inbetriebnahme(core::TDataModule01& dm, int lfdNr010) {
 }
 
 namespace {
-// The columns the box writes; refused for what cannot be written.
+// The columns the box writes; refused for what cannot be written. A field left as it showed at read is not
+// judged: it goes back as read.
 core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Record& rec) {
-    const QList<KostenMangel> maengel = pruefeKostenSatz(e, heute);
+    const auto gelassen = [&](const char* spalte) { return e.wieBeimLesen.contains(QLatin1String(spalte), Qt::CaseInsensitive); };
+    QList<KostenMangel> maengel = pruefeKostenSatz(e, heute);
+    maengel.removeIf([&](const KostenMangel& m) { return e.wieBeimLesen.contains(m.feld, Qt::CaseInsensitive); });
     if (!maengel.isEmpty()) return core::WriteResult::refused(kostenSatzFehler(maengel), maengel.first().feld);
-    QString fehler;
-    const std::optional<Decimal> betrag = kostenBetrag(e.betrag, &fehler);
-    if (!betrag) return core::WriteResult::refused(fehler, QStringLiteral("Betrag"));
-    const std::optional<QVariant> abschr = ganzzahl(e.abschrDauer);
+    // a German number read as German, never rounded: more places than the column keeps are refused
+    QVariant betrag;
+    if (!gelassen("Betrag")) {
+        try {
+            betrag = core::getipptAlsSpalte(kKostenTabelle, QStringLiteral("Betrag"), e.betrag, QStringLiteral("Betrag"));
+        } catch (const core::FieldRefused& r) {
+            return core::WriteResult::refused(r.message(), r.field());
+        }
+    }
+    const std::optional<QVariant> abschr = gelassen("AbschrDauer") ? nullInt() : ganzzahl(e.abschrDauer);
     if (!abschr) return core::WriteResult::refused(kAbschrDauerNichtNumerisch, QStringLiteral("AbschrDauer"));
-    const std::optional<QVariant> leben = ganzzahl(e.lebensDauer);
+    const std::optional<QVariant> leben = gelassen("LebensDauer") ? nullInt() : ganzzahl(e.lebensDauer);
     if (!leben) return core::WriteResult::refused(kLebensDauerNichtNumerisch, QStringLiteral("LebensDauer"));
     if (abschr->toInt() < 0)
         return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Abschreibungsdauer [Jahre]"))), QStringLiteral("AbschrDauer"));
     if (leben->toInt() < 0)
         return core::WriteResult::refused(core::eingabeFehler(core::negativFehler(QStringLiteral("Lebenssdauer [Jahre]"))), QStringLiteral("LebensDauer"));
-    if (const QString f = core::datumFehler(QStringLiteral("Beleg-Datum"), e.belegDat); !f.isEmpty())
+    if (const QString f = core::datumFehler(QStringLiteral("Beleg-Datum"), e.belegDat); !f.isEmpty() && !gelassen("BelegDat"))
         return core::WriteResult::refused(core::eingabeFehler(f), QStringLiteral("BelegDat"));
-    const HHJahrPruefung hh = pruefeHHJahr(e.hhJahr, e.belegDat, heute);
+    const HHJahrPruefung hh = gelassen("HHJahr") ? HHJahrPruefung{} : pruefeHHJahr(e.hhJahr, e.belegDat, heute);
     if (!hh.fehler.isEmpty()) return core::WriteResult::refused(hh.fehler, QStringLiteral("HHJahr"));
 
     rec.set(QStringLiteral("KostenArt"), e.kostenArt);
     rec.set(QStringLiteral("BelegDat"), e.belegDat.isValid() ? QVariant(e.belegDat) : QVariant(QMetaType(QMetaType::QDate)));
     rec.set(QStringLiteral("BelegNr"), e.belegNr);
     rec.set(QStringLiteral("Vorgang"), e.vorgang);
-    rec.set(QStringLiteral("Betrag"), betrag->rounded(2).toVariant());
+    rec.set(QStringLiteral("Betrag"), betrag);
     rec.set(QStringLiteral("Kostenstelle"), e.kostenstelle);
     rec.set(QStringLiteral("DebKredName"), e.debKredName);
     // the box shows no number as 0 and none below 1 as empty: left so, a field keeps what was read
@@ -281,6 +289,7 @@ core::WriteResult boxWerte(const KostenEingabe& e, const QDate& heute, core::Rec
     rec.set(QStringLiteral("LebensDauer"), gezeigt("LebensDauer", *leben, e.lebensDauer.trimmed()));
     if (!hh.jahr.isEmpty()) rec.set(QStringLiteral("HHJahr"), hh.jahr.toInt());   // an empty field keeps the column
     rec.set(QStringLiteral("Vermoegen"), core::hakenWieGelesen(e.gelesen, QStringLiteral("Vermoegen"), e.vermoegen));
+    core::wieGelesenLassen(rec, e.gelesen, e.wieBeimLesen);
     return core::WriteResult::saved();
 }
 
@@ -288,16 +297,16 @@ core::WriteResult schreibe(core::TDataModule01& dm, core::Record& rec, core::Pos
     return core::guardWrite([&] {
         if (mode == core::PostMode::Edit && !gelesen.leer()) {
             core::GelesenerSatz satz = gelesen;
-            rec.set(QStringLiteral("KostenArt"), core::schluesselWieGelesen(satz, QStringLiteral("KostenArt"), rec.str(QStringLiteral("KostenArt")), core::ohneRand));
+            rec.set(QStringLiteral("KostenArt"), core::getipptInForm(satz, QStringLiteral("KostenArt"), rec.str(QStringLiteral("KostenArt")), core::ohneRand));
             return core::postEdit(dm, kKostenTabelle, rec, satz);
         }
         db::Transaction tx(dm.db());
-        // the kind, a choice, without blanks at its ends; left so, as stored
+        // the kind, a choice, typed is stored without blanks at its ends; left so, as stored
         std::optional<db::Row> alt;
         if (mode == core::PostMode::Edit)
             alt = dm.db().first(QStringLiteral("SELECT KostenArt FROM ") + tabelle(dm) + QStringLiteral(" WHERE LfdNr=?") + dm.db().dialect().forUpdate(),
                                 {rec.value(QStringLiteral("LfdNr"))});
-        rec.set(QStringLiteral("KostenArt"), core::schluesselWieGelesen(alt ? core::GelesenerSatz{core::Record::fromRow(*alt), {}} : core::GelesenerSatz{},
+        rec.set(QStringLiteral("KostenArt"), core::getipptInForm(alt ? core::GelesenerSatz{core::Record::fromRow(*alt), {}} : core::GelesenerSatz{},
                                                                         QStringLiteral("KostenArt"), rec.str(QStringLiteral("KostenArt")), core::ohneRand));
         const core::WriteResult r = core::postRow(dm, kKostenTabelle, rec, mode);
         if (r.ok()) tx.commit();

@@ -65,7 +65,7 @@ platform::Decimal ausCent(const QVariant& summe);
 // ---- field checks --------------------------------------------------------------------------------
 
 // The budget year on leaving its field. `jahr` is the year to show (two digits completed with the
-// century of the voucher year); `fehler` refuses the text (1 or 3 characters), `warnung` only warns
+// century of the voucher year); `fehler` refuses the text (other than 2 or 4 digits), `warnung` only warns
 // (more than one year from the voucher year). The voucher year is today's without a voucher date.
 struct HHJahrPruefung {
     QString jahr;
@@ -90,6 +90,7 @@ struct KostenEingabe {
     QString abschrDauer, lebensDauer, hhJahr;
     bool vermoegen = false;
     core::GelesenerSatz gelesen;   // Aendern: the cost row as the page opened it; a save writes what differs
+    QStringList wieBeimLesen;      // columns whose fields show what they showed at read: not judged, kept as read
 };
 // The box filled from a row of the list.
 KostenEingabe kostenEingabe(const db::Row& zeile);
@@ -129,7 +130,9 @@ QDate inbetriebnahme(core::TDataModule01& dm, int lfdNr010);
 
 // Neu inserts a record for the record shown (its name, number and playground); Aendern writes row
 // `lfdNr` and keeps its object. Refused: an incomplete box (kostenSatzFehler), an amount, period or
-// budget year that is no number, a customer's own database.
+// budget year that is no number, an amount with more places than the column keeps, a customer's own
+// database. A field left as it showed at read (KostenEingabe::wieBeimLesen) is not judged and goes back
+// as read.
 core::WriteResult speichereKosten(core::TDataModule01& dm, const ObjektBezug& bezug, core::Modus modus, int lfdNr,
                                   const KostenEingabe& e, const QDate& heute);
 // Saves row `lfdNr` with the box's input and binds it to object `objekt` of playground `platz`

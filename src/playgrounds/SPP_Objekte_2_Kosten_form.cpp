@@ -4,6 +4,7 @@
 #include "core/Lesefehler.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
+#include "core/FeldWert.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
 #include "core/KundIdentErg.h"
@@ -152,7 +153,7 @@ QWidget* KostenSeite::baueBox() {
     v->addLayout(kopf);
 
     auto* g = new QGridLayout;
-    CBKostenArt_E = new QComboBox;
+    CBKostenArt_E = bindung_.auswahl(new QComboBox, QStringLiteral("KostenArt"));
     CBKostenArt_E->setObjectName(QStringLiteral("CBKostenArt_E"));
     CBKostenArt_E->setEditable(true);
     CBKostenArt_E->setInsertPolicy(QComboBox::NoInsert);
@@ -161,22 +162,24 @@ QWidget* KostenSeite::baueBox() {
     core::zeichenBreit(CBKostenArt_E, 25);
     CBKostenArt_E->installEventFilter(this);
     AdvDTPBelegDat = new core::DatumFeld(QStringLiteral("AdvDTPBelegDat"));   // blank until given, a key gives today
-    EdBelegNr = core::spaltenFeld(kKostenTabelle, QStringLiteral("BelegNr"), QStringLiteral("EdBelegNr"));
-    EdVorgang = core::spaltenFeld(kKostenTabelle, QStringLiteral("Vorgang"), QStringLiteral("EdVorgang"));
-    EdBetrag = core::edit(QStringLiteral("EdBetrag"), 20);
+    bindung_.zeile(AdvDTPBelegDat, QStringLiteral("BelegDat"), QStringLiteral("Beleg-Datum"));
+    EdBelegNr = bindung_.zeile(core::edit(QStringLiteral("EdBelegNr")), QStringLiteral("BelegNr"));
+    EdVorgang = bindung_.zeile(core::edit(QStringLiteral("EdVorgang")), QStringLiteral("Vorgang"));
+    EdBetrag = bindung_.zeile(core::edit(QStringLiteral("EdBetrag")), QStringLiteral("Betrag"), QStringLiteral("Betrag"));
     connect(EdBetrag, &QLineEdit::editingFinished, this, [this] { betragVerlassen(); });
-    EdKostenstelle = core::spaltenFeld(kKostenTabelle, QStringLiteral("Kostenstelle"), QStringLiteral("EdKostenstelle"));
-    EdDebKred = core::spaltenFeld(kKostenTabelle, QStringLiteral("DebKredName"), QStringLiteral("EdDebKred"));
+    EdKostenstelle = bindung_.zeile(core::edit(QStringLiteral("EdKostenstelle")), QStringLiteral("Kostenstelle"));
+    EdDebKred = bindung_.zeile(core::edit(QStringLiteral("EdDebKred")), QStringLiteral("DebKredName"));
     BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("..."),
                               QStringLiteral("Firma/Gewerk suchen und der Aufgabe zuordnen"));
     connect(BtnAdrSuche, &QPushButton::clicked, this, [this] { kreditorSuchen(); });
     lbldebkredkto = core::label({}, QStringLiteral("lbldebkredkto"));
-    EdAbschrDauer = core::edit(QStringLiteral("EdAbschrDauer"), 2);
+    // numbers stored longer than they are typed are shown whole
+    EdAbschrDauer = bindung_.zeile(core::edit(QStringLiteral("EdAbschrDauer")), QStringLiteral("AbschrDauer"));
     connect(EdAbschrDauer, &QLineEdit::textEdited, this, [this] { abschrGetippt(); });
-    EdLebensDauer = core::edit(QStringLiteral("EdLebensDauer"), 2);
-    EdHHJahr = core::edit(QStringLiteral("EdHHJahr"), 4);
+    EdLebensDauer = bindung_.zeile(core::edit(QStringLiteral("EdLebensDauer")), QStringLiteral("LebensDauer"));
+    EdHHJahr = bindung_.zeile(core::edit(QStringLiteral("EdHHJahr")), QStringLiteral("HHJahr"));
     connect(EdHHJahr, &QLineEdit::editingFinished, this, [this] { hhJahrVerlassen(); });
-    CB_VR = core::box(QStringLiteral("CB_VR"), QStringLiteral(" relevant für Vermögen"));
+    CB_VR = bindung_.haken(core::box(QStringLiteral("CB_VR"), QStringLiteral(" relevant für Vermögen")), QStringLiteral("Vermoegen"));
     connect(CBKostenArt_E->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!CBKostenArt_E->currentText().isEmpty()) CBKostenArt_E->setStyleSheet({});
     });
@@ -307,6 +310,7 @@ void KostenSeite::setzeModus(bool mitDaten) {
     const std::optional<db::Row> r = mitDaten ? aktuelleZeile() : std::nullopt;
     if (r) fuelleBox(kostenEingabe(*r), r->toInt(QStringLiteral("DebKredKto")));
     else leereBox();
+    bindung_.gelesen(r && state_.modus() == Modus::Aendern ? gelesen_ : core::GelesenerSatz{});
     laden_ = false;
     state_.geladen();
 
@@ -394,7 +398,10 @@ KostenEingabe KostenSeite::eingabe() const {
     e.lebensDauer = EdLebensDauer->text();
     e.hhJahr = EdHHJahr->text();
     e.vermoegen = CB_VR->isChecked();
-    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) e.gelesen = gelesen_;
+    if (state_.modus() == Modus::Aendern && gelesen_.werte.toInt(QStringLiteral("LfdNr")) == aktLfdNr_) {
+        e.gelesen = gelesen_;
+        e.wieBeimLesen = bindung_.wieBeimLesen();
+    }
     return e;
 }
 
@@ -518,15 +525,16 @@ void KostenSeite::kreditorSuchen() {
     lbldebkredkto->setText(QString::number(debKredNr_));
 }
 
+// An amount typed is checked as the save reads it, and left as typed: never rounded here.
 void KostenSeite::betragVerlassen() {
-    if (pruefe_ || EdBetrag->isReadOnly() || EdBetrag->text().trimmed().isEmpty()) return;
+    if (pruefe_ || EdBetrag->isReadOnly() || EdBetrag->text().trimmed().isEmpty() || bindung_.wieBeimLesen().contains(QStringLiteral("Betrag")))
+        return;
     pruefe_ = true;
-    QString text = EdBetrag->text();
-    if (core::CheckKommaBetrag(text)) {   // shows why when it is no amount
-        if (const std::optional<platform::Decimal> d = kostenBetrag(text))
-            EdBetrag->setText(d->rounded(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+    try {
+        core::getipptAlsSpalte(kKostenTabelle, QStringLiteral("Betrag"), EdBetrag->text(), QStringLiteral("Betrag"));
         EdBetrag->setStyleSheet({});
-    } else {
+    } catch (const core::FieldRefused& r) {
+        MessageService::warning(r.message());
         EdBetrag->setFocus();
     }
     pruefe_ = false;
@@ -542,7 +550,8 @@ void KostenSeite::abschrGetippt() {
 }
 
 void KostenSeite::hhJahrVerlassen() {
-    if (pruefe_ || EdHHJahr->isReadOnly()) return;
+    // a year left as stored is not judged
+    if (pruefe_ || EdHHJahr->isReadOnly() || bindung_.wieBeimLesen().contains(QStringLiteral("HHJahr"))) return;
     pruefe_ = true;
     const QDate d = AdvDTPBelegDat->datum();
     const HHJahrPruefung p = pruefeHHJahr(EdHHJahr->text(), d, QDate::currentDate());

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "core/EditState.h"
+#include "core/FeldBindung_form.h"
 #include "core/FormBits_form.h"
 #include "playgrounds/ObjektSeite_form.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
@@ -70,6 +71,7 @@ private:
     ObjektBezug bezug_;
     int aktLfdNr_ = 0;      // the row being changed
     core::GelesenerSatz gelesen_;   // and as it was read when opened for a change
+    core::FeldBindung bindung_{kKostenTabelle};   // the box's fields and their columns
     int debKredNr_ = 0;     // debkred_lfdnr
     bool laden_ = false;    // the program fills the fields
     bool pruefe_ = false;   // a field check shows its box

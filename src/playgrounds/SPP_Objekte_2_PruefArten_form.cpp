@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/AuftragsArten.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -210,7 +211,7 @@ void PruefArtenSeite::verwirfZeile() {
 }
 
 bool PruefArtenSeite::hinweisGetippt() const {
-    return !MPruefHinweis->isReadOnly() && MPruefHinweis->toPlainText() != hinweisGezeigt_;
+    return !MPruefHinweis->isReadOnly() && core::memoText(MPruefHinweis) != hinweisGezeigt_;
 }
 
 bool PruefArtenSeite::geaendert() const { return ZeilenSeite::geaendert() || hinweisGetippt(); }
@@ -315,7 +316,7 @@ void PruefArtenSeite::befehleSetzen() {
 void PruefArtenSeite::zeigeHinweis() {
     const QString hinweis = pruefHinweis(dm_, bezug_);
     MPruefHinweis->setPlainText(hinweis.left(kHinweisMax));
-    hinweisGezeigt_ = MPruefHinweis->toPlainText();   // as the memo holds it (line breaks as "\n")
+    hinweisGezeigt_ = core::memoText(MPruefHinweis);   // as the memo holds it (line breaks as "\n")
     MPruefHinweis->setStyleSheet(hinweis.isEmpty() ? QString() : QStringLiteral("QPlainTextEdit { background: yellow; }"));
     BtnDelPruefHinweis->setEnabled(!hinweis.isEmpty() && !bezug_.externeDb);
     const bool schreiben = !bezug_.externeDb && !bezug_.leer() && (state_.rechte().voll || state_.rechte().aendern);
@@ -474,7 +475,7 @@ bool PruefArtenSeite::hinweisSetzen() {
     if (bezug_.leer() || bezug_.externeDb) return false;
     // a refused or failed write said why; the typed hint stays for another try
     // the hint as typed; blanks alone are no hint
-    const QString hinweis = MPruefHinweis->toPlainText();
+    const QString hinweis = core::memoText(MPruefHinweis);
     if (!core::SQL_WriteObjektHinweis(dm_, bezug_.lfdNr, hinweis.trimmed().isEmpty() ? QString() : hinweis)) return false;
     zeigeHinweis();
     if (satzGeaendert) satzGeaendert();   // the list shows or drops the hint mark

@@ -1,5 +1,6 @@
 #include "tasks/Aufgaben_form.h"
 
+#include "core/FeldBindung_form.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/DatumFeld_form.h"
@@ -651,7 +652,7 @@ AufgabeEingabe TFrm_Aufgaben::eingabe() const {
     e.befund = akt_befund;
     e.auftragnehmer = auftragnehmer_;
     e.kurztext = wwDBEd_KText->text();
-    e.aufgabe = wwDBREAufgaben->toPlainText();
+    e.aufgabe = core::memoText(wwDBREAufgaben);
     e.name = wwDBEd_Name->text();
     e.gewerk = wwDBEd_Gewerk->text();
     e.datum = datum(DTP_Datum);
@@ -713,7 +714,7 @@ void TFrm_Aufgaben::aendern() {
 bool TFrm_Aufgaben::speichern() {
     const bool neu = v_stat == QLatin1Char('N');
     if (!neu && (v_stat != QLatin1Char('E') || !gelesen_)) return false;
-    const PlausiErgebnis p = FeldPlausi({wwDBEd_KText->text(), wwDBREAufgaben->toPlainText(), wwDBEd_Name->text(), wwDBEd_Gewerk->text(),
+    const PlausiErgebnis p = FeldPlausi({wwDBEd_KText->text(), core::memoText(wwDBREAufgaben), wwDBEd_Name->text(), wwDBEd_Gewerk->text(),
                                          false, false, false, wwDBSEd_Prioritaet->text().trimmed().isEmpty()});
     if (!p.ok()) {
         MessageService::error(p.fehler);

@@ -78,7 +78,7 @@ public:
             testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
             kind<QPushButton>(w, "BtnAendern")->click();
             EXPECT_EQ(static_cast<contacts::TFrm_Kunden&>(w).modus(), core::Modus::Aendern);
-            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            bearbeite(w, feld, wert);
             kind<QPushButton>(w, "BtnSpeichern")->click();
             gespeichert = static_cast<contacts::TFrm_Kunden&>(w).modus() == core::Modus::Info;
         });
@@ -95,7 +95,7 @@ public:
             auto* tabs = kind<QTabWidget>(w, "PageControl");
             tabs->setCurrentWidget(kind<QWidget>(w, "TabAnsprech"));
             kind<QPushButton>(w, "BtnAPAendern")->click();
-            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            bearbeite(w, feld, wert);
             kind<QPushButton>(w, "BtnAPSpeichern")->click();
         });
         core::WindowRegistry::open(nullptr, dm(), core::WindowCall{QStringLiteral("TFrm_Kunden"), QStringLiteral("Adress-Verwaltung"),
@@ -110,7 +110,7 @@ public:
             const QModelIndex erste = grid->model()->index(0, 0);
             grid->setCurrentIndex(erste);
             emit grid->doubleClicked(erste);
-            testsupport::bearbeite(kind<QLineEdit>(k, feld.toLatin1().constData()), wert);
+            bearbeite(k, feld, wert);
             kind<QPushButton>(k, "BtnSpeichern")->click();
             k.reject();
         });
@@ -138,7 +138,7 @@ public:
         orders::TFrm_AtrVw f(dm(), lfdNr, 0, 0);
         f.show();
         kind<QPushButton>(f, "BtnBearb")->click();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
         EXPECT_EQ(f.modus(), 'B') << msgs.texts().join(" | ").toStdString();
     }
@@ -152,7 +152,7 @@ public:
             if (liste->model()->index(r, liste->model()->columnCount() - 1).data().toLongLong() == lfdNr) liste->selectRow(r);
         testsupport::waehleImKontextmenue(liste, "&Rechnungsdaten Bearbeiten");
         ASSERT_TRUE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs.texts().join(" | ").toStdString();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnPostExtBeleg")->click();
         EXPECT_FALSE(kind<QWidget>(f, "PExtBeleg")->isVisibleTo(&f)) << msgs.texts().join(" | ").toStdString();
     }
@@ -165,7 +165,7 @@ public:
         ASSERT_FALSE(treffer.isEmpty());
         baum->setCurrentItem(treffer.first());
         kind<QPushButton>(f, "BtnAendern")->click();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
         EXPECT_EQ(f.zustand(), 'B') << msgs.texts().join(" | ").toStdString();
     }
@@ -175,16 +175,16 @@ public:
         f.show();
         auto* baum = kind<QTreeWidget>(f, "TreeKonten");
         for (QTreeWidgetItemIterator it(baum); *it; ++it)
-            if ((*it)->text(0).section(QStringLiteral(": "), 1, 1) == QLatin1String("1600")) baum->setCurrentItem(*it);
+            if ((*it)->text(0).section(QStringLiteral(": "), 1, 1).trimmed() == QLatin1String("1600")) baum->setCurrentItem(*it);
         kind<QPushButton>(f, "BtnAendern")->click();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
     }
     // The code list of general codes on its entry: "Ändern", the field typed over, "Speichern".
     void kuerzel(int, const QString& feld, const QString& wert) {
         core::TFrm_AbkVw f(dm(), QStringLiteral("A"), QString());
         kind<QPushButton>(f, "btnAendern")->click();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "btnSpeichern")->click();
     }
     // The documents window on all documents: the row clicked, "Ändern", the field typed over, "Speichern".
@@ -193,7 +193,7 @@ public:
         f.show();
         testsupport::klickeZeile(kind<QTableView>(f, "GridDok"), 0);
         kind<QPushButton>(f, "BtnAendern")->click();
-        testsupport::bearbeite(kind<QLineEdit>(f, feld.toLatin1().constData()), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
     }
     // The staff window on the user: "Ändern", the field typed over, "Speichern".
@@ -203,7 +203,7 @@ public:
         testsupport::wennModal("TFrm_Personal", [&](QWidget& w) {
             testsupport::SchliesseAmEnde zu(static_cast<QDialog&>(w));
             kind<QPushButton>(w, "BtnAendern")->click();
-            testsupport::bearbeite(kind<QLineEdit>(w, feld.toLatin1().constData()), wert);
+            bearbeite(w, feld, wert);
             kind<QPushButton>(w, "BtnSpeichern")->click();
             gespeichert = static_cast<contacts::TFrm_Personal&>(w).zustand() == core::Modus::Info;
         });
@@ -226,12 +226,12 @@ public:
         f.BtnSpeichern->click();
         EXPECT_FALSE(f.BtnSpeichern->isEnabled()) << msgs.texts().join(" | ").toStdString();
     }
-    // The customer's billing page: read, "Ändern", the field typed over, "Speichern".
-    void abrechnung(int, const QString& objekt, const QString& wert) {
+    // The billing page of the row's customer: read, "Ändern", the field typed over, "Speichern".
+    void abrechnung(int lfdNr, const QString& objekt, const QString& wert) {
         contacts::TRechnungSeite seite(dm());
-        seite.lesen(5, QStringLiteral("Muster"));
+        seite.lesen(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO003 WHERE LfdNr=?", {lfdNr}).toInt(), QStringLiteral("Muster"));
         kind<QPushButton>(seite, "BtnReAendern")->click();
-        testsupport::bearbeite(kind<QLineEdit>(seite, objekt.toLatin1().constData()), wert);
+        bearbeite(seite, objekt, wert);
         kind<QPushButton>(seite, "BtnReSpeichern")->click();
     }
     // The billing input of the record card: the position opened, the field typed over, "Speichern".
@@ -241,7 +241,7 @@ public:
         f.lfdNr001 = 7;
         panel.setFilter(f);
         ASSERT_TRUE(panel.oeffnen(lfdNr));
-        testsupport::bearbeite(kind<QLineEdit>(*panel.input(), objekt.toLatin1().constData()), wert);
+        bearbeite(*panel.input(), objekt, wert);
         panel.speichern();
     }
 };
@@ -260,17 +260,23 @@ const Fenster kFenster[] = {
      "Telefon", "0221 99", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.kunde(lfdNr, "Telefon", wert); }},
     {"billing position", "VAKO060",
-     Record{{"Mandant", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 1)}, {"ArtNr", "WART"}, {"ArtText", voll("Wartung ", 80, kBau)},
+     Record{{"Mandant", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(9999, 12, 31)}, {"ArtNr", "WART"}, {"ArtText", voll("Wartung ", 80, kBau)},
             {"Anzahl", "3"}, {"Faktor", "100.25"}, {"Betrag", "1234567.89"}, {"BruttoBetrag", 0}, {"Steuer", "19"}, {"Status", " "},
             {"AtrNr", "0"}, {"PersNr", QVariant()}, {"ReNr", QVariant()}, {"ZText", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Anzahl", "4", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.position(lfdNr, "EdAnzahl", wert); }},
+    // terms the list does not hold, dates, a rhythm and a kind the program never writes
     {"billing page", "VAKO003",
-     Record{{"Mandant", 1}, {"LfdNr", 3}, {"TreeTitle", "5"}, {"LfdNr_VAKO001", 5}, {"GueltVon", QDate(2024, 1, 1)}, {"GueltBis", QVariant()},
-            {"AbrRythmus", 0}, {"AbrArt", QVariant()}, {"AbrFahrtKosten", ""}, {"AbrKmKosten", "0.35"}, {"AbrAnfPauschale", "100.25"},
+     Record{{"Mandant", 1}, {"LfdNr", 3}, {"TreeTitle", "5"}, {"LfdNr_VAKO001", 5}, {"GueltVon", QDate(1899, 12, 30)}, {"GueltBis", QDate(1, 1, 1)},
+            {"AbrRythmus", 99}, {"AbrArt", -1}, {"AbrFahrtKosten", ""}, {"AbrKmKosten", "0.35"}, {"AbrAnfPauschale", "100.25"},
             {"AbrAnfKm", 0}, {"AbrAnfZone", QVariant()}, {"StdSatz1", "45.5"}, {"StdSatz2", "12345678.91"}, {"BruttoStd", "1234.56"},
-            {"VorOrtFaktor", "2.13"}, {"ZKond", 2}, {"MandReferenz", voll("M-", 35, kBau)}, {"IBAN", "DE02120300000000202051"},
-            {"BIC", "BYLADEM1001"}, {"DBName", voll("kunde", 50)}, {"ABEErteilt", QDate(2024, 2, 29)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+            {"VorOrtFaktor", "2.13"}, {"ZKond", 7}, {"MandReferenz", voll("M-", 35, kBau)}, {"IBAN", "DE02120300000000202051"},
+            {"BIC", "BYLADEM1001"}, {"DBName", voll("kunde", 50)}, {"ABEErteilt", QDate(9999, 12, 31)}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "StdSatz1", "46,75", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.abrechnung(lfdNr, "StdSatz1", wert); }},
+    {"billing page without terms", "VAKO003",
+     Record{{"Mandant", 1}, {"LfdNr", 4}, {"TreeTitle", "6"}, {"LfdNr_VAKO001", 6}, {"GueltVon", QVariant()}, {"AbrRythmus", QVariant()},
+            {"AbrFahrtKosten", "x"}, {"StdSatz1", "45.5"}, {"ZKond", QVariant()}, {"IBAN", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "StdSatz1", "46,75", {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int lfdNr, const QString& wert) { t.abrechnung(lfdNr, "StdSatz1", wert); }},
     {"contact person", "VAKO002",
@@ -284,8 +290,8 @@ const Fenster kFenster[] = {
      Record{{"Mandant", 1}, {"LfdNr", 31}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 0}, {"LfdNr_VAKO010", QVariant()}, {"LfdNr_VAKO061", 0},
             {"AtrNr", voll("A-", 20, kBau)}, {"TreeTitle", voll("Karte A-", 32, kBau)}, {"PersNr", QVariant()}, {"DokDat", QDate(2024, 3, 1)},
             {"SA", voll("TELEFONNOTIZ", 20)}, {"Text", "Rückruf"}, {"Status", " "}, {"VorlageDatum", QVariant()}, {"Erledigt", kAcht},
-            {"FaktPos", 0}, {"ZeitAngabe", 1}, {"ZeitVon", kAcht}, {"ZeitBis", QDateTime(QDate(2024, 3, 1), QTime(9, 15))},
-            {"FahrStrecke", "100.25"}, {"Ticket_1", QVariant()}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+            {"FaktPos", 0}, {"ZeitAngabe", QVariant()}, {"ZeitVon", kAcht}, {"ZeitBis", QDateTime(QDate(2024, 3, 1), QTime(9, 15))},
+            {"FahrStrecke", "100.25"}, {"Ticket_1", -1}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Text", voll("Rückruf ", 120, kBau), {"AendDat", "AendKenn", "APZ_Nr"},
      [](FelderWieGelesen& t, int, const QString& wert) { t.karteneintrag(5, "EdDokText", wert); }},
     {"own company", "VAKO013",
@@ -371,6 +377,52 @@ TEST_F(FelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
     for (const Fenster& f : kFenster) {
         msgs.clear();
         pruefe(*this, conn(), f, [this] { return msgs.texts().join(" | "); });
+    }
+}
+
+// A key typed as a near copy of what is stored (a blank at its start or end, a tab, another case) and a memo
+// typed with or without a no-break blank: stored as typed, in the one form its column keeps, never taken for
+// the value read while the window says it saved.
+struct Getippt {
+    const char* fenster;   // the row of kFenster whose table and stored row it takes
+    const char* spalte;
+    QString gespeichert, getippt, erwartet;
+    std::function<void(FelderWieGelesen&, int lfdNr, const QString& wert)> tippen;
+};
+
+const Getippt kGetippt[] = {
+    {"staff", "SuchName", "RUTSCHE ", "RUTSCHE", "RUTSCHE", [](FelderWieGelesen& t, int nr, const QString& w) { t.personal(nr, "EdSuchName", w); }},
+    {"staff", "PersonalNr", "\tP-7", "P-7", "P-7", [](FelderWieGelesen& t, int nr, const QString& w) { t.personal(nr, "PersonalNr", w); }},
+    {"article", "ArtGruppe", "Baenke", "BAENKE", "BAENKE", [](FelderWieGelesen& t, int nr, const QString& w) { t.artikel(nr, "EdArtGruppe", w); }},
+    {"billing page", "IBAN", "DE02120300000000202051 ", "DE02120300000000202051", "DE02120300000000202051",
+     [](FelderWieGelesen& t, int nr, const QString& w) { t.abrechnung(nr, "IBAN", w); }},
+    {"billing page", "BIC", "BYLADEM1\t", "BYLADEM1", "BYLADEM1", [](FelderWieGelesen& t, int nr, const QString& w) { t.abrechnung(nr, "BIC", w); }},
+    {"document", "DokArt", "Bericht ", "Bericht", "Bericht", [](FelderWieGelesen& t, int nr, const QString& w) { t.dokument(nr, "CBDokArt", w); }},
+    {"code list", "ArtNr", "SPP-HU ", "SPP-HU", "SPP-HU", [](FelderWieGelesen& t, int nr, const QString& w) { t.kuerzel(nr, "edArtNr", w); }},
+    {"billing position", "AtrNr", "A7 ", " A7", "A7", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdAtrNr_F", w); }},
+    {"account", "Bemerkung", "Kasse Nord", "Kasse" + kNbsp + "Nord", "Kasse" + kNbsp + "Nord",
+     [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "MBemerkung", w); }},
+    {"code list", "Langtext", "Kasse" + kNbsp + "Nord", "Kasse Nord", "Kasse Nord",
+     [](FelderWieGelesen& t, int nr, const QString& w) { t.kuerzel(nr, "edLangtext", w); }},
+};
+
+TEST_F(FelderWieGelesen, ATypedNearCopyIsStoredAsTyped) {
+    for (const Getippt& g : kGetippt) {
+        SCOPED_TRACE(std::string(g.fenster) + " " + g.spalte + " >" + g.getippt.toStdString() + "<");
+        msgs.clear();
+        const Fenster* f = nullptr;
+        for (const Fenster& x : kFenster)
+            if (QLatin1String(x.was) == QLatin1String(g.fenster)) f = &x;
+        ASSERT_NE(f, nullptr);
+        Record zeile = f->zeile;
+        zeile.set(g.spalte, g.gespeichert);
+        const QString schluessel = QLatin1String(f->schluessel);
+        const int lfdNr = zeile.has(schluessel) ? zeile.toInt(schluessel) : int(core::insertRecordReturningId(conn(), f->tabelle, zeile, schluessel));
+        if (zeile.has(schluessel)) core::insertRecord(conn(), f->tabelle, zeile);
+        g.tippen(*this, lfdNr, g.getippt);
+        const QString lies = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(QLatin1String(g.spalte), QLatin1String(f->tabelle), schluessel);
+        EXPECT_EQ(conn().scalar(lies, {lfdNr}).toString().toStdString(), g.erwartet.toStdString()) << msgs.texts().join(" | ").toStdString();
+        conn().execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QLatin1String(f->tabelle), schluessel), {lfdNr});
     }
 }
 

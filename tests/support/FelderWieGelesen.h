@@ -1,8 +1,11 @@
 #pragma once
 // The table test "a field left alone goes back exactly as stored", shared by the folders whose windows
 // join it: the hard values of a stored row, a row of the table and the run over one row.
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -16,6 +19,7 @@
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "db/Connection.h"
+#include "support/FormDriver.h"
 
 namespace testsupport::felder {
 
@@ -46,6 +50,16 @@ inline std::string roh(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return "NULL";
     const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray().toHex() : v.toString().toUtf8();
     return std::string(v.typeName()) + ":" + bytes.toStdString();
+}
+
+// Sets the text of the field named `feld` in `fenster` as the user's edit would: a line, the line of a combo
+// box, or a memo (its text replaced).
+inline void bearbeite(QWidget& fenster, const QString& feld, const QString& text) {
+    if (auto* m = fenster.findChild<QPlainTextEdit*>(feld)) return m->setPlainText(text);
+    if (auto* c = fenster.findChild<QComboBox*>(feld); c && c->lineEdit()) return testsupport::bearbeite(c->lineEdit(), text);
+    auto* e = fenster.findChild<QLineEdit*>(feld);
+    ASSERT_NE(e, nullptr) << feld.toStdString();
+    testsupport::bearbeite(e, text);
 }
 
 // A window of the table, for a test fixture T.
