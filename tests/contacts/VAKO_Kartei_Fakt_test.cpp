@@ -575,6 +575,8 @@ TEST_F(KarteiFakt, FieldsLeftAsOpenedKeepTheirStoredForm) {
     const core::Record vorher = core::Record::fromRow(pos(nr));
     FaktEingabe e = *positionOeffnen(dm(), nr);
     e.anzahl = "3";
+    // what the window's binding hands over for the fields the user left as they showed
+    e.wieGelesen = {"LDat", "ArtNr", "Faktor", "Steuer", "AtrNr"};
     speichern(e);
     const core::Record nachher = core::Record::fromRow(pos(nr));
     for (const QString& feld : vorher.fields()) {

@@ -166,9 +166,11 @@ TEST_F(CreateDB, FailedCreationShowsItsBoxAndLeavesTheTransactionUsable) {
     db::Transaction t(conn());
     conn().execute("INSERT INTO VAKO014 (LfdNr) VALUES (?)", {1});
     EXPECT_FALSE(Create_Table(dm(), "VAKO001"));
-    EXPECT_EQ(msgs_.texts(), QStringList{"CREATE-Fehler:\r\n\r\nFehler bei der Erstellung der Tabelle <VAKO001> in der Objektdatenbank!" + kBetreuer});
+    // the box waits for the transaction's end: no lock is held while it is open
+    EXPECT_TRUE(msgs_.texts().isEmpty());
     conn().execute("INSERT INTO VAKO014 (LfdNr) VALUES (?)", {2});
     t.commit();
+    EXPECT_EQ(msgs_.texts(), QStringList{"CREATE-Fehler:\r\n\r\nFehler bei der Erstellung der Tabelle <VAKO001> in der Objektdatenbank!" + kBetreuer});
     EXPECT_EQ(count("VAKO014"), 2);
     EXPECT_FALSE(Create_Table(dm(), "NOSUCH"));
 }

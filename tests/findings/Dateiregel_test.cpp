@@ -400,8 +400,9 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
          [] { core::Bild_Einlesen("R:\\Pict_DB", {}, "M1\\B1.jpg", true); }, {{"B1.jpg", jpeg}}},
         {"document control list into the customer folder", "Berichte/M1",
          [&] {
-             QString pfad, fehler;
-             documents::dokListeSchreiben(dm(), r, &pfad, &fehler);
+             platform::DateiImOrdner ziel;
+             QString fehler;
+             documents::dokListeSchreiben(dm(), r, &ziel, &fehler);
          }},
         {"status-check log", "Daten/Protokolle", [this] { findings::CheckStatus(dm(), QDate(2022, 3, 10)).Verarbeitung({}); }},
         {"run log", "Daten/Protokolle",

@@ -79,7 +79,8 @@ TEST_F(KostenFenster, NewRecordWithAThousandsPointIsSavedAndSummed) {
     tippeSatz(s, "Kette erneuert", "1.234,5");
     EXPECT_TRUE(s.geaendert());
     kind<QLineEdit>(s, "EdBetrag")->editingFinished();
-    EXPECT_EQ(kind<QLineEdit>(s, "EdBetrag")->text(), "1234,50");
+    // leaving the field changes nothing of what was typed: the save reads it as the German number it is
+    EXPECT_EQ(kind<QLineEdit>(s, "EdBetrag")->text(), "1.234,5");
     klick(s, "wwNav015_Post");
     ASSERT_EQ(zeilen(s), 1) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(status(s), "INFO");
