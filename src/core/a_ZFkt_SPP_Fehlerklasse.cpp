@@ -1,6 +1,7 @@
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 
 #include "core/DataModule.h"
+#include "core/Haltepunkt.h"
 #include "core/Sperrfolge.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
@@ -289,18 +290,25 @@ GehalteneObjekte objekteHalten(db::Connection& c, const QString& t010, const QLi
     GehalteneObjekte h;
     QList<int> fehlend = auchPlaetze;
     for (int g : lesen(nummern, false, kurz, nullptr)) fehlend << g;
+    halt("objekte.gelesen");
     QSet<int> gehalten;
     for (int versuch = 0;; ++versuch) {
         const QList<int> neu = sortiert(fehlend);
         const QHash<int, int> plaetze = lesen(neu, true, kurz, nullptr);
         for (auto it = plaetze.cbegin(); it != plaetze.cend(); ++it) h.plaetze.insert(it.key());
         for (int n : neu) gehalten.insert(n);
+        // the objects in a level of their own: one moved to a playground not held yet gives its hold back, so
+        // that playground is taken before the objects again, in the one lock order
+        db::Transaction objekte(c);
         h.zeilen.clear();
         h.gruppe = lesen(nummern, true, spalten, &h.zeilen);
         fehlend.clear();
         for (int g : h.gruppe)
             if (g > 0 && !gehalten.contains(g)) fehlend << g;
-        if (fehlend.isEmpty()) return h;
+        if (fehlend.isEmpty()) {
+            objekte.commit();
+            return h;
+        }
         // moved again and again while it was being held: better refused than waiting on
         if (versuch >= 3) throw db::DbError(QStringLiteral("Die Objekte werden gerade an einem anderen Arbeitsplatz umgesetzt."));
     }

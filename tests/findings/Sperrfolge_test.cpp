@@ -101,6 +101,32 @@ TEST_F(Sperrfolge, AFindingsSaveAndAMoveIntoItsOrderWaitForEachOtherWithoutDeadl
     }
 }
 
+// An object moved to another playground between the helper's first read and its hold: the new playground is
+// taken before the objects again (their hold given back first), not after them, and the object is held there.
+TEST_F(Sperrfolge, AnObjectMovedBeforeItIsHeldHasItsNewPlaygroundTakenFirst) {
+    if (!testsupport::usingPostgres()) GTEST_SKIP() << "SQLite's write transaction holds the whole file";
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 3}, {"ObjektArt", 1}});
+    const auto a = testsupport::workstation(conn().params(), "A");
+    ASSERT_TRUE(a);
+    testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [](core::TDataModule01& ws) {
+        db::Transaction tx(ws.db());
+        core::sperreZumBewerten(ws.db(), "VAKO010", {1, 3});
+        ws.db().execute("UPDATE VAKO010 SET Gruppe=? WHERE LfdNr=?", {3, 2});
+        tx.commit();
+        return core::WriteResult::saved();
+    });
+    b.startetBei("objekte.gelesen", testsupport::ZweiterArbeitsplatz::Warten::BisZumEnde);
+    db::Transaction tx(a->db());
+    core::GehalteneObjekte h;
+    EXPECT_NO_THROW(h = core::objekteHalten(a->db(), "VAKO010", {2}));
+    EXPECT_TRUE(b.ende().ok());
+    ASSERT_TRUE(b.gestartet());
+    EXPECT_EQ(h.gruppe.value(2), 3);
+    EXPECT_TRUE(h.da(2));
+    tx.commit();
+    a->connection->close();
+}
+
 // Each lock helper takes its place in the one order: taken after a helper of a later kind it crosses the order
 // and is refused, taken before it passes. A helper that forgot to tell its rank passes both ways.
 TEST_F(Sperrfolge, EachLockHelperTakesItsPlaceInTheOrder) {
