@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace core {
 
@@ -297,16 +298,18 @@ GehalteneObjekte objekteHalten(db::Connection& c, const QString& t010, const QLi
         const QHash<int, int> plaetze = lesen(neu, true, kurz, nullptr);
         for (auto it = plaetze.cbegin(); it != plaetze.cend(); ++it) h.plaetze.insert(it.key());
         for (int n : neu) gehalten.insert(n);
-        // the objects in a level of their own: one moved to a playground not held yet gives its hold back, so
-        // that playground is taken before the objects again, in the one lock order
-        db::Transaction objekte(c);
+        // on PostgreSQL the objects in a level of their own: one moved to a playground not held yet gives its
+        // hold back, so that playground is taken before the objects again, in the one lock order (SQLite's
+        // write transaction holds the file, nothing to give back)
+        std::optional<db::Transaction> objekte;
+        if (c.engine() == db::Engine::PostgreSQL) objekte.emplace(c);
         h.zeilen.clear();
         h.gruppe = lesen(nummern, true, spalten, &h.zeilen);
         fehlend.clear();
         for (int g : h.gruppe)
             if (g > 0 && !gehalten.contains(g)) fehlend << g;
         if (fehlend.isEmpty()) {
-            objekte.commit();
+            if (objekte) objekte->commit();
             return h;
         }
         // moved again and again while it was being held: better refused than waiting on
