@@ -418,7 +418,9 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
          [](Befugnis& t, int z) { return t.speichern(z, [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 9")); }); }},
         {core::Tuer::Mandanten, [](Befugnis& t, int z) { return t.mandanten(z, false, {"005: Stadt"}); }},
         {core::Tuer::Gewerke, [](Befugnis& t, int z) { return t.gewerke(z, {"012: TISCHLER"}); }},
-        {core::Tuer::Recht, [](Befugnis& t, int z) { return t.rechtSetzen(z, "Karteikarte", {}); }},
+        // the read flag turned over, so that the act changes his row whatever it holds
+        {core::Tuer::Recht,
+         [](Befugnis& t, int z) { return t.rechtSetzen(z, "Karteikarte", t.rechtVon(z, "Karteikarte").lesen == 1 ? Rechte{} : Rechte{0, 1, 0, 0}); }},
         // opening accepts silently either way: what counts is whether it wrote the row he is missing
         {core::Tuer::RechteOeffnen,
          [](Befugnis& t, int z) {
