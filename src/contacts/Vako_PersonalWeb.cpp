@@ -24,6 +24,15 @@ const QString kAspNetUsers = QStringLiteral("AspNetUsers");
 const QString kAlle = QStringLiteral("ALLE");
 
 
+// The rights rule of every door for a list written for user `ziel`, asked in the write's transaction: false,
+// with `e` holding the refusal, when the caller may not write it.
+bool listeBefugt(core::TDataModule01& dm, int ziel, core::Vorhaben v, WebSchreibErgebnis& e) {
+    v.ziel = ziel;
+    const core::WriteResult erlaubt = core::befugnis(dm, v);
+    if (!erlaubt.ok()) static_cast<core::WriteResult&>(e) = erlaubt;
+    return erlaubt.ok();
+}
+
 // The web table in its own database, or "" when that database is not on this server.
 QString webTabelle(core::TDataModule01& dm, const QString& database, const QString& table) {
     db::Resolver r(dm.db());
@@ -194,7 +203,6 @@ WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const G
         // read under its lock after the user's staff row
         core::Vorhaben v;
         v.tuer = core::Tuer::Gewerke;
-        v.ziel = lfdNr005;
         v.gewerke = neu;
         v.gewerkeDesAufrufers = [&] {
             const auto r = c.first(QStringLiteral("SELECT Gewerke FROM ") + t +
@@ -202,10 +210,7 @@ WebSchreibErgebnis Schreib_UserDB(core::TDataModule01& dm, int lfdNr005, const G
                                    {dm.GlLfdNr005, core::mandantNr(dm)});
             return r ? gewerkeAus(r->str(QStringLiteral("Gewerke"))) : core::MandantenZugriff{false, {}};
         };
-        if (const core::WriteResult erlaubt = core::befugnis(dm, v); !erlaubt.ok()) {
-            static_cast<core::WriteResult&>(e) = erlaubt;
-            return e;
-        }
+        if (!listeBefugt(dm, lfdNr005, v, e)) return e;
         c.execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET Gewerke=? WHERE Vako_Id=? AND Mandant=?"),
                   {wert, lfdNr005, core::mandantNr(dm)});
         tx.commit();
@@ -259,12 +264,8 @@ WebSchreibErgebnis Schreib_VAKO027(core::TDataModule01& dm, int lfdNr005, const 
         // nobody hands out clients he does not hold, nor changes the list of a user above him
         core::Vorhaben v;
         v.tuer = core::Tuer::Mandanten;
-        v.ziel = lfdNr005;
         v.mandanten = neu;
-        if (const core::WriteResult erlaubt = core::befugnis(dm, v); !erlaubt.ok()) {
-            static_cast<core::WriteResult&>(e) = erlaubt;
-            return e;
-        }
+        if (!listeBefugt(dm, lfdNr005, v, e)) return e;
         c.execute(QStringLiteral("DELETE FROM VAKO027 WHERE LfdNr_VAKO005=? AND Mandant=?"), {lfdNr005, core::mandantNr(dm)});
         if (!a.alle) {
             const QDateTime jetzt = QDateTime::currentDateTime();

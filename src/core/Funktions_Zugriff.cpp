@@ -32,7 +32,7 @@ void setFlags(TDataModule01& dm, int v) { dm.GlZ1 = dm.GlZ2 = dm.GlZ3 = dm.GlZ4 
 bool isServiceLogin(TDataModule01& dm) {
     if (!dm.GlServiceLogin) return false;
     if (!dienstSitzungBootstrap(dm) || dienstBootstrapOffenJetzt(dm)) return true;
-    // opened with the built-in password, closed since by the first administrator: from now on his session
+    // opened before the closing, closed since by the first administrator: from now on his session
     // holds no more than a caller without a staff row
     dm.GlServiceLogin = false;
     dienstSitzungMerken(dm, false);

@@ -149,7 +149,7 @@ void LoginThrottle::setSleep(Sleep sleep) { sleep_ = std::move(sleep); }
 // ---- log-in -----------------------------------------------------------------------------------
 
 namespace {
-// The data modules whose service session the built-in password opened (the program has one data module;
+// The data modules whose service session was opened before the closing (the program has one data module;
 // other workstations of a run and the tests more). Kept here rather than in the data module itself, whose
 // fields every window sees.
 std::mutex bootstrapMutex;
@@ -350,7 +350,8 @@ LoginOutcome Anmelden(TDataModule01& dm, const QString& name, const QString& pas
     try {
         if (const Dienst d = name == kServiceName ? serviceAccepted(dm, password) : Dienst::Nein; d != Dienst::Nein) {
             throttle.succeeded(name);
-            setServiceUser(dm, d == Dienst::Bootstrap);
+            // a session opened before the closing ends with it, whichever password opened it
+            setServiceUser(dm, d == Dienst::Bootstrap || serviceBootstrapOpen(dm));
             return afterAcceptance(dm, today);
         }
         const std::optional<db::Row> row = findUser(dm, name);

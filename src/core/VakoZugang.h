@@ -90,12 +90,12 @@ bool dienstAnmeldungSchliessen(TDataModule01& dm);
 // changes the user.
 QString dienstAnmeldungGeschlossen(const TDataModule01& dm);
 
-// Marks the service session of `dm` as opened with the built-in password (or not); the data module's end
-// forgets it.
+// Marks the service session of `dm` as opened before the closing (with either password) or not; the data
+// module's end forgets it.
 void dienstSitzungMerken(const TDataModule01& dm, bool bootstrap);
 bool dienstSitzungBootstrap(const TDataModule01& dm);
 
-// Whether a service session opened with the built-in password still counts: no closing recorded, as stored
+// Whether a service session opened before the closing still counts: no closing recorded, as stored
 // now (read only; an unreadable state counts as closed).
 bool dienstBootstrapOffenJetzt(const TDataModule01& dm);
 

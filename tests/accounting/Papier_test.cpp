@@ -4,7 +4,9 @@
 #include "accounting/Mahnung.h"
 #include "accounting/RechDokument.h"
 #include "core/Feldlaenge.h"
+#include "report/Layout.h"
 #include "report/Output.h"
+#include "report/Text.h"
 #include "report/PdfProbe.h"
 
 #include <QTemporaryDir>
@@ -22,6 +24,24 @@ QString pdfText(const report::Document& d) {
     QString fehler;
     EXPECT_TRUE(report::writePdf(d, pdf, &fehler)) << fehler.toStdString();
     return pdfprobe::text(pdf);
+}
+
+// The boxes that print `gedruckt`, each with whether it holds the whole line: a line painted past its box's
+// edge is cut on paper, yet the PDF's text still holds it, so the text alone cannot tell.
+struct Kaesten {
+    int anzahl = 0, zuSchmal = 0;
+};
+Kaesten kaestenMit(const report::Document& d, const QString& gedruckt) {
+    constexpr qreal kSpiel = 0.01;   // mm
+    Kaesten k;
+    for (const report::Page& p : d.pages)
+        for (const report::DrawItem& i : p.items) {
+            if (i.kind != report::DrawItem::Kind::Text || !i.block || !i.text.contains(gedruckt)) continue;
+            ++k.anzahl;
+            const QRectF linien = i.block->extent().translated(i.rect.topLeft());
+            if (i.clipped && (linien.left() < i.clip.left() - kSpiel || linien.right() > i.clip.right() + kSpiel)) ++k.zuSchmal;
+        }
+    return k;
 }
 
 const Decimal kEins(100, 2);
@@ -271,8 +291,12 @@ TEST(PapierBetraege, TheLargestAmountPrintsWholeInEveryMoneyColumn) {
         {"Rechnung", "Zahlbetrag mit Skonto", betragText(skonto.zahlbetrag), [skontiert] { return layoutDokument(skontiert); }},
     };
     for (const Fall& f : faelle) {
-        const QString text = pdfText(f.dokument());
+        const report::Document d = f.dokument();
+        const QString text = pdfText(d);
         EXPECT_TRUE(text.contains(f.gedruckt)) << f.druck << ", " << f.feld << ": " << f.gedruckt.toStdString() << " not in\n" << text.toStdString();
+        const Kaesten k = kaestenMit(d, f.gedruckt);
+        EXPECT_GT(k.anzahl, 0) << f.druck << ", " << f.feld;
+        EXPECT_EQ(k.zuSchmal, 0) << f.druck << ", " << f.feld << ": " << f.gedruckt.toStdString() << " wider than its box";
     }
 }
 
@@ -327,6 +351,12 @@ TEST(PapierTexte, TheLongestTextOfEachFieldPrintsEveryCharacter) {
              d.positionen[0].artNr = t;
              return layoutDokument(d);
          }},
+        {"Angebot", "Art.-Nr", core::feldBreite("VAKO060", "ArtNr"), [](const QString& t) {
+             RechDokument d = rechnung();
+             d.art = QLatin1Char('A');
+             d.positionen[0].artNr = t;
+             return layoutDokument(d);
+         }},
         {"Rechnung", "Beschreibung", core::feldBreite("VAKO046", "LangText"), [](const QString& t) {
              RechDokument d = rechnung();
              d.positionen[0].beschreibung = t;
@@ -335,7 +365,9 @@ TEST(PapierTexte, TheLongestTextOfEachFieldPrintsEveryCharacter) {
     };
     for (const Fall& f : faelle) {
         ASSERT_GT(f.zeichen, 0) << f.druck << ", " << f.feld;
-        const QString ohne = pdfText(f.dokument(QString())), mit = pdfText(f.dokument(voll(f.zeichen)));
+        const report::Document lang = f.dokument(voll(f.zeichen));
+        const QString ohne = pdfText(f.dokument(QString())), mit = pdfText(lang);
+        EXPECT_EQ(kaestenMit(lang, voll(f.zeichen)).zuSchmal, 0) << f.druck << ", " << f.feld << ": a line wider than its box";
         // every place that prints the field prints all of it
         const qsizetype mehr = mit.count(QLatin1Char('W')) - ohne.count(QLatin1Char('W'));
         EXPECT_TRUE(mehr > 0 && mehr % f.zeichen == 0) << f.druck << ", " << f.feld << ": " << mehr << " of " << f.zeichen << "\n" << mit.toStdString();

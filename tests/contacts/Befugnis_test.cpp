@@ -15,6 +15,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
+#include "support/WebTabellen.h"
 #include "support/ZweiterArbeitsplatz.h"
 
 #include <atomic>
@@ -46,18 +47,23 @@ public:
             opened_ << c;
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
-        // the web application's trades table, under a name of this test
-        web_.benutzer = uniqueName(QStringLiteral("UserDB"));
-        web_.konten = uniqueName(QStringLiteral("VAKO_Users"));
-        db::Resolver r(conn());
-        for (const core::ExternalTable& t : core::webTables()) {
-            const QString name = t.database == QLatin1String("UserDB") ? web_.benutzer : web_.konten;
-            r.createDatabase(name);
-            db::createTable(conn(), t.def, r.inDatabase(name, t.def.name));
-        }
+        web_ = testsupport::webTabellen(conn(), uniqueName(QStringLiteral("UserDB")), uniqueName(QStringLiteral("VAKO_Users")));
     }
     QString users() { return db::Resolver(conn()).inDatabase(web_.benutzer, "Users"); }
     core::TDataModule01& modul() { return dm_; }
+    // The service log-in with the configured password (Dienst), opened through the log-in while no administrator
+    // exists and the closing is not recorded; then the users of every case.
+    void dienstVorDemSchluss() {
+        for (const char* t : {"VAKO005", "VAKO027", "VAKO028", "VAKO057"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        ini("Anwendung", "ServiceKennwort", dienstDigest());
+        ASSERT_TRUE(login("qor", kDienstKennwort).accepted()) << msgs_.texts().join("|").toStdString();
+        grundstand();
+    }
+    static constexpr const char* kDienstKennwort = "Wartung-2025";
+    static const QString& dienstDigest() {
+        static const QString d = core::Kennwort_Digest(QLatin1String(kDienstKennwort));
+        return d;
+    }
     // the closing of the service log-in, as the first administrator's save records it
     void schliessen() {
         db::Transaction tx(conn());
@@ -412,7 +418,9 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
          [](Befugnis& t, int z) { return t.speichern(z, [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 9")); }); }},
         {core::Tuer::Mandanten, [](Befugnis& t, int z) { return t.mandanten(z, false, {"005: Stadt"}); }},
         {core::Tuer::Gewerke, [](Befugnis& t, int z) { return t.gewerke(z, {"012: TISCHLER"}); }},
-        {core::Tuer::Recht, [](Befugnis& t, int z) { return t.rechtSetzen(z, "Karteikarte", {}); }},
+        // the read flag turned over, so that the act changes his row whatever it holds
+        {core::Tuer::Recht,
+         [](Befugnis& t, int z) { return t.rechtSetzen(z, "Karteikarte", t.rechtVon(z, "Karteikarte").lesen == 1 ? Rechte{} : Rechte{0, 1, 0, 0}); }},
         // opening accepts silently either way: what counts is whether it wrote the row he is missing
         {core::Tuer::RechteOeffnen,
          [](Befugnis& t, int z) {
@@ -426,6 +434,8 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
         int nr, stufeBeiAnmeldung;
         std::function<void(Befugnis&)> inzwischen;
         bool handelt;   // whether he still acts on himself and those below him
+        bool dienst = false;   // the service log-in: no row of his own, the administrator too is below him
+        std::function<void(Befugnis&)> anmelden = {};   // his log-in, when it goes through the log-in itself
     };
     const Aufrufer aufrufer[] = {
         {"a staff manager of level 2", Leiter, 2, {}, true},
@@ -440,6 +450,11 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
          [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate::currentDate().addDays(-1), Leiter}); }, false},
         {"an administrator lowered to 2 meanwhile", Chef2, 8,
          [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Zugriff=? WHERE LfdNr=?", {2, Chef2}); }, true},
+        {"the service log-in with the built-in password, closed since", DienstOffen, 99, [](Befugnis& t) { t.schliessen(); }, false, true},
+        {"the service log-in with the configured password, opened before the closing, closed since", Dienst, 99,
+         [](Befugnis& t) { t.schliessen(); }, false, true, [](Befugnis& t) { t.dienstVorDemSchluss(); }},
+        {"the service log-in with the configured password, opened after the closing", Dienst, 99, [](Befugnis& t) { t.schliessen(); },
+         true, true},
     };
     for (const core::TuerEintrag& tuer : core::tueren()) {
         SCOPED_TRACE(tuer.name);
@@ -448,13 +463,18 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
         for (const Aufrufer& a : aufrufer) {
             for (const auto& [ziel, wen] : {std::pair{a.nr, "his own row"}, std::pair{int(Weit), "a user below him"},
                                             std::pair{int(Chefin), "the administrator"}}) {
+                if (a.dienst && ziel == a.nr) continue;
                 SCOPED_TRACE(std::string(a.wer) + ", " + wen);
-                grundstand();
                 msgs_.clear();
-                als(a.nr, a.stufeBeiAnmeldung);
+                if (a.anmelden) {
+                    a.anmelden(*this);
+                } else {
+                    grundstand();
+                    als(a.nr, a.stufeBeiAnmeldung);
+                }
                 if (a.inzwischen) a.inzwischen(*this);
                 vorher_ = stand();
-                const bool erwartet = a.handelt && ziel != Chefin;
+                const bool erwartet = a.handelt && (ziel != Chefin || a.dienst);
                 const bool angenommen = akt->second(*this, ziel);
                 EXPECT_EQ(angenommen, erwartet) << msgs_.texts().join("|").toStdString();
                 if (!erwartet) {
@@ -465,25 +485,28 @@ TEST_F(Befugnis, EveryDoorJudgesEachCallerAsHeStandsNow) {
     }
 }
 
-// The first administrator ends the session the built-in password opened: it keeps no level 99 and creates
-// nobody. The configured service password's session goes on.
+// The first administrator ends the service session opened before him, whichever password opened it: it keeps
+// no level 99 and creates nobody. A session the configured password opens after the closing holds level 99.
 TEST_F(Befugnis, TheServiceSessionEndsWithTheFirstAdministrator) {
-    for (const char* t : {"VAKO005", "VAKO027", "VAKO028"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-    ini("Anwendung", "ServiceKennwort", core::Kennwort_Digest("Wartung-2025"));
-    ASSERT_TRUE(login("qor", "vemdalu").accepted());
-    ASSERT_TRUE(anlegen(8, QStringLiteral("Erste"))) << msgs_.texts().join("|").toStdString();
-    const int erste = neuNr_;
-    EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
+    ini("Anwendung", "ServiceKennwort", dienstDigest());
+    for (const char* kennwort : {"vemdalu", kDienstKennwort}) {
+        SCOPED_TRACE(kennwort);
+        for (const char* t : {"VAKO005", "VAKO027", "VAKO028", "VAKO057"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        ASSERT_TRUE(login("qor", QLatin1String(kennwort)).accepted());
+        ASSERT_TRUE(anlegen(8, QStringLiteral("Erste"))) << msgs_.texts().join("|").toStdString();
+        const int erste = neuNr_;
+        EXPECT_FALSE(core::serviceBootstrapOpen(dm_));
 
-    const QString vorher = stand();
-    EXPECT_FALSE(anlegen(8, QStringLiteral("Zweite")));
-    EXPECT_FALSE(rechtSetzen(erste, "Karteikarte", {}));
-    EXPECT_EQ(stand(), vorher);
-    EXPECT_FALSE(dm_.GlServiceLogin);
-    EXPECT_EQ(dm_.GlZugriff, 0);
-    EXPECT_EQ(core::eigeneStufe(dm_), 0);
+        const QString vorher = stand();
+        EXPECT_FALSE(anlegen(8, QStringLiteral("Zweite")));
+        EXPECT_FALSE(rechtSetzen(erste, "Karteikarte", {}));
+        EXPECT_EQ(stand(), vorher);
+        EXPECT_FALSE(dm_.GlServiceLogin);
+        EXPECT_EQ(dm_.GlZugriff, 0);
+        EXPECT_EQ(core::eigeneStufe(dm_), 0);
+    }
 
-    ASSERT_TRUE(login("qor", "Wartung-2025").accepted());
+    ASSERT_TRUE(login("qor", kDienstKennwort).accepted());
     EXPECT_TRUE(anlegen(8, QStringLiteral("Zweite"))) << msgs_.texts().join("|").toStdString();
     EXPECT_EQ(dm_.GlZugriff, 99);
 }

@@ -7,6 +7,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "support/VakoDb.h"
+#include "support/WebTabellen.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;   // who may write whose list: Befugnis_test
-        // the web application's databases under names of this test, so parallel runs never meet
-        web_.benutzer = uniqueName(QStringLiteral("UserDB"));
-        web_.konten = uniqueName(QStringLiteral("VAKO_Users"));
-        db::Resolver r(conn());
-        for (const core::ExternalTable& t : core::webTables()) {
-            const QString name = t.database == QLatin1String("UserDB") ? web_.benutzer : web_.konten;
-            r.createDatabase(name);
-            db::createTable(conn(), t.def, r.inDatabase(name, t.def.name));
-        }
+        web_ = testsupport::webTabellen(conn(), uniqueName(QStringLiteral("UserDB")), uniqueName(QStringLiteral("VAKO_Users")));
         kontakt(7, "MALER", "Malerei");
         kontakt(12, "TISCHLER", "Holz");
         kontakt(1234, "GROSS", "Bau");
