@@ -94,10 +94,11 @@ TEST_F(ObjektUmzugFenster, TheRemarkIsStoredWithTheMove) {
 }
 
 // A remark kept through the move goes back byte for byte, whatever the field made of it (line ends, a
-// no-break blank); the ident left as proposed follows the one another workstation gave the object after
+// no-break blank, its column's full length ending in a character of two UTF-16 units); the ident left as proposed follows the one another workstation gave the object after
 // the dialog opened.
 TEST_F(ObjektUmzugFenster, AKeptRemarkStaysAsStoredAndTheProposedIdentFollowsTheObject) {
-    const QString notiz = QString::fromUtf8("Kette\r\nlose\rSitz\xE2\x80\xA8Kasse\xC2\xA0Nord ");
+    QString notiz = QString::fromUtf8("Kette\r\nlose\rSitz\xE2\x80\xA8Kasse\xC2\xA0Nord ");
+    notiz += QString(63 - notiz.size(), QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x8F\x97");   // the column's 64 characters
     conn().execute("UPDATE VAKO010 SET Status0Info=? WHERE LfdNr=?", {notiz, 500});
     TFrm_SPP_ObjektUmzug f(dm(), "VAKO010", "VAKO020", "VAKO017", "Schaukel", 500, 7, 120, 12);
     f.show();
