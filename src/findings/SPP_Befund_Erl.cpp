@@ -526,6 +526,7 @@ core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, i
                                        {lfdnr041}))
                 tag = e->date(QStringLiteral("Erl_Dat"));
         if (!tag.isValid()) tag = erledigt.date(QStringLiteral("tag"));
+        core::halt("rueckschreiben.gelesen");
         const core::GelesenerSatz jetztGelesen{core::Record::fromRow(*befund), {}};
         const core::GelesenerSatz damals{gelesen ? core::Record::fromRow(*gelesen) : core::Record{}, {}};
         core::Record rec{{QStringLiteral("LfdNr"), k.befund}};
@@ -542,7 +543,6 @@ core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, i
         if (rec.size() == 1) return core::WriteResult::saved();
         rec.set(QStringLiteral("AendDat"), jetzt);
         if (core::updateRecord(c, t020, rec, QStringLiteral("LfdNr")) == 0) return core::WriteResult::failed(kFehler020);
-        core::halt("rueckschreiben.vorCommit");
         tx.commit();
         return core::WriteResult::saved(k.befund);
     });

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "support/GeleseneSpeicherung.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,26 @@ TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.key, 0);
     EXPECT_FALSE(conn().first("SELECT AendDat FROM VAKO020 WHERE LfdNr=101")->dateTime("AendDat").isValid());
+}
+
+// Another workstation completes the finding's task with class 5 while the closing has read the tasks: it
+// waits for the closing's locks and its class stands, never the closing's older one over it.
+TEST_F(Erledigung, ClosingReadsTheTasksUnderTheLocksOfACompletionsSave) {
+    aufgabe(201, 101, 2, heute.addDays(-3));
+    const std::optional<db::Row> gelesen = befundZumSchliessen(dm(), kontext(101));
+    ASSERT_TRUE(gelesen);
+    testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) -> core::WriteResult {
+        w.GlNKz = "3";
+        return Speichern_Meldung(w, kontext(101, 201), eingabe(5), 0);
+    });
+    b.startetBei("rueckschreiben.gelesen");
+    const core::WriteResult erste = Rueckschreiben(dm(), kontext(101), 0, gelesen, jetzt);
+    const core::WriteResult zweite = b.ende();
+    ASSERT_TRUE(b.gestartet());
+    ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+    ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=201").toInt(), 5);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 5);
 }
 
 // ---- change and delete windows ------------------------------------------------------------------
