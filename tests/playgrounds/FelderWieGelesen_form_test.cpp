@@ -219,6 +219,13 @@ const Zeile kFenster[] = {
             {"Hygiene", "sauber"}, {"Bemerkung", kMemo}, {"Bewertung", 7}, {"PFlaeche", -5}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Nutzung", "stark frequentiert", {"AendDat", "AendKenn", "APZ_Nr"},
      [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.objekt(7, 0, "CBSPP_Nutzung", wert); }},
+    // of the first playground: no sign flag, rating nor area, a memo of a lone CR
+    {"playground description without flags", "VAKO016",
+     Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 1}, {"Schild", QVariant()}, {"SchildInhalt", QVariant()},
+            {"Nutzung", "wenig genutzt"}, {"Bemerkung", "Zeile 1\rZeile 2"}, {"Bewertung", QVariant()}, {"PFlaeche", QVariant()},
+            {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Nutzung", "stark frequentiert", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.objekt(1, 0, "CBSPP_Nutzung", wert); }},
     // of the object above: an amount with more places than the column keeps (SQLite holds it), a kind with a
     // blank at its end, a period and a budget year longer than the page types them, a flag of 2
     {"cost", "VAKO015",
