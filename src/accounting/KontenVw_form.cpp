@@ -309,7 +309,7 @@ void TFrm_KontenVw::zeigeKonto(const db::Row& row) {
     const QString nr = row.str(QStringLiteral("Konto")).trimmed();
     const KontoVerwendung v = konten_.verwendung(nr);
     LblVerwendung->setText(v.inVerwendung() ? inVerwendungText(nr) : QString());
-    EdKonto->setText(nr);
+    EdKonto->setText(row.str(QStringLiteral("Konto")));   // as stored: a blank typed away is a change
     CbVerwendbar->setChecked(row.toInt(QStringLiteral("Verwendung")) == 1);
     CbSammel->setChecked(row.str(QStringLiteral("SammelKZ")).trimmed() == QStringLiteral("S"));
     const bool automatik = row.str(QStringLiteral("AutoKz")).trimmed() == QStringLiteral("1");

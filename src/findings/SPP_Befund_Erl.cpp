@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
@@ -61,20 +62,6 @@ const QString kFehler040 = QStringLiteral("Fehler <SQLWr_040_BErl>:\r\n\r\nder z
 QString fehler010(const QString& art, int nr) {
     return QStringLiteral("Fehler <SQLWr_010_BErl>:\r\n\r\nder Stammdatensatz zum ") + art + QStringLiteral(" >") + QString::number(nr) +
            QStringLiteral("<\r\nkonnte NICHT angepasst werden!");
-}
-
-// Schreib_VAKO020: current class and date, and the completion number when there is one.
-void schreibeBefund(core::TDataModule01& dm, int objekt, int befund, int klasse, int lfdnr041, const QDate& erlDat,
-                    const QDateTime& jetzt) {
-    QString sql = QStringLiteral("UPDATE %1 SET Letzt_Dat=?, Letzt_FK=?").arg(tab(dm, QStringLiteral("VAKO020")));
-    QVariantList b{QDateTime(erlDat, QTime(0, 0)), klasse};
-    if (lfdnr041 > 0) {
-        sql += QStringLiteral(", LfdNr_VAKO041=?");
-        b << lfdnr041;
-    }
-    sql += QStringLiteral(", AendDat=? WHERE LfdNr_VAKO010=? AND LfdNr=?");
-    b << jetzt << objekt << befund;
-    schreibe(dm.db(), sql, b, kFehler020);
 }
 
 // Tasks of the object and finding still without a result.
@@ -507,22 +494,56 @@ ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, cons
     return speichern(dm, k, e, gelesen.erledigung.toInt(QStringLiteral("LfdNr")), &gelesen, jetzt);
 }
 
-core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const QDate& erlDat, const QDateTime& jetzt) {
+std::optional<db::Row> befundZumSchliessen(core::TDataModule01& dm, const ErlKontext& k) {
+    if (k.befund <= 0) return std::nullopt;
+    return dm.db().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr=?").arg(tab(dm, QStringLiteral("VAKO020"))),
+                         {k.objekt, k.befund});
+}
+
+core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const std::optional<db::Row>& gelesen,
+                                 const QDateTime& jetzt) {
     if (k.befund <= 0) return core::WriteResult::saved();
     return core::guardWrite([&]() -> core::WriteResult {
+        db::Connection& c = dm.db();
+        db::Transaction tx(c);
+        const QString t020 = tab(dm, QStringLiteral("VAKO020")), t040 = tab(dm, QStringLiteral("VAKO040"));
+        // the locks of a completion's save, in its order: a task done or a finding changed meanwhile has committed
+        core::sperreZumBewerten(c, tab(dm, QStringLiteral("VAKO010")), {k.platz > 0 ? k.platz : k.objekt});
+        const auto befund = c.first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr=?").arg(t020) + c.dialect().forUpdate(),
+                                    {k.objekt, k.befund});
+        if (!befund) return core::WriteResult::saved();
         // the class after the measure of done tasks; ErgOrdNr is a traffic-light group, not a class
-        const int klasse = dm.db()
-                               .scalar(QStringLiteral("SELECT MAX(Ergebnis) FROM %1 WHERE LfdNr>0 AND LfdNr_VAKO010=? AND LfdNr_VAKO020=?"
-                                                      " AND Erledigt IS NOT NULL AND LoeDat IS NULL")
-                                           .arg(tab(dm, QStringLiteral("VAKO040"))),
-                                       {k.objekt, k.befund})
-                               .toInt();
+        const db::Row erledigt = *c.first(QStringLiteral("SELECT MAX(Ergebnis) AS klasse, MAX(Erledigt) AS tag FROM %1 WHERE LfdNr>0 AND "
+                                                         "LfdNr_VAKO010=? AND LfdNr_VAKO020=? AND Erledigt IS NOT NULL AND LoeDat IS NULL")
+                                              .arg(t040),
+                                          {k.objekt, k.befund});
+        const int klasse = erledigt.toInt(QStringLiteral("klasse"));
         if (klasse <= 0) return core::WriteResult::saved();
-        try {
-            schreibeBefund(dm, k.objekt, k.befund, klasse, lfdnr041, erlDat.isValid() ? erlDat : jetzt.date(), jetzt);
-        } catch (const Abbruch& a) {
-            return core::WriteResult::failed(a.text);
-        }
+        // the day of the completion as stored, else of the last done task: never a date the window shows unsaved
+        QDate tag;
+        if (lfdnr041 > 0)
+            if (const auto e = c.first(QStringLiteral("SELECT Erl_Dat FROM %1 WHERE LfdNr=? AND LoeDat IS NULL").arg(tab(dm, QStringLiteral("VAKO041"))),
+                                       {lfdnr041}))
+                tag = e->date(QStringLiteral("Erl_Dat"));
+        if (!tag.isValid()) tag = erledigt.date(QStringLiteral("tag"));
+        core::halt("rueckschreiben.gelesen");
+        const core::GelesenerSatz jetztGelesen{core::Record::fromRow(*befund), {}};
+        const core::GelesenerSatz damals{gelesen ? core::Record::fromRow(*gelesen) : core::Record{}, {}};
+        core::Record rec{{QStringLiteral("LfdNr"), k.befund}};
+        const auto setze = [&](const QString& spalte, const QVariant& wert) {
+            const core::Record r{{spalte, befund->value(spalte)}};
+            // what another workstation wrote since the window read the finding stays
+            if (!damals.leer() && !core::geaenderteFelder(t020, r, damals).isEmpty()) return;
+            if (core::geaenderteFelder(t020, core::Record{{spalte, wert}}, jetztGelesen).isEmpty()) return;
+            rec.set(spalte, wert);
+        };
+        setze(QStringLiteral("Letzt_FK"), klasse);
+        if (tag.isValid()) setze(QStringLiteral("Letzt_Dat"), QDateTime(tag, QTime(0, 0)));
+        if (lfdnr041 > 0) setze(QStringLiteral("LfdNr_VAKO041"), lfdnr041);
+        if (rec.size() == 1) return core::WriteResult::saved();
+        rec.set(QStringLiteral("AendDat"), jetzt);
+        if (core::updateRecord(c, t020, rec, QStringLiteral("LfdNr")) == 0) return core::WriteResult::failed(kFehler020);
+        tx.commit();
         return core::WriteResult::saved(k.befund);
     });
 }

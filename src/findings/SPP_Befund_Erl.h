@@ -127,10 +127,14 @@ std::optional<ErlGelesen> erledigungGelesen(core::TDataModule01& dm, const ErlKo
 ErlErgebnis Speichern_Meldung(core::TDataModule01& dm, const ErlKontext& k, const ErlEingabe& e, const ErlGelesen& gelesen,
                               const QDateTime& jetzt = QDateTime::currentDateTime());
 
+// The finding the window was opened for, as it stands now: the read copy Rueckschreiben judges by.
+std::optional<db::Row> befundZumSchliessen(core::TDataModule01& dm, const ErlKontext& k);
 // Closing without a save: the finding takes the highest result class (Ergebnis) of its done, not deleted
-// tasks when that is above 0, with `lfdnr041` as its completion number (0: kept). Saved with key 0 when
-// nothing was to write.
-core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const QDate& erlDat,
+// tasks when that is above 0, with `lfdnr041` as its completion number (0: kept) and that completion's
+// day as stored (none: the last done task's), all read under the finding's lock as a save takes it. A
+// column that already holds its value is not written, nor one another workstation changed since the
+// window read the finding as `gelesen`. Saved with key 0 when nothing was to write.
+core::WriteResult Rueckschreiben(core::TDataModule01& dm, const ErlKontext& k, int lfdnr041, const std::optional<db::Row>& gelesen,
                                  const QDateTime& jetzt = QDateTime::currentDateTime());
 
 // ---- change and delete --------------------------------------------------------------------------

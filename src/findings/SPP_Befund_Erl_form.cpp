@@ -217,6 +217,7 @@ QWidget* TFrm_SPP_Befund_Erl::baueListen() {
         zeigeErledigung(0);
         s_lfdnr041 = r.toInt(QStringLiteral("LfdNr_VAKO041"));
         b_schreib = false;
+        leseBefundZumSchliessen();
     });
 
     DBGridErl = new QTableWidget(0, int(kErlSpalten.size()));
@@ -503,6 +504,7 @@ void TFrm_SPP_Befund_Erl::showEvent(QShowEvent* e) {
 
 void TFrm_SPP_Befund_Erl::aktivieren() {
     aktiviert_ = true;
+    leseBefundZumSchliessen();
     leereFelder();
     EdErlName->setText(k_.ausfName);
     PageControl1->setCurrentIndex(0);
@@ -566,6 +568,14 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
         MemoBemerkung->setPlainText(alt.isEmpty() ? k_.uebBemerkung : alt + QStringLiteral("\r\n") + k_.uebBemerkung);
         laden_ = false;
         DTP_ErlDat->setDatum(QDate::currentDate());
+    }
+}
+
+void TFrm_SPP_Befund_Erl::leseBefundZumSchliessen() {
+    try {
+        befundGelesen_ = befundZumSchliessen(dm_, k_);
+    } catch (const db::DbError&) {
+        befundGelesen_.reset();   // closing then writes the finding as it stands
     }
 }
 
@@ -829,7 +839,7 @@ void TFrm_SPP_Befund_Erl::ende() {
     if (modus_ != QLatin1Char('B') && b_modified && MessageService::confirm(kEingabeSpeichernFrage) && !speichern()) return;
     b_modified = false;
     if (!b_schreib) {
-        const core::WriteResult w = Rueckschreiben(dm_, k_, s_lfdnr041, DTP_ErlDat->datum());
+        const core::WriteResult w = Rueckschreiben(dm_, k_, s_lfdnr041, befundGelesen_);
         if (w.isFailed()) MessageService::error(w.message);
         else if (w.key > 0) b_aend = true;
     }

@@ -51,6 +51,7 @@ private:
     QWidget* baueNavigator();
 
     void aktivieren();
+    void leseBefundZumSchliessen();
     void leseBefunde();
     void leseAufgaben(bool nachObjekt);
     void leseErledigungen(int befund, int aufgabe);
@@ -93,6 +94,9 @@ private:
     int s_lfdnr041 = 0;               // completion of the task row last clicked
     std::optional<db::Row> satz_;     // the completion shown in the fields
     std::optional<ErlGelesen> gelesen_;   // read with it: the rows its change writes into, as they stood
+    // the finding as read when the window opened or a task row was clicked: closing without a save
+    // judges by it what another workstation wrote since
+    std::optional<db::Row> befundGelesen_;
     db::Rows erledigungen_;
 
     QLabel *LblSpp = nullptr, *LblBefund = nullptr, *LblBefundNr = nullptr, *LblAufgabe = nullptr, *LblAufgabeNr = nullptr,

@@ -270,11 +270,9 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             if (jetzt)
                 if (const ArtAendern a = artAendern(*jetzt, dm.GlZugriff); !a.erlaubt) return core::WriteResult::refused(a.warnung);
         }
-        const QString titel = core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kArtTitelLaenge);
         core::Record rec{{QStringLiteral("Kurztext"), e.kurztext},
                          {QStringLiteral("Befund1"), e.befund1},
                          {QStringLiteral("Prf_Datum"), core::tagWieGelesen(gelesen, QStringLiteral("Prf_Datum"), e.datum)},
-                         {QStringLiteral("TreeTitle"), titel},
                          {QStringLiteral("ObjektArt"), k.objektArt},
                          {QStringLiteral("LfdNr_VAKO010"), k.objekt},
                          {QStringLiteral("Fehlerklasse"), klasse},
@@ -291,6 +289,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         } else {
             // a finding belongs to the order it was found in: a change never moves it to the active one
             rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
+            rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kArtTitelLaenge));
             rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
         }
         if (befund > 0) letzteWieGelesen(rec, t020, gelesen);
@@ -312,6 +311,14 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
         const auto objekt = c.first(QStringLiteral("SELECT * FROM ") + artTabelle010(dm) + QStringLiteral(" WHERE Mandant=? AND LfdNr=?") +
                                         c.dialect().forUpdate(),
                                     {core::mandantNr(dm), k.objekt});
+        // a change's title follows the object's name as stored now, never the name the window was opened with
+        if (befund > 0 && jetzt && objekt && objekt->toInt(QStringLiteral("ObjektArt")) >= 2) {
+            const QString titel = core::ersteZeichen(objekt->str(QStringLiteral("ObjektBezeichnung")), kArtTitelLaenge);
+            if (titel != jetzt->str(QStringLiteral("TreeTitle")) &&
+                core::updateRecord(c, t020, core::Record{{QStringLiteral("LfdNr"), nr}, {QStringLiteral("TreeTitle"), titel}},
+                                   QStringLiteral("LfdNr")) == 0)
+                return core::WriteResult::failed(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden!"));
+        }
         if (jetzt && objekt) {
             core::Record o = artObjektWerte(jetzt->str(QStringLiteral("Befund_Art")), e, core::Record::fromRow(*jetzt), *objekt, geaendert);
             o.set(QStringLiteral("LfdNr"), k.objekt);

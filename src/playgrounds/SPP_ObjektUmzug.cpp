@@ -227,10 +227,11 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
         return core::WriteResult::refused(core::eingabeFehler(f));
     if (e.zielName.trimmed().isEmpty()) return core::WriteResult::refused(kUmzugKeinZiel);
     if (e.zielPlatzNr <= 0 || e.zielLfdNr <= 0) return core::WriteResult::refused(kUmzugKeineZielNr);
+    QString geschrieben;   // the ident the move gave the object
     core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         const QString t010 = core::spp::objectTable(dm);
-        const QString spalten = QStringLiteral("SELECT LfdNr, Gruppe, oGruppe, ObjektArt, ObjektIdNr, ObjektBezeichnung, "
+        const QString spalten = QStringLiteral("SELECT LfdNr, Gruppe, oGruppe, OLfdNr, ObjektArt, ObjektIdNr, ObjektBezeichnung, "
                                                "COALESCE(LfdNr_VAKO001, 0) AS kunde FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?");
         // The playground the object stands under and the target are locked in the roll-up's order (the
         // playgrounds by number) before the object's row; an object moved meanwhile lets the locks go and
@@ -253,6 +254,9 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
             const int zielNr = ziel->toInt(QStringLiteral("oGruppe"));
             const QString altName = c.scalar(QStringLiteral("SELECT ObjektBezeichnung FROM ") + t010 + QStringLiteral(" WHERE LfdNr=?"), {alt}).toString();
             const QString identVorher = objekt->str(QStringLiteral("ObjektIdNr"));
+            // the proposal follows the ident another workstation may have given the object since the dialog read it
+            const bool vorgeschlagen = e.identNr == neueIdentNr(e.identGelesen, e.zielPlatzNr, o.u_olfdnrObj);
+            const QString ident = vorgeschlagen ? neueIdentNr(identVorher, zielNr, objekt->toInt(QStringLiteral("OLfdNr"))) : e.identNr;
 
             // the remark left as read keeps whatever the object holds now
             core::GelesenerSatz bemerkung{core::Record{{QStringLiteral("Status0Info"), e.bemerkungGelesen}},
@@ -261,9 +265,9 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
                     c, t010, core::Record{{QStringLiteral("LfdNr"), o.u_LfdNrObj}, {QStringLiteral("Status0Info"), e.bemerkung}}, bemerkung);
                 !b.ok())
                 return b;
-            core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", e.identNr}},
+            core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", ident}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
-            core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", e.identNr}},
+            core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", ident}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
 
             core::Record hist{{QStringLiteral("U_Datum"), e.datum},
@@ -284,13 +288,14 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
             if (!fk.ok) return core::WriteResult::failed(QStringLiteral("Die Fehlerklassen der Plätze konnten nicht neu bewertet werden."));
             core::halt("umzug.vorCommit");
             tx.commit();
+            geschrieben = ident;
             return core::WriteResult::saved(o.u_LfdNrObj);
         }
         return core::WriteResult::failed(kUmzugWiederholtBewegt);
     });
     if (w.ok()) {
         dm.GlModify = true;
-        w.message = umzugErfolg(e.identNr);
+        w.message = umzugErfolg(geschrieben);
     } else if (w.isFailed()) {
         w.message = kUmzugFehlgeschlagen + QStringLiteral("\r\n\r\nUrsache: ") + w.message;
     }

@@ -98,13 +98,15 @@ struct UmzugEingabe {
     QString datumText;  // the date as typed; when given it decides, and text that is no day is refused
     QString bemerkung;  // the object's remark (Status0Info) after the move
     QString bemerkungGelesen;   // the remark as the window read it: the remark is written only where it differs
+    QString identGelesen;       // the object's ident as the window read it, from which the pick proposed identNr
 };
 
 // Refused with the first missing input's "Hinweis"; otherwise moves the object in one transaction: the
 // object row, its schedule entries, the history row, the two "UMZUG" record card entries and the classes
 // of both playgrounds. A target that is no place of the object's client is refused. The remark is written
 // only when it differs from the one read; changed meanwhile on another workstation to another text, the
-// move is refused. Saved: key is the object, message the success text.
+// move is refused. An ident left as the pick proposed it (neueIdentNr of identGelesen) follows the object's
+// ident as stored now; a typed one is written as typed. Saved: key is the object, message the success text.
 core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, const UmzugEingabe& e);
 QString umzugErfolg(const QString& identNr);
 

@@ -68,7 +68,7 @@ TFrm_SPP_ObjektUmzug::TFrm_SPP_ObjektUmzug(core::TDataModule01& dm, const QStrin
     EdZielPlz = nurLesenFeld("EdZielPlz");
     EdZielOrt = nurLesenFeld("EdZielOrt");
     EdZielStrasse = nurLesenFeld("EdZielStrasse");
-    EdNeuIdent = core::spaltenFeld(QStringLiteral("VAKO010"), QStringLiteral("ObjektIdNr"), QStringLiteral("EdNeuIdent"));
+    EdNeuIdent = bindung_.zeile(core::edit(QStringLiteral("EdNeuIdent")), QStringLiteral("ObjektIdNr"), QStringLiteral("Inv.Nr."));
     EdZielNr = nurLesenFeld("EdZielNr");
     BtnSuchPlatz = core::knopf(QStringLiteral("BtnSuchPlatz"), QStringLiteral("Suchen"), QStringLiteral("Umzugsziel suchen"));
     core::addFeld(gn, 0, 0, QStringLiteral("Platz:"), EdZielName, 2);
@@ -92,7 +92,7 @@ TFrm_SPP_ObjektUmzug::TFrm_SPP_ObjektUmzug(core::TDataModule01& dm, const QStrin
 
     auto* unten = new QGridLayout;
     EdDatum = core::edit(QStringLiteral("EdDatum"), 10);
-    EdBemerkung = core::spaltenFeld(QStringLiteral("VAKO010"), QStringLiteral("Status0Info"), QStringLiteral("EdBemerkung"));
+    EdBemerkung = bindung_.zeile(core::edit(QStringLiteral("EdBemerkung")), QStringLiteral("Status0Info"), QStringLiteral("Bemerkung"));
     core::addFeld(unten, 0, 0, QStringLiteral("Umzug am:"), EdDatum);
     core::addFeld(unten, 1, 0, QStringLiteral("Bemerkung:"), EdBemerkung);
     main->addLayout(unten);
@@ -153,6 +153,8 @@ void TFrm_SPP_ObjektUmzug::Lies_ObjektDaten() {
     EdStandortAlt->setText(quelle_.standort);
     EdDatum->setText(platform::dateText(quelle_.umzugAm));
     EdBemerkung->setText(quelle_.bemerkung);
+    // the new ident is no value read: its field hands what it holds
+    bindung_.gelesen({core::Record{{QStringLiteral("Status0Info"), quelle_.bemerkung}}, QStringLiteral("Das Objekt ") + objekt_.u_ObjBez.trimmed()});
 }
 
 void TFrm_SPP_ObjektUmzug::showEvent(QShowEvent* event) {
@@ -225,8 +227,11 @@ void TFrm_SPP_ObjektUmzug::wwDBGrid1MouseDown(int row) {
 }
 
 void TFrm_SPP_ObjektUmzug::Schreib_Umzug() {
+    core::Record felder;
+    if (!bindung_.werteOderMelden(felder)) return;
     const UmzugEingabe e{platform::dateFromText(EdDatum->text()), EdZielName->text(), EdZielNr->text().trimmed().toInt(), ziel_gruppe,
-                         EdZielStandort->text(), EdNeuIdent->text(), EdDatum->text(), EdBemerkung->text(), quelle_.bemerkung};
+                         EdZielStandort->text(), felder.str(QStringLiteral("ObjektIdNr")), EdDatum->text(), felder.str(QStringLiteral("Status0Info")),
+                         quelle_.bemerkung, quelle_.identNr};
     const core::WriteResult w = playgrounds::Schreib_Umzug(dm_, objekt_, e);
     if (w.isRefused()) {
         MessageService::warning(w.message);

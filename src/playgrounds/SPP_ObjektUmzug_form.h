@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "core/FeldBindung_form.h"
 #include "playgrounds/SPP_ObjektUmzug.h"
 
 class QLineEdit;
@@ -48,6 +49,8 @@ private:
     bool mit_Adr = false;
     bool opened_ = false;
     core::GridModel* model_ = nullptr;
+    // the object's remark and new ident, bound to their columns: a remark left alone hands the value as read
+    core::FeldBindung bindung_{QStringLiteral("VAKO010")};
 
     QLineEdit *EdPlatzAlt = nullptr, *EdStandortAlt = nullptr, *EdPlzAlt = nullptr, *EdOrtAlt = nullptr, *EdStrasseAlt = nullptr,
               *EdInvNrAlt = nullptr, *EdPlatzNrAlt = nullptr, *EdObjekt = nullptr;

@@ -388,6 +388,7 @@ struct Getippt {
     const char* spalte;
     QString gespeichert, getippt, erwartet;
     std::function<void(FelderWieGelesen&, int lfdNr, const QString& wert)> tippen;
+    Record auch = {};      // other columns the field needs stored (a tick that shows it)
 };
 
 const Getippt kGetippt[] = {
@@ -400,6 +401,12 @@ const Getippt kGetippt[] = {
     {"document", "DokArt", "Bericht ", "Bericht", "Bericht", [](FelderWieGelesen& t, int nr, const QString& w) { t.dokument(nr, "CBDokArt", w); }},
     {"code list", "ArtNr", "SPP-HU ", "SPP-HU", "SPP-HU", [](FelderWieGelesen& t, int nr, const QString& w) { t.kuerzel(nr, "edArtNr", w); }},
     {"billing position", "AtrNr", "A7 ", " A7", "A7", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdAtrNr_F", w); }},
+    {"account", "Konto", "1600", "1600 ", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
+    {"account", "Konto", "1600", "1600\t", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
+    {"account", "Konto", "1600 ", "1600", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
+    {"account", "Konto", "\t1600", "1600", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
+    {"account", "AutoKonto", "1800", "1800 ", "1800", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdAutoKonto", w); }, Record{{"AutoKz", "1"}}},
+    {"account", "AutoKonto", "1800\t", "1800", "1800", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdAutoKonto", w); }, Record{{"AutoKz", "1"}}},
     {"account", "Bemerkung", "Kasse Nord", "Kasse" + kNbsp + "Nord", "Kasse" + kNbsp + "Nord",
      [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "MBemerkung", w); }},
     {"code list", "Langtext", "Kasse" + kNbsp + "Nord", "Kasse Nord", "Kasse Nord",
@@ -416,6 +423,7 @@ TEST_F(FelderWieGelesen, ATypedNearCopyIsStoredAsTyped) {
         ASSERT_NE(f, nullptr);
         Record zeile = f->zeile;
         zeile.set(g.spalte, g.gespeichert);
+        for (const QString& f : g.auch.fields()) zeile.set(f, g.auch.value(f));
         const QString schluessel = QLatin1String(f->schluessel);
         const int lfdNr = zeile.has(schluessel) ? zeile.toInt(schluessel) : int(core::insertRecordReturningId(conn(), f->tabelle, zeile, schluessel));
         if (zeile.has(schluessel)) core::insertRecord(conn(), f->tabelle, zeile);

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "support/GeleseneSpeicherung.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -383,12 +384,83 @@ TEST_F(Erledigung, ClosingTakesTheResultClassOfDoneTasksOnly) {
     aufgabe(202, 101, 5, heute);              // deleted
     conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {jetzt, 202});
     aufgabe(203, 101, 6);                     // not done
-    const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 0, heute, jetzt);
+    const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 0, std::nullopt, jetzt);
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(zeile("VAKO020", 101).toInt("Letzt_FK"), 3);
 
-    EXPECT_TRUE(Rueckschreiben(dm(), kontext(102), 0, heute, jetzt).ok());
+    EXPECT_TRUE(Rueckschreiben(dm(), kontext(102), 0, std::nullopt, jetzt).ok());
     EXPECT_EQ(zeile("VAKO020", 102).toInt("Letzt_FK"), 5) << "no done task: the finding stays";
+}
+
+// The window read finding 101 (class 4) with its done task of class 2 and completion 7 of three days ago;
+// then another workstation writes the finding's class, date or completion, or completes the task anew.
+// Closing writes what follows from the rows as stored now, and leaves what the other wrote.
+TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
+    const QDate vor3 = heute.addDays(-3), vor1 = heute.addDays(-1);
+    const struct Fall {
+        const char* name;
+        const char* dort;          // the other workstation's statement, on finding 101 or task 201
+        QVariantList werte;
+        int klasse;
+        QDate tag;
+        int erledigung;
+        bool geschrieben;          // the finding got a new AendDat
+    } faelle[] = {
+        {"nothing meanwhile", nullptr, {}, 2, vor3, 7, true},
+        {"the class raised", "UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=101", {5}, 5, vor3, 7, true},
+        {"the date", "UPDATE VAKO020 SET Letzt_Dat=? WHERE LfdNr=101", {QDateTime(vor1, QTime(0, 0))}, 2, vor1, 7, true},
+        {"the task's class", "UPDATE VAKO040 SET Ergebnis=? WHERE LfdNr=201", {3}, 3, vor3, 7, true},
+        {"the completion's date", "UPDATE VAKO041 SET Erl_Dat=? WHERE LfdNr=7", {vor1}, 2, vor1, 7, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("DELETE FROM VAKO040");
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("UPDATE VAKO020 SET Letzt_FK=4, Letzt_Dat=NULL, LfdNr_VAKO041=NULL, AendDat=NULL WHERE LfdNr=101");
+        aufgabe(201, 101, 2, vor3);
+        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                               {"LfdNr_VAKO040", 201}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2}});
+        const std::optional<db::Row> gelesen = befundZumSchliessen(dm(), kontext(101));
+        ASSERT_TRUE(gelesen);
+        if (f.dort) {
+            const auto anderer = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(anderer);
+            anderer->db().execute(f.dort, f.werte);
+        }
+        const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 7, gelesen, jetzt);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        const db::Row b = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=101");
+        EXPECT_EQ(b.toInt("Letzt_FK"), f.klasse);
+        EXPECT_EQ(b.date("Letzt_Dat"), f.tag);
+        EXPECT_EQ(b.toInt("LfdNr_VAKO041"), f.erledigung);
+        EXPECT_EQ(b.dateTime("AendDat").isValid(), f.geschrieben);
+    }
+    // closed again with nothing left to take over: the finding is not written
+    conn().execute("UPDATE VAKO020 SET AendDat=NULL WHERE LfdNr=101");
+    const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 7, befundZumSchliessen(dm(), kontext(101)), jetzt);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.key, 0);
+    EXPECT_FALSE(conn().first("SELECT AendDat FROM VAKO020 WHERE LfdNr=101")->dateTime("AendDat").isValid());
+}
+
+// Another workstation completes the finding's task with class 5 while the closing has read the tasks: it
+// waits for the closing's locks and its class stands, never the closing's older one over it.
+TEST_F(Erledigung, ClosingReadsTheTasksUnderTheLocksOfACompletionsSave) {
+    aufgabe(201, 101, 2, heute.addDays(-3));
+    const std::optional<db::Row> gelesen = befundZumSchliessen(dm(), kontext(101));
+    ASSERT_TRUE(gelesen);
+    testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) -> core::WriteResult {
+        w.GlNKz = "3";
+        return Speichern_Meldung(w, kontext(101, 201), eingabe(5), 0);
+    });
+    b.startetBei("rueckschreiben.gelesen");
+    const core::WriteResult erste = Rueckschreiben(dm(), kontext(101), 0, gelesen, jetzt);
+    const core::WriteResult zweite = b.ende();
+    ASSERT_TRUE(b.gestartet());
+    ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
+    ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+    EXPECT_EQ(conn().scalar("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=201").toInt(), 5);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 5);
 }
 
 // ---- change and delete windows ------------------------------------------------------------------

@@ -256,6 +256,50 @@ TEST_F(BefundeArt, TheObjectsSummaryFollowsOnlyWhatThisSaveChanged) {
     }
 }
 
+// The window was opened on the Schaukel; another workstation renames the object (and may save the finding
+// with the new name) before this one saves a change: the finding's title follows the object as stored now.
+TEST_F(BefundeArt, AChangesTitleFollowsTheObjectAsStoredNow) {
+    const struct Fall {
+        const char* name;
+        const char* objekt;        // the object's name after the other workstation; nullptr: unchanged
+        bool befundDort;           // the other workstation saved the finding with it
+        const char* titelVorher;   // the finding's title when this window read it
+        const char* titel;
+    } faelle[] = {
+        {"nothing meanwhile", nullptr, false, "Schaukel", "Schaukel"},
+        {"the object renamed", "Nestschaukel", false, "Schaukel", "Nestschaukel"},
+        {"the object renamed and the finding saved there", "Nestschaukel", true, "Schaukel", "Nestschaukel"},
+        {"an older title, the object renamed and the finding saved there", "Nestschaukel", true, "Wippe", "Nestschaukel"},
+    };
+    int nr = 60;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        objekt(++nr, 2, 10);
+        const ArtErgebnis neu = speichereArtBefund(dm(), kontext(nr), 0, "H", eingabe(5));
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        conn().execute("UPDATE VAKO020 SET TreeTitle=? WHERE LfdNr=?", {QString(f.titelVorher), neu.befund});
+        const db::Row gelesen = zeile("SELECT * FROM VAKO020 WHERE LfdNr=?", {neu.befund});
+        if (f.objekt) {
+            const auto anderer = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(anderer);
+            anderer->db().execute("UPDATE VAKO010 SET ObjektBezeichnung=? WHERE LfdNr=?", {QString(f.objekt), nr});
+            if (f.befundDort) {
+                ArtKontext k = kontext(nr);
+                k.objName = f.objekt;
+                ArtEingabe dort = eingabe(5);
+                dort.befund1 = "Glied getauscht";
+                const ArtErgebnis r = speichereArtBefund(*anderer, k, neu.befund, "H", dort, gelesenerBefund(gelesen));
+                ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            }
+        }
+        ArtEingabe e = eingabe(5);
+        e.kurztext = "Kette getauscht";
+        const ArtErgebnis r = speichereArtBefund(dm(), kontext(nr), neu.befund, "H", e, gelesenerBefund(gelesen));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(zeile("SELECT TreeTitle FROM VAKO020 WHERE LfdNr=?", {neu.befund}).str("TreeTitle").toStdString(), f.titel);
+    }
+}
+
 TEST_F(BefundeArt, TicksDateTheObjectOnceAndSetItsOrderNumber) {
     struct Fall {
         const char* was;

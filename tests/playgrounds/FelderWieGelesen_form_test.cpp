@@ -8,6 +8,7 @@
 #include "findings/SPP_FehlerMeldung_form.h"
 #include "findings/SPP_Befunde_form.h"
 #include "findings/SPP_Objekte_Stamm_form.h"
+#include "playgrounds/SPP_Objekte_2_Kosten_form.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten_form.h"
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "tasks/Aufgaben_form.h"
@@ -78,8 +79,17 @@ public:
     void objekt(int platz, int lfdNr, const char* feld, const QString& wert) {
         playgrounds::TFrm_SPP_Objekte_2 f(dm(), platz, lfdNr, 'S', 'M', 'V', false, false);
         kind<QPushButton>(f, "BtnAendern")->click();
-        bearbeite(kind<QLineEdit>(f, feld), wert);
+        bearbeite(f, feld, wert);
         kind<QPushButton>(f, "BtnSpeichern")->click();
+    }
+    // The cost page of object 2 on cost row `lfdNr`: "Ändern", the field typed over, "Speichern".
+    void kosten(int lfdNr, const char* feld, const QString& wert) {
+        playgrounds::KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
+        s.zeige(schaukel());
+        waehle(kind<QTableView>(s, "wwDBG015"), lfdNr);
+        kind<QPushButton>(s, "wwNav015_Aend")->click();
+        bearbeite(s, feld, wert);
+        kind<QPushButton>(s, "wwNav015_Post")->click();
     }
     // The inspection schedule of object 2: the row chosen, "Ändern", the field typed over, "Speichern".
     void pruefArt(const char* feld, const QString& wert) {
@@ -200,6 +210,31 @@ const Zeile kFenster[] = {
      [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.objekt(lfdNr, 0, "EdStandort", wert); }},
     {"object", "VAKO010", objektZeile(2, 2, "Schaukel "), "ObjektStandort", "am Zaun", {"AendDat", "AendKenn", "APZ_Nr", "TreeTitle", "TreeImageIndex"},
      [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.objekt(1, lfdNr, "EdStandort", wert); }},
+    // of the playground above: memos with every line end, a mark and a sign flag the page cannot show, a
+    // negative area
+    {"playground description", "VAKO016",
+     Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 7}, {"Umgebung", "Schule "},
+            {"Platzart", voll("Park ", 100, kBau)}, {"Schild", 2}, {"SchildInhalt", kMemo}, {"SchildAngaben", "010000"},
+            {"Eingang", QVariant()}, {"Umfriedung", ""}, {"Nutzung", "wenig genutzt"}, {"Zielgruppe", "Kinder"}, {"ZielAlter", "0110"},
+            {"Hygiene", "sauber"}, {"Bemerkung", kMemo}, {"Bewertung", 7}, {"PFlaeche", -5}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Nutzung", "stark frequentiert", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.objekt(7, 0, "CBSPP_Nutzung", wert); }},
+    // of the first playground: no sign flag, rating nor area, a memo of a lone CR
+    {"playground description without flags", "VAKO016",
+     Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 1}, {"Schild", QVariant()}, {"SchildInhalt", QVariant()},
+            {"Nutzung", "wenig genutzt"}, {"Bemerkung", "Zeile 1\rZeile 2"}, {"Bewertung", QVariant()}, {"PFlaeche", QVariant()},
+            {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "Nutzung", "stark frequentiert", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.objekt(1, 0, "CBSPP_Nutzung", wert); }},
+    // of the object above: an amount with more places than the column keeps (SQLite holds it), a kind with a
+    // blank at its end, a period and a budget year longer than the page types them, a flag of 2
+    {"cost", "VAKO015",
+     Record{{"Mandant", 1}, {"LfdNr", 11}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"TreeTitle", "Nestschaukel"},
+            {"KostenArt", "Kauf "}, {"BelegDat", QDate(2024, 3, 1)}, {"BelegNr", voll("B-", 25)}, {"Betrag", "10.125"},
+            {"Vorgang", voll("Kette" + kNbsp, 100, kBau)}, {"Kostenstelle", QVariant()}, {"DebKredName", ""}, {"DebKredNr", 0},
+            {"AbschrDauer", 100}, {"LebensDauer", -1}, {"HHJahr", 99999}, {"Vermoegen", 2}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
+     "BelegNr", "B-8", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int lfdNr, const QString& wert) { t.kosten(lfdNr, "EdBelegNr", wert); }},
     // of the object above
     {"inspection schedule", "VAKO017",
      Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"TreeTitle", "Nestschaukel"}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
@@ -294,6 +329,41 @@ TEST_F(PlatzFelderWieGelesen, NumbersAreReadAsGermanWritesThemOrRefusedNamingThe
             EXPECT_EQ(abstand(), abstandVorher);
             EXPECT_TRUE(meldungen.contains("Prüf Reihenfolge")) << meldungen.toStdString();
             EXPECT_TRUE(meldungen.contains("Abstand")) << meldungen.toStdString();
+        }
+    }
+}
+
+// The cost page reads an amount as German writes it and never rounds it: more places than the column keeps
+// are refused naming the field, as a budget year of other than 2 or 4 digits is; a kind typed with a blank at
+// its end is stored without it.
+TEST_F(PlatzFelderWieGelesen, TheCostPageStoresWhatIsTypedOrRefusesNamingTheField) {
+    core::insertRecord(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
+    core::insertRecord(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 11}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+                                                 {"KostenArt", "Kauf"}, {"BelegDat", QDate(2024, 3, 1)}, {"Vorgang", "Kette"},
+                                                 {"Betrag", "5"}, {"HHJahr", 2024}});
+    const struct {
+        const char* feld;
+        const char* spalte;
+        QString getippt;
+        QString gespeichert;   // empty: refused, naming the field
+        const char* name;
+    } faelle[] = {{"EdBetrag", "Betrag", "1.234", "1234", nullptr},
+                  {"EdBetrag", "Betrag", "10,125", {}, "Betrag"},
+                  {"EdHHJahr", "HHJahr", "99999", {}, "Jahreszahl"},
+                  {"CBKostenArt_E", "KostenArt", "Reparatur ", "Reparatur", nullptr}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt.toStdString());
+        msgs.clear();
+        const QString lies = QStringLiteral("SELECT %1 FROM VAKO015 WHERE LfdNr=11").arg(QLatin1String(f.spalte));
+        const QString vorher = conn().scalar(lies).toString();
+        kosten(11, f.feld, f.getippt);
+        const QString meldungen = msgs.texts().join(" | ");
+        if (f.name) {
+            EXPECT_EQ(conn().scalar(lies).toString(), vorher);
+            EXPECT_TRUE(meldungen.contains(QLatin1String(f.name))) << meldungen.toStdString();
+        } else {
+            const QString jetzt = conn().scalar(lies).toString();   // a number without its trailing zeros, a text to the byte
+            EXPECT_EQ(f.spalte == std::string("Betrag") ? ohneNullen(jetzt) : jetzt.toStdString(), f.gespeichert.toStdString()) << meldungen.toStdString();
         }
     }
 }

@@ -93,6 +93,31 @@ TEST_F(ObjektUmzugFenster, TheRemarkIsStoredWithTheMove) {
     }
 }
 
+// A remark kept through the move goes back byte for byte, whatever the field made of it (line ends, a
+// no-break blank, its column's full length ending in a character of two UTF-16 units); the ident left as proposed follows the one another workstation gave the object after
+// the dialog opened.
+TEST_F(ObjektUmzugFenster, AKeptRemarkStaysAsStoredAndTheProposedIdentFollowsTheObject) {
+    QString notiz = QString::fromUtf8("Kette\r\nlose\rSitz\xE2\x80\xA8Kasse\xC2\xA0Nord ");
+    notiz += QString(63 - notiz.size(), QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x8F\x97");   // the column's 64 characters
+    conn().execute("UPDATE VAKO010 SET Status0Info=? WHERE LfdNr=?", {notiz, 500});
+    TFrm_SPP_ObjektUmzug f(dm(), "VAKO010", "VAKO020", "VAKO017", "Schaukel", 500, 7, 120, 12);
+    f.show();
+    {
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        anderer->db().execute("UPDATE VAKO010 SET ObjektIdNr=? WHERE LfdNr=?", {QStringLiteral("BANK-9"), 500});
+    }
+    msgs_.answerNext(platform::MsgAnswer::No);   // keep the old remark
+    waehleSued(f);
+    ASSERT_EQ(text(f, "EdNeuIdent"), "SP-15-7");
+    kind<QPushButton>(f, "BtnUmzug")->click();
+    ASSERT_EQ(f.result(), QDialog::Accepted) << msgs_.texts().join(" | ").toStdString();
+    const db::Row o = *conn().first("SELECT Gruppe, Status0Info, ObjektIdNr FROM VAKO010 WHERE LfdNr=?", {500});
+    EXPECT_EQ(o.toInt("Gruppe"), 345);
+    EXPECT_EQ(o.str("Status0Info").toUtf8().toHex().toStdString(), notiz.toUtf8().toHex().toStdString());
+    EXPECT_EQ(o.str("ObjektIdNr"), "BANK-9");
+}
+
 TEST_F(ObjektUmzugFenster, CancellingAfterAPickWritesNothingButHandsBackTheTarget) {
     conn().execute("UPDATE VAKO010 SET Status0Info=NULL WHERE LfdNr=?", {500});
     TFrm_SPP_ObjektUmzug::registerWindow();

@@ -314,6 +314,42 @@ TEST_F(ObjektUmzug, TheRemarkReadWhenTheDialogOpenedIsNotWrittenBack) {
     }
 }
 
+// The dialog read the ident SP-12-7 and the pick proposed SP-15-7 from it; another workstation gives the
+// object another ident meanwhile. An ident left as proposed follows the object as stored now; one typed in
+// the dialog is written as typed.
+TEST_F(ObjektUmzug, TheIdentFollowsTheObjectAsStoredNowUnlessTyped) {
+    const struct Fall {
+        const char* name;
+        const char* dort;     // the other workstation's ident; nullptr: none
+        const char* getippt;  // typed over the proposal; nullptr: left as proposed
+        const char* danach;
+    } faelle[] = {
+        {"proposed, changed there", "BANK-9", nullptr, "BANK-9"},
+        {"proposed, changed there to a generated one", "", nullptr, "SP-15-7"},
+        {"proposed, unchanged there", nullptr, nullptr, "SP-15-7"},
+        {"typed, changed there", "BANK-9", "X-1", "X-1"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        conn().execute("UPDATE VAKO010 SET Gruppe=?, oGruppe=?, ObjektIdNr=? WHERE LfdNr=?", {120, 12, QStringLiteral("SP-12-7"), 500});
+        const UmzugQuelle q = Lies_ObjektDaten(dm(), objekt(500, "Schaukel", 7));
+        if (f.dort) {
+            const auto ws = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(ws);
+            ws->db().execute("UPDATE VAKO010 SET ObjektIdNr=? WHERE LfdNr=?", {QString(f.dort), 500});
+        }
+        UmzugEingabe e = nach(345, q.identNr, 7);
+        ASSERT_EQ(e.identNr, "SP-15-7");
+        e.identGelesen = q.identNr;
+        if (f.getippt) e.identNr = f.getippt;
+        const core::WriteResult w = Schreib_Umzug(dm(), objekt(500, "Schaukel", 7), e);
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        EXPECT_EQ(satz(500).str("ObjektIdNr").toStdString(), f.danach);
+        EXPECT_EQ(conn().scalar("SELECT ObjektIdNr FROM VAKO017 WHERE LfdNr=1").toString().toStdString(), f.danach);
+        EXPECT_EQ(w.message, umzugErfolg(f.danach));
+    }
+}
+
 // The object window shows the Schaukel under Spielplatz Nord; another workstation moves it to Süd; then
 // the window saves. What the window changed (the coordinates) is written, the move's ident, playground
 // and location stay, as the serial order save-then-move gives too. An ident typed in the window over the
