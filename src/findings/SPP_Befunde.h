@@ -131,6 +131,10 @@ core::GelesenerSatz gelesenerBefund(const db::Row& zeile);
 // date a change of the finding saves only where the user changed those (against `gelesen`); left alone they
 // go back as read, so a completion's class is never written back from the window's copy.
 void letzteWieGelesen(core::Record& rec, const QString& tabelle, const core::GelesenerSatz& gelesen);
+// A changed finding's title (TreeTitle) is its object's name as stored now, read under the save's locks, for
+// an object (kind 2 and up); a playground's own finding keeps its title. Never the name the window was
+// opened with, and not written while it holds that name already.
+void titelNachObjekt(db::Connection& c, const QString& t020, int befund, const QString& t010, int objekt);
 // Only the recomputation (closing the window); refused with the check's error when date or class is missing.
 SpeicherErgebnis rechneKlassenNeu(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e,
                                   const QDate& heute = QDate::currentDate());

@@ -312,13 +312,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
                                         c.dialect().forUpdate(),
                                     {core::mandantNr(dm), k.objekt});
         // a change's title follows the object's name as stored now, never the name the window was opened with
-        if (befund > 0 && jetzt && objekt && objekt->toInt(QStringLiteral("ObjektArt")) >= 2) {
-            const QString titel = core::ersteZeichen(objekt->str(QStringLiteral("ObjektBezeichnung")), kArtTitelLaenge);
-            if (titel != jetzt->str(QStringLiteral("TreeTitle")) &&
-                core::updateRecord(c, t020, core::Record{{QStringLiteral("LfdNr"), nr}, {QStringLiteral("TreeTitle"), titel}},
-                                   QStringLiteral("LfdNr")) == 0)
-                return core::WriteResult::failed(QStringLiteral("Der Befund-Satz konnte nicht gespeichert werden!"));
-        }
+        if (befund > 0) titelNachObjekt(c, t020, nr, artTabelle010(dm), k.objekt);
         if (jetzt && objekt) {
             core::Record o = artObjektWerte(jetzt->str(QStringLiteral("Befund_Art")), e, core::Record::fromRow(*jetzt), *objekt, geaendert);
             o.set(QStringLiteral("LfdNr"), k.objekt);

@@ -158,11 +158,8 @@ SpeichernPruefung speichernPruefung(const BefundEingabe& e) {
 namespace {
 
 // The finding's row: the values both insert and update write.
-core::Record befundWerte(core::TDataModule01& dm, const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute,
-                         const core::GelesenerSatz& gelesen) {
-    const QString titel = core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kTitelLaenge);
-    return core::Record{{QStringLiteral("TreeTitle"), titel},
-                        {QStringLiteral("ObjektArt"), k.objektArt},
+core::Record befundWerte(const BefundKontext& k, const BefundEingabe& e, int klasse, const QDate& heute, const core::GelesenerSatz& gelesen) {
+    return core::Record{{QStringLiteral("ObjektArt"), k.objektArt},
                         {QStringLiteral("LfdNr_VAKO010"), k.objekt},
                         {QStringLiteral("Kurztext"), e.kurztext},
                         {QStringLiteral("Befund1"), e.langtext},
@@ -213,6 +210,13 @@ void letzteWieGelesen(core::Record& rec, const QString& tabelle, const core::Gel
     }
 }
 
+void titelNachObjekt(db::Connection& c, const QString& t020, int befund, const QString& t010, int objekt) {
+    const auto o = c.first(QStringLiteral("SELECT ObjektArt, ObjektBezeichnung FROM %1 WHERE LfdNr=?").arg(t010), {objekt});
+    if (!o || o->toInt(QStringLiteral("ObjektArt")) < 2) return;
+    const QString titel = core::ersteZeichen(o->str(QStringLiteral("ObjektBezeichnung")), kTitelLaenge);
+    c.execute(QStringLiteral("UPDATE %1 SET TreeTitle=? WHERE LfdNr=? AND (TreeTitle IS NULL OR TreeTitle<>?)").arg(t020), {titel, befund, titel});
+}
+
 SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e, const QDate& heute,
                                  const core::GelesenerSatz& gelesen) {
     const SpeichernPruefung p = speichernPruefung(e);
@@ -231,7 +235,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
         const std::optional<db::Row> stand = befund > 0 ? befundMitAuftrag(dm, t020, befund) : std::nullopt;
         core::halt("befund.auftragGehalten");
         sperreKlassen(dm, k.objekt, k.platz);
-        core::Record rec = befundWerte(dm, k, e, klasse, heute, gelesen);
+        core::Record rec = befundWerte(k, e, klasse, heute, gelesen);
         if (befund <= 0) {
             const int kunde = core::kundeDesObjekts(dm, k.objekt);
             nr = core::withNextLfdNr(c, t020, [&](int next) {
@@ -240,6 +244,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
                 rec.set(QStringLiteral("Gruppe"), k.platz);
                 rec.set(QStringLiteral("LfdNr_VAKO001"), kunde);
                 rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
+                rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kTitelLaenge));
                 rec.set(QStringLiteral("Befund_Art"), k.prfArt);
                 rec.set(QStringLiteral("ErstDat"), QDateTime::currentDateTime());
                 rec.set(QStringLiteral("ErstKenn"), dm.GlNKz);
@@ -258,6 +263,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
             if (!u.ok())
                 return fehler(QStringLiteral("Schreib-Fehler <SQLUpd_Befund_2052>:\r\n\r\nBefund mit LfdNr: ") + QString::number(befund) +
                               QStringLiteral(" kann nicht angepasst werden.\r\nDie Statusänderung kann nicht geschrieben werden!"));
+            titelNachObjekt(c, t020, befund, tab(dm, QStringLiteral("VAKO010")), k.objekt);
         }
         klassenAbfrage = true;
         out.klassen = schreibeKlassen(dm, k.objekt, k.platz, e.sperreGesetzt ? e.datum : QDate(), heute);

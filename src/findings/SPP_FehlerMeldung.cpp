@@ -163,6 +163,8 @@ MeldungErgebnis speichereMeldung(core::TDataModule01& dm, const MeldungKontext& 
                 if (jetzt)
                     if (const MeldungAendern a = meldungAendern(*jetzt, dm.GlZugriff); !a.erlaubt) return core::WriteResult::refused(a.warnung);
                 r.set(QStringLiteral("LfdNr"), meldung);
+                // the title names where the report was made, no field of the user's: a change keeps it as stored
+                r.remove(QStringLiteral("TreeTitle"));
                 core::wieGelesenLassen(r, e.gelesen, e.wieBeimLesen);   // whatever the widget made of a text left alone
                 letzteWieGelesen(r, QStringLiteral("VAKO020"), e.gelesen);
                 z = core::postEdit(dm, QStringLiteral("VAKO020"), r, e.gelesen);

@@ -178,6 +178,34 @@ TEST_F(ErledigungFenster, YesToTheSaveQuestionOnClosingStoresTheCompletion) {
     }
 }
 
+// Closed without a save, the finding takes its done task's class, unless another workstation gave it a
+// class after the window opened: that one stays.
+TEST_F(ErledigungFenster, ClosingLeavesAClassWrittenMeanwhileOnAnotherWorkstation) {
+    const QDate vor3 = QDate::currentDate().addDays(-3);
+    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                           {"Kurztext", "Kette tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 2}, {"Erledigt", vor3}});
+    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                           {"LfdNr_VAKO040", 2}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2},
+                                           {"Bemerkung", "Kette neu"}});
+    for (const bool dort : {false, true}) {
+        SCOPED_TRACE(dort ? "class 5 given there" : "nothing meanwhile");
+        conn().execute("UPDATE VAKO020 SET Letzt_FK=4, Letzt_Dat=NULL WHERE LfdNr=101");
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        if (dort) {
+            const auto anderer = testsupport::workstation(conn().params(), "3");
+            ASSERT_TRUE(anderer);
+            anderer->db().execute("UPDATE VAKO020 SET Letzt_FK=5 WHERE LfdNr=101");
+        }
+        boxes.clear();
+        kind<QPushButton>(f, "wwDBNav1Close")->click();
+        ASSERT_FALSE(f.isVisible()) << boxes.texts().join(" | ").toStdString();
+        const db::Row b = *conn().first("SELECT Letzt_FK, Letzt_Dat FROM VAKO020 WHERE LfdNr=101");
+        EXPECT_EQ(b.toInt("Letzt_FK"), dort ? 5 : 2);
+        EXPECT_EQ(b.date("Letzt_Dat"), vor3);
+    }
+}
+
 // Typed into a new completion, then another task of the object clicked: the lists stay locked while the
 // input is open, so the input and the completions shown stay; after "Abbruch" the click shows that task's.
 TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {

@@ -517,6 +517,22 @@ TEST(BefundKlassen, TextsAndGroups) {
 
 // The window shows the inspection date as a day: a save of the text keeps its time of day, another day
 // starts at midnight.
+// The window was opened on the Schaukel with a finding titled by an older name; another workstation
+// renames the object before the change is saved: the title follows the object as stored now.
+TEST_F(Befunde, AChangesTitleFollowsTheObjectAsStoredNow) {
+    befund(5, 11, 3, 3, heute.addDays(-1));
+    conn().execute("UPDATE VAKO020 SET TreeTitle=? WHERE LfdNr=?", {QStringLiteral("Wippe"), 5});
+    const core::GelesenerSatz gelesen = gelesenerBefund(zeile("VAKO020", 5));
+    {
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        anderer->db().execute("UPDATE VAKO010 SET ObjektBezeichnung=? WHERE LfdNr=?", {QStringLiteral("Nestschaukel"), 11});
+    }
+    const SpeicherErgebnis r = speichereBefund(dm(), kontext(), 5, eingabe("3", heute.addDays(-1)), heute, gelesen);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(zeile("VAKO020", 5).str("TreeTitle").toStdString(), "Nestschaukel");
+}
+
 TEST_F(Befunde, ASaveKeepsTheInspectionTimeOfAnUnchangedDay) {
     const QDate tag(2026, 12, 15);
     const struct Fall {

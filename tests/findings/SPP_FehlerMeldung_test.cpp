@@ -1,4 +1,5 @@
 #include "findings/SPP_FehlerMeldung.h"
+#include "findings/SPP_Befunde.h"
 
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -111,6 +112,25 @@ TEST_F(FehlerMeldung, TypedReporterIsKeptWithTheReportAfterAChange) {
     EXPECT_EQ(m.melder.vorname, "Jan");
     EXPECT_EQ(m.melder.telefon, "0171 2");
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO006"), 1) << "one reporter row per report";
+}
+
+// A report's title, stored under an older name and changed meanwhile on another workstation, is no field of
+// the window's: a change of the report keeps it as stored.
+TEST_F(FehlerMeldung, AChangeKeepsTheTitleAsStored) {
+    const MeldungErgebnis neu = speichereMeldung(dm(), k_, kopf_, 0, eingabe());
+    ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+    conn().execute("UPDATE VAKO020 SET TreeTitle=? WHERE LfdNr=?", {QStringLiteral("Platz, Wippe"), neu.meldung});
+    MeldungEingabe e = eingabe("Kette gerissen");
+    e.gelesen = gelesenerBefund(meldung(neu.meldung));
+    {
+        const auto anderer = testsupport::workstation(conn().params(), "3");
+        ASSERT_TRUE(anderer);
+        anderer->db().execute("UPDATE VAKO020 SET TreeTitle=? WHERE LfdNr=?", {QStringLiteral("Platz, Nestschaukel"), neu.meldung});
+    }
+    const MeldungErgebnis r = speichereMeldung(dm(), k_, kopf_, neu.meldung, e);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(meldung(neu.meldung).str("Kurztext"), "Kette gerissen");
+    EXPECT_EQ(meldung(neu.meldung).str("TreeTitle"), "Platz, Nestschaukel");
 }
 
 TEST_F(FehlerMeldung, OlderReportWithoutReporterRowFindsTheOnlyEntryOfItsDay) {
