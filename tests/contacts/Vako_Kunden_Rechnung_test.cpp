@@ -23,7 +23,10 @@ protected:
         dm().GlFirmAbk = "XYZ";
         dm().FName1 = "Musterfirma GmbH";
     }
+    // The billing data of contact lfdNr001, whose row is there.
     Abrechnung neu(int lfdNr001) {
+        if (!conn().first("SELECT 1 FROM VAKO001 WHERE LfdNr=?", {lfdNr001}))
+            core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr001}, {"Name1", "Stadt"}});
         Abrechnung a;
         a.lfdNr001 = lfdNr001;
         return a;
