@@ -38,7 +38,7 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO061"), QStringLiteral("ANAG_LfdNr"), QStringLiteral("VAKO001"), QStringLiteral("COALESCE(DLDBNr,'')=''"), false, {QStringLiteral("DLDBNr")}},
     {QStringLiteral("VAKO061"), QStringLiteral("Ausf_LfdNr"), QStringLiteral("VAKO005"), {}, false},    // the executor
     {QStringLiteral("VAKO061"), QStringLiteral("AtrOrglfdNr"), QStringLiteral("VAKO061"), {}, false},   // a follow-up's original
-    {QStringLiteral("VAKO051"), QStringLiteral("LfdNr_AtrNehmer"), QStringLiteral("VAKO001"), {}, false},
+    {QStringLiteral("VAKO040"), QStringLiteral("LfdNr_AtrNehmer"), QStringLiteral("VAKO001"), {}, false},   // a task's contractor
     {QStringLiteral("VAKO010"), QStringLiteral("LfdNr_Hersteller"), QStringLiteral("VAKO001"), {}, false},   // manufacturer
     {QStringLiteral("A_VAKO010"), QStringLiteral("LfdNr_Hersteller"), QStringLiteral("VAKO001"), {}, false},
     {QStringLiteral("VAKO009"), QStringLiteral("KdNr"), QStringLiteral("VAKO001"), {}, false},          // the customer
