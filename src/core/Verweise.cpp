@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Vako_Tables.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_sql.h"
@@ -43,6 +44,7 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("A_VAKO010"), QStringLiteral("LfdNr_Hersteller"), QStringLiteral("VAKO001"), {}, false},
     {QStringLiteral("VAKO009"), QStringLiteral("KdNr"), QStringLiteral("VAKO001"), {}, false},          // the customer
     {QStringLiteral("VAKO015"), QStringLiteral("DebKredNr"), QStringLiteral("VAKO001"), {}, false},     // creditor of a cost
+    {QStringLiteral("msJYMI45A2"), QStringLiteral("ANr"), QStringLiteral("VAKO001"), {}, false},      // legacy communication entries
 };
 
 // "LfdNr_VAKO010", "LfdNr_VAKO010_A", "Gruppe_VAKO010_alt", "LfdNr_A_VAKO010" -> the table named.
@@ -217,14 +219,14 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr"), werte);
         const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr FROM ") + zielTabelle(c, a.tabelle, v->ziel) + w.where() +
-                                           QStringLiteral(" ORDER BY LfdNr") +
-                                           (c.engine() == db::Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString()),
+                                           QStringLiteral(" ORDER BY LfdNr") + c.dialect().forKeyShare(),
                                        w.binds());
         QSet<qint64> da;
         for (const db::Row& r : rows) da.insert(r.value(0).toLongLong());
         for (const qint64 n : liste)
             if (!da.contains(n)) throw FieldRefused(fehltMeldung(*v, n), v->spalte);
     }
+    if (!gesucht.isEmpty()) halt("verweis.gehalten");
 }
 
 QString verweisWhere(const Verweis& v) {
@@ -264,6 +266,9 @@ Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64
 
 QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen) {
     db::Connection& c = dm.db();
+    // the row itself first, as a deletion takes it: a write that named it meanwhile has committed what it wrote,
+    // which is settled below, and a later one waits and then finds the row gone
+    c.first(QStringLiteral("SELECT LfdNr FROM ") + spp::table(dm, ziel) + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forDelete(), {lfdNr});
     const QList<Verweis> links = verweiseAuf(ziel);
     QList<std::pair<Verweis, Folge>> plan;
     for (const Verweis& v : links) {

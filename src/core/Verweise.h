@@ -78,7 +78,8 @@ enum class Folge {
 };
 using Folgen = QHash<QString, Folge>;   // by holding table (base name, upper case)
 
-// Settles every link to row lfdNr of `ziel` (base name) inside the caller's transaction. First looks
+// Settles every link to row lfdNr of `ziel` (base name) inside the caller's transaction. Takes the row as a
+// deletion does (FOR UPDATE on PostgreSQL), so a write that named it meanwhile has ended first. Then looks
 // for links of the Sperrt tables (a tree's own rows: other rows than lfdNr itself); when one exists
 // nothing is changed and its "table.column" is returned. Otherwise deletes or empties the links and
 // returns an empty string. A holding table without a rule throws db::DbError: every new link must be

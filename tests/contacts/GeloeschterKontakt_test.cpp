@@ -154,3 +154,26 @@ TEST_F(GeloeschterKontakt, ASaveDuringTheDeletionWaitsAndIsRefused) {
         nichtsFuerDenNaechsten(waisen);
     }
 }
+
+// The deletion comes while the save holds the contact it names: the deletion waits until the save has
+// ended and then finds what it wrote, so the contact stays and nothing dangles.
+TEST_F(GeloeschterKontakt, ADeletionDuringTheSaveWaitsAndKeepsTheContact) {
+    for (const Fenster& f : kFenster) {
+        SCOPED_TRACE(f.name);
+        kontakte();
+        const testsupport::OrphanCheck waisen(conn());
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [](core::TDataModule01& ws) {
+            arbeitsplatz(ws);
+            return core::kontaktLoeschen(ws, 10);
+        });
+        zweiter.startetBei("verweis.gehalten");
+        const core::WriteResult r = f.speichere(dm());
+        const core::WriteResult weg = zweiter.ende();
+        ASSERT_TRUE(zweiter.gestartet());
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_TRUE(weg.isRefused()) << weg.message.toStdString();
+        EXPECT_TRUE(conn().first("SELECT 1 FROM VAKO001 WHERE LfdNr=?", {10}).has_value());
+        EXPECT_EQ(waisen.newOrphans(), QStringList());
+        for (const char* t : {"VAKO060", "VAKO003", "VAKO002", "VAKO010"}) conn().execute(QString("DELETE FROM %1").arg(t));
+    }
+}

@@ -163,8 +163,10 @@ TEST_F(Abrechnungsdaten, TwoWorkstationsStoringTheFirstRowLeaveOne) {
     core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 42}, {"KdNr", "42"}, {"Name1", "Stadt Bonn"}});
     const auto ws = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(ws);
+    const Abrechnung leer = neu(42);
+    // runs on either workstation's thread: it reads nothing through the test's own connection
     const auto speichere = [&](core::TDataModule01& w, const char* satz) {
-        Abrechnung a = neu(42);
+        Abrechnung a = leer;
         a.StdSatz1 = euro(satz);
         return speichereAbrechnung(w, a);
     };

@@ -121,6 +121,17 @@ const KeinVerweis kKeineVerweise[] = {
     {"VAKO060", "LSNr", "a delivery note number"},
     {"VAKO060", "ABNr", "an order confirmation number"},
     {"VAKO062", "ReNr", "the invoice number of the year"},
+    {"VAKO062", "JournalNr", "a journal series number"},
+    {"VAKO062", "ReferenzNr", "a journal series number"},
+    {"VAKO011", "ReNr", "an invoice number of the year, as VAKO060"},
+    {"VAKO011", "ABNr", "an order confirmation number, as VAKO060"},
+    {"VAKO011", "LSNr", "a delivery note number, as VAKO060"},
+    {"VAKO020", "Fehlerklasse", "a defect class digit"},
+    {"VAKO041", "Fehlerklasse", "a defect class digit"},
+    {"VAKO051", "AtrNr", "the order's number within its year, as VAKO061"},
+    {"VAKO051", "OrdnungsNr", "a sort number"},
+    {"VAKO061", "AbrReNr", "the number of the invoice that billed the order"},
+    {"VAKO064", "LfdNr_Zeile", "the line's place in its text"},
     {"VAKO066", "AngNr", "the offer number of the year"},
     {"VAKO003", "AbrReNr", "the last invoice number"},
     {"VAKO063", "LfdNr_Zeile", "the line's place in its text"},
@@ -135,7 +146,6 @@ const KeinVerweis kKeineVerweise[] = {
     {"VAKO027", "webId", "an account of the web application"},
     {"VAKO034", "webId", "an account of the web application"},
     {"VAKO001", "RefKdNr", "a mark (1 or none)"},
-    {"msJYMI45A2", "ANr", "the row's own key"},
     {"number_block", "session_pid", "a process number"},
 };
 
@@ -189,18 +199,20 @@ TEST_F(VerweiseDb, AWriteNamingARowThatIsNotThereIsRefusedForEveryLink) {
     int geprueft = 0;
     for (const core::Verweis& v : core::verweise()) {
         const QString tab = v.tabelle;
-        if (!conn().tableExists(tab) || v.spalte.compare("Gruppe", Qt::CaseInsensitive) == 0 && v.tabelle == v.ziel) continue;
+        if (!conn().tableExists(tab) || (v.spalte.compare("Gruppe", Qt::CaseInsensitive) == 0 && v.tabelle == v.ziel)) continue;
         SCOPED_TRACE((tab + "." + v.spalte + " -> " + v.ziel).toStdString());
         conn().execute("DELETE FROM " + tab);
         if (!conn().first("SELECT 1 FROM " + v.ziel + " WHERE LfdNr=?", {7})) conn().execute("INSERT INTO " + v.ziel + " (LfdNr) VALUES (?)", {7});
         conn().execute("DELETE FROM " + v.ziel + " WHERE LfdNr=?", {99999});
         const QVariant da = v.text ? QVariant("7") : QVariant(7), fehlt = v.text ? QVariant("99999") : QVariant(99999);
         core::Record rec{{v.spalte, da}};
-        if (tab != "VAKO009" && tab != "VAKOTEST") rec.set("LfdNr", 41);
+        const db::TableDef* def = core::vakoTable(tab);
+        if (def && def->column("LfdNr") && !def->hasIdentity()) rec.set("LfdNr", 41);
         for (const QString& m : v.merkmale)
             if (m.compare(v.spalte, Qt::CaseInsensitive) != 0) rec.set(m, erfuellt(v, m));
         ASSERT_EQ(meldung([&] { core::insertRecord(conn(), tab, rec); }), "written");
-        const QString zuvor = conn().scalar("SELECT " + v.spalte + " FROM " + tab).toString();
+        const int zeilen = conn().scalar("SELECT COUNT(*) FROM " + tab).toInt();   // the target's own row too when it names its table
+        const auto nennen = [&](const QVariant& w) { return conn().scalar("SELECT COUNT(*) FROM " + tab + " WHERE " + core::verweisWhere(v).section(" AND (", 0, 0), {w}).toInt(); };
 
         rec.set(v.spalte, fehlt);
         rec.remove("LfdNr");
@@ -209,8 +221,9 @@ TEST_F(VerweiseDb, AWriteNamingARowThatIsNotThereIsRefusedForEveryLink) {
             << einfuegen;
         const std::string aendern = meldung([&] { conn().execute("UPDATE " + tab + " SET " + v.spalte + "=?", {fehlt}); });
         EXPECT_NE(aendern.find("99999"), std::string::npos) << aendern;
-        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tab).toInt(), 1) << "nothing inserted";
-        EXPECT_EQ(conn().scalar("SELECT " + v.spalte + " FROM " + tab).toString(), zuvor) << "nothing changed";
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tab).toInt(), zeilen) << "nothing inserted";
+        EXPECT_EQ(nennen(da), 1) << "nothing changed";
+        EXPECT_EQ(nennen(fehlt), 0) << "nothing changed";
         ++geprueft;
     }
     EXPECT_GT(geprueft, 60);

@@ -167,3 +167,40 @@ TEST_F(EntferntesObjekt, ASaveDuringTheRemovalWaitsAndIsRefused) {
         nichtsNenntDasObjekt(s, waisen);
     }
 }
+
+// The removal comes while the save holds the object it names: the removal waits until the save has ended
+// and then settles what it wrote, or keeps the object marked where the new row must stay; nothing dangles
+// and the next new object owns nothing.
+TEST_F(EntferntesObjekt, ARemovalDuringTheSaveWaitsAndSettlesWhatItWrote) {
+    for (const Seite& s : kSeiten) {
+        SCOPED_TRACE(s.name);
+        conn().execute("DELETE FROM VAKO010");
+        conn().execute("DELETE FROM VAKO011");
+        conn().execute(QString("DELETE FROM %1").arg(s.tabelle));
+        platzMitSchaukel();
+        const testsupport::OrphanCheck waisen(conn());
+        testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [](core::TDataModule01& ws) {
+            arbeitsplatz(ws);
+            return entferne(ws);
+        });
+        zweiter.startetBei("verweis.gehalten");
+        const core::WriteResult r = s.speichere(dm());
+        const core::WriteResult entfernt = zweiter.ende();
+        ASSERT_TRUE(zweiter.gestartet());
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_TRUE(entfernt.ok()) << entfernt.message.toStdString();
+        EXPECT_EQ(waisen.newOrphans(), QStringList());
+        const bool bleibt = conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {2}).has_value();
+        EXPECT_EQ(nennen(s.tabelle), bleibt ? 1 : 0) << "what the save wrote goes with the object or keeps it";
+        ObjektEingabe e;
+        e.felder = Record{{"ObjektBezeichnung", "Wippe"}, {"SperrDatum", QVariant(QMetaType(QMetaType::QDate))}};
+        SpeicherKontext k;
+        k.modus = Modus::Neu;
+        k.objektArt = 2;
+        k.platz = 1;
+        const SpeicherErgebnis neu = speichereObjekt(dm(), e, k);
+        ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
+        EXPECT_EQ(conn().scalar(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=?").arg(s.tabelle), {neu.key}).toInt(), 0)
+            << "the new object owns nothing of the old one";
+    }
+}

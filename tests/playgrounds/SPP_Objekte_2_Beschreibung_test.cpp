@@ -86,6 +86,7 @@ TEST(BeschreibungFelder, FlagsMeasuresAndArea) {
 }
 
 TEST_F(Beschreibung, APlaygroundsDescriptionIsInsertedOnceThenChanged) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 9}, {"ObjektArt", 1}, {"Gruppe", 9}, {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Süd"}});
     core::insertRecord(conn(), "VAKO016", Record{{"Mandant", 1}, {"LfdNr", 4}, {"LfdNr_VAKO010", 9}});   // another playground's
     EXPECT_FALSE(ladePlatzBeschreibung(dm(), 1)) << "no row yet";
 
@@ -128,6 +129,7 @@ TEST_F(Beschreibung, APlaygroundsDescriptionIsInsertedOnceThenChanged) {
 
 TEST_F(Beschreibung, ObjectLinesAreReplacedAsAWholeOnEverySave) {
     // a line of the swing written while another customer was active, and the slide's own line
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Stadt Bonn"}});
     core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LfdNr_VAKO010", 2}, {"SA", "OB"}, {"Text", "alt"}});
     core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 3}, {"SA", "OB"}, {"Text", "Rutsche"}});
     const ObjektBeschreibung b = objektBeschreibung({"Holz", "", "Seile erneuert"});
