@@ -9,7 +9,6 @@
 #include "Kontenplan.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -212,7 +211,7 @@ TEST_F(Buchhaltung, NumbersStartAgainEachYearAndOnlyTaxFreeWritesTwoRows) {
 
 TEST_F(Buchhaltung, BookingMarksThePrintedPositionsAndAnOfferItsRecordCard) {
     for (auto [nr, status, reNr, angNr] : {std::tuple{1, "T", 20241, 0}, {2, "T", 20231, 0}, {3, "A", 0, 1}, {4, "A", 0, 2}})
-        testsupport::mitGenannten(conn(), "VAKO060", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO001", 123}, {"Status", status}, {"ReNr", reNr},
+        core::insertRecord(conn(), "VAKO060", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO001", 123}, {"Status", status}, {"ReNr", reNr},
                                                            {"AngNr", angNr}, {"LfdNrX", 1}});
     Rechnungen re(dm());
     ASSERT_TRUE(re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_).ok());

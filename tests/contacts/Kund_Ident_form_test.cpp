@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "platform/MessageService.h"
-#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -116,7 +115,7 @@ TEST_F(KundIdentWindow, DoubleClickPicksTheRowAndEscapeCancels) {
 }
 
 TEST_F(KundIdentWindow, OpensOnTheActiveCustomerOrTheKind) {
-    testsupport::kundeWaehlen(dm(), 3);
+    dm().GlLfdNr001 = 3;
     TFrm_KundIdent active(dm(), QLatin1Char(' '), QLatin1Char('U'), false, QString());
     showAndSettle(active);
     auto* lfdnr = kind<QLineEdit>(active, "s_lfdnr");

@@ -1,7 +1,6 @@
 #include "contacts/Kund_Ident.h"
 
 #include "core/DataModule.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QColor>
@@ -255,7 +254,7 @@ TEST_F(ContactSearch, NewContactTakesTheTypedTexts) {
 }
 
 TEST_F(ContactSearch, StartDependsOnKindDatabaseAndCaller) {
-    testsupport::kundeWaehlen(dm(), 3);
+    dm().GlLfdNr001 = 3;
     KundIdentStart s = startFor(dm(), QLatin1Char('K'), QLatin1Char('U'), QStringLiteral("0"));
     EXPECT_TRUE(s.kinds.kunde);
     EXPECT_FALSE(s.kindPanel);

@@ -5,7 +5,6 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -140,7 +139,7 @@ TEST_F(CreateDB, NewTablesThatTellTheUser) {
 
 TEST_F(CreateDB, TenantModeCreatesPerCustomerCopiesWithTheirOwnIndexes) {
     dm().GlMandSys = 1;
-    testsupport::kundeWaehlen(dm(), 17);
+    dm().GlLfdNr001 = 17;
     EXPECT_EQ(vakoTableName(dm(), "VAKO010"), "VAKO010_17");
     EXPECT_EQ(vakoTableName(dm(), "VAKO001"), "VAKO001");
     EXPECT_TRUE(Create_VAKO010(dm()));

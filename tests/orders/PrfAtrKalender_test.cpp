@@ -4,7 +4,6 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ protected:
         if (start.isValid()) r.set("StartDatum", start);
         if (endePlan.isValid()) r.set("EndDatumPlan", endePlan);
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        testsupport::mitGenannten(conn(), "VAKO061", r);
+        core::insertRecord(conn(), "VAKO061", r);
     }
     QList<int> amTag(const QDate& d) {
         const core::GridQuery q = SQL_VAKO061_Akt(dm(), d);

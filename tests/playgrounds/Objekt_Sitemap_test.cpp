@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         zeile(1, 1, 6);
         zeile(10, 1, 5);
         zeile(11, 1, 2);

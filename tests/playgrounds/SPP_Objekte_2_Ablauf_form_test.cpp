@@ -11,7 +11,6 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
-#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -50,9 +49,8 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlHDNr = "APZ-7";
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
         satz(1, 1, 1, "Nord");
         satz(2, 2, 1, "Schaukel");
         satz(3, 2, 1, "Rutsche");
@@ -63,7 +61,7 @@ protected:
                                               std::tuple{"PLATZKATEGORIE", "KSP", "Kinderspielplatz"},
                                               std::tuple{"PLATZKATEGORIE", "BSP", "Bolzplatz"}}) {
             const int gruppe = QString(artNr).size() == 1 ? lfdNr : lfdNr - 1;
-            testsupport::mitGenannten(conn(), "VAKO058", core::Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", abk},
+            core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", abk},
                                                                {"ArtNr", artNr}, {"Bezeichnung", bez}, {"KurzText", bez},
                                                                {"TreeTitle", bez}, {"ArtLfdNr", lfdNr}});
             ++lfdNr;
@@ -74,7 +72,7 @@ protected:
                        {"OLfdNr", lfdNr},    {"Gruppe", gruppe},   {"oGruppe", gruppe},  {"ObjektBezeichnung", name},
                        {"TreeTitle", name},  {"Dauer_Entf", "0"},  {"HygieneKontr", 1}};
         for (auto it = mehr.begin(); it != mehr.end(); ++it) r.set(it.key(), it.value());
-        testsupport::mitGenannten(conn(), "VAKO010", r);
+        core::insertRecord(conn(), "VAKO010", r);
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
     static void klick(const QObject& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
@@ -508,11 +506,10 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlHDNr = "APZ-7";
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
         for (const auto& [nr, art, name] : {std::tuple{1, 1, "Nord"}, std::tuple{2, 2, "Schaukel"}, std::tuple{3, 2, "Rutsche"}})
-            testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
+            core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
                                                                {"OLfdNr", nr}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", name},
                                                                {"Dauer_Entf", "0"}});
     }

@@ -2,7 +2,6 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "playgrounds/ObjektBezug.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDate>
@@ -21,7 +20,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         dm().GlServiceLogin = true;
         fuelle(conn());
     }

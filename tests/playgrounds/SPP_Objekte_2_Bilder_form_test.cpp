@@ -9,7 +9,6 @@
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
-#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
@@ -35,7 +34,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         for (int n : {17, 18})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                          {"Gruppe", 4}, {"ObjektBezeichnung", "Schaukel"}, {"BildNr", ""}});

@@ -6,7 +6,6 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
-#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -103,7 +102,7 @@ protected:
 TEST_F(Bilder, FolderIsTheObjectCustomersSubfolderInTenantModeOrForACustomer) {
     dm().paths.sTableDirPic = "S:\\PICT_DB";
     dm().paths.sTableDirPic_Lok = "c:\\lokal";
-    testsupport::kundeWaehlen(dm(), 7);
+    dm().GlLfdNr001 = 7;
     struct Fall {
         int mandSys, kunde;
         QString bilder, lokal;

@@ -4,7 +4,6 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
-#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::kundeWaehlen(dm(), 5);
+        dm().GlLfdNr001 = 5;
         // a playground (1) with a swing (2)
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1},
                                                      {"ObjektBezeichnung", "Nord"}, {"ObjektIdNr", "SP-1"}});

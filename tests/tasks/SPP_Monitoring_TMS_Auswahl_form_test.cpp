@@ -7,7 +7,6 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
-#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -124,7 +123,7 @@ TEST_F(BoardAuswahl, OrderQueryCountsAndTellsAnEmptyPeriod) {
 }
 
 TEST_F(BoardAuswahl, ChosenOrderRestrictsTheSelectionUntilCleared) {
-    testsupport::kundeWaehlen(dm(), 12);
+    dm().GlLfdNr001 = 12;
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     gewaehlt_ = "A-1";
