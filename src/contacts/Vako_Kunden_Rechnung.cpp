@@ -1,4 +1,5 @@
 #include "contacts/Vako_Kunden_Rechnung.h"
+#include "contacts/Vako_Kunden_Tabs.h"
 #include "core/FeldWert.h"
 #include "core/Feldlaenge.h"
 
@@ -167,7 +168,7 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         if (neu) {
             // one row per contact, also when another workstation stores one at the same time: the contact's
             // lock is taken before counting, so a second save waits and then counts the first one's row
-            core::kontaktSperren(dm, a.lfdNr001);
+            if (!core::kontaktSperren(dm, a.lfdNr001)) return core::WriteResult::refused(kontaktGeloescht(a.lfdNr001));
             if (dm.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VAKO003 WHERE LfdNr_VAKO001=?"), {a.lfdNr001}).toInt() > 0) {
                 res.status = core::WriteResult::Status::Refused;
                 res.message = kAbrechnungVorhanden;
@@ -182,6 +183,8 @@ core::WriteResult speichereAbrechnung(core::TDataModule01& dm, Abrechnung& a) {
         core::halt("kontakt.abrechnungGeschrieben");
         tx.commit();
         a.lfdNr = int(res.key);
+    } catch (const core::FieldRefused& e) {
+        return core::WriteResult::refused(e.message(), e.field());
     } catch (const db::DbError& e) {
         res.status = core::WriteResult::Status::Failed;
         res.message = core::datenbankFehler(e);

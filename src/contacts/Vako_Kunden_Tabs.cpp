@@ -131,6 +131,11 @@ std::optional<Record> ladeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
     return Record::fromRow(*row);
 }
 
+QString kontaktGeloescht(int lfdNr001) {
+    return QStringLiteral("Hinweis:\r\n\r\nDer Kontakt %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r\nEs wurde nichts gespeichert.")
+        .arg(lfdNr001);
+}
+
 core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwArt a, const Record& felder,
                                      const std::optional<Record>& gelesen) {
     const QString titel = abwTitel(a);
@@ -141,7 +146,7 @@ core::WriteResult schreibeAbwAdresse(core::TDataModule01& dm, int lfdNr001, AbwA
         db::Transaction tx(c);
         // under the contact's lock: a second workstation saving the same address waits and then changes the
         // row made here instead of adding another
-        core::kontaktSperren(dm, lfdNr001);
+        if (!core::kontaktSperren(dm, lfdNr001)) return core::WriteResult::refused(kontaktGeloescht(lfdNr001));
         const QVariant lfdNr = c.scalar(QStringLiteral("SELECT MIN(LfdNr) FROM VAKO002 WHERE LfdNr_VAKO001=? AND TreeTitle=?"),
                                         {lfdNr001, titel});
         const QDateTime jetzt = QDateTime::currentDateTime();

@@ -60,6 +60,9 @@ AdressVorschau adressVorschau(const core::Record& kontakt, bool postfach);
 
 // ---- deviating delivery and invoice addresses ----------------------------------------------------
 
+// What a save of data hanging on contact lfdNr001 refuses with when the contact is gone (kontaktSperren).
+QString kontaktGeloescht(int lfdNr001);
+
 enum class AbwArt { Lieferschein, Rechnung };
 QString abwTitel(AbwArt a);   // "LSAnschr", "REAnschr"
 extern const QStringList kAbwFelder;   // Name1 ... Ort

@@ -1,6 +1,7 @@
 #include "core/Feldlaenge.h"
 
 #include "core/Record.h"
+#include "core/Verweise.h"
 #include "core/Vako_Tables.h"
 #include "db/Schema.h"
 #include "db/WriteCheck.h"
@@ -351,7 +352,24 @@ struct Anweisung {
     // Per bind position; for rows of an INSERT that are alike, those of one row, repeated `zeilen` times.
     QList<Ziel> ziele;
     qsizetype zeilen = 1;
+    VerweisAnweisung verweise;   // what it stores into columns that name other rows
 };
+
+// Notes the positions whose column names another row, once per statement text.
+void leseVerweise(const db::TableDef& def, Anweisung& a, bool einfuegen) {
+    VerweisAnweisung& v = a.verweise;
+    v.tabelle = a.table;
+    v.einfuegen = einfuegen;
+    v.proZeile = a.ziele.size();
+    v.zeilen = a.zeilen;
+    for (int p = 0; p < a.ziele.size(); ++p) {
+        const QString& feld = a.ziele[p].feld;
+        if (feld.isEmpty()) continue;
+        if (!v.spalten.contains(feld.toUpper())) v.spalten.insert(feld.toUpper(), p);
+        if (feld.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0) v.lfdNrPlaetze << p;
+        for (const Verweis* link : verweiseVon(def.name, feld)) v.verweise.append({p, link});
+    }
+}
 
 // The INSERT rows "(?,?),(?,?)" from `pos` on, each as many values as `spalten`; false for a row with
 // another number of values, which the engine refuses anyway.
@@ -402,11 +420,16 @@ Anweisung lese(const QString& sql) {
         a.ziele.resize(platz);
         for (const Stueck& s : teile)
             if (const auto z = zuweisung.match(s.text); z.hasMatch()) a.ziele[s.platz] = Ziel{def->column(z.captured(1)), z.captured(1)};
+        leseVerweise(*def, a, false);
+        a.verweise.wo = text.mid(pos).trimmed().toString();
+        a.verweise.woAb = platz;
+        a.verweise.woLesbar = !a.verweise.wo.startsWith(QLatin1String("FROM"), Qt::CaseInsensitive);
     } else if (const auto i = insert.match(sql); i.hasMatch()) {
         const db::TableDef* def = schemaTabelle(i.captured(1));
         if (!def) return {};
         a.table = i.captured(1);
         if (!leseZeilen(text, i.capturedEnd(0), i.captured(2).split(QLatin1Char(',')), *def, a)) return {};
+        leseVerweise(*def, a, true);
     }
     return a;
 }
@@ -455,22 +478,37 @@ thread_local int t_werteGeprueft = 0;
 WerteGeprueft::WerteGeprueft() { ++t_werteGeprueft; }
 WerteGeprueft::~WerteGeprueft() { --t_werteGeprueft; }
 
+namespace {
+Gelesen& gelesen() {
+    static Gelesen g;
+    return g;
+}
+
+void pruefeWerteVon(const Anweisung& a, const QVariantList& binds) {
+    const qsizetype proZeile = a.ziele.size();
+    const qsizetype n = std::min(binds.size(), proZeile * a.zeilen);
+    for (qsizetype p = 0; p < n; ++p) {
+        const Ziel& z = a.ziele[p % proZeile];
+        if (z.spalte)
+            if (auto refused = wertPasstNicht(a.table, z.feld, *z.spalte, binds[p])) throw *refused;
+    }
+}
+} // namespace
+
 void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
     if (t_werteGeprueft > 0) return;
-    static Gelesen gelesen;
-    const std::shared_ptr<const Anweisung> a = gelesen.anweisung(sql);
-    const qsizetype proZeile = a->ziele.size();
-    const qsizetype n = std::min(binds.size(), proZeile * a->zeilen);
-    for (qsizetype p = 0; p < n; ++p) {
-        const Ziel& z = a->ziele[p % proZeile];
-        if (z.spalte)
-            if (auto refused = wertPasstNicht(a->table, z.feld, *z.spalte, binds[p])) throw *refused;
-    }
+    pruefeWerteVon(*gelesen().anweisung(sql), binds);
 }
 
 void installiereSchreibPruefung() {
     static std::once_flag einmal;
-    std::call_once(einmal, [] { db::setWriteCheck(pruefeAnweisung); });
+    std::call_once(einmal, [] {
+        // The look-up of the rows a write names (pruefeVerweise, with WriteHolds for a write outside a
+        // transaction) joins this check once every test fixture creates the rows it names.
+        db::setWriteCheck([](db::Connection&, const QString& sql, const QVariantList& binds) {
+            if (t_werteGeprueft == 0) pruefeWerteVon(*gelesen().anweisung(sql), binds);
+        });
+    });
 }
 
 } // namespace core

@@ -1,4 +1,5 @@
 #include "core/KundenDaten.h"
+#include "core/Verweise.h"
 
 #include "core/DataModule.h"
 #include "core/Vako_Tables.h"
@@ -18,6 +19,7 @@ QString kundenDatenbank(const TDataModule01& dm) {
 QString kundenTabelle(TDataModule01& dm, const QString& base) {
     db::Resolver r(dm.db());
     const QString eigene = kundenDatenbank(dm);
+    merkeKundenDatenbank(dm.db(), eigene);
     if (eigene.isEmpty() || !isPerCustomerTable(base)) return r.table(base);
     return r.inDatabase(eigene, base);
 }

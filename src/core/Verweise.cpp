@@ -1,12 +1,18 @@
 #include "core/Verweise.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/Haltepunkt.h"
 #include "core/Vako_Tables.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Connection.h"
+#include "db/Conditions.h"
+#include "db/Resolver.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <mutex>
 
 namespace core {
 
@@ -26,9 +32,19 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO037"), QStringLiteral("HKlasse"), QStringLiteral("VAKO033"), {}, false},
     {QStringLiteral("VAKO037"), QStringLiteral("UKlasse"), QStringLiteral("VAKO033"), {}, false},
     // an article's group: the object class its group search chose, where it names no article of the tree
-    {QStringLiteral("VAKO046"), QStringLiteral("Gruppe"), QStringLiteral("VAKO033"), QStringLiteral("Gruppe NOT IN (SELECT LfdNr FROM VAKO046)"), false},
-    {QStringLiteral("VAKO014"), QStringLiteral("SA_1"), QStringLiteral("VAKO010"), QStringLiteral("SA_2='Hinweis_Befund'"), true},
-    {QStringLiteral("VAKO006"), QStringLiteral("LfdNr_Tab"), QStringLiteral("VAKO020"), QStringLiteral("TabName='VAKO006'"), false},
+    {QStringLiteral("VAKO046"), QStringLiteral("Gruppe"), QStringLiteral("VAKO033"), QStringLiteral("Gruppe NOT IN (SELECT LfdNr FROM VAKO046)"), false, {QStringLiteral("Gruppe")}},
+    {QStringLiteral("VAKO014"), QStringLiteral("SA_1"), QStringLiteral("VAKO010"), QStringLiteral("SA_2='Hinweis_Befund'"), true, {QStringLiteral("SA_2")}},
+    {QStringLiteral("VAKO006"), QStringLiteral("LfdNr_Tab"), QStringLiteral("VAKO020"), QStringLiteral("TabName='VAKO006'"), false, {QStringLiteral("TabName")}},
+    // an order's client; with a provider's database named, the provider's number in it
+    {QStringLiteral("VAKO061"), QStringLiteral("ANAG_LfdNr"), QStringLiteral("VAKO001"), QStringLiteral("COALESCE(DLDBNr,'')=''"), false, {QStringLiteral("DLDBNr")}},
+    {QStringLiteral("VAKO061"), QStringLiteral("Ausf_LfdNr"), QStringLiteral("VAKO005"), {}, false},    // the executor
+    {QStringLiteral("VAKO061"), QStringLiteral("AtrOrglfdNr"), QStringLiteral("VAKO061"), {}, false},   // a follow-up's original
+    {QStringLiteral("VAKO040"), QStringLiteral("LfdNr_AtrNehmer"), QStringLiteral("VAKO001"), {}, false},   // a task's contractor
+    {QStringLiteral("VAKO010"), QStringLiteral("LfdNr_Hersteller"), QStringLiteral("VAKO001"), {}, false},   // manufacturer
+    {QStringLiteral("A_VAKO010"), QStringLiteral("LfdNr_Hersteller"), QStringLiteral("VAKO001"), {}, false},
+    {QStringLiteral("VAKO009"), QStringLiteral("KdNr"), QStringLiteral("VAKO001"), {}, false},          // the customer
+    {QStringLiteral("VAKO015"), QStringLiteral("DebKredNr"), QStringLiteral("VAKO001"), {}, false},     // creditor of a cost
+    {QStringLiteral("msJYMI45A2"), QStringLiteral("ANr"), QStringLiteral("VAKO001"), {}, false},      // legacy communication entries
 };
 
 // "LfdNr_VAKO010", "LfdNr_VAKO010_A", "Gruppe_VAKO010_alt", "LfdNr_A_VAKO010" -> the table named.
@@ -60,10 +76,11 @@ const QList<Verweis>& verweise() {
                 // with it (read in any case) a material class of the code list
                 const bool geteilt = ziel == QLatin1String("VAKO030") &&
                                      (t.name == QLatin1String("VAKO011") || t.name == QLatin1String("VAKO091"));
-                out << Verweis{t.name, c.name, ziel, geteilt ? QStringLiteral("COALESCE(Zuordnung1,'')=''") : QString(), false};
+                const QStringList marker = geteilt ? QStringList{QStringLiteral("Zuordnung1")} : QStringList();
+                out << Verweis{t.name, c.name, ziel, geteilt ? QStringLiteral("COALESCE(Zuordnung1,'')=''") : QString(), false, marker};
                 if (geteilt)
                     out << Verweis{t.name, c.name, QStringLiteral("VAKO058"),
-                                   QStringLiteral("UPPER(Zuordnung1)='") + kZuordnungMaterial.toUpper() + QLatin1Char('\''), false};
+                                   QStringLiteral("UPPER(Zuordnung1)='") + kZuordnungMaterial.toUpper() + QLatin1Char('\''), false, marker};
             }
         }
         for (const Verweis& v : kErklaerte) out << v;
@@ -77,6 +94,139 @@ QList<Verweis> verweiseAuf(const QString& ziel) {
     for (const Verweis& v : verweise())
         if (v.ziel.compare(ziel, Qt::CaseInsensitive) == 0) out << v;
     return out;
+}
+
+QList<const Verweis*> verweiseVon(const QString& tabelle, const QString& spalte) {
+    static const QHash<QString, QList<const Verweis*>> index = [] {
+        QHash<QString, QList<const Verweis*>> h;
+        for (const Verweis& v : verweise()) h[v.tabelle.toUpper() + QLatin1Char('.') + v.spalte.toUpper()] << &v;
+        return h;
+    }();
+    return index.value(tabelle.toUpper() + QLatin1Char('.') + spalte.toUpper());
+}
+
+namespace {
+std::mutex g_kundenSperre;
+QHash<const db::Connection*, QString> g_kundenDb;
+
+QString kundenDatenbankVon(const db::Connection& c) {
+    std::lock_guard<std::mutex> lock(g_kundenSperre);
+    return g_kundenDb.value(&c);
+}
+
+// The number a link value names; 0 for none (null, 0, no number).
+qint64 nummer(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    bool ok = false;
+    const qint64 n = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+// Where the row a link of a statement on `tabelle` (as it names it) names lies: an object-side row in the same
+// database and customer copy as the holding row, or, from a table of the connected database, where the active
+// customer's objects are; every other row in the connected database.
+QString zielTabelle(db::Connection& c, const QString& tabelle, const QString& ziel) {
+    if (!isPerCustomerTable(ziel)) return ziel;
+    const qsizetype punkt = tabelle.lastIndexOf(QLatin1Char('.'));
+    const QString name = tabelle.mid(punkt + 1);
+    static const QRegularExpression kopie(QStringLiteral("^(.+)(_\\d+)$"));
+    QString kunde;
+    if (const auto m = kopie.match(name); m.hasMatch() && isPerCustomerTable(m.captured(1))) kunde = m.captured(2);
+    if (punkt >= 0) return tabelle.left(punkt + 1) + ziel + kunde;
+    const db::TableDef* def = vakoTable(name);
+    if (def && isPerCustomerTable(def->name)) return ziel + kunde;
+    const QString eigene = kundenDatenbankVon(c);
+    return eigene.isEmpty() ? ziel : db::Resolver(c).inDatabase(eigene, ziel);
+}
+
+// Whether the condition of `v` holds for the values given by column (upper case); one short statement.
+bool gilt(db::Connection& c, const Verweis& v, const db::TableDef& def, const QHash<QString, QVariant>& werte) {
+    QStringList spalten;
+    QVariantList binds;
+    for (const QString& m : v.merkmale) {
+        const db::ColumnDef* col = def.column(m);
+        const bool zahl = col && col->type == db::ColumnType::Integer;
+        spalten << QStringLiteral("CAST(? AS %1) AS %2").arg(zahl ? QStringLiteral("INTEGER") : QStringLiteral("VARCHAR(250)"), m);
+        binds << werte.value(m.toUpper());
+    }
+    return c.first(QStringLiteral("SELECT 1 FROM (SELECT ") + spalten.join(QLatin1Char(',')) + QStringLiteral(") h WHERE ") + v.bedingung, binds)
+        .has_value();
+}
+
+// Whether the condition of `v` holds for row `zeile` of the statement: from its own values, and for an
+// UPDATE that leaves a column of the condition alone, from the rows it changes.
+bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, const db::TableDef& def, const QVariantList& binds, qsizetype zeile) {
+    QHash<QString, QVariant> werte;
+    QStringList fehlen;
+    for (const QString& m : v.merkmale) {
+        if (const auto p = a.spalten.constFind(m.toUpper()); p != a.spalten.cend() && zeile * a.proZeile + *p < binds.size())
+            werte.insert(m.toUpper(), binds[zeile * a.proZeile + *p]);
+        else if (!a.einfuegen)
+            fehlen << m;
+    }
+    if (fehlen.isEmpty()) return gilt(c, v, def, werte);
+    if (!a.woLesbar) return true;   // cannot tell: the link is checked
+    const db::Rows rows = c.select(QStringLiteral("SELECT ") + fehlen.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + a.tabelle +
+                                       QLatin1Char(' ') + a.wo,
+                                   binds.mid(a.woAb));
+    for (const db::Row& r : rows) {
+        for (const QString& m : fehlen) werte.insert(m.toUpper(), r.value(m));
+        if (gilt(c, v, def, werte)) return true;
+    }
+    return false;
+}
+
+QString fehltMeldung(const Verweis& v, qint64 n) {
+    return QStringLiteral("Hinweis:\r\n\r\n") + v.tabelle + QLatin1Char('.') + v.spalte + QStringLiteral(" nennt den Datensatz ") +
+           QString::number(n) + QStringLiteral(" aus ") + v.ziel +
+           QStringLiteral(", den es nicht mehr gibt (inzwischen an einem anderen Arbeitsplatz gelöscht?).\r\nEs wurde nichts gespeichert.");
+}
+} // namespace
+
+void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank) {
+    std::lock_guard<std::mutex> lock(g_kundenSperre);
+    if (datenbank.isEmpty()) g_kundenDb.remove(&c);
+    else g_kundenDb.insert(&c, datenbank);
+}
+
+void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariantList& binds) {
+    if (a.leer() || a.proZeile <= 0) return;
+    const db::TableDef* def = vakoTable(a.tabelle.mid(a.tabelle.lastIndexOf(QLatin1Char('.')) + 1));
+    if (!def) return;
+    const qsizetype zeilen = std::min(a.zeilen, binds.size() / a.proZeile);
+    QSet<qint64> eigene;   // rows this INSERT writes: a row of the same table may name them
+    if (a.einfuegen)
+        for (qsizetype z = 0; z < zeilen; ++z)
+            for (const int p : a.lfdNrPlaetze)
+                if (const qint64 n = nummer(binds[z * a.proZeile + p])) eigene.insert(n);
+    QList<std::pair<const Verweis*, QList<qint64>>> gesucht;
+    for (const auto& [platz, v] : a.verweise) {
+        QSet<qint64> nummern;
+        for (qsizetype z = 0; z < zeilen; ++z) {
+            const qint64 n = nummer(binds[z * a.proZeile + platz]);
+            if (n == 0 || (v->ziel == def->name && eigene.contains(n))) continue;
+            if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z)) continue;
+            nummern.insert(n);
+        }
+        if (nummern.isEmpty()) continue;
+        QList<qint64> liste(nummern.cbegin(), nummern.cend());
+        std::sort(liste.begin(), liste.end());
+        gesucht.append({v, liste});
+    }
+    for (const auto& [v, liste] : gesucht) {
+        // held in the order of their numbers until the writing transaction ends: a deletion takes the row first
+        QVariantList werte(liste.cbegin(), liste.cend());
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), werte);
+        const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr FROM ") + zielTabelle(c, a.tabelle, v->ziel) + w.where() +
+                                           QStringLiteral(" ORDER BY LfdNr") + c.dialect().forKeyShare(),
+                                       w.binds());
+        QSet<qint64> da;
+        for (const db::Row& r : rows) da.insert(r.value(0).toLongLong());
+        for (const qint64 n : liste)
+            if (!da.contains(n)) throw FieldRefused(fehltMeldung(*v, n), v->spalte);
+    }
+    if (!gesucht.isEmpty()) halt("verweis.gehalten");
 }
 
 QString verweisWhere(const Verweis& v) {
@@ -116,6 +266,9 @@ Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64
 
 QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen) {
     db::Connection& c = dm.db();
+    // the row itself first, as a deletion takes it: a write that named it meanwhile has committed what it wrote,
+    // which is settled below, and a later one waits and then finds the row gone
+    c.first(QStringLiteral("SELECT LfdNr FROM ") + spp::table(dm, ziel) + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forDelete(), {lfdNr});
     const QList<Verweis> links = verweiseAuf(ziel);
     QList<std::pair<Verweis, Folge>> plan;
     for (const Verweis& v : links) {

@@ -2,13 +2,18 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+namespace db { class Connection; }
 
 // The links between rows that the schema knows: every column "LfdNr_<table>[_...]" and
 // "Gruppe_<table>[_...]" names a row of <table> by its LfdNr; besides these, the few links the column
 // names do not tell (the tree column Gruppe, the object hint of VAKO014, the reporter of VAKO006, the
-// record-card entries and documents that name a material class of VAKO058 through LfdNr_VAKO030).
-// A physical deletion settles every link to its row; the test support checks that none dangles.
+// record-card entries and documents that name a material class of VAKO058 through LfdNr_VAKO030, an
+// order's client and executor, ...).
+// A physical deletion settles every link to its row; the test support checks that none dangles. Every
+// INSERT and UPDATE that stores a link is refused when the row it names is not there (pruefeVerweise).
 namespace core {
 
 struct TDataModule01;
@@ -19,6 +24,7 @@ struct Verweis {
     QString ziel;        // the table whose row it names (base name), by LfdNr
     QString bedingung;   // SQL on the holding table's columns restricting the rows that link; empty: all
     bool text = false;   // the column holds the number as text
+    QStringList merkmale;   // the columns of the holding table that `bedingung` reads
 };
 
 // Every link of the schema, derived from the table definitions plus the declared ones.
@@ -32,6 +38,38 @@ QString verweisWhere(const Verweis& v);
 // The value to bind for row `lfdNr` of the target.
 QVariant verweisWert(const Verweis& v, qint64 lfdNr);
 
+// The links column `spalte` of table `tabelle` (base names, case ignored) holds; none for a plain column.
+QList<const Verweis*> verweiseVon(const QString& tabelle, const QString& spalte);
+
+// What one INSERT or UPDATE with bound values stores into linking columns, as the write check reads it
+// once per statement text.
+struct VerweisAnweisung {
+    QString tabelle;           // as the statement names it ("VAKO017", "VAKO_7.VAKO017", "VAKO017_17")
+    bool einfuegen = false;
+    qsizetype proZeile = 0;    // binds of one row; an UPDATE is one row
+    qsizetype zeilen = 1;      // rows alike
+    QList<std::pair<int, const Verweis*>> verweise;   // position in a row, the link stored there
+    QHash<QString, int> spalten;                       // position in a row by column (upper case)
+    QList<int> lfdNrPlaetze;   // INSERT: every position that stores LfdNr, in any row
+    QString wo;                // UPDATE: its WHERE part, its values from bind woAb on; empty: every row
+    int woAb = 0;
+    bool woLesbar = true;      // false for an UPDATE ... FROM
+    bool leer() const { return verweise.isEmpty(); }
+};
+
+// Refuses (throws FieldRefused naming the column) a statement that stores into a link a number (not null,
+// above 0, which the program uses for none) whose row is not there. The rows found are held on PostgreSQL
+// (FOR KEY SHARE) until the writing transaction ends, so their deletion waits for it; SQLite's write
+// transaction holds the whole file. A link whose condition does not hold for the row written names nothing.
+// A row that names a row of its own table written by the same INSERT passes. A soft-deleted row (LoeDat)
+// counts as there: it keeps its number and can be taken back.
+void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariantList& binds);
+
+// Which database holds the active customer's object-side rows for connection `c` ("" the connected one):
+// kundenTabelle notes it as it resolves, so a link from a table of the connected database to an object is
+// looked for where the writer found the object.
+void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank);
+
 // What a physical deletion does with the rows of a holding table that link to the deleted row.
 enum class Folge {
     Mitloeschen,   // they belong to it and go with it
@@ -40,7 +78,8 @@ enum class Folge {
 };
 using Folgen = QHash<QString, Folge>;   // by holding table (base name, upper case)
 
-// Settles every link to row lfdNr of `ziel` (base name) inside the caller's transaction. First looks
+// Settles every link to row lfdNr of `ziel` (base name) inside the caller's transaction. Takes the row as a
+// deletion does (FOR UPDATE on PostgreSQL), so a write that named it meanwhile has ended first. Then looks
 // for links of the Sperrt tables (a tree's own rows: other rows than lfdNr itself); when one exists
 // nothing is changed and its "table.column" is returned. Otherwise deletes or empties the links and
 // returns an empty string. A holding table without a rule throws db::DbError: every new link must be

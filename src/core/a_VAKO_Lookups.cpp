@@ -102,10 +102,11 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr) {
     }
 }
 
-bool kontaktSperren(TDataModule01& dm, int lfdNr001) {
+bool kontaktSperren(TDataModule01& dm, int lfdNr001, bool loeschen) {
     db::Connection& c = dm.db();
     sperrfolge(c, Sperre::Kontakt);
-    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr001}).has_value();
+    return c.first(QStringLiteral("SELECT LfdNr FROM VAKO001 WHERE LfdNr=?") + (loeschen ? c.dialect().forDelete() : c.dialect().forUpdate()), {lfdNr001})
+        .has_value();
 }
 
 WriteResult kontaktLoeschen(TDataModule01& dm, qint64 lfdNr001) {
@@ -115,7 +116,7 @@ WriteResult kontaktLoeschen(TDataModule01& dm, qint64 lfdNr001) {
     return guardWrite([&] {
         db::Transaction t(dm.db());
         // the row first: a save naming it as reference has ended, or waits and then finds it gone
-        if (!kontaktSperren(dm, int(lfdNr001))) return WriteResult::refused(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
+        if (!kontaktSperren(dm, int(lfdNr001), true)) return WriteResult::refused(QStringLiteral("Der Datensatz ist nicht mehr vorhanden."));
         const QString verweis = regleVerweise(dm, tabelle, lfdNr001, folgen);
         if (!verweis.isEmpty())
             return WriteResult::refused(QStringLiteral("Hinweis:\r\n\r\nDer Datensatz kann nicht gelöscht werden,\r\nsolange Daten auf ihn verweisen (") +

@@ -50,8 +50,9 @@ std::optional<db::Row> SQL_VAKO001(TDataModule01& dm, int u_lfdnr);
 
 // Inside an open transaction: the contact's row locked until it ends (SELECT ... FOR UPDATE), so that what
 // hangs on the contact (billing conditions, deviating addresses) is read and written by one workstation at
-// a time. False when there is no such contact. Throws db::DbError.
-bool kontaktSperren(TDataModule01& dm, int lfdNr001);
+// a time. False when there is no such contact. Throws db::DbError. `loeschen`: taken as a deletion takes it
+// (FOR UPDATE), after every write that named the contact has ended.
+bool kontaktSperren(TDataModule01& dm, int lfdNr001, bool loeschen = false);
 
 // Deletes contact lfdNr001 for good, in one transaction under its row's lock (kontaktSperren, which a save
 // naming it as reference takes too). Its number goes to the next new contact, so while any row names it

@@ -520,12 +520,27 @@ WriteCheck& writeCheck() {
     static WriteCheck check;
     return check;
 }
+
+WriteHolds& writeHolds() {
+    static WriteHolds holds;
+    return holds;
+}
 } // namespace
 
-void setWriteCheck(WriteCheck check) { writeCheck() = std::move(check); }
+void setWriteCheck(WriteCheck check, WriteHolds holds) {
+    writeCheck() = std::move(check);
+    writeHolds() = std::move(holds);
+}
+
+namespace {
+// A write outside any transaction whose check takes locks it must keep until the write commits.
+bool needsOwnTransaction(const Connection& c, const QString& sql, const QVariantList& binds) {
+    return !c.inTransaction() && !binds.isEmpty() && writeHolds() && storesValues(firstWord(sql)) && writeHolds()(sql);
+}
+} // namespace
 
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
-    if (!binds.isEmpty() && writeCheck() && storesValues(firstWord(sql))) writeCheck()(sql, binds);
+    if (!binds.isEmpty() && writeCheck() && storesValues(firstWord(sql))) writeCheck()(*this, sql, binds);
     if (!trace_) return;
     QVariantList stored;
     for (const QVariant& b : binds) stored << storable(b);
@@ -658,6 +673,12 @@ private:
 };
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
+    if (needsOwnTransaction(*this, sql, binds)) {
+        Transaction t(*this);
+        const int n = execute(sql, binds);
+        t.commit();
+        return n;
+    }
     // PostgreSQL: through libpq with bound values, not as a statement text the driver writes them into
     const QStringView word = firstWord(sql);
     if (pg_ && (cacheable(word) || !binds.isEmpty())) {
@@ -734,6 +755,12 @@ void Connection::eachRow(const QString& sql, const QVariantList& binds, const st
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
+    if (needsOwnTransaction(*this, sql, binds)) {
+        Transaction t(*this);
+        const qint64 id = insertReturningId(sql, binds, idColumn);
+        t.commit();
+        return id;
+    }
     if (engine() == Engine::PostgreSQL) {
         const std::optional<Row> r = first(sql + QStringLiteral(" RETURNING ") + idColumn, binds);
         if (!r) throw DbError(QStringLiteral("Keine Nummer vom Einfügen erhalten"), sql);

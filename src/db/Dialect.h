@@ -25,8 +25,15 @@ public:
     QString identityColumn() const;
     QString blobType() const;
     // Appended to a SELECT of rows the transaction is about to change: on PostgreSQL another workstation
-    // changing them waits; SQLite's write transaction holds the whole file already.
-    QString forUpdate() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+    // changing or deleting them waits; SQLite's write transaction holds the whole file already. A write that
+    // only names such a row (forKeyShare) does not wait for this lock, so an edit held open never stalls the
+    // reference checks of other workstations.
+    QString forUpdate() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR NO KEY UPDATE") : QString(); }
+    // The same for a row the transaction is about to delete: it waits until every transaction that named the
+    // row (forKeyShare) has ended, and those that come later wait for the deletion.
+    QString forDelete() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+    // A row a write names: it cannot be deleted until the writing transaction ends.
+    QString forKeyShare() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString(); }
     // The same for rows the transaction relies on without changing them: others may rely on them too, a
     // workstation changing or deleting them waits.
     QString forShare() const { return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString(); }

@@ -408,6 +408,7 @@ const core::Folgen kAuftragFolgen = {
     {QStringLiteral("VAKO064"), Folge::Mitloeschen}, {QStringLiteral("VAKO052"), Folge::Loesen},
     {QStringLiteral("VAKO051"), Folge::Sperrt},      {QStringLiteral("VAKO011"), Folge::Sperrt},
     {QStringLiteral("VAKO060"), Folge::Sperrt},
+    {QStringLiteral("VAKO061"), Folge::Loesen},   // a follow-up stays without its original
 };
 } // namespace
 

@@ -225,10 +225,17 @@ int Schreib_VAKO016(core::TDataModule01& dm, int platz, const PlatzBeschreibung&
     db::Transaction tx(c);
     const auto alt = c.first(QStringLiteral("SELECT LfdNr FROM ") + t + QStringLiteral(" WHERE LfdNr_VAKO010=? ORDER BY LfdNr LIMIT 1"),
                              {platz});
+    const int gelesenNr = b.gelesen.werte.toInt(QStringLiteral("LfdNr"));
+    if (gelesenNr > 0 && (!alt || alt->toInt(QStringLiteral("LfdNr")) != gelesenNr)) {
+        // the row the page loaded was deleted meanwhile: its save says so instead of writing it anew
+        rec.set(QStringLiteral("LfdNr"), gelesenNr);
+        core::GelesenerSatz weg = b.gelesen;
+        core::wirfWennNichtGespeichert(core::postEdit(dm, t, rec, weg));
+    }
     if (alt) rec.set(QStringLiteral("LfdNr"), alt->toInt(QStringLiteral("LfdNr")));
     // the row the page loaded: only what the user changed, refused when changed meanwhile elsewhere
     core::GelesenerSatz gelesen;
-    if (alt && b.gelesen.werte.toInt(QStringLiteral("LfdNr")) == alt->toInt(QStringLiteral("LfdNr"))) gelesen = b.gelesen;
+    if (alt && gelesenNr == alt->toInt(QStringLiteral("LfdNr"))) gelesen = b.gelesen;
     // a field left as loaded goes back as read, whatever its widget made of it
     if (!gelesen.leer()) core::wieGelesenLassen(rec, gelesen, b.wieBeimLesen);
     if (alt) core::wirfWennNichtGespeichert(core::postEdit(dm, t, rec, gelesen));

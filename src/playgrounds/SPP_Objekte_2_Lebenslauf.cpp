@@ -267,12 +267,16 @@ const core::Folgen kObjektFolgen = {
 };
 
 // Takes the lock of the playground and then of row lfdNr (the playground itself or one of its objects) for
-// the caller's transaction; false when the row is gone.
-bool sperreSatz(core::TDataModule01& dm, const QString& tab, int platz, int lfdNr) {
+// the caller's transaction; false when the row is gone. `loeschen`: as a deletion takes it, after every write
+// that named the row has ended.
+bool sperreSatz(core::TDataModule01& dm, const QString& tab, int platz, int lfdNr, bool loeschen) {
     db::Connection& c = dm.db();
     core::sperreZumBewerten(c, tab, {platz});
     if (lfdNr != platz) core::sperrfolge(c, core::Sperre::Objekt, {lfdNr});
-    return c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forUpdate(), {lfdNr}).has_value();
+    return c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=?") +
+                       (loeschen ? c.dialect().forDelete() : c.dialect().forUpdate()),
+                   {lfdNr})
+        .has_value();
 }
 
 // The pictures of a removed row, its sign picture and their thumbnails, into "geloescht" of the
@@ -296,7 +300,7 @@ core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan)
             : QStringLiteral(" OBJEKT-Löschung | ") + plan.platzName + QStringLiteral(" | ") + plan.objektName;
         // The playground first, then the row (the roll-up's order): an object added or moved under it, or a
         // finding written for it, waits until the deletion has ended and then finds the row gone.
-        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr))
+        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr, plan.art == LoeschPlan::Art::Entfernen))
             return core::WriteResult::failed(kSatzNichtGelesen + QString::number(plan.lfdNr));
         // Another workstation may have hung something on the row since the question: then it is marked.
         if (plan.art == LoeschPlan::Art::Entfernen && core::regleVerweise(dm, QStringLiteral("VAKO010"), plan.lfdNr, kObjektFolgen).isEmpty()) {
@@ -375,7 +379,7 @@ RueckgaengigErgebnis loeschungRueckgaengig(core::TDataModule01& dm, const Rueckg
         db::Connection& c = dm.db();
         db::Transaction tx(c);
         // Asked again under the lock: the same undo on another workstation meanwhile leaves nothing to undo.
-        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr))
+        if (!sperreSatz(dm, tab, plan.objektArt < 2 ? plan.lfdNr : plan.gruppe, plan.lfdNr, false))
             return core::WriteResult::failed(kSatzNichtGelesen + QString::number(plan.lfdNr));
         if (!c.first(QStringLiteral("SELECT LfdNr FROM ") + tab + QStringLiteral(" WHERE LfdNr=? AND LoeDat IS NOT NULL"), {plan.lfdNr}))
             return core::WriteResult::refused(kNichtGeloescht);

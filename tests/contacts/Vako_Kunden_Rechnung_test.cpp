@@ -23,7 +23,10 @@ protected:
         dm().GlFirmAbk = "XYZ";
         dm().FName1 = "Musterfirma GmbH";
     }
+    // The billing data of contact lfdNr001, whose row is there.
     Abrechnung neu(int lfdNr001) {
+        if (!conn().first("SELECT 1 FROM VAKO001 WHERE LfdNr=?", {lfdNr001}))
+            core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr001}, {"Name1", "Stadt"}});
         Abrechnung a;
         a.lfdNr001 = lfdNr001;
         return a;
@@ -160,8 +163,10 @@ TEST_F(Abrechnungsdaten, TwoWorkstationsStoringTheFirstRowLeaveOne) {
     core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 42}, {"KdNr", "42"}, {"Name1", "Stadt Bonn"}});
     const auto ws = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(ws);
+    const Abrechnung leer = neu(42);
+    // runs on either workstation's thread: it reads nothing through the test's own connection
     const auto speichere = [&](core::TDataModule01& w, const char* satz) {
-        Abrechnung a = neu(42);
+        Abrechnung a = leer;
         a.StdSatz1 = euro(satz);
         return speichereAbrechnung(w, a);
     };

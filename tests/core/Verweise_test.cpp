@@ -1,12 +1,17 @@
 #include "core/Verweise.h"
 
 #include "core/DataModule.h"
+#include "core/Feldlaenge.h"
+#include "core/PostRows.h"
 #include "core/Record.h"
+#include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -30,7 +35,8 @@ TEST(Verweise, ColumnNamesSayWhereALinkPoints) {
         {"VAKO011", "LfdNr_A_VAKO010", {"A_VAKO010"}},     {"VAKO040", "LfdNr_VAKO001_A", {"VAKO001"}},
         {"VAKO019", "Gruppe_VAKO010_alt", {"VAKO010"}},    {"VAKO002", "LfdNr_Vako001", {"VAKO001"}},
         {"VAKO010", "Gruppe", {"VAKO010"}},                {"VAKO010", "ObjektKlassenId", {"VAKO033"}},
-        {"VAKO010", "LfdNr_Hersteller", {}},               {"VAKO010", "LfdNr_Objektklasse", {}},
+        {"VAKO010", "LfdNr_Hersteller", {"VAKO001"}},      {"VAKO010", "LfdNr_Objektklasse", {}},
+        {"VAKO061", "ANAG_LfdNr", {"VAKO001"}},            {"VAKO061", "Ausf_LfdNr", {"VAKO005"}},
         {"VAKO051", "LfdNr_VAKO061", {"VAKO061"}},         {"VAKO091", "LfdNr_VAKO030", {"VAKO030", "VAKO058"}},
     };
     for (const Fall& f : faelle) EXPECT_EQ(ziele(f.tabelle, f.spalte), f.ziel) << f.tabelle << "." << f.spalte;
@@ -52,12 +58,14 @@ TEST_F(VerweiseDb, EveryLinkNeedsARuleAndABlockingOneChangesNothing) {
 }
 
 TEST_F(VerweiseDb, TheOrphanCheckReportsOnlyWhatDanglesSinceItWasMade) {
+    core::insertRecord(conn(), "VAKO001", core::Record{{"LfdNr", 9}});
     core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"ObjektArt", 1}});
     core::insertRecord(conn(), "VAKO017", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO001", 9}});
     core::insertRecord(conn(), "VAKO014", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}});
-    const testsupport::OrphanCheck waisen(conn());   // the customer 9 that no fixture made is not news
-    EXPECT_EQ(waisen.newOrphans(), QStringList());
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 9}});
+    conn().execute("DELETE FROM VAKO001");
+    const testsupport::OrphanCheck waisen(conn());   // the customer 9 gone before it was made is not news
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
     conn().execute("DELETE FROM VAKO010");
     EXPECT_EQ(waisen.newOrphans(), (QStringList{"VAKO014.SA_1=1 (1 rows)", "VAKO017.LfdNr_VAKO010=1 (1 rows)"}));
 }
@@ -79,3 +87,90 @@ TEST_F(VerweiseDb, TheOrphanCheckTellsTheCataloguesApartByTheMarker) {
     conn().execute("DELETE FROM VAKO030");
     EXPECT_EQ(waisen.newOrphans(), QStringList{"VAKO011.LfdNr_VAKO030=7 (1 rows)"}) << "the object catalogue's entry";
 }
+
+namespace {
+// Integer columns whose name sounds like a link but that name no row of another table by its LfdNr.
+// "*" stands for every table.
+struct KeinVerweis {
+    const char *tabelle, *spalte, *grund;
+};
+const KeinVerweis kKeineVerweise[] = {
+    {"*", "Mandant", "the firm's number, no row"},
+    {"*", "APZ_Nr", "the workstation that wrote the row"},
+    {"*", "Gruppe", "the head column of every table: a link only in the tables declared in core/Verweise"},
+    {"VAKO005", "DLDBNr", "a provider's database number"},
+    {"VAKO010", "olfdnr", "the object's own number as earlier versions kept it"},
+    {"A_VAKO010", "olfdnr", "as VAKO010"},
+    {"VAKO010", "ogruppe", "the playground number as earlier versions kept it, never read back"},
+    {"A_VAKO010", "ogruppe", "as VAKO010"},
+    {"VAKO010", "FallschutzID", "the kind of fall protection, a code"},
+    {"A_VAKO010", "FallschutzID", "as VAKO010"},
+    {"VAKO010", "OrdnungsNr", "a sort number"},
+    {"A_VAKO010", "OrdnungsNr", "as VAKO010"},
+    {"VAKO010", "Fehlerklasse", "a defect class digit"},
+    {"A_VAKO010", "Fehlerklasse", "as VAKO010"},
+    {"VAKO017", "PruefLfdNr", "an order kind by its kind number (ArtLfdNr), held by core::auftragsArtSperren"},
+    {"VAKO061", "AtrArtKz", "an order kind by its kind number, as VAKO017.PruefLfdNr"},
+    {"VAKO058", "ArtLfdNr", "the order kind's own number"},
+    {"VAKO061", "AtrNr", "the order's number within its year"},
+    {"VAKO061", "AtrNr2", "a second order number, typed"},
+    {"VAKO040", "ErgOrdNr", "the class digit of the task's result"},
+    {"VAKO060", "LfdNrX", "a mark of the invoice run"},
+    {"VAKO060", "ReNr", "an invoice number of the year"},
+    {"VAKO060", "AngNr", "an offer number of the year"},
+    {"VAKO060", "LSNr", "a delivery note number"},
+    {"VAKO060", "ABNr", "an order confirmation number"},
+    {"VAKO062", "ReNr", "the invoice number of the year"},
+    {"VAKO062", "JournalNr", "a journal series number"},
+    {"VAKO062", "ReferenzNr", "a journal series number"},
+    {"VAKO011", "ReNr", "an invoice number of the year, as VAKO060"},
+    {"VAKO011", "ABNr", "an order confirmation number, as VAKO060"},
+    {"VAKO011", "LSNr", "a delivery note number, as VAKO060"},
+    {"VAKO020", "Fehlerklasse", "a defect class digit"},
+    {"VAKO041", "Fehlerklasse", "a defect class digit"},
+    {"VAKO051", "AtrNr", "the order's number within its year, as VAKO061"},
+    {"VAKO051", "OrdnungsNr", "a sort number"},
+    {"VAKO061", "AbrReNr", "the number of the invoice that billed the order"},
+    {"VAKO064", "LfdNr_Zeile", "the line's place in its text"},
+    {"VAKO066", "AngNr", "the offer number of the year"},
+    {"VAKO003", "AbrReNr", "the last invoice number"},
+    {"VAKO063", "LfdNr_Zeile", "the line's place in its text"},
+    {"VAKO064", "TextNr", "which of the order's two texts"},
+    {"VAKO092", "LfdNr_VPN", "the chapter template's number"},
+    {"VAKOTEST", "LfdNr_VPN", "as VAKO092"},
+    {"VAKO065", "ReferenzNr", "a journal series number"},
+    {"VAKO065", "JournalNr", "a journal series number"},
+    {"VAKO037", "HKlasseE", "a class of the web application's own numbering"},
+    {"VAKO037", "UKlasseE", "as HKlasseE"},
+    {"VAKO037", "WEBId", "an account of the web application"},
+    {"VAKO027", "webId", "an account of the web application"},
+    {"VAKO034", "webId", "an account of the web application"},
+    {"VAKO001", "RefKdNr", "a mark (1 or none)"},
+    {"number_block", "session_pid", "a process number"},
+};
+
+bool keinVerweis(const QString& tabelle, const QString& spalte) {
+    for (const KeinVerweis& k : kKeineVerweise)
+        if ((QLatin1String(k.tabelle) == QLatin1String("*") || tabelle.compare(QLatin1String(k.tabelle), Qt::CaseInsensitive) == 0) &&
+            spalte.compare(QLatin1String(k.spalte), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+// Every integer column whose name sounds like a link is in the registry, whose writes are checked, or on
+// the list above with the reason it names no row: a new column must be decided.
+TEST(Verweise, EveryColumnThatSoundsLikeALinkIsDecided) {
+    static const QRegularExpression klingt(QStringLiteral("lfdnr|gruppe|klasse|nr\\d*$|id$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList offen;
+    for (const db::TableDef& t : core::vakoTables())
+        for (const db::ColumnDef& c : t.columns) {
+            if (c.type != db::ColumnType::Integer || c.name.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0) continue;
+            if (!klingt.match(c.name).hasMatch()) continue;
+            if (core::verweiseVon(t.name, c.name).isEmpty() && !keinVerweis(t.name, c.name)) offen << t.name + "." + c.name;
+        }
+    EXPECT_EQ(offen, QStringList());
+    for (const KeinVerweis& k : kKeineVerweise)
+        EXPECT_TRUE(core::verweiseVon(k.tabelle, k.spalte).isEmpty()) << k.tabelle << "." << k.spalte << " is a link after all";
+}
+

@@ -114,7 +114,7 @@ TEST_F(RollUpRuns, NothingToChangeReadsWithoutTransactionOrLock) {
     EXPECT_EQ(erg.platz, 10);
     EXPECT_EQ(sql.size(), 2) << sql.join("\n").toStdString();
     for (const QString& s : sql) {
-        EXPECT_FALSE(s.contains("FOR UPDATE")) << s.toStdString();
+        EXPECT_FALSE(s.contains(" FOR ")) << s.toStdString();
         EXPECT_FALSE(s.startsWith("BEGIN")) << s.toStdString();
     }
     befund(12, 5, tageZurueck(1));

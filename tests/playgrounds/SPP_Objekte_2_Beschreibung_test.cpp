@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlLfdNr001 = 5;
+        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Name1", "Stadt Kiel"}});
         // playground 1 with the swing 2 and the slide 3
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"OLfdNr", 1},
                                                      {"oGruppe", 1}, {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Nord"}});
@@ -84,6 +86,7 @@ TEST(BeschreibungFelder, FlagsMeasuresAndArea) {
 }
 
 TEST_F(Beschreibung, APlaygroundsDescriptionIsInsertedOnceThenChanged) {
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 9}, {"ObjektArt", 1}, {"Gruppe", 9}, {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Süd"}});
     core::insertRecord(conn(), "VAKO016", Record{{"Mandant", 1}, {"LfdNr", 4}, {"LfdNr_VAKO010", 9}});   // another playground's
     EXPECT_FALSE(ladePlatzBeschreibung(dm(), 1)) << "no row yet";
 
@@ -126,6 +129,7 @@ TEST_F(Beschreibung, APlaygroundsDescriptionIsInsertedOnceThenChanged) {
 
 TEST_F(Beschreibung, ObjectLinesAreReplacedAsAWholeOnEverySave) {
     // a line of the swing written while another customer was active, and the slide's own line
+    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Stadt Bonn"}});
     core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LfdNr_VAKO010", 2}, {"SA", "OB"}, {"Text", "alt"}});
     core::insertRecord(conn(), "VAKO018", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 3}, {"SA", "OB"}, {"Text", "Rutsche"}});
     const ObjektBeschreibung b = objektBeschreibung({"Holz", "", "Seile erneuert"});
@@ -200,4 +204,42 @@ TEST_F(Beschreibung, AnAreaWithTwoRowsShowsNoneAndTheMaintenanceBoxesComeFromThe
 
     conn().execute("UPDATE VAKO010 SET HWartEmpf=? WHERE LfdNr=?", {"00100000100000000000", 2});
     EXPECT_EQ(wartungText(ladeWartung(dm(), 2)), "001000001");
+}
+
+// The page read the playground's description, another workstation deleted that row, then the page saved:
+// refused as deleted meanwhile, and the row does not come back. Once after the deletion, once while it is
+// under way (the save waits for it).
+TEST_F(Beschreibung, ADescriptionDeletedMeanwhileDoesNotComeBack) {
+    for (const bool waehrend : {false, true}) {
+        SCOPED_TRACE(waehrend ? "during" : "after");
+        conn().execute("DELETE FROM VAKO016");
+        PlatzBeschreibung p;
+        p.umgebung = "Park";
+        p.alter = {false, false, false, false};
+        p.schildAngaben = {false, false, false, false, false, false};
+        Schreib_VAKO016(dm(), 1, p);
+        PlatzBeschreibung gelesen = *ladePlatzBeschreibung(dm(), 1);
+        gelesen.bemerkung = "Zaun neu";
+        const auto speichere = [&](core::TDataModule01& ws) {
+            return core::guardWrite([&] { return core::WriteResult::saved(Schreib_VAKO016(ws, 1, gelesen)); });
+        };
+        core::WriteResult r;
+        if (!waehrend) {
+            conn().execute("DELETE FROM VAKO016");
+            r = speichere(dm());
+        } else {
+            testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
+                ws.GlLfdNr001 = 5;
+                return speichere(ws);
+            });
+            db::Transaction t(conn());
+            conn().execute("DELETE FROM VAKO016");
+            zweiter.starte();
+            t.commit();
+            r = zweiter.ende();
+        }
+        EXPECT_TRUE(r.isRefused()) << r.message.toStdString();
+        EXPECT_NE(r.message.indexOf("gelöscht"), -1) << r.message.toStdString();
+        EXPECT_EQ(anzahl("VAKO016"), 0);
+    }
 }
