@@ -189,18 +189,18 @@ TEST_F(ErledigungFenster, ClosingLeavesAClassWrittenMeanwhileOnAnotherWorkstatio
                                            {"Bemerkung", "Kette neu"}});
     for (const bool dort : {false, true}) {
         SCOPED_TRACE(dort ? "class 5 given there" : "nothing meanwhile");
-        conn().execute("UPDATE VAKO020 SET Letzt_FK=4, Letzt_Dat=NULL WHERE LfdNr=101");
+        conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=NULL WHERE LfdNr=?", {4, 101});
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
         f.show();
         if (dort) {
             const auto anderer = testsupport::workstation(conn().params(), "3");
             ASSERT_TRUE(anderer);
-            anderer->db().execute("UPDATE VAKO020 SET Letzt_FK=5 WHERE LfdNr=101");
+            anderer->db().execute("UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=?", {5, 101});
         }
         boxes.clear();
         kind<QPushButton>(f, "wwDBNav1Close")->click();
         ASSERT_FALSE(f.isVisible()) << boxes.texts().join(" | ").toStdString();
-        const db::Row b = *conn().first("SELECT Letzt_FK, Letzt_Dat FROM VAKO020 WHERE LfdNr=101");
+        const db::Row b = *conn().first("SELECT Letzt_FK, Letzt_Dat FROM VAKO020 WHERE LfdNr=?", {101});
         EXPECT_EQ(b.toInt("Letzt_FK"), dort ? 5 : 2);
         EXPECT_EQ(b.date("Letzt_Dat"), vor3);
     }

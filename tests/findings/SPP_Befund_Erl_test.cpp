@@ -407,16 +407,16 @@ TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
         bool geschrieben;          // the finding got a new AendDat
     } faelle[] = {
         {"nothing meanwhile", nullptr, {}, 2, vor3, 7, true},
-        {"the class raised", "UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=101", {5}, 5, vor3, 7, true},
-        {"the date", "UPDATE VAKO020 SET Letzt_Dat=? WHERE LfdNr=101", {QDateTime(vor1, QTime(0, 0))}, 2, vor1, 7, true},
-        {"the task's class", "UPDATE VAKO040 SET Ergebnis=? WHERE LfdNr=201", {3}, 3, vor3, 7, true},
-        {"the completion's date", "UPDATE VAKO041 SET Erl_Dat=? WHERE LfdNr=7", {vor1}, 2, vor1, 7, true},
+        {"the class raised", "UPDATE VAKO020 SET Letzt_FK=? WHERE LfdNr=?", {5, 101}, 5, vor3, 7, true},
+        {"the date", "UPDATE VAKO020 SET Letzt_Dat=? WHERE LfdNr=?", {QDateTime(vor1, QTime(0, 0)), 101}, 2, vor1, 7, true},
+        {"the task's class", "UPDATE VAKO040 SET Ergebnis=? WHERE LfdNr=?", {3, 201}, 3, vor3, 7, true},
+        {"the completion's date", "UPDATE VAKO041 SET Erl_Dat=? WHERE LfdNr=?", {vor1, 7}, 2, vor1, 7, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO040");
         conn().execute("DELETE FROM VAKO041");
-        conn().execute("UPDATE VAKO020 SET Letzt_FK=4, Letzt_Dat=NULL, LfdNr_VAKO041=NULL, AendDat=NULL WHERE LfdNr=101");
+        conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=NULL, LfdNr_VAKO041=NULL, AendDat=NULL WHERE LfdNr=?", {4, 101});
         aufgabe(201, 101, 2, vor3);
         core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                                {"LfdNr_VAKO040", 201}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2}});
@@ -429,18 +429,18 @@ TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
         }
         const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 7, gelesen, jetzt);
         ASSERT_TRUE(w.ok()) << w.message.toStdString();
-        const db::Row b = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=101");
+        const db::Row b = *conn().first("SELECT * FROM VAKO020 WHERE LfdNr=?", {101});
         EXPECT_EQ(b.toInt("Letzt_FK"), f.klasse);
         EXPECT_EQ(b.date("Letzt_Dat"), f.tag);
         EXPECT_EQ(b.toInt("LfdNr_VAKO041"), f.erledigung);
         EXPECT_EQ(b.dateTime("AendDat").isValid(), f.geschrieben);
     }
     // closed again with nothing left to take over: the finding is not written
-    conn().execute("UPDATE VAKO020 SET AendDat=NULL WHERE LfdNr=101");
+    conn().execute("UPDATE VAKO020 SET AendDat=NULL WHERE LfdNr=?", {101});
     const core::WriteResult w = Rueckschreiben(dm(), kontext(101), 7, befundZumSchliessen(dm(), kontext(101)), jetzt);
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.key, 0);
-    EXPECT_FALSE(conn().first("SELECT AendDat FROM VAKO020 WHERE LfdNr=101")->dateTime("AendDat").isValid());
+    EXPECT_FALSE(conn().first("SELECT AendDat FROM VAKO020 WHERE LfdNr=?", {101})->dateTime("AendDat").isValid());
 }
 
 // Another workstation completes the finding's task with class 5 while the closing has read the tasks: it
@@ -459,8 +459,8 @@ TEST_F(Erledigung, ClosingReadsTheTasksUnderTheLocksOfACompletionsSave) {
     ASSERT_TRUE(b.gestartet());
     ASSERT_TRUE(erste.ok()) << erste.message.toStdString();
     ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
-    EXPECT_EQ(conn().scalar("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=201").toInt(), 5);
-    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=101").toInt(), 5);
+    EXPECT_EQ(conn().scalar("SELECT Ergebnis FROM VAKO040 WHERE LfdNr=?", {201}).toInt(), 5);
+    EXPECT_EQ(conn().scalar("SELECT Letzt_FK FROM VAKO020 WHERE LfdNr=?", {101}).toInt(), 5);
 }
 
 // ---- change and delete windows ------------------------------------------------------------------

@@ -354,15 +354,15 @@ TEST_F(PlatzFelderWieGelesen, TheCostPageStoresWhatIsTypedOrRefusesNamingTheFiel
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.getippt.toStdString());
         msgs.clear();
-        const QString lies = QStringLiteral("SELECT %1 FROM VAKO015 WHERE LfdNr=11").arg(QLatin1String(f.spalte));
-        const QString vorher = conn().scalar(lies).toString();
+        const QString lies = QStringLiteral("SELECT %1 FROM VAKO015 WHERE LfdNr=?").arg(QLatin1String(f.spalte));
+        const QString vorher = conn().scalar(lies, {11}).toString();
         kosten(11, f.feld, f.getippt);
         const QString meldungen = msgs.texts().join(" | ");
         if (f.name) {
-            EXPECT_EQ(conn().scalar(lies).toString(), vorher);
+            EXPECT_EQ(conn().scalar(lies, {11}).toString(), vorher);
             EXPECT_TRUE(meldungen.contains(QLatin1String(f.name))) << meldungen.toStdString();
         } else {
-            const QString jetzt = conn().scalar(lies).toString();   // a number without its trailing zeros, a text to the byte
+            const QString jetzt = conn().scalar(lies, {11}).toString();   // a number without its trailing zeros, a text to the byte
             EXPECT_EQ(f.spalte == std::string("Betrag") ? ohneNullen(jetzt) : jetzt.toStdString(), f.gespeichert.toStdString()) << meldungen.toStdString();
         }
     }
