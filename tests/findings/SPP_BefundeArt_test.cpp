@@ -49,6 +49,22 @@ protected:
         k.objName = "Schaukel";
         return k;
     }
+    // The completion of finding `befund` of object `objekt` with class 1, as workstation `ws` saves it.
+    static ErlErgebnis erledigeMitKlasse1(core::TDataModule01& ws, int objekt, int befund, const QString& bemerkung, const QDate& prfDat = {}) {
+        ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = objekt;
+        k.platz = 10;
+        k.befund = befund;
+        k.prfDat = prfDat;
+        ErlEingabe erl;
+        erl.meldDat = erl.erlDat = kHeute;
+        erl.meldName = "Weber";
+        erl.erlName = "Gartenbau Kunz";
+        erl.bemerkung = bemerkung;
+        erl.klasse = 1;
+        return Speichern_Meldung(ws, k, erl, 0);
+    }
     ArtEingabe eingabe(int klasse = 3) {
         ArtEingabe e;
         e.kurztext = "Kette an der linken Seite lose";   // longer than LetztBefund takes
@@ -134,19 +150,7 @@ TEST_F(BefundeArt, ACompletionMeanwhileKeepsItsClassAndTheFindingItsOrder) {
 
         const auto anderer = testsupport::workstation(conn().params(), "3");
         ASSERT_TRUE(anderer);
-        ErlKontext k;
-        k.objektArt = 2;
-        k.objekt = 21;
-        k.platz = 10;
-        k.befund = 40;
-        k.prfDat = pruefTag.date();
-        ErlEingabe erl;
-        erl.meldDat = erl.erlDat = kHeute;
-        erl.meldName = "Weber";
-        erl.erlName = "Gartenbau Kunz";
-        erl.bemerkung = "Schäkel ersetzt";
-        erl.klasse = 1;
-        const ErlErgebnis erledigt = Speichern_Meldung(*anderer, k, erl, 0);
+        const ErlErgebnis erledigt = erledigeMitKlasse1(*anderer, 21, 40, "Schäkel ersetzt", pruefTag.date());
         ASSERT_TRUE(erledigt.ok()) << erledigt.message.toStdString();
 
         const ArtErgebnis r = speichereArtBefund(dm(), kontext(21), 40, "H", eingabe, gelesen);
@@ -214,18 +218,7 @@ TEST_F(BefundeArt, TheObjectsSummaryFollowsOnlyWhatThisSaveChanged) {
         ASSERT_TRUE(anderer);
         anderer->GlLfdNr005 = 1;
         if (f.erledigtVorher) {
-            ErlKontext k;
-            k.objektArt = 2;
-            k.objekt = nr;
-            k.platz = 10;
-            k.befund = neu.befund;
-            ErlEingabe erl;
-            erl.meldDat = erl.erlDat = kHeute;
-            erl.meldName = "Weber";
-            erl.erlName = "Gartenbau Kunz";
-            erl.bemerkung = "Kette getauscht";
-            erl.klasse = 1;
-            const ErlErgebnis erledigt = Speichern_Meldung(*anderer, k, erl, 0);
+            const ErlErgebnis erledigt = erledigeMitKlasse1(*anderer, nr, neu.befund, "Kette getauscht");
             ASSERT_TRUE(erledigt.ok()) << erledigt.message.toStdString();
         }
         const db::Row gelesen = befund();
