@@ -7,6 +7,7 @@
 #include "report/Layout.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
+#include "report/PdfText.h"
 #include "support/VakoDb.h"
 
 #include <QRegularExpression>
@@ -235,14 +236,6 @@ TEST_F(BuchListen, ClosedPeriodStampsEveryRowAndStaysClosed) {
     EXPECT_TRUE(j.buchen(neu).ok());
 }
 
-QString alsText(const report::Document& d) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("liste.pdf");
-    QString fehler;
-    EXPECT_TRUE(report::writePdf(d, pdf, &fehler)) << fehler.toStdString();
-    return pdfprobe::text(pdf);
-}
-
 ListenKopf kopf(const char* liste) {
     return {"Prüf GmbH", liste, "Sortierung: Konto", "", QDate(2024, 3, 1), QDate(2024, 3, 31), QDateTime(QDate(2024, 4, 2), QTime(9, 5))};
 }
@@ -250,7 +243,7 @@ ListenKopf kopf(const char* liste) {
 TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
     const SummenListe l = summenSalden(dm(), journal_, maerz());
     const UStVoranmeldung u = ustVoranmeldung(l, konten_);
-    const QString t = alsText(layoutSummenListe(l, kopf("Summen und Salden - Liste"), &u));
+    const QString t = pdfprobe::textOf(layoutSummenListe(l, kopf("Summen und Salden - Liste"), &u));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Summen und Salden - Liste", "01.03.2024 - 31.03.2024", "Konto", "SOLL", "HABEN", "1200",
                                         "BA Bank", "1166,20", "0,00", "-1166,20", "8400", "EE Erlöse 19", "1000,00", "3303,00", "3303,00",
                                         "Perioden-Saldo:", "0,00", "Erklärung:"}),
@@ -289,7 +282,7 @@ TEST_F(BuchListen, PrintedTotalsListAndVatPageReadBack) {
 
 TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {
     const EuerListe e = einnahmenUeberschuss(dm(), journal_, {QDate(2024, 2, 1), QDate(2024, 3, 31), {}, {}});
-    const QString t = alsText(layoutEinnahmenUeberschuss(e, kopf("Einnahmen-Überschuss-Rechnung")));
+    const QString t = pdfprobe::textOf(layoutEinnahmenUeberschuss(e, kopf("Einnahmen-Überschuss-Rechnung")));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Ausgaben", "Einnahmen", "1776", "186,20", "186,20", "8400", "1005,00", "1005,00", "8736",
                                         "20,00", "-20,00", "20,00", "1191,20", "Überschuss:", "1171,20"}),
               0)
@@ -300,7 +293,7 @@ TEST_F(BuchListen, PrintedCashBasisLeavesZeroColumnsEmpty) {
 
 TEST_F(BuchListen, PrintedAccountSheetsReadBack) {
     const QList<Kontenblatt> b = kontenblaetter(dm(), journal_, {QDate(2024, 3, 1), QDate(2024, 3, 31), "1400", "1400"});
-    const QString t = alsText(layoutKontenblaetter(b, kopf("Liste Geschäftsvorfälle")));
+    const QString t = pdfprobe::textOf(layoutKontenblaetter(b, kopf("Liste Geschäftsvorfälle")));
     const QString ref = QString::number(t1_ % kJahrBand).rightJustified(6, '0');
     EXPECT_GE(pdfprobe::findInOrder(t, {"B-Datum", "HABEN", "1400", "BA Forderungen", "05.03.2024", ref, "1190,00", "20.03.2024", "1190,00",
                                         "Summen/Salden BA Forderungen", "-1518,00", "1190,00", "-328,00", "Anfangsbestand:", "-250,00"}),
@@ -373,7 +366,7 @@ TEST_F(BuchListen, JournalListsShowTheirRowsAndSums) {
     EXPECT_FALSE(re.zeilen[1].datumZeigen);
     EXPECT_TRUE(re.zeilen[3].datumZeigen);
 
-    const QString t = alsText(layoutJournalListe(kasse, kopf("Bestands-Kontroll-Liste"), "1200"));
+    const QString t = pdfprobe::textOf(layoutJournalListe(kasse, kopf("Bestands-Kontroll-Liste"), "1200"));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Bestands-Kontroll-Liste", "Konto: 1200", "Beleg-Dat.", "Journal-Nr", "20.03.2024", "1200",
                                         "1166,20", "Perioden-Saldo:", "1166,20", "Anfangsbestand zum: 01.01.2024", "1000,00",
                                         "Bestand zum 31.03.2024", "2171,20"}),
@@ -397,7 +390,7 @@ TEST_F(BuchListen, OpenItemsAtTheMonthsEnd) {
     // at the end of February nothing of March is open
     EXPECT_TRUE(offenePosten(dm(), journal_, 2024, 2).isEmpty());
 
-    const QString t = alsText(layoutKontenblaetter(o, kopf("Offene Forderungen/Verbindlichkeiten"), true));
+    const QString t = pdfprobe::textOf(layoutKontenblaetter(o, kopf("Offene Forderungen/Verbindlichkeiten"), true));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Offene Forderungen/Verbindlichkeiten", "Betrag", "offen", "10.03.2024", "-107,00", "-107,00",
                                         "31.03.2024", "-221,00", "-221,00", "BA Forderungen", "offen:", "-328,00", "1600", "595,00"}),
               0)
@@ -409,7 +402,7 @@ TEST_F(BuchListen, RunningCostStatementSplitsTheRunningCosts) {
     const SummenListe l = summenSalden(dm(), journal_, maerz());
     EXPECT_EQ(l.nebenkosten(), dz("-500.00"));
     const UStVoranmeldung u = ustVoranmeldung(l, konten_);
-    const QString t = alsText(layoutSummenListe(l, kopf("SuSa-Liste / NK-Abrechnung"), &u, true));
+    const QString t = pdfprobe::textOf(layoutSummenListe(l, kopf("SuSa-Liste / NK-Abrechnung"), &u, true));
     EXPECT_GE(pdfprobe::findInOrder(t, {"SuSa-Liste / NK-Abrechnung", "1200", "Bank", "4000", "*NK Material", "500,00", "NEBENKOSTEN:",
                                         "Nebenkosten gesamt:", "500,00", "jährlich:", "monatlich:", "Praxis (80%):", "400,00", "33,33",
                                         "GmbH (20%):", "100,00", "8,33", "Umsatzsteuer-Voranmeldung"}),

@@ -8,6 +8,7 @@
 #include "report/Output.h"
 #include "report/Text.h"
 #include "report/PdfProbe.h"
+#include "report/PdfText.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -17,14 +18,6 @@ using namespace accounting;
 using platform::Decimal;
 
 namespace {
-
-QString pdfText(const report::Document& d) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("papier.pdf");
-    QString fehler;
-    EXPECT_TRUE(report::writePdf(d, pdf, &fehler)) << fehler.toStdString();
-    return pdfprobe::text(pdf);
-}
 
 // The boxes that print `gedruckt`, each with whether it holds the whole line: a line painted past its box's
 // edge is cut on paper, yet the PDF's text still holds it, so the text alone cannot tell.
@@ -292,7 +285,7 @@ TEST(PapierBetraege, TheLargestAmountPrintsWholeInEveryMoneyColumn) {
     };
     for (const Fall& f : faelle) {
         const report::Document d = f.dokument();
-        const QString text = pdfText(d);
+        const QString text = pdfprobe::textOf(d);
         EXPECT_TRUE(text.contains(f.gedruckt)) << f.druck << ", " << f.feld << ": " << f.gedruckt.toStdString() << " not in\n" << text.toStdString();
         const Kaesten k = kaestenMit(d, f.gedruckt);
         EXPECT_GT(k.anzahl, 0) << f.druck << ", " << f.feld;
@@ -366,7 +359,7 @@ TEST(PapierTexte, TheLongestTextOfEachFieldPrintsEveryCharacter) {
     for (const Fall& f : faelle) {
         ASSERT_GT(f.zeichen, 0) << f.druck << ", " << f.feld;
         const report::Document lang = f.dokument(voll(f.zeichen));
-        const QString ohne = pdfText(f.dokument(QString())), mit = pdfText(lang);
+        const QString ohne = pdfprobe::textOf(f.dokument(QString())), mit = pdfprobe::textOf(lang);
         EXPECT_EQ(kaestenMit(lang, voll(f.zeichen)).zuSchmal, 0) << f.druck << ", " << f.feld << ": a line wider than its box";
         // every place that prints the field prints all of it
         const qsizetype mehr = mit.count(QLatin1Char('W')) - ohne.count(QLatin1Char('W'));
