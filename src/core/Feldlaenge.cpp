@@ -503,11 +503,14 @@ void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
 void installiereSchreibPruefung() {
     static std::once_flag einmal;
     std::call_once(einmal, [] {
-        // The look-up of the rows a write names (pruefeVerweise, with WriteHolds for a write outside a
-        // transaction) joins this check once every test fixture creates the rows it names.
-        db::setWriteCheck([](db::Connection&, const QString& sql, const QVariantList& binds) {
-            if (t_werteGeprueft == 0) pruefeWerteVon(*gelesen().anweisung(sql), binds);
-        });
+        db::setWriteCheck(
+            [](db::Connection& c, const QString& sql, const QVariantList& binds) {
+                const std::shared_ptr<const Anweisung> a = gelesen().anweisung(sql);
+                // the rows named are looked for whoever checked the values
+                pruefeVerweise(c, a->verweise, binds);
+                if (t_werteGeprueft == 0) pruefeWerteVon(*a, binds);
+            },
+            [](const QString& sql) { return !gelesen().anweisung(sql)->verweise.leer(); });
     });
 }
 

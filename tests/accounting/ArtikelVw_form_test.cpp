@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -102,7 +103,7 @@ TEST_F(ArtikelFenster, ANewArticleIsSavedWhenTakenOver) {
 }
 
 TEST_F(ArtikelFenster, TypedInputIsAskedForAndAUsedArticleCannotBeDeleted) {
-    core::insertRecord(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", "BANK-1"}, {"Anzahl", "1.00"}});
+    testsupport::mitGenannten(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", "BANK-1"}, {"Anzahl", "1.00"}});
     TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
     f.show();
     auto* baum = kind<QTreeWidget>(f, "TreeArtikel");
@@ -135,7 +136,7 @@ TEST_F(ArtikelFenster, TypedInputIsAskedForAndAUsedArticleCannotBeDeleted) {
 namespace {
 
 TEST_F(ArtikelFenster, TheGroupSearchSetsGroupTextAndNumber) {
-    core::insertRecord(conn(), "VAKO033", core::Record{{"Mandant", 1}, {"LfdNr", 33}, {"Gruppe", 30}, {"Klasse", "Nestschaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO033", core::Record{{"Mandant", 1}, {"LfdNr", 33}, {"Gruppe", 30}, {"Klasse", "Nestschaukel"}});
     QList<core::WindowCall> aufrufe;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
         aufrufe << c;
@@ -162,9 +163,9 @@ namespace {
 
 TEST_F(ArtikelFenster, TheUsagePageCountsPositionsWithinTheTypedDates) {
     for (const QDate d : {QDate(2024, 1, 10), QDate(2024, 6, 1), QDate(2024, 6, 2)})
-        core::insertRecord(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", "BANK-1"},
+        testsupport::mitGenannten(conn(), "VAKO060", core::Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", "BANK-1"},
                                                            {"Anzahl", "1.00"}, {"LDat", d}});
-    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "BONN"}, {"Name1", "Stadt Bonn"}});
+    testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "BONN"}, {"Name1", "Stadt Bonn"}});
     TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
     f.show();
     kind<QTreeWidget>(f, "TreeArtikel")->setCurrentItem(knoten(f, "BANK-1"));
@@ -299,7 +300,7 @@ TEST_F(ArtikelFenster, StockFieldsAreShownAndSaved) {
 // An article whose maker is a contact opens, picked as the object form picks: the maker panel shows the
 // contact's address and the maker goes back with the article.
 TEST_F(ArtikelFenster, AnArticleWithAMakerShowsItsAddressAndIsTakenOver) {
-    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "HERSTELLER"}, {"Name1", "Spielgeräte"},
+    testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "HERSTELLER"}, {"Name1", "Spielgeräte"},
                                                        {"Name2", "GmbH"}, {"Strasse", "Hauptstr. 1"}, {"PLZS", "23552"},
                                                        {"PLZP", "23501"}, {"Ort", "Lübeck"}});
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "KL-1"}, {"Text", "Kletterturm"}, {"USTKz", "1"},
@@ -324,7 +325,7 @@ TEST_F(ArtikelFenster, AnArticleWithAMakerShowsItsAddressAndIsTakenOver) {
 
 // A customer's own article says whose it is; a copy made for the preset customer says so at once.
 TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
-    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "1007"}, {"SuchName", "SPIELPARK"},
+    testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "1007"}, {"SuchName", "SPIELPARK"},
                                                        {"Name1", "Spielpark GmbH"}, {"Ort", "Lübeck"}});
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Spielpark"}, {"USTKz", "1"}}, 7).ok());
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Altkunde"}, {"USTKz", "1"}}, 99).ok());

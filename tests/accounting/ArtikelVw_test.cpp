@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "findings/Objekt_Befund_Stamm_Edit.h"
+#include "support/Kunde.h"
 #include "support/Baumpruefung.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -34,11 +35,11 @@ protected:
         return int(w.key);
     }
     void position(const QString& nr, const QVariant& loeDat = {}) {
-        core::insertRecord(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", nr}, {"Anzahl", "2.00"},
+        testsupport::mitGenannten(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr_VAKO001", 1}, {"ArtNr", nr}, {"Anzahl", "2.00"},
                                                      {"LDat", QDate(2024, 5, 1)}, {"LoeDat", loeDat}});
     }
     void objekt(int lfdNr, const QString& nr, const QVariant& entf, int hersteller = 0) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", 2}, {"Gruppe", 1}, {"HArtNr", nr},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", 2}, {"Gruppe", 1}, {"HArtNr", nr},
                                                      {"LfdNr_Hersteller", hersteller}, {"Dauer_entf", entf}});
     }
     db::Rows aktiv() { return conn().select("SELECT * FROM VAKO046 WHERE LoeDat IS NULL ORDER BY LfdNr"); }
@@ -64,8 +65,8 @@ TEST_F(Artikel, UseCountsBillingPositionsAndPresentObjects) {
         EXPECT_EQ(verwendung(dm(), "B-1", QVariant()).objekte, f.zaehlt) << f.entf.toString().toStdString();
     }
     // the usage page's lists: the removed object is listed all the same
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"ObjektBezeichnung", "Nord"}});
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Stadt"}, {"Name2", "Bonn"}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"ObjektBezeichnung", "Nord"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Stadt"}, {"Name2", "Bonn"}});
     const core::GridQuery objekte = objekteAbfrage(dm(), "B-1", QVariant());
     const db::Rows o = conn().select(core::gridSql(objekte), objekte.binds);
     ASSERT_EQ(o.size(), 1);
@@ -166,7 +167,7 @@ TEST_F(Artikel, AGroupClassDeletedMeanwhileIsNeverNamed) {
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO046");
         conn().execute("DELETE FROM VAKO033");
-        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
         const Record neu{{"ArtNr", "S-1"}, {"Text", "Schaukel"}, {"USTKz", "1"}, {"ArtGruppe", "SCHAUKELN"}, {"Gruppe", 7}};
         const auto speichern = [&](core::TDataModule01& ws) { return speichereArtikel(ws, neu, 0); };
         const auto loeschen = [&](core::TDataModule01& ws) {
@@ -210,9 +211,9 @@ TEST_F(Artikel, AGroupClassDeletedMeanwhileIsNeverNamed) {
 // a contact named as manufacturer by another customer's article is not deleted.
 TEST_F(Artikel, InTenantModeADeletionReachesTheArticlesOfEveryCustomer) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 5;
-    core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 30}, {"Name1", "Hersteller GmbH"}});
+    testsupport::kundeWaehlen(dm(), 5);
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 30}, {"Name1", "Hersteller GmbH"}});
     for (const int kunde : {5, 8, 0}) {
         const Record a{{"ArtNr", "S-" + QString::number(kunde)}, {"Text", "Schaukel"}, {"USTKz", "1"}, {"ArtGruppe", "SCHAUKELN"}, {"Gruppe", 7},
                        {"LfdNr_VAKO001_HL", kunde == 8 ? 30 : 0}};

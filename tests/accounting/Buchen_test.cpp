@@ -10,6 +10,7 @@
 #include "core/RowUpdate.h"
 #include "core/TableDataset.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Aufzeichnung.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
@@ -657,7 +658,7 @@ TEST_F(Buchen, TheOwnVoucherIsStoredUnderItsNameWithGermanAmounts) {
     }
     EXPECT_EQ(namen, (QStringList{"2024000000_240101_1000.pdf", "2024000000_240101_1200.pdf"}));
     // an invoice of the invoice run on the receivables account
-    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000007}, {"JournalNr", 2024000020}, {"VKonto", "1400"},
+    testsupport::mitGenannten(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000007}, {"JournalNr", 2024000020}, {"VKonto", "1400"},
                                                        {"BelegNr", "RE-5"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
                                                        {"Betrag", "-10.00"}});
     const auto rechnung = conn().first("SELECT * FROM VAKO065 WHERE ReferenzNr=?", {2024000007});
@@ -670,11 +671,11 @@ TEST_F(Buchen, AVoucherNameThatLeavesItsFolderIsRefusedNamingTheField) {
     QTemporaryDir wurzel;
     const QString rech = wurzel.filePath("a/b/c/Rechnungen");
     QDir().mkpath(rech);
-    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000030}, {"VKonto", "../../../../../x"},
+    testsupport::mitGenannten(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000030}, {"VKonto", "../../../../../x"},
                                                        {"BuchKZ", "PA"}, {"BDat", QDate(2024, 1, 1)}, {"Betrag", "10.00"}});
-    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000031}, {"VKonto", "/tmp/x"},
+    testsupport::mitGenannten(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000000}, {"JournalNr", 2024000031}, {"VKonto", "/tmp/x"},
                                                        {"BuchKZ", "PA"}, {"BDat", QDate(2024, 1, 1)}, {"Betrag", "10.00"}});
-    core::insertRecord(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000008}, {"JournalNr", 2024000032}, {"VKonto", "1400"},
+    testsupport::mitGenannten(conn(), "VAKO065", core::Record{{"ReferenzNr", 2024000008}, {"JournalNr", 2024000032}, {"VKonto", "1400"},
                                                        {"BelegNr", "/../../../x"}, {"DebKredKto", "123"}, {"BDat", QDate(2024, 3, 5)},
                                                        {"Betrag", "-10.00"}});
     const std::string vorher = testsupport::ordnerInhalt(wurzel.path());

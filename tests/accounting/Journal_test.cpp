@@ -9,6 +9,7 @@
 #include "Kontenplan.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -211,7 +212,7 @@ TEST_F(Buchhaltung, NumbersStartAgainEachYearAndOnlyTaxFreeWritesTwoRows) {
 
 TEST_F(Buchhaltung, BookingMarksThePrintedPositionsAndAnOfferItsRecordCard) {
     for (auto [nr, status, reNr, angNr] : {std::tuple{1, "T", 20241, 0}, {2, "T", 20231, 0}, {3, "A", 0, 1}, {4, "A", 0, 2}})
-        core::insertRecord(conn(), "VAKO060", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO001", 123}, {"Status", status}, {"ReNr", reNr},
+        testsupport::mitGenannten(conn(), "VAKO060", core::Record{{"LfdNr", nr}, {"LfdNr_VAKO001", 123}, {"Status", status}, {"ReNr", reNr},
                                                            {"AngNr", angNr}, {"LfdNrX", 1}});
     Rechnungen re(dm());
     ASSERT_TRUE(re.rechnungBuchen(beleg({pos("10.00", 19)}), konten_).ok());

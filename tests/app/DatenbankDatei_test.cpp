@@ -16,6 +16,7 @@
 #include "report/Output.h"
 #include "report/Report.h"
 #include "report/Rtf.h"
+#include "support/Kunde.h"
 #include "support/DatenbankLinks.h"
 #include "support/VakoDb.h"
 
@@ -314,7 +315,7 @@ TEST_F(DatenbankAlsQuelle, AProgramFolderReaderRefusesTheDatabaseAndKeepsItsLock
     dm().paths.sReportDir = dir_.filePath(QStringLiteral("Berichte"));
     dm().paths.sTableDirPic = bilder_;
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 1;
+    testsupport::kundeWaehlen(dm(), 1);
     ASSERT_TRUE(core::WriteIniItem(dm().paths.sIniFileName, QStringLiteral("Directories"), QStringLiteral("Table_PicExp"), export_));
     const QString m1 = dir_.filePath(QStringLiteral("Berichte/M1"));
     struct Leser {

@@ -19,6 +19,7 @@
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "tasks/Aufgaben_Editor.h"
 #include "tasks/Vako_Aufgaben.h"
@@ -49,44 +50,45 @@ protected:
         dm().GlMandSys = 1;
         dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlZugriff = 8;
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "10005"}, {"AdrArt", "0100000000"},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "10005"}, {"AdrArt", "0100000000"},
                                                      {"SuchName", "MUSTER"}, {"Name1", "Muster GmbH"}, {"Name4", "Stadt"},
                                                      {"Telefon", "0221 1"}, {"ExtDBNr", ""}, {"Gruppe", 0}});
         const auto objekt = [&](int lfdNr, int art, int oLfdNr, const QString& name, const QString& ident) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
                                                          {"Gruppe", 120}, {"oGruppe", 12}, {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name},
                                                          {"TreeTitle", name}, {"ObjektIdNr", ident}, {"Dauer_Entf", 0}, {"Fehlerklasse", 3}});
         };
         objekt(120, 1, 12, "Spielplatz Nord", "SP-12");
         objekt(500, 2, 7, "Schaukel", "SP-12-7");
         const QDateTime pruefTag(QDate::currentDate().addDays(-2), QTime(0, 0));   // findings of this week may be changed
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
                                                      {"ObjektArt", 2}, {"TreeTitle", "Schaukel"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
                                                      {"Kurztext", "Kette verschlissen"}, {"Befund1", "Glied 3"}, {"Prf_Datum", pruefTag},
                                                      {"Letzt_Dat", pruefTag}, {"Befund_Art", "I"}});
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 500},
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 500},
                                                      {"LfdNr_VAKO010_A", 120}, {"LfdNr_VAKO020", 100}, {"Kurztext", "Kette tauschen"},
                                                      {"Aufgabe", "Glied 3 ersetzen"}, {"Prioritaet", 2}, {"Ergebnis", 0}, {"ErgOrdNr", 0}});
-        core::insertRecord(conn(), "VAKO022", Record{{"LfdNr", 22}, {"Konto", "1200"}, {"KontoBez", "Bank"}, {"Verwendung", 0},
+        testsupport::mitGenannten(conn(), "VAKO022", Record{{"LfdNr", 22}, {"Konto", "1200"}, {"KontoBez", "Bank"}, {"Verwendung", 0},
                                                      {"KtoArt", 1}, {"AutoKz", "0"}, {"Bemerkung", ""}});
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 17}, {"Gruppe", 120}, {"LfdNr_VAKO010", 500},
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 17}, {"Gruppe", 120}, {"LfdNr_VAKO010", 500},
                                                      {"LfdNr_VAKO001", 5}, {"ObjektIdNr", "SP-12-7"}, {"PruefArtKZ", "HU"},
                                                      {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"},
                                                      {"Bemerkung", ""}});
-        core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"ZKond", 2},
+        testsupport::mitGenannten(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 5}, {"ZKond", 2},
                                                      {"StdSatz1", 45.5}, {"IBAN", "DE02120300000000202051"}, {"DBName", ""}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 500}, {"Gruppe", 120},
                                                      {"ObjektArt", 2}, {"TreeTitle", "Spielplatz Nord, Schaukel"}, {"Fehlerklasse", 4},
                                                      {"Letzt_FK", 4}, {"Kurztext", "Sitz lose"}, {"Prf_Datum", pruefTag},
                                                      {"Letzt_Dat", pruefTag}, {"Befund_Art", "BM"}, {"AtrNrS", "Bürgermeldung"},
                                                      {"LfdNr_VAKO001", 0}});
-        core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"SuchName", "MEIER"},
+        testsupport::mitGenannten(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"SuchName", "MEIER"},
                                                      {"Name1", "Meier"}, {"Name2", "Eva"}, {"Telefon", "0221 3"}});
-        core::insertRecord(conn(), "VAKO046", Record{{"LfdNr", 46}, {"ArtNr", "KETTE-1"}, {"Text", "Schaukelkette"},
+        testsupport::mitGenannten(conn(), "VAKO046", Record{{"LfdNr", 46}, {"ArtNr", "KETTE-1"}, {"Text", "Schaukelkette"},
                                                      {"TreeTitle", "Schaukelkette"}, {"ArtGruppe", "KET"}, {"USTKz", "1"}, {"VK", 12.5},
                                                      {"LfdNr_VAKO001", 0}, {"LfdNr_VAKO001_HL", 0}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", "2024-00001-5"}, {"TreeTitle", "2024-00001-5"},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", "2024-00001-5"}, {"TreeTitle", "2024-00001-5"},
                                                      {"AtrJahr", 2024}, {"AtrNr", 1}, {"AtrDatum", QDate(2024, 3, 1)},
                                                      {"StartDatum", QDate(2024, 3, 1)}, {"EndDatumPlan", QDate(2024, 3, 8)},
                                                      {"Status", "1 Aktiv"}, {"AtrArt", "Jahresprüfung"}, {"AtrBezeichnung", "Prüfung Nord"},

@@ -7,6 +7,7 @@
 #include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
 #include "playgrounds/A_BildAnzeige.h"
+#include "support/Kunde.h"
 #include "support/JedesFenster.h"
 #include "support/VakoDb.h"
 #include "tasks/Aufgaben_Editor.h"
@@ -144,7 +145,7 @@ protected:
                  {"Mandant", 1}, {"LfdNr", 1}, {"KdNr", 1}, {"Name1", "Stadt Musterstadt"}, {"AdrArt", "1000000000"}})
             kunde.set(k, v);
         core::insertRecord(conn(), "VAKO001", kunde);
-        dm().GlLfdNr001 = 1;
+        testsupport::kundeWaehlen(dm(), 1);
         // playground 1 with object 2, whose class 5 puts it on the site map of red objects
         for (const auto& [nr, gruppe, art, klasse] : {std::tuple{1, 1, 1, 5}, std::tuple{2, 1, 2, 5}}) {
             core::Record r;

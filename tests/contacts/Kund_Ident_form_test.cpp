@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -115,7 +116,7 @@ TEST_F(KundIdentWindow, DoubleClickPicksTheRowAndEscapeCancels) {
 }
 
 TEST_F(KundIdentWindow, OpensOnTheActiveCustomerOrTheKind) {
-    dm().GlLfdNr001 = 3;
+    testsupport::kundeWaehlen(dm(), 3);
     TFrm_KundIdent active(dm(), QLatin1Char(' '), QLatin1Char('U'), false, QString());
     showAndSettle(active);
     auto* lfdnr = kind<QLineEdit>(active, "s_lfdnr");

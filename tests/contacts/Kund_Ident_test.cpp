@@ -1,6 +1,7 @@
 #include "contacts/Kund_Ident.h"
 
 #include "core/DataModule.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QColor>
@@ -254,7 +255,7 @@ TEST_F(ContactSearch, NewContactTakesTheTypedTexts) {
 }
 
 TEST_F(ContactSearch, StartDependsOnKindDatabaseAndCaller) {
-    dm().GlLfdNr001 = 3;
+    testsupport::kundeWaehlen(dm(), 3);
     KundIdentStart s = startFor(dm(), QLatin1Char('K'), QLatin1Char('U'), QStringLiteral("0"));
     EXPECT_TRUE(s.kinds.kunde);
     EXPECT_FALSE(s.kindPanel);

@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "report/Output.h"
 #include "report/Report.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ TEST_F(KarteiListen, EntryListIdColumnFollowsTheCurrentCustomer) {
                                         "4711", "09:15 - 10:05", "06.03.2024", "BES", "4712"}),
               0)
         << t.toStdString();
-    dm().GlLfdNr001 = 4711;   // with a current customer: the staff numbers
+    testsupport::kundeWaehlen(dm(), 4711);   // with a current customer: the staff numbers
     t = pdf(karteiListeReport(dm(), rows, titel));
     EXPECT_GE(pdfprobe::findInOrder(t, {"Rückruf wegen Schaukel", "23", "Besuch vor Ort", "24"}), 0) << t.toStdString();
     EXPECT_FALSE(t.contains("4712"));

@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -55,15 +56,16 @@ protected:
         dm().GlZ1 = 1;
         dm().GlNKz = QStringLiteral("5");
         dm().GlLfdNr005 = 5;
+    testsupport::zeilenDa(conn(), "VAKO005", {5});
         TFrmVAKO_Kartei::registerWindow();
-        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}, {"Ort", "Bonn"}});
-        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "KITA"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}, {"Ort", "Bonn"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "KITA"}});
         eintrag(1, 7, "Angebot besprochen");
         eintrag(2, 8, "fremder Kontakt");
         eintrag(3, 7, "Rückruf");
     }
     void eintrag(int lfdNr, int kontakt, const QString& text) {
-        core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO001", kontakt}, {"SA", "TEL"}, {"Text", text},
+        testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO001", kontakt}, {"SA", "TEL"}, {"Text", text},
                                                      {"DokDat", QDate(2026, 3, lfdNr)}});
     }
     // Runs `step` on the card once it is shown modally, then closes it.
@@ -166,9 +168,9 @@ TEST_F(KarteiFenster, NewEntryIsTypedSavedAndListed) {
 // A typed personnel number stores the staff member it names, also when it is another one's running number;
 // the next entry's preset shows that personnel number and stores the same staff member again.
 TEST_F(KarteiFenster, ATypedPersonnelNumberStoresItsStaffMember) {
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 3}, {"PersonalNr", "9"}, {"Name1", "Bach"}, {"Name2", "Jan"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 3}, {"PersonalNr", "9"}, {"Name1", "Bach"}, {"Name2", "Jan"}});
     QString name;
     QStringList vorgaben;
     wennKarte([&](TFrmVAKO_Kartei& k) {
@@ -201,8 +203,8 @@ TEST_F(KarteiFenster, ATypedPersonnelNumberStoresItsStaffMember) {
 // typed before the visit to the billing side is stored with its own staff member.
 TEST_F(KarteiFenster, TheBillingStaffPickLeavesTheEntrysStaffMember) {
     dm().DBName = QStringLiteral("VAKO_001");
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 17}, {"PersonalNr", "40"}, {"Name1", "Abel"}, {"Name2", "Eva"}});
     QString faktName;
     wennKarte([&](TFrmVAKO_Kartei& k) {
         testsupport::bearbeite(kind<QLineEdit>(k, "EdMANR_k"), "17");
@@ -240,7 +242,7 @@ TEST_F(KarteiFenster, ProposedTicketTakenMeanwhileIsSavedUnderTheNextNumber) {
     wennKarte([&](TFrmVAKO_Kartei& k) {
         kind<QPushButton>(k, "BtnTicketNeu")->click();
         vorschlag = kind<QLineEdit>(k, "EdTicketNr")->text();
-        core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 50}, {"LfdNr_VAKO001", 8}, {"SA", "TEL"}, {"Ticket_1", 1}});
+        testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 50}, {"LfdNr_VAKO001", 8}, {"SA", "TEL"}, {"Ticket_1", 1}});
         kind<QLineEdit>(k, "EdSA")->setText("TEL");
         kind<QLineEdit>(k, "EdDokDat")->setText("04.04.2026");
         kind<QLineEdit>(k, "EdDokText")->setText("Störung gemeldet");
@@ -303,11 +305,11 @@ TEST_F(KarteiFenster, MissingKindIsRefusedWithItsMessage) {
 // In the card of an object, an entry of another object shown through the shared class is not opened.
 TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
     conn().execute("DELETE FROM VAKO011");
-    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 101}, {"LfdNr_VAKO010_A", 100}, {"SA", "TEL"},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 101}, {"LfdNr_VAKO010_A", 100}, {"SA", "TEL"},
                                                  {"Text", "eigenes"}, {"DokDat", QDate(2026, 3, 1)}});
-    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO010", 202}, {"LfdNr_VAKO010_A", 200}, {"LfdNr_VAKO030", 30},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO010", 202}, {"LfdNr_VAKO010_A", 200}, {"LfdNr_VAKO030", 30},
                                                  {"SA", "TEL"}, {"Text", "andere Schaukel"}, {"DokDat", QDate(2026, 3, 2)}});
-    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 3}, {"LfdNr_VAKO010", 203}, {"LfdNr_VAKO010_A", 200}, {"SA", "TEL"},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 3}, {"LfdNr_VAKO010", 203}, {"LfdNr_VAKO010_A", 200}, {"SA", "TEL"},
                                                  {"Text", "Platz 200"}, {"DokDat", QDate(2026, 3, 3)}});
     QStringList vorher, nachher;
     QString text;
@@ -335,10 +337,10 @@ TEST_F(KarteiFenster, EntryOfAnotherObjectIsNotOpenedFromAnObjectsCard) {
 // object class 2's card, opened without it, does not show them.
 TEST_F(KarteiFenster, MaterialClassCardKeepsItsEntriesApartFromTheObjectClass) {
     conn().execute("DELETE FROM VAKO011");
-    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
-    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 2}, {"SA", "TEL"}, {"Text", "Objektklasse"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 2}, {"SA", "TEL"}, {"Text", "Objektklasse"},
                                                  {"DokDat", QDate(2026, 3, 1)}});
-    core::insertRecord(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO030", 2}, {"Zuordnung1", "MATERIAL"}, {"SA", "TEL"},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 2}, {"LfdNr_VAKO030", 2}, {"Zuordnung1", "MATERIAL"}, {"SA", "TEL"},
                                                  {"Text", "Materialklasse"}, {"DokDat", QDate(2026, 3, 2)}});
     const auto oeffneKlasse = [&](const QString& zuordnung) {
         core::WindowRegistry::open(nullptr, dm(),
@@ -375,8 +377,8 @@ TEST_F(KarteiFenster, BillingInputPicksStaffAndChecksTheOrder) {
     dm().DBName = QStringLiteral("VAKO_001");
     dm().GlMWSt1 = 19;
     dm().GlMWSt2 = 7;
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "009"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
-    core::insertRecord(conn(), "VAKO061",
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "009"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    testsupport::mitGenannten(conn(), "VAKO061",
                        Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}, {"AtrBezeichnung", "Spielplatz Nord"}});
     core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
                                   "LfdNr");
@@ -557,7 +559,7 @@ TEST_F(KarteiFenster, DiscardingOrSavingTheEntryKeepsTheTypedBillingInput) {
 // position, "Nein" and Enter keep what was typed.
 TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
     dm().DBName = QStringLiteral("VAKO_001");
-    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+    testsupport::mitGenannten(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
                                                  {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);
@@ -587,7 +589,7 @@ TEST_F(KarteiFenster, OpeningAPositionOverTypedBillingInputAsksFirst) {
 // only them asks, and "Nein" keeps the card open.
 TEST_F(KarteiFenster, ChangedPositionTextsAndBoxesAreNotDroppedSilently) {
     dm().DBName = QStringLiteral("VAKO_001");
-    core::insertRecord(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
+    testsupport::mitGenannten(conn(), "VAKO060", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"LDat", QDate(2026, 3, 2)}, {"ArtNr", "WART"},
                                                  {"ArtText", "Wartung"}, {"Anzahl", "2"}, {"Betrag", "80"}});
     const struct {
         const char* name;
@@ -763,7 +765,7 @@ TEST_F(KarteiFenster, TypedEntryTextIsNotReplacedOrClosedAwayWithoutAQuestion) {
 // The entry's staff member is entry input like its kind and order: a double click on another entry asks
 // before it replaces a typed staff number.
 TEST_F(KarteiFenster, ATypedStaffNumberIsEntryInput) {
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "17"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
     QStringList fragen;
     QString danach;
     wennModal<TFrmVAKO_Kartei>([&](TFrmVAKO_Kartei& k) {

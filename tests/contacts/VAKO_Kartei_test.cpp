@@ -8,6 +8,7 @@
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_Befund.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -40,7 +41,7 @@ protected:
         r.set(QStringLiteral("LfdNr"), lfdNr);
         if (!r.has(QStringLiteral("DokDat"))) r.set(QStringLiteral("DokDat"), QDate(2026, 1, 1).addDays(lfdNr % 300));
         if (!r.has(QStringLiteral("SA"))) r.set(QStringLiteral("SA"), QStringLiteral("TEL"));
-        core::insertRecord(conn(), QStringLiteral("VAKO011"), r);
+        testsupport::mitGenannten(conn(), QStringLiteral("VAKO011"), r);
     }
     QList<int> nummern(const db::Rows& rows) {
         QList<int> out;
@@ -111,7 +112,7 @@ TEST_F(KarteiListe, FiltersByEveryInput) {
 }
 
 TEST_F(KarteiListe, ListsByEntryDateThenNumberWithTheContactsSearchName) {
-    core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}});
     KarteiAbfrage a;
     a.lfdNr001 = 7;
     a.mitSuchname = true;
@@ -268,7 +269,7 @@ TEST_F(Kartei, TextsAtTheColumnsWidthEndingInAnEmojiAreStoredWhole) {
 
 // An entry written in a class's card is listed there; one written in an object's card stays the object's.
 TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
-    core::insertRecord(conn(), "VAKO030", Record{{"LfdNr", 30}, {"Gruppe", 30}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO030", Record{{"LfdNr", 30}, {"Gruppe", 30}, {"ObjektBezeichnung", "Schaukel"}});
     KKEingabe klasse = neuerEintrag();
     klasse.lfdNr001 = 0;
     klasse.lfdNr030 = 30;
@@ -285,8 +286,8 @@ TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
 // Material and object classes share their numbers: each card files and lists only its own catalogue's
 // entries; an entry written before the marker belongs to the object catalogue.
 TEST_F(Kartei, EntriesOfAMaterialClassStayApartFromThoseOfTheObjectClassOfTheSameNumber) {
-    core::insertRecord(conn(), "VAKO030", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
-    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
+    testsupport::mitGenannten(conn(), "VAKO030", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
     eintrag(1, {{"LfdNr_VAKO030", 2}});   // older entry, no marker
     KKEingabe objektKlasse = neuerEintrag();
     objektKlasse.lfdNr001 = 0;
@@ -441,8 +442,8 @@ TEST_F(Kartei, DeletingMarksTheEntryOnly) {
 }
 
 TEST_F(Kartei, OrderCheckCountsTheContactsOrders) {
-    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
-    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "2026-00002"}});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "2026-00002"}});
     EXPECT_EQ(auftragPruefen(dm(), 7, "2026-00001"), 1);
     EXPECT_EQ(auftragPruefen(dm(), 7, "2026-00002"), 0);
     EXPECT_EQ(auftragPruefen(dm(), 0, "2026-00002"), 1);
@@ -451,9 +452,9 @@ TEST_F(Kartei, OrderCheckCountsTheContactsOrders) {
 
 // The order and staff fields of both inputs accept what the card can save and open the pick list otherwise.
 TEST_F(Kartei, InputChecksOfOrderAndStaff) {
-    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 5}, {"PersonalNr", "005"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 6}, {"PersonalNr", "006"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 5}, {"PersonalNr", "005"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 6}, {"PersonalNr", "006"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
     const std::vector<std::pair<QString, bool>> auftraege = {
         {"0", true}, {" 0 ", true}, {"2026-00001", true}, {"", false}, {"2026-0000", false}, {"' OR 1=1 --", false}};
     for (const auto& [atr, ok] : auftraege) EXPECT_EQ(auftragAkzeptiert(dm(), 7, atr), ok) << atr.toStdString();
@@ -550,10 +551,10 @@ TEST_F(Kartei, WorkstationsSavingNewTicketsAtOnceNeverShareANumber) {
 // ---- pick lists ---------------------------------------------------------------------------------
 
 TEST_F(Kartei, PickListsLoadOnceWithTheirColumns) {
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 1}, {"PersonalNr", "012"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 2}, {"PersonalNr", "0123"}, {"Name1", "Kunz"}});
-    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "K"}, {"Abk", "TEL"}, {"Bezeichnung", "Telefonat"}, {"SFarbe1", "clRed"}});
-    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "X"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 1}, {"PersonalNr", "012"}, {"Name1", "Meier"}, {"Name2", "Eva"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 2}, {"PersonalNr", "0123"}, {"Name1", "Kunz"}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "K"}, {"Abk", "TEL"}, {"Bezeichnung", "Telefonat"}, {"SFarbe1", "clRed"}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "X"}});
     KarteiPicklisten p(dm());
     const db::Rows& ma = p.liste(PickListe::Personal);
     p.liste(PickListe::Personal);
@@ -575,8 +576,8 @@ TEST_F(Kartei, PickListsLoadOnceWithTheirColumns) {
 }
 
 TEST_F(Kartei, OrderPickListIsTheContactsInTenantMode) {
-    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "A"}});
-    core::insertRecord(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "B"}});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "A"}});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 2}, {"LfdNr_VAKO001", 8}, {"TreeTitle", "B"}});
     KarteiPicklisten p(dm());
     EXPECT_EQ(p.liste(PickListe::Auftraege, 7).size(), 2);
     dm().GlMandSys = 1;
@@ -639,7 +640,7 @@ TEST_F(Kartei, EntryGridIsBandedByDate) {
 
 TEST_F(Kartei, ContactStatusOnTheHeader) {
     auto kontakt = [&](int nr, const QString& status, const QVariant& bis) {
-        core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", nr}, {"Status", status}, {"GueltBis", bis}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", nr}, {"Status", status}, {"GueltBis", bis}});
         return *conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {nr});
     };
     const KontaktStatus gueltig = kontaktStatus(kontakt(1, " ", QVariant()), kHeute);
@@ -654,7 +655,7 @@ TEST_F(Kartei, ContactStatusOnTheHeader) {
 }
 
 TEST_F(Kartei, ContactAndObjectHeaderLines) {
-    core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "BONN"}, {"Ort", "Bonn"}, {"Name1", "Stadt Bonn"},
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "BONN"}, {"Ort", "Bonn"}, {"Name1", "Stadt Bonn"},
                                                  {"Telefon", "0228"}});
     const auto k = kontaktKopf(dm(), 7);
     ASSERT_TRUE(k);
@@ -662,8 +663,8 @@ TEST_F(Kartei, ContactAndObjectHeaderLines) {
     EXPECT_EQ(k->zeile2, "Stadt Bonn, Tel: 0228");
     EXPECT_FALSE(kontaktKopf(dm(), 8));
 
-    core::insertRecord(conn(), "VAKO010", Record{{"LfdNr", 100}, {"ObjektBezeichnung", "Rheinaue"}, {"ObjektStandort", "Ufer"}});
-    core::insertRecord(conn(), "VAKO010", Record{{"LfdNr", 101}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 100}, {"ObjektBezeichnung", "Rheinaue"}, {"ObjektStandort", "Ufer"}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 101}, {"ObjektBezeichnung", "Schaukel"}});
     EXPECT_EQ(objektKopf(dm(), 100, 100), "Objekt: \"Rheinaue\"");
     EXPECT_EQ(objektKopf(dm(), 100, 101), "Objekt: \"Schaukel\", Platz: \"Rheinaue\"");
     EXPECT_EQ(objektKopf(dm(), 100, 0), "Standort: Ufer");

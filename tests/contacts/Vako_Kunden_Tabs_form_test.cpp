@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/Decimal.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -49,9 +50,9 @@ protected:
         dm().GlZ1 = 1;
         dm().GlFirmAbk = QStringLiteral("XYZ");
         TFrm_Kunden::registerWindow();
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
                                                      {"Name1", "Stadt Bonn"}, {"Name4", "Kommune"}, {"AdrArt", "1000000000"}});
-        core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"SuchName", "MEIER"},
+        testsupport::mitGenannten(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"SuchName", "MEIER"},
                                                      {"Name1", "Meier"}, {"Telefon", "0228 1"}});
         contacts::schreibeAbwAdresse(dm(), 10, contacts::AbwArt::Lieferschein, Record{{"Name1", "Lager Süd"}, {"Ort", "Bonn"}});
     }
@@ -293,7 +294,7 @@ TEST_F(KundenReiterFenster, SearchingOrAddingFromTypedConditionsStoresThemOrKeep
 TEST_F(KundenReiterFenster, FollowingAReferenceKeepsOrStoresWhatWasTyped) {
     dm().DBName = QStringLiteral("VAKO_001");
     dm().GlServiceLogin = true;
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 11}, {"KdNr", "00011"}, {"SuchName", "FILIALE"},
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 11}, {"KdNr", "00011"}, {"SuchName", "FILIALE"},
                                                  {"Name1", "Filiale"}, {"Gruppe", 10}, {"AdrArt", "0100000000"}});
     const auto bedingungen = [](const char* satz) {
         return [satz](QWidget& w) {
@@ -442,9 +443,9 @@ TEST_F(KundenReiterFenster, ARemarkTypedBesideRefusedConditionsStaysWithThemOnTh
 
 TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
     const int mandant = dm().GlMandant.toInt();
-    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
+    testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 1}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "erledigt"},
                                                  {"Termin", QDate(2026, 1, 1)}, {"Erledigt", QDate(2026, 2, 1)}});
-    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 2}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "faellig"},
+    testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", mandant}, {"LfdNr", 2}, {"LfdNr_VAKO001_A", 10}, {"Kurztext", "faellig"},
                                                  {"Termin", QDate(2020, 5, 1)}});
     bool gelaufen = false;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
@@ -467,9 +468,9 @@ TEST_F(KundenReiterFenster, TaskTabListsTheContractorsTasksInTheirColours) {
 // The contact persons and documents are read through their grids: the moves step through the persons,
 // documents show their dates as the list always did.
 TEST_F(KundenReiterFenster, PersonsAndDocumentsShowOnTheirGrids) {
-    core::insertRecord(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 10}, {"SuchName", "ZANDER"},
+    testsupport::mitGenannten(conn(), "VAKO002", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 10}, {"SuchName", "ZANDER"},
                                                  {"Name1", "Zander"}});
-    core::insertRecord(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"Titel", "Vertrag"},
+    testsupport::mitGenannten(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 10}, {"Titel", "Vertrag"},
                                                  {"UebDatum", QDate(2026, 3, 5)}, {"DateiName", "D1.pdf"}});
     bool gelaufen = false;
     wennModal("TFrm_Kunden", [&](QWidget& w) {
@@ -581,7 +582,7 @@ TEST_F(KundenReiterFenster, TheBillingPageWritesWhatWasTypedAndLeavesUntouchedVa
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         conn().execute("DELETE FROM VAKO003");
-        core::insertRecord(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 10}, {"ZKond", 2}, {"StdSatz1", "45.50"}});
+        testsupport::mitGenannten(conn(), "VAKO003", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO001", 10}, {"ZKond", 2}, {"StdSatz1", "45.50"}});
         for (const auto& [spalte, wert] : fall.gespeichert)
             conn().execute(QStringLiteral("UPDATE VAKO003 SET %1=? WHERE LfdNr=?").arg(QLatin1String(spalte)), {wert, 3});
         msgs_.clear();

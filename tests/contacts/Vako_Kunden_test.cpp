@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/Baumpruefung.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
@@ -22,7 +23,7 @@ namespace {
 class Kunden : public testsupport::VakoDbTest {
 protected:
     void kontakt(int lfdNr, const QString& kdNr, const QString& adrArt = "0100000000", int mandant = 1) {
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", mandant}, {"LfdNr", lfdNr}, {"KdNr", kdNr}, {"AdrArt", adrArt},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", mandant}, {"LfdNr", lfdNr}, {"KdNr", kdNr}, {"AdrArt", adrArt},
                                                      {"SuchName", QString("K%1").arg(lfdNr)}, {"Name1", QString("Name %1").arg(lfdNr)}});
     }
     static KontaktEingabe eingabe(const QString& suchName, const QString& name1, const QString& kdNr = {}) {
@@ -502,7 +503,7 @@ TEST_F(Kunden, DisplayOfRetiredExpiredAndShortKindContacts) {
         r.set("Mandant", 1);
         r.set("LfdNr", 8);
         if (!r.has("AdrArt")) r.set("AdrArt", "0100000000");
-        core::insertRecord(conn(), "VAKO001", r);
+        testsupport::mitGenannten(conn(), "VAKO001", r);
         return kontaktAnzeige(zeile(8), vako001, vArt, heute);
     };
     KontaktAnzeige a = zeige({{"SuchName", "S"}, {"KdNr", "00008"}, {"Name1", "Müller"}, {"Name2", "Filiale"}, {"Ort", "Bonn"}});

@@ -11,6 +11,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -46,7 +47,7 @@ protected:
         dm().GlServiceLogin = true;   // who holds every right; who may do what to whom: Befugnis_test
         TFrm_Personal::registerWindow();
         for (int n : {1, 2})
-            core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
+            testsupport::mitGenannten(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", n}, {"SuchName", QStringLiteral("U%1").arg(n)},
                                                                 {"TreeTitle", QStringLiteral("U%1").arg(n)}, {"Name1", "Alt"}});
     }
 
@@ -108,7 +109,7 @@ TEST_F(PersonalFenster, MainMenuOpensTheSearchAndANewUserIsTypedAndSaved) {
 }
 
 TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
-    core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
+    testsupport::mitGenannten(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
                                                         {"Name1", "Alt"}});
     bool durchlaufen = false;
     wennModal("TFrm_Personal", [&](QWidget& w) {
@@ -149,7 +150,7 @@ TEST_F(PersonalFenster, MovesStepThroughTheListAndCancelEditsFirst) {
 
 TEST_F(PersonalFenster, StaffListShowsEachRowInItsColour) {
     conn().execute("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {QDate(2020, 1, 1), 2});
-    core::insertRecord(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
+    testsupport::mitGenannten(conn(), "VAKO005", core::Record{{"Mandant", 1}, {"LfdNr", 3}, {"SuchName", "U3"}, {"TreeTitle", "U3"},
                                                         {"Name1", "Alt"}, {"Status", "S"}});
     bool durchlaufen = false;
     wennModal("TFrm_Personal", [&](QWidget& w) {
@@ -232,10 +233,11 @@ TEST_F(PersonalFenster, ARefusedSavesPageChangeWritesNoTrades) {
     for (const auto& [n, stufe] : {std::pair{1, 2}, std::pair{2, 1}})
         conn().execute("UPDATE VAKO005 SET Zugriff=?, Name2=?, Name4=?, PersonalNr=?, Status=? WHERE LfdNr=?",
                        {stufe, "Eva", "Prüferin", QStringLiteral("00%1").arg(n), "A", n});
-    core::insertRecord(conn(), "VAKO028", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 1}, {"Funktion", "Personal-Verwaltung"},
+    testsupport::mitGenannten(conn(), "VAKO028", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 1}, {"Funktion", "Personal-Verwaltung"},
                                                         {"Vollzugriff", 1}, {"Lesen", 1}, {"Aendern", 1}, {"Schreiben", 1}});
     dm().GlServiceLogin = false;
     dm().GlLfdNr005 = 1;
+    testsupport::zeilenDa(conn(), "VAKO005", {1});
     dm().GlZugriff = 2;
     bool durchlaufen = false;
     wennModal("TFrm_Personal", [&](QWidget& w) {

@@ -5,6 +5,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -139,7 +140,7 @@ TEST_F(CreateDB, NewTablesThatTellTheUser) {
 
 TEST_F(CreateDB, TenantModeCreatesPerCustomerCopiesWithTheirOwnIndexes) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 17;
+    testsupport::kundeWaehlen(dm(), 17);
     EXPECT_EQ(vakoTableName(dm(), "VAKO010"), "VAKO010_17");
     EXPECT_EQ(vakoTableName(dm(), "VAKO001"), "VAKO001");
     EXPECT_TRUE(Create_VAKO010(dm()));

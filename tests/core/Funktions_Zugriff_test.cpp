@@ -1,6 +1,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/Haltepunkt.h"
 #include "core/LoginDb.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -86,8 +87,8 @@ TEST_F(Rights, ServiceLoginPassesEveryCheck) {
 
 TEST_F(Rights, ClientAccessListIsSortedAndDistinct) {
     for (int kunde : {9, 3, 9})
-        insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 2}, {"LfdNr_VAKO001", kunde}});
-    insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 8}, {"LfdNr_VAKO001", 4}});
+        testsupport::mitGenannten(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 2}, {"LfdNr_VAKO001", kunde}});
+    testsupport::mitGenannten(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 8}, {"LfdNr_VAKO001", 4}});
     loggedIn(2);
     dm_.GlLiZugriff010 = QStringList{"x"};
     ASSERT_TRUE(A_Zugriffsliste_001(dm_));

@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(KundenDaten, WhereACustomersRowsLive) {
         {eigene.mid(5), 1, "VAKO051", "VAKO051"},   // order contents stay beside the order
         {eigene.mid(5), 1, "VAKO001", "VAKO001"},
     };
-    dm().GlLfdNr001 = 12;
+    testsupport::kundeWaehlen(dm(), 12);
     for (const Fall& f : faelle) {
         dm().GlExtDBNr = f.ext;
         dm().GlMandSys = f.mandSys;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "support/Kunde.h"
 #include "support/Testaufbau.h"
 
 using namespace core;
@@ -77,7 +78,7 @@ TEST_F(MainMenu, ConfirmedDatabaseCreationOnlyOnOk) {
 TEST_F(MainMenu, OwnDatabaseVariants) {
     dm().GlServiceLogin = true;   // the task administration is open at the service level in this window
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 3;
+    testsupport::kundeWaehlen(dm(), 3);
     dm().GlKName1 = "Stadt A";
     dm().GlExtDBNr = "17";
     EXPECT_FALSE(run("A&ufgaben-Verwaltung")) << "refused: the customer has a database of its own";
@@ -199,7 +200,7 @@ TEST_F(MainMenu, FolderSetUpCollectsOneWarning) {
 
 TEST_F(MainMenu, MapOfACustomerWithAPostOfficeBox) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 4;
+    testsupport::kundeWaehlen(dm(), 4);
     dm().GlKName1 = "Stadt";
     dm().GlKName2 = "Ulm";
     dm().GlKPLZ = "89073";

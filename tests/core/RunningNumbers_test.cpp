@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <atomic>
@@ -43,10 +44,10 @@ int aufArbeitsplaetzen(const db::ConnectionParams& params, int threads, const st
 class RunningNumbers : public testsupport::VakoDbTest {
 protected:
     void contact(int mandant, int lfdNr) {
-        insertRecord(conn(), "VAKO001", Record{{"Mandant", mandant}, {"LfdNr", lfdNr}, {"SuchName", "X"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", mandant}, {"LfdNr", lfdNr}, {"SuchName", "X"}});
     }
     void object(int lfdNr, int customer, int oLfdNr, int art, int nsort = 0) {
-        insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", customer},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", customer},
                                                {"OLfdNr", oLfdNr}, {"ObjektArt", art}, {"NSort", nsort}});
     }
     int count(const QString& table) { return conn().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
@@ -97,11 +98,11 @@ TEST_F(RunningNumbers, HighestValueUnderConditions) {
 }
 
 TEST_F(RunningNumbers, HighestValueConditionsAreValuesNotSql) {
-    insertRecord(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 4}});
-    insertRecord(conn(), "VAKO058", Record{{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "Auftragsart_2"}, {"ArtLfdNr", 7}});
-    insertRecord(conn(), "VAKO058", Record{{"LfdNr", 3}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 40}});
-    insertRecord(conn(), "VAKO058", Record{{"LfdNr", 4}, {"SA", "FI"}, {"Abk", "AUFTRAGSARTX"}, {"ArtLfdNr", 9}});
-    insertRecord(conn(), "VAKO058", Record{{"LfdNr", 5}, {"SA", "K"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 11}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 4}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "Auftragsart_2"}, {"ArtLfdNr", 7}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 3}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 40}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 4}, {"SA", "FI"}, {"Abk", "AUFTRAGSARTX"}, {"ArtLfdNr", 9}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 5}, {"SA", "K"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 11}});
     MaxWertArgs a{"VAKO058", "ArtLfdNr", 31};
     a.u_zusatz = {{"SA", MaxCondition::Op::EqCI, "fi"}, {"Abk", MaxCondition::Op::StartsWithCI, "auftragsart"}};
     EXPECT_EQ(GetMaxWert(conn(), a), 9);
@@ -115,7 +116,7 @@ TEST_F(RunningNumbers, HighestValueConditionsAreValuesNotSql) {
 
 TEST_F(RunningNumbers, FirmParameterByExactName) {
     EXPECT_EQ(GetFirmPara(dm(), "NUM0"), "0");
-    insertRecord(conn(), "VAKO999", Record{{"Mandant", 1}, {"LfdNr", 1}, {"parametername", "NUM0"}, {"parameterwert", "815"}});
+    testsupport::mitGenannten(conn(), "VAKO999", Record{{"Mandant", 1}, {"LfdNr", 1}, {"parametername", "NUM0"}, {"parameterwert", "815"}});
     EXPECT_EQ(GetFirmPara(dm(), "NUM0"), "815");
     EXPECT_EQ(GetFirmPara(dm(), "num0"), "815");
     EXPECT_EQ(GetFirmPara(dm(), "NUM%"), "0") << "a name, not a pattern";
@@ -151,7 +152,7 @@ TEST_F(RunningNumbers, AnotherWorkstationWaitsForTheNumber) {
         });
         while (!started) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));   // let it reach the lock
-        insertRecord(conn(), "VAKO001", Record{{"LfdNr", next}, {"SuchName", "Meine"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", next}, {"SuchName", "Meine"}});
     };
     try {
         n = withNextLfdNr(conn(), "VAKO001", mine);
@@ -242,7 +243,7 @@ TEST_F(RunningNumbers, EverySeriesCountsWithinItsScopeAndStartsAgainInANewOne) {
         const qint64 first = none(k.s, k.scope) + 1;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(withNextNumber(conn(), k.s, {k.scope},
-                                     [&](qint64 n) { insertRecord(conn(), k.s.table, seriesRow(k.s, k.scope, n, ++lfdNr)); }),
+                                     [&](qint64 n) { testsupport::mitGenannten(conn(), k.s.table, seriesRow(k.s, k.scope, n, ++lfdNr)); }),
                       first + i);
         EXPECT_EQ(peekHighestNumber(conn(), k.s, {k.scope}), first + 2);
         db::Transaction tx(conn());
@@ -280,9 +281,9 @@ TEST_F(RunningNumbers, NumbersOfOneRowEachAreGuardedByAUniqueIndex) {
         EXPECT_TRUE(cat.hasIndex(k.index));
         const QVariant scope = 2024;
         const qint64 n = none(k.s, scope) + 5;
-        insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr));
-        if (k.s.shared) EXPECT_NO_THROW(insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)));
-        else EXPECT_THROW(insertRecord(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)), db::DbError);
+        testsupport::mitGenannten(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr));
+        if (k.s.shared) EXPECT_NO_THROW(testsupport::mitGenannten(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)));
+        else EXPECT_THROW(testsupport::mitGenannten(conn(), k.s.table, seriesRow(k.s, scope, n, ++lfdNr)), db::DbError);
     }
 }
 
@@ -386,7 +387,7 @@ TEST_F(RunningNumbers, SeriesDrawnTogetherOrAloneGiveNoDuplicate) {
 TEST_F(RunningNumbers, DuplicatesInAnOlderDatabaseDoNotStopTheUpgrade) {
     conn().exec("DROP INDEX ux_vako062_rejahr_renr");
     for (int i = 0; i < 2; ++i)
-        insertRecord(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 5}, {"LfdNr_VAKO001", i}});
+        testsupport::mitGenannten(conn(), "VAKO062", Record{{"ReJahr", 2024}, {"ReNr", 5}, {"LfdNr_VAKO001", i}});
     SchemaReport rep;
     ASSERT_NO_THROW(rep = ensureSchema(dm()));
     EXPECT_EQ(rep.failedIndexes, QStringList{"ux_vako062_rejahr_renr"});

@@ -8,6 +8,7 @@
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -59,7 +60,7 @@ TEST(RecordFields, NamesAreOneFieldWithoutRegardToCaseOnly) {
 }
 
 TEST_F(RowStamps, ContactGetsStandardStampTitleAndCustomerNumber) {
-    insertRecord(conn(), "VAKO001", Record{{"Mandant", 9}, {"LfdNr", 41}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 9}, {"LfdNr", 41}});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const db::Row r = insert("VAKO001", {{"SuchName", "Müller"}});
     EXPECT_EQ(r.toInt("LfdNr"), 42);
@@ -96,11 +97,11 @@ class ObjectIdents : public RowStamps, public ::testing::WithParamInterface<Iden
 TEST_P(ObjectIdents, IdentNumberByKind) {
     const IdentCase c = GetParam();
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 17;
+    testsupport::kundeWaehlen(dm(), 17);
     dm().GlGruppe = 100;
     dm().GloGruppe = 4;
-    insertRecord(conn(), "VAKO010", Record{{"LfdNr", 100}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 50}});
-    if (c.existingMax > 0) insertRecord(conn(), "VAKO010", Record{{"LfdNr", 101}, {"LfdNr_VAKO001", 17}, {"OLfdNr", c.existingMax}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 100}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 50}});
+    if (c.existingMax > 0) testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 101}, {"LfdNr_VAKO001", 17}, {"OLfdNr", c.existingMax}});
     const db::Row r = insert("VAKO010", {{"ObjektArt", c.objektArt}, {"ObjektBezeichnung", "Schaukel"}});
     EXPECT_EQ(r.str("ObjektIdNr"), c.ident);
     EXPECT_EQ(r.toInt("OLfdNr"), c.existingMax + 1);
@@ -151,7 +152,7 @@ TEST_F(RowStamps, UserNumberRowsRefuseANonNumericShortSign) {
 }
 
 TEST_F(RowStamps, TablesWithoutTenantOrRunningNumber) {
-    dm().GlLfdNr001 = 17;
+    testsupport::kundeWaehlen(dm(), 17);
     const db::Row account = insert("VAKO022", {{"Konto", "1200"}});
     EXPECT_TRUE(account.isNull("Mandant"));
     EXPECT_EQ(account.toInt("LfdNr"), 1);
@@ -203,7 +204,7 @@ TEST_F(RowStamps, DerivedTitles) {
 
 TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
     dm().GlSchluessel = 17;
-    dm().GlLfdNr001 = 18;
+    testsupport::kundeWaehlen(dm(), 18);
     const db::Row person = insert("VAKO002", {{"SuchName", "Frau A"}});
     EXPECT_EQ(person.toInt("LfdNr_VAKO001"), 17);
     EXPECT_EQ(person.str("TreeTitle"), "Frau A");
@@ -215,11 +216,11 @@ TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
     EXPECT_EQ(booking.str("ErstKenn"), "12");
     EXPECT_TRUE(booking.isNull("ErstDat"));
 
-    insertRecord(conn(), "VAKO130", Record{{"LfdNr", 4}, {"TreeTitle", "Absturz"}});
+    testsupport::mitGenannten(conn(), "VAKO130", Record{{"LfdNr", 4}, {"TreeTitle", "Absturz"}});
     const db::Row hazard = insert("VAKO140", {{"LfdNr_VAKO130", 4}});
     EXPECT_EQ(hazard.str("TreeTitle"), "Absturz");
 
-    insertRecord(conn(), "A_VAKO010", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 3}});
+    testsupport::mitGenannten(conn(), "A_VAKO010", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 18}, {"OLfdNr", 3}});
     const db::Row copy = insert("A_VAKO010", {{"LfdNr_VAKO001", 18}, {"ObjektBezeichnung", QString(40, 'x')}});
     EXPECT_EQ(copy.toInt("OLfdNr"), 4);
     EXPECT_EQ(copy.str("TreeTitle"), QString(32, 'x'));
@@ -237,8 +238,8 @@ TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
 
 TEST_F(RowStamps, PerCustomerCopyTakesItsBaseTablesStamp) {
     ASSERT_TRUE(Create_Table(dm(), "VAKO010_17"));
-    insertRecord(conn(), "VAKO010", Record{{"LfdNr", 30}});
-    dm().GlLfdNr001 = 17;
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 30}});
+    testsupport::kundeWaehlen(dm(), 17);
     const db::Row r = insert("VAKO010_17", {{"ObjektArt", 1}, {"ObjektBezeichnung", "Platz"}});
     EXPECT_EQ(r.toInt("LfdNr"), 1) << "numbered within its own table";
     EXPECT_EQ(r.str("ObjektIdNr"), "SP-1");
@@ -263,8 +264,8 @@ TEST_F(RowStamps, PostToATableTheSchemaDoesNotKnowFails) {
 
 TEST_F(RowStamps, SoftDeleteMarksTheRowAndKeepsIt) {
     dm().GlNKz = "a-very-long-short-sign";   // wider than LoeKenn
-    insertRecord(conn(), "VAKO011", Record{{"LfdNr", 4}, {"Text", "bleibt"}});
-    insertRecord(conn(), "VAKO011", Record{{"LfdNr", 5}, {"Text", "auch"}});
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 4}, {"Text", "bleibt"}});
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", 5}, {"Text", "auch"}});
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 3));
     EXPECT_EQ(softDelete(dm(), "VAKO011", 4, when), 1);
     const db::Row r = read("VAKO011", 4);
@@ -381,7 +382,7 @@ TEST_F(RowStamps, TestWindowPostsAndDeletesThroughTheLayer) {
 TEST_F(RowStamps, TestWindowKeepsAContactThatRowsStillName) {
     insert("VAKO001", {{"SuchName", "Erster"}});
     insert("VAKO001", {{"SuchName", "Kunde"}});
-    insertRecord(conn(), "VAKO010", Record{{"Mandant", 3}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 2}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 3}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 2}});
     TFrmTest_VAKO001 w(dm());
     w.last();
     msgs_.answerNext(platform::MsgAnswer::Yes);

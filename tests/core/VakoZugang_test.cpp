@@ -2,6 +2,7 @@
 #include "core/Funktions_Zugriff.h"
 #include "core/VakoZugang.h"
 #include "core/LoginDb.h"
+#include "support/Kunde.h"
 
 #include <QFile>
 
@@ -231,7 +232,7 @@ TEST_F(Login, TenantModeLoadsTheClientAccessList) {
     addUser({.lfdNr = 3});
     addRight(3, "Karteikarte");
     for (int kunde : {17, 5, 17}) {
-        core::insertRecord(conn(), "VAKO027", core::Record{{"Mandant", 1}, {"LfdNr_VAKO005", 3}, {"LfdNr_VAKO001", kunde}});
+        testsupport::mitGenannten(conn(), "VAKO027", core::Record{{"Mandant", 1}, {"LfdNr_VAKO005", 3}, {"LfdNr_VAKO001", kunde}});
     }
     dm_.GlMandSys = 1;
     ASSERT_EQ(login("Meier", "geheim").status, S::Accepted);

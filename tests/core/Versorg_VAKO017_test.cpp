@@ -4,6 +4,7 @@
 #include "core/Versorg_VAKO017.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -21,7 +22,7 @@ protected:
         intervals.set("LfdNr_VAKO001", 17);
         intervals.set("ObjektArt", art);
         intervals.set("TreeTitle", QString("Objekt %1").arg(lfdNr));
-        insertRecord(conn(), "VAKO010", intervals);
+        testsupport::mitGenannten(conn(), "VAKO010", intervals);
     }
     db::Rows rows() { return conn().select("SELECT * FROM VAKO017 ORDER BY LfdNr"); }
     platform::ScriptedMessages msgs_;
@@ -81,7 +82,7 @@ TEST_F(InspectionKinds, NoObjectsLeaveTheTableEmpty) {
 }
 
 TEST_F(InspectionKinds, NumbersFollowTheRowsAlreadyThere) {
-    insertRecord(conn(), "VAKO017", Record{{"LfdNr", 40}, {"Mandant", 1}});
+    testsupport::mitGenannten(conn(), "VAKO017", Record{{"LfdNr", 40}, {"Mandant", 1}});
     object(1, {{"PrfAbstand_RK", 1}});
     EXPECT_EQ(Versorg_VAKO017(dm()), 1);
     EXPECT_EQ(conn().scalar("SELECT LfdNr FROM VAKO017 WHERE LfdNr_VAKO010=?", {1}).toInt(), 41);
@@ -101,7 +102,7 @@ TEST_F(InspectionKinds, TenantModeFillsTheCustomersOwnTable) {
     ASSERT_TRUE(Create_Table(dm(), "VAKO010_17"));
     ASSERT_TRUE(Create_Table(dm(), "VAKO017_17"));
     object(1, {{"PrfAbstand_HU", 12}});   // another customer's objects stay out
-    insertRecord(conn(), "VAKO010_17", Record{{"LfdNr", 2}, {"ObjektArt", 2}, {"PrfAbstand_QU", 3}});
+    testsupport::mitGenannten(conn(), "VAKO010_17", Record{{"LfdNr", 2}, {"ObjektArt", 2}, {"PrfAbstand_QU", 3}});
     EXPECT_EQ(Versorg_VAKO017(dm()), 1);
     EXPECT_EQ(conn().scalar("SELECT PruefArtKZ FROM VAKO017_17 WHERE LfdNr_VAKO010=?", {2}).toString(), "QU");
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO017_17").toInt(), 1);

@@ -174,3 +174,68 @@ TEST(Verweise, EveryColumnThatSoundsLikeALinkIsDecided) {
         EXPECT_TRUE(core::verweiseVon(k.tabelle, k.spalte).isEmpty()) << k.tabelle << "." << k.spalte << " is a link after all";
 }
 
+namespace {
+// A value for each column a link's condition reads, so that the link holds for the row.
+QVariant erfuellt(const core::Verweis& v, const QString& merkmal) {
+    if (merkmal == "Zuordnung1") return v.ziel == "VAKO058" ? QStringLiteral("MATERIAL") : QString();
+    if (merkmal == "SA_2") return QStringLiteral("Hinweis_Befund");
+    if (merkmal == "TabName") return QStringLiteral("VAKO006");
+    return {};
+}
+
+std::string meldung(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const core::FieldRefused& e) {
+        return e.message().toStdString();
+    }
+    return "written";
+}
+} // namespace
+
+// For every link of the registry: a row naming a present row is written; an insert and a change naming a
+// row that is not there are refused, naming the column and the number, and nothing is written.
+TEST_F(VerweiseDb, AWriteNamingARowThatIsNotThereIsRefusedForEveryLink) {
+    int geprueft = 0;
+    for (const core::Verweis& v : core::verweise()) {
+        const QString tab = v.tabelle;
+        if (!conn().tableExists(tab) || (v.spalte.compare("Gruppe", Qt::CaseInsensitive) == 0 && v.tabelle == v.ziel)) continue;
+        SCOPED_TRACE((tab + "." + v.spalte + " -> " + v.ziel).toStdString());
+        conn().execute("DELETE FROM " + tab);
+        if (!conn().first("SELECT 1 FROM " + v.ziel + " WHERE LfdNr=?", {7})) conn().execute("INSERT INTO " + v.ziel + " (LfdNr) VALUES (?)", {7});
+        conn().execute("DELETE FROM " + v.ziel + " WHERE LfdNr=?", {99999});
+        const QVariant da = v.text ? QVariant("7") : QVariant(7), fehlt = v.text ? QVariant("99999") : QVariant(99999);
+        core::Record rec{{v.spalte, da}};
+        const db::TableDef* def = core::vakoTable(tab);
+        if (def && def->column("LfdNr") && !def->hasIdentity()) rec.set("LfdNr", 41);
+        for (const QString& m : v.merkmale)
+            if (m.compare(v.spalte, Qt::CaseInsensitive) != 0) rec.set(m, erfuellt(v, m));
+        ASSERT_EQ(meldung([&] { core::insertRecord(conn(), tab, rec); }), "written");
+        const int zeilen = conn().scalar("SELECT COUNT(*) FROM " + tab).toInt();   // the target's own row too when it names its table
+        const auto nennen = [&](const QVariant& w) { return conn().scalar("SELECT COUNT(*) FROM " + tab + " WHERE " + core::verweisWhere(v).section(" AND (", 0, 0), {w}).toInt(); };
+
+        rec.set(v.spalte, fehlt);
+        rec.remove("LfdNr");
+        const std::string einfuegen = meldung([&] { core::insertRecord(conn(), tab, rec); });
+        EXPECT_NE(einfuegen.find((v.tabelle + "." + v.spalte + " nennt den Datensatz 99999 aus " + v.ziel).toStdString()), std::string::npos)
+            << einfuegen;
+        const std::string aendern = meldung([&] { conn().execute("UPDATE " + tab + " SET " + v.spalte + "=?", {fehlt}); });
+        EXPECT_NE(aendern.find("99999"), std::string::npos) << aendern;
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM " + tab).toInt(), zeilen) << "nothing inserted";
+        EXPECT_EQ(nennen(da), 1) << "nothing changed";
+        EXPECT_EQ(nennen(fehlt), 0) << "nothing changed";
+        ++geprueft;
+    }
+    EXPECT_GT(geprueft, 60);
+}
+
+// None and 0 name nothing; a row of a tree may name a row the same statement writes.
+TEST_F(VerweiseDb, NoneZeroAndARowOfTheSameStatementPass) {
+    core::insertRecords(conn(), "VAKO017", {core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 0}}, core::Record{{"LfdNr", 2}, {"LfdNr_VAKO010", QVariant()}}});
+    core::insertRecords(conn(), "VAKO010", {core::Record{{"LfdNr", 5}, {"Gruppe", 5}, {"ObjektArt", 1}},
+                                            core::Record{{"LfdNr", 6}, {"Gruppe", 5}, {"ObjektArt", 2}}});
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010").toInt(), 2);
+    EXPECT_NE(meldung([&] { conn().execute("UPDATE VAKO010 SET Gruppe=? WHERE LfdNr=?", {8, 6}); }).find("VAKO010.Gruppe nennt den Datensatz 8"),
+              std::string::npos)
+        << "a change is checked as an insert is";
+}

@@ -2,6 +2,7 @@
 #include "core/Record.h"
 #include "core/Vako_CreateDB.h"
 #include "core/a_VAKO_Listen.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -145,7 +146,7 @@ TEST_F(Completions, OfTheLinkedTaskOrOfTheFindingItself) {
 // In tenant mode the completion records lie in the plain table, where the completion editor writes them.
 TEST_F(Completions, TenantModeReadsTheTableTheEditorWrites) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 17;
+    testsupport::kundeWaehlen(dm(), 17);
     completion("VAKO041", 1, 0, 201, "Bank des Kunden", QDate(2024, 6, 1));
     Erledigung041 e;
     EXPECT_EQ(SQL_VAKO041(dm(), 201, 0, e), 1);

@@ -2,6 +2,7 @@
 #include "core/a_ZFkt_SPP_Befund.h"
 
 #include "SppDb.h"
+#include "support/Kunde.h"
 #include "support/Testaufbau.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -29,11 +30,11 @@ protected:
         objekt(lfdnr, 10, std::move(extra));
     }
     void inhalt(int lfdnr051, int objekt, int ordnungsNr = 0, const QString& atrNrS = "2024-00001") {
-        insertRecord(conn(), "VAKO051", {{"Mandant", 1}, {"LfdNr", lfdnr051}, {"LfdNr_VAKO010", objekt}, {"AtrNrS", atrNrS},
+        testsupport::mitGenannten(conn(), "VAKO051", {{"Mandant", 1}, {"LfdNr", lfdnr051}, {"LfdNr_VAKO010", objekt}, {"AtrNrS", atrNrS},
                                          {"LfdNr_VAKO001", 7}, {"OrdnungsNr", ordnungsNr}});
     }
     void art017(int objekt, const QString& kz, int mandant = 1) {
-        insertRecord(conn(), "VAKO017", {{"Mandant", mandant}, {"LfdNr", ++nr017_}, {"LfdNr_VAKO010", objekt}, {"PruefArtKz", kz}});
+        testsupport::mitGenannten(conn(), "VAKO017", {{"Mandant", mandant}, {"LfdNr", ++nr017_}, {"LfdNr_VAKO010", objekt}, {"PruefArtKz", kz}});
     }
     // object -> OrdnungsNr of the current order's rows
     QMap<int, int> marken() {
@@ -61,7 +62,7 @@ protected:
 TEST_F(OrderContent, TwoRunsOnOneOrderAtOnceAddEachObjectOnce) {
     obj(11);
     obj(12);
-    insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "2024-00001"}, {"AtrJahr", 2024}, {"AtrNr", 1}});
+    testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "2024-00001"}, {"AtrJahr", 2024}, {"AtrNr", 1}});
     testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
         ws.GlMandant = dm().GlMandant;
         ws.GlAtrNrS = dm().GlAtrNrS;
@@ -165,7 +166,7 @@ TEST_F(OrderContent, FailureWritesNothing) {
 }
 
 TEST_F(OrderContent, OrderStatusAndInspectionHeaders) {
-    insertRecord(conn(), "VAKO061", {{"LfdNr", 5}, {"AtrNrS", "2024-00001"}, {"Status", "1 aktiv"}, {"AtrArt", "Hauptuntersuchung"},
+    testsupport::mitGenannten(conn(), "VAKO061", {{"LfdNr", 5}, {"AtrNrS", "2024-00001"}, {"Status", "1 aktiv"}, {"AtrArt", "Hauptuntersuchung"},
                                      {"StartDatum", QDate(2024, 5, 2)}});
     QString art, start, ende = "bleibt", endeT = "auch";
     EXPECT_EQ(SQL_VAKO061_AtrStatus(dm(), "VAKO061", "2024-00001", art, start, ende, endeT), "1 aktiv");
@@ -238,16 +239,16 @@ TEST_F(SppDb, FindingQueries) {
     EXPECT_EQ(SQL_VAKO042(dm(), li, 0, 31), 2);
     EXPECT_EQ(li, QStringList({"1", "2"}));
 
-    insertRecord(conn(), "VAKO040", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1}});
-    insertRecord(conn(), "VAKO040", {{"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"Erledigt", QDate(2024, 2, 1)}});
+    testsupport::mitGenannten(conn(), "VAKO040", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1}});
+    testsupport::mitGenannten(conn(), "VAKO040", {{"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"Erledigt", QDate(2024, 2, 1)}});
     EXPECT_EQ(SQL_VAKO040(dm(), "LfdNr, Erledigt", 11, 0, true).size(), 1);
     EXPECT_EQ(SQL_VAKO040(dm(), "*", 11, 0, false).size(), 2);
     EXPECT_THROW(SQL_VAKO040(dm(), "LfdNr; DELETE", 11, 0, false), db::DbError);
 
     platz(20, {{"TreeTitle", "Neuer Platz"}});
-    insertRecord(conn(), "VAKO019", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"U_Datum", QDate(2023, 4, 1)}, {"TreeTitle", "Alt"},
+    testsupport::mitGenannten(conn(), "VAKO019", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"U_Datum", QDate(2023, 4, 1)}, {"TreeTitle", "Alt"},
                                      {"Gruppe_VAKO010_alt", 99}, {"Gruppe_VAKO010_neu", 10}});
-    insertRecord(conn(), "VAKO019", {{"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"U_Datum", QDate(2024, 4, 1)}, {"TreeTitle", "Wippe"},
+    testsupport::mitGenannten(conn(), "VAKO019", {{"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"U_Datum", QDate(2024, 4, 1)}, {"TreeTitle", "Wippe"},
                                      {"Gruppe_VAKO010_alt", 10}, {"Gruppe_VAKO010_neu", 20}});
     EXPECT_EQ(Umzug_VAKO019(dm(), 11), "01.04.2024: Wippe von T10 nach Neuer Platz");
     EXPECT_EQ(Umzug_VAKO019(dm(), 12), "");
@@ -258,7 +259,7 @@ TEST_F(SppDb, FindingQueries) {
 TEST_F(SppDb, OverdueCounts) {
     const QDate h = kHeute;
     auto karte = [&](int nr, const QVariant& vorlage, const QVariant& erledigt = {}, const QVariant& loeKenn = {}) {
-        insertRecord(conn(), "VAKO011", {{"LfdNr", nr}, {"VorlageDatum", vorlage}, {"Erledigt", erledigt}, {"LoeKenn", loeKenn}});
+        testsupport::mitGenannten(conn(), "VAKO011", {{"LfdNr", nr}, {"VorlageDatum", vorlage}, {"Erledigt", erledigt}, {"LoeKenn", loeKenn}});
     };
     karte(1, QDateTime(h, QTime(15, 0)));                                // due today, later in the day
     karte(2, QDateTime(h.addDays(-3), QTime(0, 0)));
@@ -271,7 +272,7 @@ TEST_F(SppDb, OverdueCounts) {
 
     auto auftrag = [&](int nr, const QString& status, const QDate& start, const QVariant& endePlan, const QVariant& endeTats = {},
                        int mandant = 1) {
-        insertRecord(conn(), "VAKO061", {{"Mandant", mandant}, {"LfdNr", nr}, {"Status", status}, {"StartDatum", start},
+        testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", mandant}, {"LfdNr", nr}, {"Status", status}, {"StartDatum", start},
                                          {"EndDatumPlan", endePlan}, {"EndDatumTats", endeTats}});
     };
     auftrag(1, "1 aktiv", h.addDays(-10), h.addDays(10));               // started long ago
@@ -284,7 +285,7 @@ TEST_F(SppDb, OverdueCounts) {
     EXPECT_EQ(SQL_Atr_UebTermin(dm(), 5, h), 2);
 
     auto aufgabe = [&](int nr, const QDate& vorlage, const QVariant& erledigt = {}, int mandant = 1) {
-        insertRecord(conn(), "VAKO040", {{"Mandant", mandant}, {"LfdNr", nr}, {"Vorlage", vorlage}, {"Erledigt", erledigt}});
+        testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", mandant}, {"LfdNr", nr}, {"Vorlage", vorlage}, {"Erledigt", erledigt}});
     };
     aufgabe(1, h.addDays(-6));
     aufgabe(2, h.addDays(-5));

@@ -5,6 +5,7 @@
 #include "core/a_ZFkt_SPP_Pruefart.h"
 
 #include "SppDb.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 
 #include <QPlainTextEdit>
@@ -63,7 +64,7 @@ TEST_F(Tree, RootOfAChain) {
     EXPECT_EQ(Find_Root(dm(), "VAKO010", 99, 4), 0);
     // a catalogue chain 100 <- 101 <- ... <- 111
     for (int n = 100; n <= 111; ++n)
-        insertRecord(conn(), "VAKO030", {{"LfdNr", n}, {"Gruppe", n == 100 ? 100 : n - 1}, {"TreeTitle", QString::number(n)}});
+        testsupport::mitGenannten(conn(), "VAKO030", {{"LfdNr", n}, {"Gruppe", n == 100 ? 100 : n - 1}, {"TreeTitle", QString::number(n)}});
     EXPECT_EQ(Find_Root(dm(), "VAKO030", 109, 20), 100);   // nine steps up
     EXPECT_EQ(Find_Root(dm(), "VAKO030", 111, 20), 0);     // more than ten
     EXPECT_EQ(Find_Root(dm(), "VAKO030", 105, 1), 102);    // past the depth: the Gruppe reached
@@ -106,8 +107,8 @@ TEST_F(Tree, ObjectListsByStatus) {
 }
 
 TEST_F(SppDb, ClassNamesAndSmallLookups) {
-    insertRecord(conn(), "VAKO033", {{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
-    insertRecord(conn(), "VAKO033", {{"LfdNr", 2}, {"Gruppe", 1}, {"Klasse", "Nestschaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO033", {{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
+    testsupport::mitGenannten(conn(), "VAKO033", {{"LfdNr", 2}, {"Gruppe", 1}, {"Klasse", "Nestschaukel"}});
     QString h = "h", u = "u";
     EXPECT_TRUE(SQL_OKlassen(dm(), 2, h, u));
     EXPECT_EQ(h, "Schaukeln");
@@ -120,18 +121,18 @@ TEST_F(SppDb, ClassNamesAndSmallLookups) {
     EXPECT_EQ(h2 + u2, "hu");
 
     EXPECT_EQ(SQL_Max(dm(), "VAKO011", "Ticket_1", MinMax::Max), 0);
-    insertRecord(conn(), "VAKO011", {{"LfdNr", 1}, {"Ticket_1", 41}});
-    insertRecord(conn(), "VAKO011", {{"LfdNr", 2}, {"Ticket_1", 7}});
+    testsupport::mitGenannten(conn(), "VAKO011", {{"LfdNr", 1}, {"Ticket_1", 41}});
+    testsupport::mitGenannten(conn(), "VAKO011", {{"LfdNr", 2}, {"Ticket_1", 7}});
     EXPECT_EQ(SQL_Max(dm(), "VAKO011", "Ticket_1", MinMax::Max), 41);
     EXPECT_EQ(SQL_Max(dm(), "VAKO011", "Ticket_1", MinMax::Min), 7);
 
-    insertRecord(conn(), "VAKO030", {{"LfdNr", 5}, {"ObjektKlasse", "Rutsche"}, {"ObjektBezeichnung", "Rutsche"}});
+    testsupport::mitGenannten(conn(), "VAKO030", {{"LfdNr", 5}, {"ObjektKlasse", "Rutsche"}, {"ObjektBezeichnung", "Rutsche"}});
     EXPECT_EQ(SQL_ObjektKlasseNr(dm(), "VAKO030", "RUTSCHE"), 5);
     EXPECT_EQ(SQL_ObjektKlasseNr(dm(), "VAKO030", ""), 0);
-    insertRecord(conn(), "VAKO018", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"SA", "ORMasch"}, {"Text", "2,5 m"}});
+    testsupport::mitGenannten(conn(), "VAKO018", {{"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"SA", "ORMasch"}, {"Text", "2,5 m"}});
     EXPECT_EQ(SQL_VAKO018(dm(), 11, "ORMasch"), "2,5 m");
     EXPECT_EQ(SQL_VAKO018(dm(), 11, "OMass3"), "");
-    insertRecord(conn(), "VAKO001", {{"LfdNr", 3}, {"SuchName", "Stadt Kiel"}, {"PLZS", "24103"}, {"AdrArt", "1000000000"}});
+    testsupport::mitGenannten(conn(), "VAKO001", {{"LfdNr", 3}, {"SuchName", "Stadt Kiel"}, {"PLZS", "24103"}, {"AdrArt", "1000000000"}});
     EXPECT_EQ(SQL_KundenName(dm(), 3), "Stadt Kiel");
     EXPECT_EQ(a_ZFkt_SPP::SQL_VAKO001(dm(), "1%").size(), 1);
     EXPECT_EQ(a_ZFkt_SPP::SQL_VAKO001(dm(), "_1%").size(), 0);
@@ -171,9 +172,9 @@ TEST(InspectionKinds, CodeNameAndRemarkByFirstLetter) {
 }
 
 TEST_F(SppDb, CodeListValues) {
-    insertRecord(conn(), "VAKO058", {{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AtrArt"}, {"ArtLfdNr", 4}, {"Kurztext", "Hygiene"},
+    testsupport::mitGenannten(conn(), "VAKO058", {{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AtrArt"}, {"ArtLfdNr", 4}, {"Kurztext", "Hygiene"},
                                      {"ArtNr", "H4"}, {"Schutz", 2}});
-    insertRecord(conn(), "VAKO058", {{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "AtrArt"}, {"ArtLfdNr", 5}});
+    testsupport::mitGenannten(conn(), "VAKO058", {{"LfdNr", 2}, {"SA", "FI"}, {"Abk", "AtrArt"}, {"ArtLfdNr", 5}});
     EXPECT_EQ(SQL_SonderAtrArt(dm(), 4), 2);
     EXPECT_EQ(SQL_SonderAtrArt(dm(), 5), 0);   // null
     EXPECT_EQ(SQL_SonderAtrArt(dm(), 6), 0);   // no entry
@@ -289,7 +290,7 @@ TEST_F(SppDb, HintDialogSavesAndDeletes) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO014"), 0);
     }
     // deleting asks; "Löschen" on an object without a hint still journals it
-    dm().GlLfdNr001 = 7;
+    testsupport::kundeWaehlen(dm(), 7);
     HinweisVw loeschen(dm(), 12, "");
     msgs_.answerNext(platform::MsgAnswer::No);
     EXPECT_FALSE(loeschen.loeschen());

@@ -13,6 +13,7 @@
 #include "findings/SPP_Befund_Erl_form.h"
 #include "platform/MessageService.h"
 #include "playgrounds/Karte.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/DbSperre.h"
 #include "support/FormDriver.h"
@@ -137,7 +138,7 @@ protected:
 TEST_F(DokuFenster, CustomerFormFilesForItsContact) {
     contacts::TFrm_Kunden::registerWindow();
     dm().GlZ1 = 1;
-    core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
+    testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "00010"}, {"SuchName", "BONN"},
                                                        {"Name1", "Stadt Bonn"}, {"AdrArt", "1000000000"}});
     wennModal("TFrm_Kunden", [&](QWidget& w) {
         kind<QTabWidget>(w, "PageControl")->setCurrentWidget(kind<QWidget>(w, "TabDokumente"));
@@ -183,8 +184,8 @@ TEST_F(DokuFenster, SitePlanKeepsItsKindAndTitle) {
 
 TEST_F(DokuFenster, CompletionFilesForItsRecordAndObject) {
     for (auto [nr, art] : {std::pair{10, 1}, {11, 2}})
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
                                            {"Letzt_FK", 4}, {"Kurztext", "Kette"},
                                            {"Prf_Datum", QDateTime(QDate::currentDate().addDays(-10), QTime(9, 0))}});
     findings::ErlKontext k;
@@ -212,7 +213,7 @@ TEST_F(DokuFenster, CompletionFilesForItsRecordAndObject) {
 }
 
 TEST_F(DokuFenster, CatalogueDocumentsStayWithTheirCatalogue) {
-    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
+    testsupport::mitGenannten(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
     erwarteAblageMit([&] { findings::katalogDokumentenVw(nullptr, dm(), 2, false, core::kZuordnungMaterial); },
                      [](const db::Row& r) {
                          EXPECT_EQ(r.toInt("LfdNr_VAKO030"), 2);

@@ -9,6 +9,7 @@
 #include "core/Haltepunkt.h"
 #include "core/Grid.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -376,8 +377,8 @@ TEST_F(DokumentAblage, TheConfiguredFolderIsMappedAndAMissingDriveFilesNothing) 
 
 TEST_F(DokumentAblage, TheListFindsByLinkKindDaySearchAndDeletedState) {
     // the classes the documents are filed for: material class 2 and catalogue row 2
-    core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
-    core::insertRecord(conn(), "VAKO030", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO058", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", "Holz"}});
+    testsupport::mitGenannten(conn(), "VAKO030", core::Record{{"LfdNr", 2}, {"Gruppe", 2}, {"ObjektBezeichnung", "Schaukel"}});
     auto ablegen = [&](const QString& titel, auto setze, const QDateTime& wann) {
         DokumentDaten d = daten(titel);
         setze(d);
@@ -444,13 +445,13 @@ namespace {
 class DokumentListe : public DokumentAblage {};
 
 TEST_F(DokumentListe, PrintsEachDocumentWithItsFileStateAndTheTotals) {
-    core::insertRecord(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüf GmbH"}});
+    testsupport::mitGenannten(conn(), "VAKO013", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüf GmbH"}});
     dm().GlFirmenNr = 1;
     dm().GlKName1 = QStringLiteral("Stadt Bonn");
     const AblageErgebnis a = dokumentAblegen(dm(), quelle(QStringLiteral("a.pdf")), daten(QStringLiteral("Wartungsvertrag")), jetzt());
     const AblageErgebnis b = dokumentAblegen(dm(), quelle(QStringLiteral("b.pdf")), daten(QStringLiteral("Prüfbuch")), jetzt());
     QFile::remove(QDir(ordner_).filePath(b.dateiName));
-    core::insertRecord(conn(), "VAKO091", core::Record{{"Mandant", 1}, {"LfdNr", 50}, {"DokArt", "Alt"}, {"DateiName", "D1999_000001.pdf"}});
+    testsupport::mitGenannten(conn(), "VAKO091", core::Record{{"Mandant", 1}, {"LfdNr", 50}, {"DokArt", "Alt"}, {"DateiName", "D1999_000001.pdf"}});
     ListenFilter f;
     f.sortierung = QLatin1Char('D');
     const core::GridQuery q = dokumentListe(dm(), f);

@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -39,9 +40,9 @@ protected:
         if (HasFatalFailure()) return;
         const QDateTime heute(QDate::currentDate(), QTime(8, 0));
         for (const auto& [nr, gruppe, art] : {std::tuple{10, 10, 1}, std::tuple{11, 10, 2}, std::tuple{20, 20, 1}}) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                          {"TreeTitle", QStringLiteral("Objekt %1").arg(nr)}, {"LfdNr_VAKO001", 1}});
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", nr}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", nr}, {"ObjektArt", art},
                                                          {"LfdNr_VAKO001", 1}, {"Prf_Datum", heute}, {"Fehlerklasse", 2},
                                                          {"TreeTitle", QStringLiteral("Prüfung %1").arg(nr)}});
         }
@@ -156,7 +157,7 @@ TEST_F(ExportFenster, XmlRefusesAControlCharacterNamingTheField) {
 // A customer number stored as "../../../x": the export is refused naming the field, and nothing is written
 // or made, neither in the export folder nor above it.
 TEST_F(ExportFenster, XmlRefusesACustomerNumberThatLeavesTheFolder) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"KdNr", "../../../x"}, {"SuchName", "Fremd"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"KdNr", "../../../x"}, {"SuchName", "Fremd"}});
     dm().GlKdNr = conn().scalar("SELECT KdNr FROM VAKO001 WHERE LfdNr=1").toString();   // as the customer's choice sets it
     QTemporaryDir wurzel;
     dm().paths.sDatExpDir = wurzel.filePath("a/b/export");

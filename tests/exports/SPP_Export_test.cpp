@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -31,21 +32,21 @@ protected:
         struct Kunde { int mandant, kunde, basis; };
         for (const Kunde& k : {Kunde{1, 5, 100}, Kunde{1, 6, 200}, Kunde{2, 5, 300}}) {
             const int p = k.basis, o = k.basis + 1;
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"Gruppe", p}, {"ObjektArt", 1},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"Gruppe", p}, {"ObjektArt", 1},
                                                          {"TreeTitle", QStringLiteral("Platz %1").arg(p)}, {"LfdNr_VAKO001", k.kunde}});
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", o}, {"Gruppe", p}, {"ObjektArt", 2},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", k.mandant}, {"LfdNr", o}, {"Gruppe", p}, {"ObjektArt", 2},
                                                          {"TreeTitle", QStringLiteral("Schaukel %1").arg(o)}, {"LfdNr_VAKO001", k.kunde},
                                                          {"ErstDat", QDateTime(QDate(2024, 3, 5), QTime(9, 30))}});
-            core::insertRecord(conn(), "VAKO012", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", p},
+            testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", p},
                                                          {"Adr_Ort", QStringLiteral("Ort %1").arg(p)}});
-            core::insertRecord(conn(), "VAKO011", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
+            testsupport::mitGenannten(conn(), "VAKO011", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
                                                          {"Text", QStringLiteral("Eintrag %1").arg(p)}, {"DokDat", QDate(2024, 2, 1)}});
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", k.kunde},
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", k.kunde},
                                                          {"Fehlerklasse", 3}, {"Befund1", QStringLiteral("Kette „verschlissen“")}});
-            core::insertRecord(conn(), "VAKO040", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
+            testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", k.mandant}, {"LfdNr", p}, {"LfdNr_VAKO001", k.kunde},
                                                          {"LfdNr_VAKO010", o}, {"Kurztext", QStringLiteral("Kette tauschen")}});
         }
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlKdNr = QStringLiteral("K5");
         dm().GlWSNr = QStringLiteral("3");
     }

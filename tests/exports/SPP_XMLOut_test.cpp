@@ -4,6 +4,7 @@
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -30,7 +31,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         auto objekt = [&](int nr, int gruppe, int art, const QString& name, int mandant, int kunde) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                          {"TreeTitle", name}, {"ObjektBezeichnung", name}, {"LfdNr_VAKO001", kunde},
                                                          {"ObjektIdNr", QStringLiteral("SP-%1").arg(nr)}, {"ObjektStandort", QStringLiteral("Park & Teich")}});
         };
@@ -38,7 +39,7 @@ protected:
             Record r{{"Mandant", mandant}, {"LfdNr", nr},       {"LfdNr_VAKO010", objekt}, {"ObjektArt", art}, {"LfdNr_VAKO001", kunde},
                      {"Prf_Datum", prf},   {"Fehlerklasse", fk}, {"Kurztext", kurz},        {"Befund_Art", "HU"}};
             for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
-            core::insertRecord(conn(), "VAKO020", r);
+            testsupport::mitGenannten(conn(), "VAKO020", r);
         };
         const QDateTime tag(QDate(2024, 3, 5), QTime(16, 45));
         objekt(100, 100, 1, QStringLiteral("Spielplatz <Nord>"), 1, 5);
@@ -67,7 +68,7 @@ TEST_F(XmlExport, ListsTheUnreportedInspectionsOfTheTenant) {
 
 TEST_F(XmlExport, ClientModeKeepsToTheActiveCustomer) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 6;
+    testsupport::kundeWaehlen(dm(), 6);
     EXPECT_TRUE(xmlPruefungen(dm(), QDate(2024, 3, 5), QDate(2024, 3, 5)).isEmpty());
     QList<int> objekte;
     for (const db::Row& r : xmlObjekte(dm(), {100, 200}, QDate(2024, 3, 5), QDate(2024, 3, 5))) objekte << r.toInt("LfdNr");

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -21,7 +22,7 @@ class AktPruefungForm : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        core::insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00007"}, {"AtrArt", "HU"}, {"Status", "1"},
+        testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00007"}, {"AtrArt", "HU"}, {"Status", "1"},
                                                {"StartDatum", QDate::currentDate().addDays(10)}});
         dm().GlAtrNrS = "2026-00007";
         dm().GlParentLfdNr = 10;

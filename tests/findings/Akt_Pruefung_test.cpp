@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     }
     void auftrag(const QDate& start, const QDate& ende = {}) {
         conn().execute("DELETE FROM VAKO061");
-        core::insertRecord(conn(), "VAKO061",
+        testsupport::mitGenannten(conn(), "VAKO061",
                            Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00007"}, {"AtrArt", "Hauptuntersuchung"}, {"Status", "1"},
                                   {"StartDatum", start}, {"EndDatumTats", ende.isValid() ? QVariant(ende) : QVariant(QMetaType(QMetaType::QDate))}});
     }
@@ -65,7 +66,7 @@ TEST_F(AktPruefung, PlannedStartSetsWarningAndPermittedDates) {
 }
 
 TEST_F(AktPruefung, FirstStartWritesTheHeaderASecondResumesItWithoutWriting) {
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"Gruppe", 10}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 5}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"Gruppe", 10}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 5}});
     aktVorlauf(dm(), kHeute);
     const QDate datum = kHeute.addDays(-3);
     const AktStart erst = aktStarten(dm(), datum);
@@ -111,7 +112,7 @@ TEST_F(AktPruefung, FirstStartWritesTheHeaderASecondResumesItWithoutWriting) {
 }
 
 TEST_F(AktPruefung, HeaderOfAnotherOrderTakesTheAlwaysWrittenValues) {
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 10}, {"ObjektArt", 1}, {"AtrNrS", "2025-00001"},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 10}, {"ObjektArt", 1}, {"AtrNrS", "2025-00001"},
                                                  {"Befund_Art", "R"}, {"Kurztext", "alt"}});
     dm().GlBefundKopfSatzNr = 5;
     const AktStart s = aktStarten(dm(), kHeute);

@@ -6,6 +6,7 @@
 #include "findings/Akt_Pruefung.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -27,8 +28,8 @@ class BefundeForm : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         dm().GlAtrNrS = "2026-00007";
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c.className;
@@ -89,7 +90,7 @@ TEST_F(BefundeForm, NewWithoutInspectionGoesThroughTheStartDialog) {
 TEST_F(BefundeForm, AFindingTakenOverIsEditedAsChangeAndSavedAsANewOne) {
     dm().GlAktPrfArt = "H";
     const QDateTime gestern(QDate::currentDate().addDays(-1), QTime(9, 0));
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                            {"Befund_Art", "H"}, {"Kurztext", "Kette lose"}, {"Befund1", "Glied 3"}, {"Fehlerklasse", 4},
                                            {"Letzt_FK", 4}, {"Prf_Datum", gestern}, {"ErstDat", gestern}});
     TFrm_Befunde f(dm(), kontext(" "));
@@ -119,7 +120,7 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
     dm().GlZugriff = 99;
     const QDateTime heute(QDate::currentDate(), QTime(9, 0));
     for (int nr : {5, 6})
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                {"Befund_Art", "I"}, {"Kurztext", QString("Befund %1").arg(nr)}, {"Fehlerklasse", 3},
                                                {"Letzt_FK", 3}, {"Prf_Datum", heute}, {"ErstDat", heute}});
     struct Fall {
@@ -167,7 +168,7 @@ TEST_F(BefundeForm, TypedInputSurvivesPageSwitchesAndIsAskedForOnAnotherRow) {
 TEST_F(BefundeForm, AChangedFindingKeepsItsOwnKind) {
     dm().GlZugriff = 99;
     const QDateTime heute(QDate::currentDate(), QTime(9, 0));
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                            {"Befund_Art", "I"}, {"Kurztext", "Netz lose"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
                                            {"Prf_Datum", heute}, {"ErstDat", heute}});
     const QVariant routineVorher = conn().scalar("SELECT LetztStatusRK FROM VAKO010 WHERE LfdNr=?", {11});
@@ -196,7 +197,7 @@ TEST_F(BefundeForm, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
     conn().execute("DELETE FROM VAKO020");
     dm().GlAktPrfArt = "";
     const QDateTime gestern(QDate::currentDate().addDays(-1), QTime(9, 0));
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                            {"Befund_Art", "H"}, {"Kurztext", "Kette lose"}, {"Fehlerklasse", 4},
                                            {"Letzt_FK", 4}, {"Prf_Datum", gestern}, {"ErstDat", gestern}});
     TFrm_Befunde f(dm(), kontext("H"));

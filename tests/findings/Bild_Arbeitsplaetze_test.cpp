@@ -9,6 +9,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -25,9 +26,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"LfdNr_VAKO001", 5},
                                                {"ObjektBezeichnung", "Schaukel"}, {"Fehlerklasse", 0}});
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 12}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 12}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                {"Fehlerklasse", 3}, {"Kurztext", "Kette"}, {"Befund_Art", "I"}});
         ASSERT_TRUE(ablage_.isValid() && quelle_.isValid());
         testsupport::writeFile(QDir(quelle_.path()).filePath("a.jpg"), "Bild von Arbeitsplatz 1");

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -42,17 +43,17 @@ protected:
                  {"TreeTitle", QString("T%1").arg(nr)}, {"ObjektBezeichnung", QString("Objekt %1").arg(nr)},
                  {"Fehlerklasse", klasse}, {"Dauer_Entf", dauerEntf}};
         if (geloescht) r.set("LoeDat", QDateTime(kHeute.addDays(-3), QTime(9, 0)));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void befund(int nr, int obj, int letztFk, int tageAlt) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"TreeImageIndex", 1},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"TreeImageIndex", 1},
                                                      {"Fehlerklasse", letztFk}, {"Letzt_FK", letztFk},
                                                      {"Prf_Datum", QDateTime(kHeute.addDays(-tageAlt), QTime(10, 0))}});
     }
     void erledigung(int nr, int obj, int bef, int klasse, const QDate& erlDat, bool geloescht = false) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"LfdNr_VAKO020", bef}, {"Fehlerklasse", klasse}, {"Erl_Dat", erlDat}};
         if (geloescht) r.set("LoeDat", QDateTime(kHeute, QTime(8, 0)));
-        core::insertRecord(conn(), "VAKO041", r);
+        testsupport::mitGenannten(conn(), "VAKO041", r);
     }
     db::Row satz(const char* tabelle, int nr) { return *conn().first(QString("SELECT * FROM %1 WHERE LfdNr=?").arg(tabelle), {nr}); }
     int klasse(int nr) { return satz("VAKO010", nr).toInt("Fehlerklasse"); }
@@ -162,7 +163,7 @@ TEST_F(CheckStatusTest, SinglePlaygroundAndClientMode) {
     objekt(40, 40, 1, 0);
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {6, 40});
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 6;
+    testsupport::kundeWaehlen(dm(), 6);
     CheckStatus check(dm(), kHeute);
     const QList<CheckPlatz> kunde = check.SQL_Plaetze();
     ASSERT_EQ(kunde.size(), 1);

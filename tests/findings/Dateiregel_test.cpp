@@ -31,6 +31,7 @@
 #include "documents/A_DokListe.h"
 #include "reports/SPP_Bericht_Lauf.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
+#include "support/Kunde.h"
 #include "support/DatenbankLinks.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
@@ -108,10 +109,10 @@ protected:
         dm().paths.sDatExpDir = "R:\\Export";
         dm().GlHeute = "10.03.2022";
         dm().paths.sIniFileName = dir_.filePath("vako.ini");
-        core::insertRecord(conn(), "VAKO020",
+        testsupport::mitGenannten(conn(), "VAKO020",
                            core::Record{{"Mandant", 1}, {"LfdNr", 12}, {"LfdNr_VAKO010", 5}, {"Gruppe", 10}, {"ObjektArt", 2}, {"Fehlerklasse", 3},
                                         {"Kurztext", "Kette"}, {"Befund_Art", "I"}, {"BildNummer", "B020_12.jpg"}});
-        core::insertRecord(conn(), "VAKO091",
+        testsupport::mitGenannten(conn(), "VAKO091",
                            core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"DateiName", "D2022_000001.pdf"}, {"DokArt", "Bericht"}, {"Titel", "Alt"}});
     }
     void TearDown() override {
@@ -355,7 +356,7 @@ TEST_F(Dateiregel, AWriterInAFolderSwappedForALinkWritesNothingOutside) {
     dm().paths.sReportDir = "R:\\Berichte";
     dm().GlPFadPDF = "R:\\PDF";
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 1;
+    testsupport::kundeWaehlen(dm(), 1);
     const QString weiter = dir_.filePath("weiter");
     report::Report r;
     r.title().height(10).text({0, 0, 80, 6}, "Bericht");
@@ -461,7 +462,7 @@ TEST_F(Dateiregel, NoWriterWritesThroughALinkOfItsName) {
     qputenv("QUORVIK_DRIVE_R", QFile::encodeName(dir_.filePath("R")));
     dm().paths.sReportDir = "R:\\Berichte";
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 1;
+    testsupport::kundeWaehlen(dm(), 1);
     report::Report r;
     r.title().height(10).text({0, 0, 80, 6}, "Bericht");
     const report::Document bericht = report::layout(r);

@@ -25,6 +25,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QRegularExpression>
@@ -52,25 +53,25 @@ public:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         zeile010(10, 10, 1, "Nordpark", 17);
         zeile010(11, 10, 2, "Schaukel", 17);
         zeile010(20, 20, 1, "Südpark", 18);
-        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
-        core::insertRecord(conn(), "VAKO034", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO033", 1}, {"Kurztext", "Kette"}});
-        core::insertRecord(conn(), "VAKO034",
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
+        testsupport::mitGenannten(conn(), "VAKO034", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO033", 1}, {"Kurztext", "Kette"}});
+        testsupport::mitGenannten(conn(), "VAKO034",
                            Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO034", 2}, {"LfdNr_VAKO033", 1}, {"Kurztext", "Empfehlung"}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"ObjektArt", 2},
                                                      {"Fehlerklasse", 2}, {"Letzt_FK", 2}, {"Kurztext", "alt"}, {"Befund_Art", "I"},
                                                      {"Prf_Datum", kJetzt}});
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"Kurztext", "Kette"}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2024-00001"}});
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 11}, {"Kurztext", "Kette"}});
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2024-00001"}});
         // the order kind the inspection rows name
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 4}});
     }
     void zeile010(int lfdNr, int gruppe, int art, const QString& name, int oGruppe) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"oGruppe", oGruppe},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"oGruppe", oGruppe},
                                                      {"ObjektArt", art}, {"ObjektBezeichnung", name}, {"LfdNr_VAKO001", 5},
                                                      {"Fehlerklasse", 0}});
     }

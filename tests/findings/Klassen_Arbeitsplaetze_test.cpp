@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,9 @@ protected:
 
     // Playground p with object p+1 of class `klasse` and its finding 10*p (open, class 3).
     void platz(int p, int klasse = 3) {
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p}, {"ObjektArt", 1}, {"Gruppe", p}, {"Fehlerklasse", klasse}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p + 1}, {"ObjektArt", 2}, {"Gruppe", p}, {"Fehlerklasse", klasse}});
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 10 * p}, {"LfdNr_VAKO010", p + 1}, {"Gruppe", p},
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p}, {"ObjektArt", 1}, {"Gruppe", p}, {"Fehlerklasse", klasse}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p + 1}, {"ObjektArt", 2}, {"Gruppe", p}, {"Fehlerklasse", klasse}});
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 10 * p}, {"LfdNr_VAKO010", p + 1}, {"Gruppe", p},
                                                {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(9, 0))}});
     }
     int zuNiedrig() {

@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "platform/Process.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -41,8 +42,8 @@ protected:
         dm().GlZugriff = 8;
         dm().GlBenutzerName = "Huber";
         for (auto [nr, art] : {std::pair{10, 1}, {11, 2}})
-            core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
+            testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
                                                {"Letzt_FK", 4}, {"Kurztext", "Kette verschlissen"},
                                                {"Prf_Datum", QDateTime(QDate::currentDate().addDays(-10), QTime(9, 0))}});
     }
@@ -143,7 +144,7 @@ TEST_F(ErledigungFenster, ADoubleClickedDocumentNeverStartsAProgram) {
     const int erl = conn().scalar("SELECT LfdNr FROM VAKO041").toInt();
     const QStringList namen{"../../evil/run.sh", "Pruefbuch.pdf", "Norm.pdf"};
     for (int i = 0; i < namen.size(); ++i)
-        core::insertRecord(conn(), "VAKO091", {{"LfdNr", i + 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO041", erl}, {"Titel", namen.at(i)},
+        testsupport::mitGenannten(conn(), "VAKO091", {{"LfdNr", i + 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO041", erl}, {"Titel", namen.at(i)},
                                                {"DateiName", namen.at(i)}});
     boxes.clear();
     kind<QTabWidget>(f, "PageControl1")->setCurrentIndex(2);
@@ -209,11 +210,11 @@ TEST_F(ErledigungFenster, ClosingLeavesAClassWrittenMeanwhileOnAnotherWorkstatio
 // Typed into a new completion, then another task of the object clicked: the lists stay locked while the
 // input is open, so the input and the completions shown stay; after "Abbruch" the click shows that task's.
 TEST_F(ErledigungFenster, TheListsStayLockedWhileACompletionIsTyped) {
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
                                            {"Letzt_FK", 3}, {"Kurztext", "Sitz gerissen"}});
-    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+    testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
                                            {"Kurztext", "Sitz tauschen"}, {"LfdNr_VAKO041", 7}});
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
                                            {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Fehlerklasse", 1},
                                            {"Bemerkung", "Sitz neu"}});
     findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
@@ -305,7 +306,7 @@ TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDelete
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     const QDir store(laufwerk.filePath("Pict_DB"));
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     {
         findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
         f.show();
@@ -364,7 +365,7 @@ TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
                              Fall{"DTP_ErlDat", "gestern", "Erl_Dat"}, Fall{"ME_ZeitNetto", "0145", "Erl_ZeitNetto"}}) {
         SCOPED_TRACE(fall.feld);
         conn().execute("DELETE FROM VAKO041");
-        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                                {"Meld_Dat", QDate::currentDate().addDays(-2)}, {"Erl_Dat", QDate::currentDate()},
                                                {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1},
                                                {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}, {"Bemerkung", "Kette getauscht"}});
@@ -457,12 +458,12 @@ TEST_F(ErledigungFenster, ACostEntryIsStoredAsTypedOrStaysAfterAFailure) {
 // changed: it stays the completion of its own finding and task, and the finding the window was opened for
 // keeps its class.
 TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 102}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 3},
                                            {"Letzt_FK", 1}, {"Kurztext", "Sitz gerissen"}});
-    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+    testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
                                            {"Kurztext", "Sitz tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 1},
                                            {"Erledigt", QDate::currentDate()}});
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
                                            {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
                                            {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Sitz neu"},
                                            {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
@@ -496,7 +497,7 @@ TEST_F(ErledigungFenster, AnotherFindingsCompletionChangedHereStaysItsOwn) {
 // A change of a stored completion given up by "Abbruch": the fields show the stored completion again, so
 // a following "Ändern" starts from what is stored.
 TEST_F(ErledigungFenster, AbbruchShowsTheStoredCompletionAgain) {
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                            {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
                                            {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", "Kette neu"},
                                            {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/GeleseneSpeicherung.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -27,7 +28,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         anmelden(1, kStufeErlLoeschen);   // an administrator, who may change and delete every record
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         objekt(10, 1);
         objekt(11, 2);
         objekt(12, 2, 3);
@@ -37,18 +38,18 @@ protected:
         befund(103, 12, 3);
     }
     void objekt(int lfdNr, int art, int fk = 0) {
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", fk}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", fk}});
     }
     void befund(int lfdNr, int objekt, int fk) {
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"Gruppe", 10},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"Gruppe", 10},
                                                {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(9, 0))}});
     }
     void aufgabe(int lfdNr, int befund, const QVariant& ergebnis = {}, const QVariant& erledigt = {}) {
-        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
+        testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
                                                {"Ergebnis", ergebnis}, {"Erledigt", erledigt}, {"Kurztext", "Kette tauschen"}});
     }
     void link(int lfdNr, int befund, int aufgabe) {
-        core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
+        testsupport::mitGenannten(conn(), "VAKO042", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", befund},
                                                {"LfdNr_VAKO040", aufgabe}});
     }
     ErlKontext kontext(int befund, int aufgabe = 0) {
@@ -278,10 +279,10 @@ TEST_F(Erledigung, WhatAnotherWorkstationWroteStaysInFindingTaskAndObject) {
     const auto grundstand = [&] {
         conn().execute("DELETE FROM VAKO041");
         conn().execute("DELETE FROM VAKO040");
-        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 203}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
+        testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 203}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
                                                {"Kurztext", "Kette tauschen"}, {"Ergebnis", 1}, {"ErgOrdNr", 1}, {"Erledigt", gestern},
                                                {"ErgBemerkung2", "Kette getauscht"}, {"LfdNr_VAKO041", 8}});
-        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
                                                {"LfdNr_VAKO040", 203}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel"}, {"ErstDat", jetzt},
                                                {"Meld_Dat", gestern}, {"Erl_Dat", gestern}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
                                                {"Bemerkung", "Kette getauscht"}, {"Fehlerklasse", 1}, {"Entf_Kz", 0}, {"Sperr_Kz", 0}});
@@ -478,7 +479,7 @@ TEST_F(Erledigung, ChangeAndDeleteWindows) {
     };
     int nr = 900;
     for (const Fall& f : faelle) {
-        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", ++nr}, {"ErstDat", jetzt.addDays(-f.erstellt)},
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", ++nr}, {"ErstDat", jetzt.addDays(-f.erstellt)},
                                                {"Meld_Dat", heute.addDays(-f.gemeldet)}, {"LfdNr_VAKO040", 0}, {"Bemerkung", "Kette getauscht"}});
         const db::Row s = *erledigungSatz(dm(), nr);
         const ErlEntscheidung a = erledigungAendern(kontext(101), s, f.zugriff, heute);
@@ -491,7 +492,7 @@ TEST_F(Erledigung, ChangeAndDeleteWindows) {
 }
 
 TEST_F(Erledigung, RecordOfAnotherTaskCannotBeChanged) {
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 1}, {"ErstDat", jetzt}, {"Meld_Dat", heute}, {"LfdNr_VAKO040", 7}});
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 1}, {"ErstDat", jetzt}, {"Meld_Dat", heute}, {"LfdNr_VAKO040", 7}});
     const ErlEntscheidung a = erledigungAendern(kontext(101, 8), *erledigungSatz(dm(), 1), 99, heute);
     EXPECT_FALSE(a.erlaubt);
     EXPECT_TRUE(a.warnung.contains("(LfdNr: 7) betrifft eine andere als die aufgerufene Aufgabe (LfdNr: 8)"));

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ protected:
         objekt(10, 1, 10);
     }
     void objekt(int nr, int art, int gruppe, const QString& tabelle = "VAKO010") {
-        core::insertRecord(conn(), tabelle,
+        testsupport::mitGenannten(conn(), tabelle,
                            Record{{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", gruppe}, {"ObjektBezeichnung", "Schaukel"},
                                   {"OrdnungsNr", 1}});
     }
@@ -129,7 +130,7 @@ TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
 TEST_F(BefundeArt, ACompletionMeanwhileKeepsItsClassAndTheFindingItsOrder) {
     objekt(21, 2, 10);
     const QDateTime pruefTag(kHeute.addDays(-3), QTime(0, 0));
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO010", 21}, {"Gruppe", 10}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 40}, {"LfdNr_VAKO010", 21}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                  {"TreeTitle", "Schaukel"}, {"AtrNrS", "2026-00077"}, {"Befund_Art", "H"},
                                                  {"Kurztext", "Kette lose"}, {"Befund1", "Glied 3"}, {"Fehlerklasse", 5}, {"Letzt_FK", 5},
                                                  {"Prf_Datum", pruefTag}, {"Letzt_Dat", pruefTag}});
@@ -352,7 +353,7 @@ TEST_F(BefundeArt, ResultClassIsTheSavedFindingsNotAnEarlierOnes) {
 // finding is listed and the object updated there, and no per-customer copy is touched.
 TEST_F(BefundeArt, TenantModeListsAndWritesTheSameCustomerTable) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 17;
+    testsupport::kundeWaehlen(dm(), 17);
     objekt(12, 2, 10);
     const ArtErgebnis r = speichereArtBefund(dm(), kontext(12), 0, "R", eingabe(3));
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
@@ -426,7 +427,7 @@ TEST(BefundeArtAendern, ReportAndWeekLocks) {
 
 TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
     auto kopf = [&](int nr, const QString& art) {
-        core::insertRecord(conn(), "VAKO020",
+        testsupport::mitGenannten(conn(), "VAKO020",
                            Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 10}, {"ObjektArt", 1}, {"AtrNrS", "2026-00007"},
                                   {"Befund_Art", art}, {"Prf_Datum", QDateTime(kHeute.addDays(-2), QTime(0, 0))}});
     };
@@ -498,7 +499,7 @@ TEST_F(BefundeArt, LearningModeLooksOnlyAtTheTenantsCatalogue) {
     objekt(11, 2, 10);
     conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCHAUKEL"), 11});
     auto katalog = [&](int mandant, int nr, int gruppe, const QString& text) {
-        core::insertRecord(conn(), "VAKO030", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe},
+        testsupport::mitGenannten(conn(), "VAKO030", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe},
                                                      {"ObjektKlasse", "SCHAUKEL"}, {"ObjektBezeichnung", text}});
     };
     katalog(2, 60, 60, "Schaukeln");

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -38,8 +39,8 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlZugriff = 99;
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         befund(1, 4, 1, QDate::currentDate().addDays(-1));
         befund(2, 3, 3, QDate::currentDate());
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
@@ -52,7 +53,7 @@ protected:
         VakoDbTest::TearDown();
     }
     void befund(int nr, int fk, int letzt, const QDate& d) {
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                {"Fehlerklasse", fk}, {"Letzt_FK", letzt}, {"Kurztext", QString("Befund %1").arg(nr)},
                                                {"Befund_Art", "I"}, {"Prf_Datum", QDateTime(d, QTime(9, 0))},
                                                {"ErstDat", QDateTime(d, QTime(9, 0))}});
@@ -175,7 +176,7 @@ TEST_F(BefundEditor, EndeRecomputesTheClassesAndNamesTheCurrentFinding) {
     EXPECT_EQ(conn().scalar("SELECT Fehlerklasse FROM VAKO010 WHERE LfdNr=?", {10}).toInt(), 3);
 
     // an object without findings: the missing date is shown and nothing is recomputed
-    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
+    testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
     TFrm_SPP_Befunde leer(dm(), befundKontext({"B", "I", "10", "12", "0", "Platz", "Rutsche", "SP", "", 2, false}));
     leer.show();
     msgs_.clear();
@@ -287,7 +288,7 @@ TEST_F(BefundEditor, AFindingsPictureLiesWithItsObjectsCustomer) {
         store.removeRecursively();
         conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {fall.kunde, 11});
         conn().execute("UPDATE VAKO020 SET BildNummer=NULL");
-        dm().GlLfdNr001 = fall.aktiv;
+        testsupport::kundeWaehlen(dm(), fall.aktiv);
         {
             TFrm_SPP_Befunde f(dm(), kontext());
             f.show();
@@ -297,7 +298,7 @@ TEST_F(BefundEditor, AFindingsPictureLiesWithItsObjectsCustomer) {
         }
         EXPECT_TRUE(QFileInfo::exists(store.filePath(fall.ordner + "/B020_2.jpg"))) << fall.aktiv << " " << fall.ordner.toStdString();
         EXPECT_EQ(zeile(2).str("BildNummer"), "B020_2.jpg");
-        dm().GlLfdNr001 = 9;
+        testsupport::kundeWaehlen(dm(), 9);
         TFrm_SPP_Befunde g(dm(), kontext());
         g.show();
         EXPECT_TRUE(kind<QLabel>(g, "lblBildName")->text().contains("B020_2.jpg")) << fall.aktiv << " " << fall.ordner.toStdString();
@@ -314,7 +315,7 @@ TEST_F(BefundEditor, APictureStoredUnderTheActiveCustomerBeforeIsShownAndDeleted
     const QDir store(laufwerk.filePath("Pict_DB"));
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {7, 11});
     conn().execute("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?", {QStringLiteral("B020_2.jpg"), 2});
-    dm().GlLfdNr001 = 3;
+    testsupport::kundeWaehlen(dm(), 3);
     QImage alt(8, 8, QImage::Format_RGB32);
     alt.fill(Qt::red);
     ASSERT_TRUE(QDir().mkpath(store.filePath("M3")) && alt.save(store.filePath("M3/B020_2.jpg")));
@@ -543,7 +544,7 @@ TEST_F(BefundEditor, AGivenUpRecommendationIsNotShownOrSavedLater) {
     for (const Weg weg : {Abbruch, Zeile}) {
         SCOPED_TRACE(weg == Abbruch ? "Abbruch" : "Zeile");
         conn().execute("DELETE FROM VAKO021");
-        core::insertRecord(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
+        testsupport::mitGenannten(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
                                                {"Langtext", "Sitz prüfen"}});
         // opened on finding 1, the last row, so "Abbruch" shows it again
         TFrm_SPP_Befunde f(dm(), befundKontext({"B", "I", "10", "11", "1", "Platz", "Schaukel", "SP-10-11", "", 2, false}));

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -36,7 +37,7 @@ protected:
         objekt(13, 2, 10, 6);
     }
     void objekt(int lfdNr, int art, int gruppe, int kunde) {
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", gruppe},
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", gruppe},
                                                {"LfdNr_VAKO001", kunde}, {"ObjektBezeichnung", QString("Objekt %1").arg(lfdNr)},
                                                {"Fehlerklasse", 0}});
     }
@@ -46,7 +47,7 @@ protected:
                        {"Fehlerklasse", fk}, {"Letzt_FK", letztFk}, {"Kurztext", "alt"}, {"Prf_Datum", QDateTime(prf, QTime(9, 0))},
                        {"AtrNrS", atr}, {"Befund_Art", "I"}};
         if (geloescht) r.set("LoeDat", QDateTime(heute, QTime(8, 0)));
-        core::insertRecord(conn(), "VAKO020", r);
+        testsupport::mitGenannten(conn(), "VAKO020", r);
     }
     BefundKontext kontext(int objekt = 11) {
         BefundKontext k;
@@ -185,7 +186,7 @@ TEST_F(Befunde, OnlyTheLastCompletionOfTheObjectLowersItsFinding) {
     befund(2, 11, 4, 4, heute);
     befund(3, 12, 6, 6, heute);
     auto erl = [&](int lfdNr, int befund, int fk, int entf = 0) {
-        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO020", befund}, {"Fehlerklasse", fk},
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO020", befund}, {"Fehlerklasse", fk},
                                                {"Entf_Kz", entf}});
     };
     erl(1, 1, 3);
@@ -204,9 +205,9 @@ TEST_F(Befunde, OnlyTheLastCompletionOfTheObjectLowersItsFinding) {
 // ---- edit, delete, restore ------------------------------------------------------------------------
 
 TEST_F(Befunde, FinishedOrdersLockTheirFindings) {
-    core::insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "A-2"}, {"Status", "2"},
+    testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "A-2"}, {"Status", "2"},
                                            {"EndDatumTats", QDate(2026, 3, 1)}});
-    core::insertRecord(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 2}, {"AtrNrS", "A-1"}, {"Status", "1"}});
+    testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 2}, {"AtrNrS", "A-1"}, {"Status", "1"}});
     befund(1, 11, 3, 3, heute, 1, false, "A-2");
     befund(2, 11, 3, 3, heute, 1, false, "A-1");
     befund(3, 11, 3, 3, heute);
@@ -269,7 +270,7 @@ TEST_F(Befunde, ClientModeDeletesOnlyTheActiveCustomersFindings) {
     befund(1, 11, 3, 3, heute);   // object of customer 5
     befund(2, 13, 3, 3, heute);   // object of customer 6
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     EXPECT_TRUE(loescheBefund(dm(), 1).ok());
     const core::WriteResult fremd = loescheBefund(dm(), 2);
     EXPECT_TRUE(fremd.isFailed());
@@ -285,7 +286,7 @@ TEST_F(Befunde, ANewFindingCarriesItsObjectsCustomerAndAChangeKeepsIt) {
         const SpeicherErgebnis neu = speichereBefund(dm(), kontext(objekt), 0, eingabe("3"), heute);
         ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
         EXPECT_EQ(zeile("VAKO020", neu.befund).toInt("LfdNr_VAKO001"), kunde) << objekt;
-        dm().GlLfdNr001 = 99;
+        testsupport::kundeWaehlen(dm(), 99);
         ASSERT_TRUE(speichereBefund(dm(), kontext(objekt), neu.befund, eingabe("4"), heute).ok());
         EXPECT_EQ(zeile("VAKO020", neu.befund).toInt("LfdNr_VAKO001"), kunde) << objekt;
     }
@@ -341,7 +342,7 @@ TEST_F(Befunde, ReporterRowOfAFinding) {
 
 TEST_F(Befunde, LearningModeOffersANewTemplateOnce) {
     conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCHAUKEL"), 11});
-    core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"ObjektKlasse", "SCHAUKEL"},
+    testsupport::mitGenannten(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"ObjektKlasse", "SCHAUKEL"},
                                            {"ObjektBezeichnung", "Schaukeln"}});
     EXPECT_FALSE(lernVorschlag(dm(), 11, "ohne Befund"));
     const auto v = lernVorschlag(dm(), 11, " Kette verschlissen ");
@@ -431,7 +432,7 @@ TEST_F(Befunde, FindingPicturesAreDeletedWhereTheyLieWhicheverCustomerIsActive) 
     qputenv("QUORVIK_DRIVE_L", QFile::encodeName(laufwerk.filePath("L")));
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     dm().paths.sTableDirPic_Lok = "L:\\Pict_Lok";
-    dm().GlLfdNr001 = 3;
+    testsupport::kundeWaehlen(dm(), 3);
     const QDir r(laufwerk.filePath("R/Pict_DB")), l(laufwerk.filePath("L/Pict_Lok"));
     const auto meldung = [](const core::WriteResult& w) { return w.message.toStdString(); };
     struct Routine {

@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Aufzeichnung.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
@@ -34,8 +35,8 @@ class MeldungForm : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
             return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
@@ -147,7 +148,7 @@ TEST_F(MeldungForm, PictureOfANewReportSavesItFirstAndTakesItsNumber) {
 
 TEST_F(MeldungForm, OlderReportTakenOverAsTodaysOnDoubleClick) {
     const QDate vor3 = QDate::currentDate().addDays(-3);
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
                                            {"Befund1", "rechts"}, {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor3.startOfDay()}});
     dm().GlAktPrfArt = "I";
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
@@ -177,7 +178,7 @@ TEST_F(MeldungForm, OlderReportTakenOverAsTodaysOnDoubleClick) {
 
 TEST_F(MeldungForm, LearningModeStoresTheSavedTextAsTemplateOfTheObjectsClass) {
     conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=?", {QStringLiteral("SCH"), 11});
-    core::insertRecord(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
+    testsupport::mitGenannten(conn(), "VAKO030", {{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
     dm().GlLern = 1;
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
     kind<QPushButton>(f, "wwNav_Insert")->click();
@@ -200,7 +201,7 @@ TEST_F(MeldungForm, DoubleClicksFillAnEmptyTextAndOpenThePicture) {
     dm().paths.sTableDirPic = pic.path();
     const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000FFD9");
     testsupport::writeFile(pic.path() + "/B020_5.jpg", jpeg);
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
                                            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", QDate::currentDate().startOfDay()},
                                            {"BildNummer", "B020_5.jpg"}});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
@@ -254,7 +255,7 @@ TEST_F(MeldungForm, ObjectPictureShownOnTheContactPageAndOpenedByDoubleClick) {
 
 TEST_F(MeldungForm, ReportOlderThanADayIsOnlyMarkedDeletedAndShownSo) {
     const QDate vor2 = QDate::currentDate().addDays(-2);
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
                                            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor2.startOfDay()},
                                            {"ErstDat", vor2.startOfDay()}});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
@@ -270,7 +271,7 @@ TEST_F(MeldungForm, ReportOlderThanADayIsOnlyMarkedDeletedAndShownSo) {
 
 TEST_F(MeldungForm, ClickingAnotherRowWhileTypingKeepsTheEditedReportOnNeinAndEnter) {
     for (int nr : {5, 6, 7})
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"},
                                                {"Kurztext", QString("Meldung %1").arg(nr)}, {"Fehlerklasse", 3}, {"Letzt_FK", 3},
                                                {"Prf_Datum", QDate::currentDate().startOfDay()}});
     TFrm_SPP_FehlerMeldung f(dm(), kontext());
@@ -330,7 +331,7 @@ TEST_F(MeldungForm, JaToTheSaveQuestionOnClosingSavesOrSaysWhyNot) {
 TEST_F(MeldungForm, ADoubleClickOnTheRowBeingTypedKeepsTheInput) {
     dm().GlZugriff = 99;
     const QDate vor3 = QDate::currentDate().addDays(-3);
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 11}, {"Befund_Art", "BM"}, {"Kurztext", "Sitz locker"},
                                            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Prf_Datum", vor3.startOfDay()},
                                            {"ErstDat", vor3.startOfDay()}});
     for (const char* art : {"", "I"}) {

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
@@ -29,13 +30,14 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         k_.objekt = 12;
         k_.platz = 10;
         k_.sppName = "Spielplatz Am Stadtpark Nord";
         k_.objName = "Doppelschaukel";
         k_.objArt = 2;
         kopf_ = {"Spielplatz Am Stadtpark Nord", "Doppelschaukel", false};
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Huber"}, {"Name2", "Eva"}, {"Telefon", "0221 1"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Huber"}, {"Name2", "Eva"}, {"Telefon", "0221 1"}});
     }
     MeldungEingabe eingabe(const QString& text = "Kette lose") {
         MeldungEingabe e;
@@ -134,12 +136,12 @@ TEST_F(FehlerMeldung, AChangeKeepsTheTitleAsStored) {
 }
 
 TEST_F(FehlerMeldung, OlderReportWithoutReporterRowFindsTheOnlyEntryOfItsDay) {
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 50}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 50}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
                                                  {"Prf_Datum", kHeute.startOfDay()}, {"LfdNr_VAKO001", 0}});
-    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 90}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 90}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
                                                  {"Text", "Schulz Udo: Platz  Schaukel"}});
     EXPECT_EQ(ladeMeldungMelder(dm(), meldung(50)).melder.name, "Schulz Udo");
-    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 91}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 91}, {"SA", "BM"}, {"DokDat", kHeute}, {"LfdNr_VAKO010", 12},
                                                  {"Text", "Schulz Udo: Platz  Schaukel"}});
     EXPECT_EQ(ladeMeldungMelder(dm(), meldung(50)).melder.name, "") << "two entries of that day name nobody";
 }
@@ -192,7 +194,7 @@ TEST_F(FehlerMeldung, ChangeAndDeleteByAge) {
                            {7, 0, true, false}, {8, 0, false, false}, {8, 99, true, false}};
     for (const Fall& f : faelle) {
         const int nr = 100 + f.tage * 10 + f.zugriff / 99;
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
                                                      {"Kurztext", "x"}, {"Prf_Datum", kHeute.addDays(-f.tage).startOfDay()}});
         const db::Row r = meldung(nr);
         const MeldungAendern a = meldungAendern(r, f.zugriff, kHeute);
@@ -219,11 +221,11 @@ TEST_F(FehlerMeldung, AReportDeletedForGoodLeavesNothingPointingAtItsNumber) {
     dm().paths.sTableDirPic = pic.path();
     for (const char* n : {"B020_100.jpg", "B020_100_01.jpg", "TH_B020_100.jpg", "B020_1000.jpg"})
         testsupport::writeFile(pic.path() + "/" + n, "x");
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
                                                  {"Prf_Datum", kHeute.startOfDay()}});
     Melder m{"Meier"};
     ASSERT_TRUE(speichereMelder(dm(), 100, m).ok());
-    const auto neu = [&](const char* t, Record r) { core::insertRecord(conn(), t, r); };
+    const auto neu = [&](const char* t, Record r) { testsupport::mitGenannten(conn(), t, r); };
     neu("VAKO021", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 100}, {"Kurztext", "ersetzen"}});
     neu("VAKO042", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 100}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 12}});
     neu("VAKO040", {{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 100}});
@@ -242,7 +244,7 @@ TEST_F(FehlerMeldung, AReportDeletedForGoodLeavesNothingPointingAtItsNumber) {
 
 TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {
     EXPECT_FALSE(meldungHatAufgaben(dm(), 60));
-    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 60},
+    testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 60},
                                                  {"Erledigt", kHeute.startOfDay()}, {"LoeDat", kHeute.startOfDay()}});
     EXPECT_TRUE(meldungHatAufgaben(dm(), 60)) << "a finished and deleted task counts too";
 }
@@ -251,7 +253,7 @@ TEST_F(FehlerMeldung, OnePicturePerReportDeletedWithItsCopy) {
     QTemporaryDir pic, lok;
     dm().paths.sTableDirPic = pic.path();
     dm().paths.sTableDirPic_Lok = lok.path();
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 70}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"}});
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 70}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"}});
     EXPECT_EQ(meldungBildName(meldung(70)), "B020_70.jpg");
     for (const QString& d : {pic.path(), lok.path()}) testsupport::writeFile(d + "/B020_70.jpg", "jpg");
     conn().execute("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?", {QStringLiteral("B020_70.jpg"), 70});
@@ -273,7 +275,7 @@ TEST_F(FehlerMeldung, ReportDateLocksAChangeFromTheSecondDayBelowLevel99) {
     for (const Fall& f : faelle) {
         const int nr = 200 + f.tage * 10 + f.zugriff / 99;
         const QDate bericht = kHeute.addDays(-f.tage);
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
                                                      {"Prf_Datum", kHeute.startOfDay()}, {"Bericht", bericht.startOfDay()}});
         const MeldungAendern a = meldungAendern(meldung(nr), f.zugriff, kHeute);
         EXPECT_EQ(a.erlaubt, f.erlaubt) << f.tage << " days, level " << f.zugriff;
@@ -321,9 +323,9 @@ TEST(FehlerMeldungDoppelklick, CompletionTakeOverOrChange) {
 }
 
 TEST_F(FehlerMeldung, LearningModeOffersANewTextOfTheObjectsClassOnly) {
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektKlasse", "SCH"}});
-    core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
-    core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 41}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"},
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 12}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektKlasse", "SCH"}});
+    testsupport::mitGenannten(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 40}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"}});
+    testsupport::mitGenannten(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 41}, {"Gruppe", 40}, {"ObjektKlasse", "SCH"},
                                                  {"ObjektBezeichnung", "Kette lose"}});
     EXPECT_FALSE(meldungLernVorschlag(dm(), 12, "ohne Meldung"));
     EXPECT_FALSE(meldungLernVorschlag(dm(), 12, "Kette lose")) << "a known template is not offered again";

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "contacts/EinfuegenScheitert.h"
+#include "support/Kunde.h"
 #include "support/OrphanCheck.h"
 #include "support/Baumpruefung.h"
 #include "support/VakoDb.h"
@@ -39,7 +40,7 @@ protected:
         dm().GlGruppe = 99;   // left over from another window
     }
     void zeile(int nr, int gruppe, int bild, int befund, const QString& name, const QString& klasse, const QString& lang) {
-        core::insertRecord(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"TreeImageIndex", bild},
+        testsupport::mitGenannten(conn(), "VAKO030", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"TreeImageIndex", bild},
                                                      {"Befund", befund}, {"TreeTitle", name}, {"ObjektBezeichnung", name},
                                                      {"ObjektKlasse", klasse}, {"Langtext1", lang}, {"ObjektBezeichnungM", name + "n"}});
     }
@@ -197,10 +198,10 @@ TEST_F(Katalog030, DeletingAHeadRowTakesEverythingBelowInOneGo) {
     EXPECT_EQ(l.unterSaetze, 2);
     EXPECT_EQ(l.vorlagen, 3) << "the template below sub-row 6 too";
     EXPECT_TRUE(loeschFrage030("Schaukel", 5, l.unterSaetze, l.vorlagen).contains("2 Unter-Sätze und 3 Befund-Vorlagen"));
-    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 6}, {"Text", "Vorlage"}});
+    testsupport::mitGenannten(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 6}, {"Text", "Vorlage"}});
     // material class 6's entry and document share the number and stay with it
-    core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
-    core::insertRecord(conn(), "VAKO091", core::Record{{"LfdNr", 3}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
+    testsupport::mitGenannten(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
+    testsupport::mitGenannten(conn(), "VAKO091", core::Record{{"LfdNr", 3}, {"LfdNr_VAKO030", 6}, {"Zuordnung1", "MATERIAL"}});
     QTemporaryDir lager;
     dm().paths.sTableDirPic = lager.path();
     for (const char* n : {"OS030_6.jpg", "OS030_20.jpg"}) {

@@ -11,6 +11,7 @@
 #include "orders/SPP_AtrInhalt.h"
 #include "orders/vako_AtrVw.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -32,11 +33,11 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         for (const auto& [nr, art] : {std::pair{1, 1}, std::pair{2, 2}})
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", art}, {"LfdNr_VAKO001", 1},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", art}, {"LfdNr_VAKO001", 1},
                                                          {"ObjektBezeichnung", nr == 1 ? "Stadtpark" : "Schaukel"}, {"Fehlerklasse", 3}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", kAuftrag}, {"TreeTitle", kAuftrag},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", kAuftrag}, {"TreeTitle", kAuftrag},
                                                      {"Status", "1 Aktiv"}, {"AtrArtKz", 3}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 10}, {"LfdNr_VAKO010", 2}, {"Gruppe", 1}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 10}, {"LfdNr_VAKO010", 2}, {"Gruppe", 1}, {"ObjektArt", 2},
                                                      {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Kurztext", "alt"}, {"AtrNrS", kAuftrag},
                                                      {"Befund_Art", "I"}, {"Prf_Datum", QDateTime(heute.addDays(-1), QTime(9, 0))}});
     }
@@ -131,10 +132,10 @@ TEST_F(Sperrfolge, AnObjectMovedBeforeItIsHeldHasItsNewPlaygroundTakenFirst) {
 // and is refused, taken before it passes. A helper that forgot to tell its rank passes both ways.
 TEST_F(Sperrfolge, EachLockHelperTakesItsPlaceInTheOrder) {
     anmelden(3, 8);
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "Stadt"}});
-    core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "Stadt"}});
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}});
     // a playground of its own: the objects' playground is taken again by them, which is no crossing
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 3}, {"ObjektArt", 1}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Gruppe", 3}, {"ObjektArt", 1}});
     struct Helfer {
         const char* name;
         std::function<void(core::TDataModule01&)> sperren;

@@ -9,6 +9,7 @@
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ public:
         ASSERT_TRUE(c_.isValid());
         qputenv("QUORVIK_DRIVE_C", c_.path().toLocal8Bit());
         dm().paths.sTableDir = "C:\\daten";
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         for (const auto& [nr, art] : {std::pair{10, 1}, std::pair{11, 2}})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 10}, {"ObjektArt", art},
                                                          {"LfdNr_VAKO001", 5}, {"TreeTitle", "Schaukel"}, {"Fehlerklasse", 4}});

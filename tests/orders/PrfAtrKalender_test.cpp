@@ -4,6 +4,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ protected:
         if (start.isValid()) r.set("StartDatum", start);
         if (endePlan.isValid()) r.set("EndDatumPlan", endePlan);
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO061", r);
+        testsupport::mitGenannten(conn(), "VAKO061", r);
     }
     QList<int> amTag(const QDate& d) {
         const core::GridQuery q = SQL_VAKO061_Akt(dm(), d);

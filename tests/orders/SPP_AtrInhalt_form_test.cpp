@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -34,14 +35,14 @@ protected:
         zeile(3, 1, 2, "Rutsche");
         zeile(10, 10, 1, "Am Teich");
         zeile(11, 10, 3, "Bank");
-        core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "STADT"}, {"Ort", "Grossheim"}});
+        testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "STADT"}, {"Ort", "Grossheim"}});
     }
     void auftrag(int lfdnr, const QString& atrNrS, const QString& status) {
-        core::insertRecord(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"Status", status},
+        testsupport::mitGenannten(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"Status", status},
                                                            {"AtrArtKz", 3}, {"AtrJahr", 2024}, {"AtrNr", lfdnr}});
     }
     void zeile(int lfdnr, int gruppe, int art, const QString& name) {
-        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                            {"ObjektBezeichnung", name}, {"LfdNr_VAKO001", 1}});
     }
     int zeilen(const QString& atrNrS = kAuftrag) { return conn().scalar("SELECT COUNT(*) FROM VAKO051 WHERE AtrNrS=?", {atrNrS}).toInt(); }

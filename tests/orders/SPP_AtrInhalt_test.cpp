@@ -8,6 +8,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -44,7 +45,7 @@ protected:
         auftrag(8, "2024-00002");
     }
     void auftrag(int lfdnr, const QString& atrNrS) {
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
                                                      {"Status", "1 Aktiv"}, {"AtrArtKz", 3}});
     }
     void zeile(int lfdnr, int gruppe, int art, const QString& name, const Record& mehr = {}) {
@@ -52,7 +53,7 @@ protected:
                  {"LfdNr_VAKO001", 1}, {"NSort", lfdnr}, {"ObjektKlasse", art == 1 ? "KSP" : "Spielgerät"},
                  {"ObjektIdNr", QString("SP-%1").arg(lfdnr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     AtrInhalt editor(int art, const QString& atrNrS = kAuftrag, bool sonder = false, QChar status = '1') {
         AtrInhalt e(dm(), InhaltKontext{atrNrS, 7, 1, 2024, 1, 3, {}});
@@ -139,7 +140,7 @@ TEST_F(Inhalt, AddingAnExistingRowUpdatesIt) {
 
 TEST_F(Inhalt, InTenantModeOnlyTheOrdersCustomerRowIsUpdated) {
     dm().GlMandSys = 1;
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 90}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", 10},
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 90}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", 10},
                                                  {"LfdNr_VAKO001", 2}, {"Gruppe_VAKO010", 10}, {"ObjektArt", 1}});
     AtrInhalt e = editor(1);
     InhaltKnoten platz;
@@ -174,7 +175,7 @@ TEST_F(Inhalt, AddAllWritesSetWiseWithEveryRowStamped) {
         zeile(platz, platz, 1, QString("Platz %1").arg(p));
         for (int o = 1; o <= 10; ++o) zeile(platz + o, platz, 2, QString("Gerät %1").arg(o));
     }
-    core::insertRecord(conn(), "VAKO051", {{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", "2023-00009"}});
+    testsupport::mitGenannten(conn(), "VAKO051", {{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", "2023-00009"}});
     AtrInhalt e = editor(3);
     const InhaltBaum q = e.SQL_SPP_Quelle();
     int anweisungen = 0;
@@ -453,10 +454,10 @@ TEST_F(Inhalt, FiltersNarrowTheSource) {
 }
 
 TEST_F(Inhalt, MarkedKindListsOnlyObjectsWithALiveIntervalOfThatKind) {
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 5}, {"Schutz", 1}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", 5}, {"Schutz", 1}});
     conn().execute("UPDATE VAKO061 SET AtrArtKz=? WHERE LfdNr=?", {5, 7});
     auto intervall = [&](int lfdnr, int objekt, int art, const QVariant& loeDat = {}) {
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art}, {"LoeDat", loeDat}});
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art}, {"LoeDat", loeDat}});
     };
     intervall(1, 2, 5);
     intervall(2, 3, 5, QDateTime(QDate(2023, 5, 1), QTime(9, 0)));

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // the order kind the orders name: an order is saved only while its kind is there
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
         // two playgrounds, the first with two objects, the second with one
         objekt(100, 100, 1, "Stadtpark");
@@ -44,12 +45,12 @@ protected:
         objekt(201, 200, 3, "Bank");
     }
     void objekt(int lfdNr, int gruppe, int art, const QString& bez) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                      {"ObjektBezeichnung", bez}, {"NSort", lfdNr % 100}, {"LfdNr_VAKO001", 7}});
     }
     // A content row as an older writer left it: Gruppe is the row's own number.
     void inhalt(int lfdNr, const QString& atrNrS, int objekt, int gruppe, int art) {
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", lfdNr}, {"AtrNrS", atrNrS},
+        testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", lfdNr}, {"AtrNrS", atrNrS},
                                                      {"LfdNr_VAKO010", objekt}, {"Gruppe_VAKO010", gruppe}, {"ObjektArt", art},
                                                      {"OrdnungsNr", 4}, {"AtrStatus", 3}});
     }

@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -32,7 +33,7 @@ protected:
         for (const auto& [status, j, kunde] : {std::tuple{"0 Inaktiv", jahr, 7}, {"1 Aktiv", jahr, 8}, {"2 Beendet", jahr, 7}, {"1 Aktiv", jahr - 1, 7}}) {
             ++nr;
             const QString atrNrS = QString("%1-%2").arg(j).arg(nr, 5, 10, QLatin1Char('0'));
-            core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+            testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
                                                          {"AtrJahr", j}, {"Status", status}, {"AtrKat", "SPP-QU"}, {"AtrArtKz", 1},
                                                          {"LfdNr_VAKO001", kunde}, {"StartDatum", QDate(j, 1, nr)},
                                                          {"AtrBezeichnung", "Auftrag " + QString::number(nr)}});
@@ -48,7 +49,7 @@ protected:
             return core::WindowResult{waehle_ > 0 ? core::WindowResult::Accepted : core::WindowResult::Rejected, core::kundIdentFields(e)};
         });
         core::setKundenPanelHook([this](const QString& t) { panel_ << t; });
-        dm().GlLfdNr001 = 7;
+        testsupport::kundeWaehlen(dm(), 7);
         dm().GlKdNr = "K7";
         dm().GlKName1 = "Stadt";
         dm().GlKName2 = "Bonn";

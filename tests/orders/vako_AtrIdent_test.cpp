@@ -5,6 +5,7 @@
 #include "core/KundenPanel.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     }
     void auftrag(int lfdNr, const QString& status, int jahr, const QString& kat, int art, int ausf, int kunde) {
         const QString nr = QStringLiteral("%1-%2").arg(jahr).arg(lfdNr, 5, 10, QLatin1Char('0'));
-        core::insertRecord(conn(), "VAKO061",
+        testsupport::mitGenannten(conn(), "VAKO061",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"TreeTitle", nr}, {"AtrJahr", jahr}, {"AtrNr", lfdNr},
                                   {"Status", status}, {"AtrKat", kat}, {"AtrArtKz", art}, {"AtrArt", "Art " + QString::number(art)},
                                   {"AtrBezeichnung", "Auftrag " + QString::number(lfdNr)}, {"Ausf_LfdNr", ausf},
@@ -143,8 +144,8 @@ TEST_F(AtrIdent, RowsAreColouredByExecutorStartAndState) {
 
 TEST_F(AtrIdent, SideListShowsThePlaygroundsOfTheOrder) {
     for (const auto& [nr, gr, art, bez] : {std::tuple{100, 100, 1, "Stadtpark"}, {101, 100, 2, "Schaukel"}, {200, 200, 1, "Auenpark"}}) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", bez}});
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", "2024-00002"}, {"LfdNr_VAKO010", nr}});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", bez}});
+        testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", "2024-00002"}, {"LfdNr_VAKO010", nr}});
     }
     const core::GridQuery q = SQL_VAKO051(dm(), "2024-00002");
     const db::Rows rows = conn().select(core::gridSql(q), q.binds);
@@ -159,7 +160,7 @@ TEST_F(AtrIdent, ChoosingACustomerChangesAllItsFieldsAndTheMainPanelFollows) {
     QStringList panel;
     core::setKundenPanelHook([&panel](const QString& t) { panel << t; });
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 7;
+    testsupport::kundeWaehlen(dm(), 7);
     dm().GlKdNr = "K7";
     dm().GlKName1 = "Stadt";
     dm().GlKName2 = "Bonn";

@@ -10,6 +10,7 @@
 #include "db/Schema.h"
 #include "platform/MessageService.h"
 #include "report/Output.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // the order kind the orders name: an order is saved only while its kind is there
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
         db::Resolver res(conn());
         const QString name = uniqueName("VAKO");
@@ -51,7 +52,7 @@ protected:
                            " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",{3, lfdNr, nr, status, dldb, start, start.addDays(2), "Hauptuntersuchung", "Auftrag " + nr, "SPP-HU", kz, "Kunde"});
     }
     void eigen(int lfdNr, const QString& nr, const QString& extDb, const QString& extNr) {
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"ExtDBNr", extDb}, {"ExtAtrNrS", extNr},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"ExtDBNr", extDb}, {"ExtAtrNrS", extNr},
                                                      {"AtrJahr", 2024}, {"StartDatum", QDate(2024, 1, 10)}});
     }
     QStringList gelistet() {
@@ -184,9 +185,9 @@ TEST_F(KundenAuftraege, VoucherDataIsNormalisedStoredAndRefusedWhenNoDate) {
 // ---- monitoring and list request ---------------------------------------------------------------------
 
 TEST_F(KundenAuftraege, MonitoringMakesTheOrdersClientTheWholeActiveCustomer) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 42}, {"KdNr", "K42"}, {"Name1", "Stadt Bonn"}, {"Name2", "Grünamt"},
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 42}, {"KdNr", "K42"}, {"Name1", "Stadt Bonn"}, {"Name2", "Grünamt"},
                                                  {"SuchName", "BONN"}, {"Ort", "Bonn"}, {"PLZS", "53111"}, {"Strasse", "Markt 1"}});
-    dm().GlLfdNr001 = 7;
+    testsupport::kundeWaehlen(dm(), 7);
     dm().GlKName1 = "Alt";
     dm().GlKOrt = "Altstadt";
     dm().GlKStrasse = "Altweg 3";
@@ -212,7 +213,7 @@ TEST_F(KundenAuftraege, MonitoringMakesTheOrdersClientTheWholeActiveCustomer) {
 
 TEST_F(KundenAuftraege, ListRequestSelectsAndPrintsUnderItsTitles) {
     const auto auftrag = [&](int lfdNr, const QString& nr, int jahr, int ma, int kunde) {
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"AtrJahr", jahr}, {"Ausf_LfdNr", ma},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", nr}, {"AtrJahr", jahr}, {"Ausf_LfdNr", ma},
                                                      {"Ausf_Name1", ma == 7 ? "Meier" : "Schulz"}, {"LfdNr_VAKO001", kunde},
                                                      {"AtrArt", "Hauptuntersuchung"}, {"StartDatum", QDate(jahr, 5, 1)}});
     };

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "core/Haltepunkt.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -24,13 +25,13 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // the order kind the orders name: an order is saved only while its kind is there
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
-        dm().GlLfdNr001 = 7;   // the active customer is another than the order's client
+        testsupport::kundeWaehlen(dm(), 7);   // the active customer is another than the order's client
         a.lfdNr = 500;
         a.atrNrS = "2024-00017-42";
         a.lfdnrAnag = 42;
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
     }
     db::Rows zeilen() {
         return conn().select("SELECT * FROM VAKO064 WHERE LfdNr_VAKO061=? ORDER BY TextNr, LfdNr_Zeile", {500});
@@ -195,7 +196,7 @@ TEST_P(TexteWettlauf, TheLastTextsStandAloneAndADeletedOrderKeepsNone) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO064");
         if (!conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {500}))
-            core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
+            testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 500}, {"AtrNrS", a.atrNrS}, {"LfdNr_VAKO001", 42}});
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& w) { return tue(w, fall.zweite, "B"); });
         b.startetBei(fall.halt);
         const core::WriteResult erste = tue(*ws, fall.erste, "A");

@@ -10,6 +10,7 @@
 #include "db/Resolver.h"
 #include "core/Vako_Tables.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -43,11 +44,11 @@ protected:
         dm().GlZ1 = 1;
         jahr_ = QDate::currentDate().year();
         for (const auto& [nr, bez, art] : {std::tuple{1, "AUFTRAGSART", "S"}, {2, "Hauptuntersuchung", "SPP-HU"}, {3, "Wartung", "SWART"}})
-            core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+            testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                          {"Bezeichnung", bez}, {"ArtNr", art}, {"ArtLfdNr", nr}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Bonn"},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Bonn"},
                                                      {"SuchName", "BONN"}, {"Ort", "Bonn"}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 9}, {"KdNr", "K9"}, {"Name1", "Gemeinde"}, {"Name2", "Hürth"},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 9}, {"KdNr", "K9"}, {"Name1", "Gemeinde"}, {"Name2", "Hürth"},
                                                      {"SuchName", "HUERTH"}, {"Ort", "Hürth"}});
         // the contact search answers through the recorder
         core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
@@ -70,7 +71,7 @@ protected:
         VakoDbTest::TearDown();
     }
     void auftrag(int lfdNr, const QString& atrNrS, const QString& status) {
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
                                                      {"Status", status}, {"StartDatum", QDate(jahr_, 1, lfdNr)},
                                                      {"AtrBezeichnung", "Park"}, {"Ausf_LfdNr", 3}, {"AtrArt", "Hauptuntersuchung"}});
     }
@@ -182,7 +183,7 @@ TEST_F(AtrFenster, TenantNewOrderSurvivesTheClientSearchAndLeavesTheActiveCustom
 
 TEST_F(AtrFenster, EditingWarnsAboutTheStatusAndAnOrderWithContentStays) {
     auftrag(1, QString("%1-00001").arg(jahr_), "1 Aktiv");
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", QString("%1-00001").arg(jahr_)}});
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", QString("%1-00001").arg(jahr_)}});
     TFrm_AtrVw f(dm(), 1, 0, 0);
     f.show();
     EXPECT_EQ(f.auftrag().lfdNr, 1);
@@ -212,8 +213,8 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
     auftrag(2, vorg, "1 Aktiv");
     conn().execute("UPDATE VAKO061 SET EndDatumPlan=?, AtrArtKz=? WHERE LfdNr=?", {QDate(jahr_, 1, 9), 1, 2});
     for (const auto& [nr, gr, art] : {std::tuple{100, 100, 1}, {101, 100, 2}}) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", "Platz"}});
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", vorg}, {"LfdNr_VAKO010", nr}});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gr}, {"ObjektArt", art}, {"ObjektBezeichnung", "Platz"}});
+        testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", vorg}, {"LfdNr_VAKO010", nr}});
     }
     TFrm_AtrVw f(dm(), 2, 0, 0);
     f.show();
@@ -248,7 +249,7 @@ TEST_F(AtrFenster, InvoiceTextsAreShownAndWrittenWithTheOrder) {
         TFrm_AtrVw f(dm(), 1, 0, 0);
         f.show();
         ASSERT_EQ(f.auftrag().lfdNr, 1);
-        dm().GlLfdNr001 = 5;   // another customer became the active one meanwhile
+        testsupport::kundeWaehlen(dm(), 5);   // another customer became the active one meanwhile
         QCheckBox* box = kind<QCheckBox>(f, "CBFreiText");
         EXPECT_FALSE(box->isChecked()) << "no texts yet";
         kind<QPushButton>(f, "BtnBearb")->click();
@@ -531,9 +532,9 @@ TEST_F(AtrFenster, TheEmptyKindBoxSaysWhetherKindsLackTheSKey) {
         f.show();
         EXPECT_EQ(kind<QComboBox>(f, "AUFTRAGSART")->placeholderText(), "keine Auftrags-Art angelegt");
     }
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                  {"Bezeichnung", "AUFTRAGSART"}});
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                  {"Bezeichnung", "Jahreshauptinspektion"}, {"ArtNr", "JHI"}, {"ArtLfdNr", 1}});
     TFrm_AtrVw f(dm(), 1, 0, 0);
     f.show();
@@ -639,8 +640,8 @@ TEST_F(AtrFenster, TypedInputSurvivesAClickOnAnotherRowAndClosingAsksFirst) {
 // An executor's number typed in shows and stores that staff member's name, as a pick from the list does;
 // saving at once after typing does too.
 TEST_F(AtrFenster, ATypedExecutorNumberBringsThatStaffMembersName) {
-    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Schmidt"}, {"Name2", "Karl"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Name1", "Weber"}, {"Name2", "Anna"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Schmidt"}, {"Name2", "Karl"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Name1", "Weber"}, {"Name2", "Anna"}});
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     conn().execute("UPDATE VAKO061 SET EndDatumPlan=StartDatum, LfdNr_VAKO005=?, Ausf_Name1=?", {3, QStringLiteral("Schmidt, Karl")});
     for (const bool verlassen : {true, false}) {

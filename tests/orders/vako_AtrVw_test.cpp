@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 
@@ -39,7 +40,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // the order kind the orders name: an order is saved only while its kind is there
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
     }
     Speichern neu(const QDate& start, int kunde = 0) {
@@ -51,7 +52,7 @@ protected:
     void zeile(int lfdNr, const QString& atrNrS, const QString& status, const QVariant& start, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"AtrNrS", atrNrS}, {"Status", status}, {"StartDatum", start}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO061", r);
+        testsupport::mitGenannten(conn(), "VAKO061", r);
     }
     db::Row satz(qint64 lfdNr) { return *conn().first("SELECT * FROM VAKO061 WHERE LfdNr=?", {lfdNr}); }
     QList<qint64> gelistet(const ListFilter& f) {
@@ -242,9 +243,9 @@ TEST_F(Auftraege, OrdersInUseAreNotDeleted) {
     const Speichern mitInhalt = neu(QDate(2024, 3, 1));
     const Speichern inKartei = neu(QDate(2024, 3, 2));
     const Speichern frei = neu(QDate(2024, 3, 3));
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", mitInhalt.atrNrS}});
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 2}, {"AtrNrS", mitInhalt.atrNrS}});
-    core::insertRecord(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNr", inKartei.atrNrS}});
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", mitInhalt.atrNrS}});
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 2}, {"AtrNrS", mitInhalt.atrNrS}});
+    testsupport::mitGenannten(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNr", inKartei.atrNrS}});
 
     const core::WriteResult r1 = loeschen(dm(), mitInhalt.key);
     ASSERT_TRUE(r1.isRefused());
@@ -256,8 +257,8 @@ TEST_F(Auftraege, OrdersInUseAreNotDeleted) {
 
     EXPECT_TRUE(loeschenPruefen(dm(), frei.key).frage.contains("LÖSCHEN wollen?"));
     // its text lines go with it; the report register keeps its entry without the link
-    core::insertRecord(conn(), "VAKO064", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TextNr", 1}, {"Text", "Tor"}});
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TreeTitle", "PB_1.pdf"}});
+    testsupport::mitGenannten(conn(), "VAKO064", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TextNr", 1}, {"Text", "Tor"}});
+    testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", frei.key}, {"TreeTitle", "PB_1.pdf"}});
     const testsupport::OrphanCheck waisen(conn());
     EXPECT_TRUE(loeschen(dm(), frei.key).ok());
     EXPECT_EQ(waisen.newOrphans(), QStringList());
@@ -268,7 +269,7 @@ TEST_F(Auftraege, OrdersInUseAreNotDeleted) {
 
     // a billing position names the order: it stays
     const Speichern berechnet = neu(QDate(2024, 3, 4));
-    core::insertRecord(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", berechnet.key}});
+    testsupport::mitGenannten(conn(), "VAKO060", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO061", berechnet.key}});
     EXPECT_TRUE(loeschen(dm(), berechnet.key).isRefused());
     EXPECT_TRUE(conn().first("SELECT LfdNr FROM VAKO061 WHERE LfdNr=?", {berechnet.key}));
 }
@@ -360,7 +361,7 @@ TEST_F(Auftraege, SelectedRowIsTheGivenOrderOrTheNextDue) {
 }
 
 TEST_F(Auftraege, MissingClientNamesAreFilledFromTheClient) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Stadt Köln"}, {"SuchName", "KOELN"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Name1", "Stadt Köln"}, {"SuchName", "KOELN"}});
     zeile(1, "a", "1", kHeute, {{"LfdNr_VAKO001", 7}});
     zeile(2, "b", "1", kHeute, {{"LfdNr_VAKO001", 7}, {"ANAG_Name1", "bleibt"}});
     zeile(3, "c", "1", kHeute, {{"LfdNr_VAKO001", 8}});
@@ -373,7 +374,7 @@ TEST_F(Auftraege, MissingClientNamesAreFilledFromTheClient) {
 // ---- client, executor, hours -------------------------------------------------------------------
 
 TEST_F(Auftraege, ClientPanelAndQuestionTexts) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Köln"},
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "K7"}, {"Name1", "Stadt"}, {"Name2", "Köln"},
                                                  {"SuchName", "KOELN"}, {"Ort", "Köln"}, {"ExtDBNr", "12"}});
     const Kunde k = Lies_AGANdaten(dm(), 7);
     EXPECT_EQ(k.panr(), "K7/7");
@@ -389,9 +390,9 @@ TEST_F(Auftraege, ClientPanelAndQuestionTexts) {
 }
 
 TEST_F(Auftraege, StaffListNeverOffersTheAdministrator) {
-    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "Administrator"}, {"Name1", "Admin"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SuchName", "MEIER"}, {"Name1", "Meier"}});
-    core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Anders"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "Administrator"}, {"Name1", "Admin"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SuchName", "MEIER"}, {"Name1", "Meier"}});
+    testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 3}, {"Name1", "Anders"}});
     const core::GridQuery q = mitarbeiterListe(dm());
     QStringList namen;
     for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) namen.append(r.str("Name1"));

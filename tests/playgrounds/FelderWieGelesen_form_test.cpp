@@ -19,6 +19,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FelderWieGelesen.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
@@ -46,7 +47,7 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;   // every right
         dm().GlHDNr = "APZ-7";
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", 1},
                                                      {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", 0}});

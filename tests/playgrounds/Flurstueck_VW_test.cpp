@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST_F(Flurstueck, PlaygroundChoiceFindsPlaygroundsByNameOrIdent) {
     EXPECT_EQ(plaetze(" nord ", ""), QList<int>{2});
     EXPECT_EQ(plaetze("", "sp-1"), QList<int>{1});
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     EXPECT_EQ(plaetze("", ""), (QList<int>{1, 2})) << "client mode: the active customer's";
     EXPECT_EQ(rules_.platz(10), std::nullopt) << "an object is no playground";
     ASSERT_TRUE(rules_.platz(2));

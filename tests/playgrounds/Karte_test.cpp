@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -129,7 +130,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlKName1 = "Stadt Bonn";
         dm().GlKPLZ = "53111";
         dm().GlKOrt = "Bonn";

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,16 @@ protected:
         zeile(13, 2, 1, 20, "Sandkasten", {{"LoeDat", QDateTime(QDate(2024, 1, 2), QTime(9, 0))}});
         zeile(20, 2, 2, 3, "Kletterturm");
         zeile(30, 1, 30, 30, "Mühlrad", {{"LfdNr_VAKO001", 6}});
-        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1},
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1},
                                                      {"Adr_Strasse", "Mühlenweg 3"}, {"Adr_PLZ", "50667"}, {"Adr_Ort", "Köln"}});
         // finding 13 belongs to object 20, whose object number is 3; object 13 has the object number 20
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 13}, {"LfdNr_VAKO010", 20}, {"ObjektArt", 2}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 13}, {"LfdNr_VAKO010", 20}, {"ObjektArt", 2}});
     }
     void zeile(int lfdNr, int art, int gruppe, int oLfdNr, const QString& name, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art}, {"Gruppe", gruppe},
                  {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name}, {"ObjektIdNr", QString("SP-%1").arg(lfdNr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     QList<int> liste(const IdentStand& st, const IdentSuche& s, IdentFeld feld = IdentFeld::Keins) {
         const core::GridQuery q = identAbfrage(dm(), st, s, feld);
@@ -94,7 +95,7 @@ TEST_F(Ident, SearchFieldsLevelsAndTypedCharacters) {
 
 TEST_F(Ident, ClientModeListsTheActiveCustomersRowsOnly) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     EXPECT_EQ(liste({}, {.bezeichnung = "müh"}), QList<int>{1});
     EXPECT_EQ(liste({}, {.bezeichnung = "müh", .strasse = "weg"}), QList<int>{1}) << "the address form filters the same";
 }

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -23,6 +24,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // customer 7: playground 1 with a swing (2); customer 8: playground 3 with a bench (4)
+        testsupport::zeilenDa(conn(), "VAKO001", {7, 8});
         const auto objekt = [&](int lfdNr, int art, int gruppe, int kunde, const char* name, const char* klasse, const char* hersteller) {
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", gruppe},
                                                          {"LfdNr_VAKO001", kunde}, {"ObjektBezeichnung", name},
@@ -67,7 +69,9 @@ TEST_F(ObjektKosten, ListsTheJoinedRecordsDeletedAndOrphanedOnesLeftOutByCustome
     kosten({1, 2, 1, QDate(2021, 3, 1), "10", "Kauf"});
     kosten({2, 4, 3, QDate(2021, 4, 1), "20", "Kauf"}, "Bank");
     kosten({3, 2, 1, QDate(2021, 5, 1), "30", "Kauf"});
-    kosten({4, 99, 1, QDate(2021, 5, 1), "40", "Kauf"});   // its object is gone
+    testsupport::zeilenDa(conn(), "VAKO010", {99});
+    kosten({4, 99, 1, QDate(2021, 5, 1), "40", "Kauf"});
+    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});   // its object is gone since
     conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2021, 6, 1), QTime(9, 0)), 3});
 
     EXPECT_EQ(liste(jahr2021()), (QList<int>{2, 1}));
@@ -75,7 +79,7 @@ TEST_F(ObjektKosten, ListsTheJoinedRecordsDeletedAndOrphanedOnesLeftOutByCustome
     EXPECT_EQ(betragText(su.gesamt), "30,00") << "the deleted record does not count";
 
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 8;
+    testsupport::kundeWaehlen(dm(), 8);
     EXPECT_EQ(liste(jahr2021()), QList<int>{2});
     dm().GlLfdNr001 = 0;
     dm().GlLiZugriff001 = QStringList{"7"};
@@ -163,7 +167,7 @@ TEST_F(ObjektKosten, SortOrdersAndFilterLists) {
               (QStringList{"Bolzplatz", "Kinderspielplatz"}));
     EXPECT_TRUE(kostenFilterListe(dm(), KostenFilterListe::Hersteller, QDate(2022, 1, 1), QDate(2022, 12, 31)).isEmpty());
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 8;
+    testsupport::kundeWaehlen(dm(), 8);
     EXPECT_EQ(kostenFilterListe(dm(), KostenFilterListe::Platzart, QDate(2021, 1, 1), QDate(2021, 12, 31)), QStringList{"Bolzplatz"});
     EXPECT_EQ(kostenArtenDerSaetze(dm()), QStringList{"Kauf"});
 }

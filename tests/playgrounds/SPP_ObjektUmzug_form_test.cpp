@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -26,7 +27,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         zeile(120, 1, 120, 12, 12, "Spielplatz Nord", "SP-12");
         zeile(345, 1, 345, 15, 15, "Spielplatz Süd", "SP-15");
         zeile(500, 2, 120, 12, 7, "Schaukel", "SP-12-7");

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "platform/DateText.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
         dm().GlPersNr = "0042";
         zeile(120, 1, 120, 12, 12, "Spielplatz Nord", "SP-12", {{"Fehlerklasse", 5}});

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -101,7 +102,7 @@ TEST_F(ZaehlerUebersicht, FiltersNarrowTheTenantsReadingsDeletedOnesNeverShow) {
     for (const auto& f : faelle) EXPECT_EQ(liste(f.auswahl), f.erwartet) << f.fall;
 
     dm().GlMandSys = 1;   // tenant mode: the active customer's, else the user's customers
-    dm().GlLfdNr001 = 6;
+    testsupport::kundeWaehlen(dm(), 6);
     EXPECT_EQ(liste(bereich()), (QList<int>{2}));
     dm().GlLfdNr001 = 0;
     dm().GlLiZugriff001 = QStringList{"5"};

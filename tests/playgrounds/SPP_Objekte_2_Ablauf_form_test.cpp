@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -49,8 +50,9 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlHDNr = "APZ-7";
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         satz(1, 1, 1, "Nord");
         satz(2, 2, 1, "Schaukel");
         satz(3, 2, 1, "Rutsche");
@@ -61,7 +63,7 @@ protected:
                                               std::tuple{"PLATZKATEGORIE", "KSP", "Kinderspielplatz"},
                                               std::tuple{"PLATZKATEGORIE", "BSP", "Bolzplatz"}}) {
             const int gruppe = QString(artNr).size() == 1 ? lfdNr : lfdNr - 1;
-            core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", abk},
+            testsupport::mitGenannten(conn(), "VAKO058", core::Record{{"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"SA", "FI"}, {"Abk", abk},
                                                                {"ArtNr", artNr}, {"Bezeichnung", bez}, {"KurzText", bez},
                                                                {"TreeTitle", bez}, {"ArtLfdNr", lfdNr}});
             ++lfdNr;
@@ -72,7 +74,7 @@ protected:
                        {"OLfdNr", lfdNr},    {"Gruppe", gruppe},   {"oGruppe", gruppe},  {"ObjektBezeichnung", name},
                        {"TreeTitle", name},  {"Dauer_Entf", "0"},  {"HygieneKontr", 1}};
         for (auto it = mehr.begin(); it != mehr.end(); ++it) r.set(it.key(), it.value());
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
     static void klick(const QObject& f, const char* knopf) { kind<QPushButton>(f, knopf)->click(); }
@@ -506,10 +508,11 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlHDNr = "APZ-7";
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         for (const auto& [nr, art, name] : {std::tuple{1, 1, "Nord"}, std::tuple{2, 2, "Schaukel"}, std::tuple{3, 2, "Rutsche"}})
-            core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
                                                                {"OLfdNr", nr}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", name},
                                                                {"Dauer_Entf", "0"}});
     }

@@ -2,6 +2,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "playgrounds/ObjektBezug.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlServiceLogin = true;
         fuelle(conn());
     }

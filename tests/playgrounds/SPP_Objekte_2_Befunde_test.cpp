@@ -8,6 +8,7 @@
 #include "platform/MessageService.h"
 
 #include <gtest/gtest.h>
+#include "support/Kunde.h"
 #include "support/Testaufbau.h"
 
 using namespace playgrounds;
@@ -128,8 +129,8 @@ TEST_F(Befunde, FindingsOfTheCustomersOwnDatabase) {
 
 TEST_F(Befunde, RowHintNamesTheTaskOfAnUnchangedFinding) {
     conn().execute("UPDATE VAKO020 SET Befund1=? WHERE LfdNr=?", {"  Kette lose  ", 102});
-    core::insertRecord(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 7}});
-    core::insertRecord(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 9}});
+    testsupport::mitGenannten(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 7}});
+    testsupport::mitGenannten(conn(), "VAKO042", core::Record{{"LfdNr_VAKO020", 103}, {"LfdNr_VAKO040", 9}});
     EXPECT_EQ(befundHinweis(dm(), befundZeile(102), false), "Befund 102\r\n\r\nKette lose") << "class changed: no task line";
     EXPECT_EQ(befundHinweis(dm(), befundZeile(103), false), "Befund 103\r\n\r\nAufgabe erstellt: Aufgaben-Id: 7");
     EXPECT_EQ(befundHinweis(dm(), befundZeile(106), false), "Befund 106");
@@ -140,9 +141,9 @@ TEST_F(Befunde, RowHintNamesTheTaskOfAnUnchangedFinding) {
 }
 
 TEST_F(Befunde, RecommendationShowsWithItsLongTextOnly) {
-    core::insertRecord(conn(), "VAKO021", core::Record{{"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
+    testsupport::mitGenannten(conn(), "VAKO021", core::Record{{"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 102},
                                                        {"Kurztext", "Kette tauschen"}, {"Langtext", "Kettenglieder erneuern"}});
-    core::insertRecord(conn(), "VAKO021", core::Record{{"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 103}, {"Kurztext", "prüfen"}});
+    testsupport::mitGenannten(conn(), "VAKO021", core::Record{{"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 103}, {"Kurztext", "prüfen"}});
     const Empfehlung mit = empfehlung(dm(), befundZeile(102), false);
     EXPECT_TRUE(mit.zeigen);
     EXPECT_EQ(mit.text, "Empfehlung Befund-Beseitigung für: Objekt 11\r\nKette tauschen\r\nKettenglieder erneuern");
@@ -152,7 +153,7 @@ TEST_F(Befunde, RecommendationShowsWithItsLongTextOnly) {
 }
 
 TEST_F(Befunde, CompletionPopUpOfFindingAndCitizenReport) {
-    core::insertRecord(conn(), "VAKO041",
+    testsupport::mitGenannten(conn(), "VAKO041",
                        core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 102}, {"LfdNr_VAKO010", 11}, {"TreeTitle", "Schaukel"},
                                     {"Erl_Dat", QDate(2024, 5, 20)}, {"Erl_Name", "Meier"}, {"Fehlerklasse", 1},
                                     {"Bemerkung", "Kette getauscht"}});

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ protected:
         Record r{{"LfdNr", lfdNr}, {"LfdNr_VAKO001", kunde}, {"LfdNr_VAKO010_A", platz}, {"LfdNr_VAKO010", objekt},
                  {"LfdNr_VAKO030", klasse}, {"DokDat", dokDat}, {"SA", "NOTIZ"}, {"Text", QString("Eintrag %1").arg(lfdNr)}};
         if (loeKenn) r.set("LoeKenn", loeKenn);
+        testsupport::zeilenDa(conn(), "VAKO001", {kunde});
+        testsupport::zeilenDa(conn(), "VAKO010", {platz, objekt});
+        testsupport::zeilenDa(conn(), "VAKO030", {klasse});
         core::insertRecord(conn(), "VAKO011", r);
     }
 };
@@ -54,17 +58,22 @@ TEST_F(Berichte, RecordCardEntriesOfAPlaygroundAnObjectAndItsClass) {
 TEST_F(Berichte, ReportsOfAPlaygroundAreItsInspectionReportsNewestFirst) {
     for (const auto& [lfdNr, titel, platz] : {std::tuple{1, "PB_000005_SP00001_a.pdf", 1}, {2, "PBX_liste.pdf", 1},
                                               {3, "PB_000005_SP00001_b.pdf", 1}, {4, "PB_000005_SP00002_a.pdf", 2},
-                                              {5, "AL_5_liste.pdf", 1}})
+                                              {5, "AL_5_liste.pdf", 1}}) {
+        testsupport::zeilenDa(conn(), "VAKO010", {platz});
         core::insertRecord(conn(), "VAKO052", Record{{"LfdNr", lfdNr}, {"TreeTitle", titel}, {"LfdNr_VAKO010", platz}});
+    }
     EXPECT_EQ(nummern(berichteAbfrage(dm(), 1)), (QList<int>{3, 1})) << "\"_\" is a plain character";
     EXPECT_TRUE(nummern(berichteAbfrage(dm(), 9)).isEmpty());
 }
 
 TEST_F(Berichte, DocumentsOfTheRecordAndWhenTickedOfItsClasses) {
     for (const auto& [lfdNr, objekt, klasse, titel] : {std::tuple{1, 11, 0, "Prüfbuch"}, {2, 0, 7, "Norm"}, {3, 0, 3, "Hauptklasse"},
-                                                       {4, 12, 0, "Fremd"}})
+                                                       {4, 12, 0, "Fremd"}}) {
+        testsupport::zeilenDa(conn(), "VAKO010", {objekt});
+        testsupport::zeilenDa(conn(), "VAKO030", {klasse});
         core::insertRecord(conn(), "VAKO091", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO030", klasse},
                                                      {"Titel", titel}, {"DateiName", QString("%1.pdf").arg(lfdNr)}});
+    }
     DokumentAuswahl a{11, 7, 3, false, false};
     EXPECT_EQ(nummern(dokumenteAbfrage(dm(), a)), QList<int>{1});
     a.mitKlasse = true;
@@ -75,7 +84,7 @@ TEST_F(Berichte, DocumentsOfTheRecordAndWhenTickedOfItsClasses) {
 
 TEST_F(Berichte, ProducedFilesOfTheCustomer) {
     dm().paths.sReportDir = "C:\\jymgmbh\\Daten\\Berichte";
-    dm().GlLfdNr001 = 12;
+    testsupport::kundeWaehlen(dm(), 12);
     const DateiWahl p = pruefBerichte(dm(), 7);
     EXPECT_EQ(p.filter, "Prüfberichte (PB_000012_SP00007*.pdf)|PB_000012_SP00007_*.pdf");
     EXPECT_EQ(p.titel, "Prüf-Berichte");

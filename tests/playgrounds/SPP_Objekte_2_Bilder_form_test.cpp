@@ -9,6 +9,7 @@
 #include "platform/PathMapping.h"
 #include "playgrounds/A_BildAnzeige.h"
 #include "playgrounds/A_Picture_Import.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
@@ -34,7 +35,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         for (int n : {17, 18})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                          {"Gruppe", 4}, {"ObjektBezeichnung", "Schaukel"}, {"BildNr", ""}});

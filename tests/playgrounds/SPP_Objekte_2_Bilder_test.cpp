@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "platform/PathMapping.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 
@@ -102,7 +103,7 @@ protected:
 TEST_F(Bilder, FolderIsTheObjectCustomersSubfolderInTenantModeOrForACustomer) {
     dm().paths.sTableDirPic = "S:\\PICT_DB";
     dm().paths.sTableDirPic_Lok = "c:\\lokal";
-    dm().GlLfdNr001 = 7;
+    testsupport::kundeWaehlen(dm(), 7);
     struct Fall {
         int mandSys, kunde;
         QString bilder, lokal;

@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -22,9 +23,13 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
     }
     void zeile(int lfdNr, int kunde, int art, int gruppe, const QString& klasse = {}, int klassenId = 0, int fk = 0, int dauerEntf = 0) {
+        // what the row names: its customer, its class and its playground
+        testsupport::zeilenDa(conn(), "VAKO001", {kunde});
+        testsupport::zeilenDa(conn(), "VAKO033", {klassenId});
+        if (gruppe != lfdNr && !conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {gruppe})) zeile(gruppe, kunde, 1, gruppe);
         core::insertRecord(conn(), "VAKO010",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
                                   {"ObjektKlasse", klasse}, {"ObjektKlassenId", klassenId}, {"Fehlerklasse", fk}, {"Dauer_Entf", dauerEntf}});

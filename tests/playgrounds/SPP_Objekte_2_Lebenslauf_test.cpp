@@ -9,6 +9,7 @@
 #include "core/a_VAKO_Kartei.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
@@ -32,8 +33,9 @@ class Lebenslauf : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlZ1 = 1;
     }
     void zeile(int lfdNr, int art, int gruppe, const QString& name, const QDate& loeDat = {}, const char* dauerEntf = "0") {
@@ -41,7 +43,7 @@ protected:
                  {"Gruppe", gruppe}, {"oGruppe", gruppe}, {"ObjektBezeichnung", name}, {"TreeTitle", name},
                  {"Dauer_Entf", dauerEntf}, {"ErstDat", QDate(2023, 4, 1)}};
         if (loeDat.isValid()) r.set("LoeDat", loeDat);
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void platzMitObjekten() {   // playground 1 "Stadtpark" with the swing 2 and the slide 3
         zeile(1, 1, 1, "Stadtpark");
@@ -50,12 +52,12 @@ protected:
     }
     // A finding inspected last month with its class and current class.
     void befund(int lfdNr, int objekt, int fk, int letztFk) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt},
                                                      {"Fehlerklasse", fk}, {"Letzt_FK", letztFk},
                                                      {"Prf_Datum", QDateTime(QDate::currentDate().addMonths(-1), QTime(10, 0))}});
     }
     void aufgabe(int lfdNr, int objekt, int erg) {
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"ErgOrdNr", erg}});
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO010", objekt}, {"ErgOrdNr", erg}});
     }
     QList<int> werte(const char* sql) {
         QList<int> l;
@@ -124,7 +126,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     for (const char* n : {"S010_1.jpg", "S010_1_01.jpg", "TH_S010_1.jpg", "T010_1.jpg", "S010_10.jpg"})
         testsupport::writeFile(ordner + "/" + n, "x");
     zeile(1, 1, 1, "Stadtpark");
-    const auto neu = [&](const char* tabelle, Record r) { core::insertRecord(conn(), tabelle, r); };
+    const auto neu = [&](const char* tabelle, Record r) { testsupport::mitGenannten(conn(), tabelle, r); };
     neu("VAKO017", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"PruefArtKZ", "HU"}});
     neu("VAKO011", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO010_A", 1}, {"Text", "alt"}});
     neu("VAKO012", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Kiel"}});
@@ -209,12 +211,12 @@ TEST_F(Lebenslauf, EachDependentRowKeepsAPlaygroundFromBeingRemoved) {
         {"a deleted object", [&] { zeile(2, 2, 1, "Schaukel", QDate(2024, 1, 2)); }, 1},
         {"a permanently removed object", [&] { zeile(2, 2, 1, "Schaukel", {}, "9"); }, 1},
         {"a cost of the playground",
-         [&] { core::insertRecord(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 1}}); }, 0},
+         [&] { testsupport::mitGenannten(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 1}}); }, 0},
         {"a deleted finding",
-         [&] { core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LoeDat", QDate(2024, 1, 2)}}); }, 0},
+         [&] { testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LoeDat", QDate(2024, 1, 2)}}); }, 0},
         {"a task", [&] { aufgabe(1, 1, 0); }, 0},
-        {"a completion record", [&] { core::insertRecord(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
-        {"an order content", [&] { core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
+        {"a completion record", [&] { testsupport::mitGenannten(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
+        {"an order content", [&] { testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
     };
     for (const Fall& f : faelle) {
         for (const char* t : {"VAKO010", "VAKO015", "VAKO020", "VAKO040", "VAKO041", "VAKO051"})

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         core::insertRecord(conn(), "VAKO001", core::Record{{"LfdNr", 8}, {"SuchName", "HOLZBAU"}, {"Name4", "Zimmerei"}});
         schaukel.lfdNr = 2;
         schaukel.platz = 1;

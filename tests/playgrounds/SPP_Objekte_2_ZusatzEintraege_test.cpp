@@ -4,6 +4,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ protected:
         core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 5}, {"SuchName", "STADT"}, {"Ort", "Kassel"}});
         core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "HOLZBAU"}, {"Name4", "Zimmerei"},
                                                      {"Ort", "Fulda"}, {"Telefon", "0661 1234"}});
+        testsupport::zeilenDa(conn(), "VAKO010", {1, 2, 3});   // the playground, its swing and its slide
         schaukel.lfdNr = 2;
         schaukel.platz = 1;
         schaukel.objektArt = 2;

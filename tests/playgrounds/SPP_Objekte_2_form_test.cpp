@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -37,8 +38,9 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;   // every right
         dm().GlHDNr = "APZ-7";
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlSuchName = "Stadt Köln";
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
@@ -61,7 +63,7 @@ protected:
                        {"Gruppe", lfdNr}, {"oGruppe", lfdNr}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"},
                        {"Fehlerklasse", fehlerklasse}, {"Ort_OT", ot}};
         if (loeDat.isValid()) r.set("LoeDat", loeDat);
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     static qint64 bildIn(const TFrm_SPP_Objekte_2& f, int row) {
         return liste(f).index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
@@ -131,10 +133,10 @@ TEST_F(ObjekteFenster, TheFormFitsA1280By800Screen) {
 }
 
 TEST_F(ObjekteFenster, APlaygroundsObjectListTakesANewObjectThatShowsThePlaygroundsAddress) {
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
                                                        {"OLfdNr", 17}, {"Gruppe", 1}, {"oGruppe", 17}, {"ObjektIdNr", "SP-17"},
                                                        {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", "0"}});
-    core::insertRecord(conn(), "VAKO012", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
+    testsupport::mitGenannten(conn(), "VAKO012", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
     auto* auswahl = kind<QPushButton>(f, "wwDBNav1Auswahl");
     EXPECT_EQ(auswahl->text(), "Objekte");
@@ -199,7 +201,7 @@ TEST_F(ObjekteFenster, TheDistrictFieldLooksReadOnlyWhileTheOtherFieldsTakeInput
 
 TEST_F(ObjekteFenster, AListClickWithUnsavedInputAsksFirstAndNoKeepsRecordAndInput) {
     for (int i = 1; i <= 2; ++i)
-        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1},
                                                            {"OLfdNr", i}, {"Gruppe", i}, {"oGruppe", i},
                                                            {"ObjektBezeichnung", QString("Platz %1").arg(i)}, {"Dauer_Entf", "0"}});
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'S', 'M', 'V', false, false);
@@ -249,10 +251,10 @@ TEST_F(ObjekteFenster, AnEmptyRemovedViewFallsBackToTheFirstOrder) {
 TEST_F(ObjekteFenster, AnObjectWithAnInspectorsHintShowsTheHintMark) {
     platz(1, "Nord");
     for (int i : {2, 3})
-        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                            {"OLfdNr", i}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 1},
                                                            {"ObjektBezeichnung", QString("Gerät %1").arg(i)}, {"Dauer_Entf", "0"}});
-    core::insertRecord(conn(), "VAKO014", core::Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
+    testsupport::mitGenannten(conn(), "VAKO014", core::Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
     TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
     ASSERT_EQ(liste(f).rowCount(), 3);
     QList<bool> hinweis;
@@ -263,7 +265,7 @@ TEST_F(ObjekteFenster, AnObjectWithAnInspectorsHintShowsTheHintMark) {
 }
 
 TEST_F(ObjekteFenster, AStoragePlaceListShowsNoTrafficLight) {
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 0},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 0},
                                                        {"OLfdNr", 1}, {"Gruppe", 1}, {"oGruppe", 1}, {"Fehlerklasse", 5},
                                                        {"ObjektBezeichnung", "Lager"}, {"Dauer_Entf", "0"}});
     TFrm_SPP_Objekte_2 f(dm(), 0, 0, 'L', 'M', 'V', false, false);
@@ -347,7 +349,7 @@ TEST_F(ObjekteFenster, TheDistrictFilterListsThePlaygroundsOfTheTickedDistricts)
 
 TEST_F(ObjekteFenster, SearchShowsTheChosenObjectInsideItsPlaygroundOrSaysNothingWasChosen) {
     platz(1, "Nord");
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
                                                        {"ObjektBezeichnung", "Rutsche"}, {"Dauer_Entf", "0"}});
     platz(3, "Süd");
@@ -405,7 +407,7 @@ TEST_F(ObjekteFenster, TheMenusOpenTheFormThroughTheRegistry) {
 
 TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
     platz(1, "Nord");
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
                                                        {"ObjektBezeichnung", "Wippe"}, {"Dauer_Entf", "0"}});
     recht(0, 1, 1);
@@ -433,12 +435,12 @@ TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
 
 TEST_F(ObjekteFenster, TheClassPickerGivesAnObjectItsSubClassAndShowsTheMainClass) {
     platz(1, "Nord");
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1},
                                                        {"ObjektBezeichnung", "Gerät"}, {"Dauer_Entf", "0"}});
     // the catalogue's classes the picker hands over
-    core::insertRecord(conn(), "VAKO033", core::Record{{"LfdNr", 43}, {"Gruppe", 43}, {"Klasse", "Schaukeln"}});
-    core::insertRecord(conn(), "VAKO033", core::Record{{"LfdNr", 44}, {"Gruppe", 43}, {"Klasse", "Nestschaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO033", core::Record{{"LfdNr", 43}, {"Gruppe", 43}, {"Klasse", "Schaukeln"}});
+    testsupport::mitGenannten(conn(), "VAKO033", core::Record{{"LfdNr", 44}, {"Gruppe", 43}, {"Klasse", "Nestschaukel"}});
     core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
         EXPECT_EQ(c.className, "TFrmOKlasse_Auswahl");
         return core::WindowResult{1, {{"ueb_KlasseLfdnr", 44}, {"ueb_OKText", "Schaukeln"}, {"ueb_UKText", "Nestschaukel"}}};
@@ -470,7 +472,7 @@ TEST_F(ObjekteFenster, AClassMadeInFeldInhalteIsOfferedWhereAnObjectsClassIsChos
         ASSERT_EQ(feld.modus(), core::AbkModus::Info) << msgs_.texts().join("|").toStdString();
     }
     platz(1, "Nord");
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Bahn"},
                                                        {"ObjektKlasse", "Nestschaukel"}, {"ObjektKlassenId", 44}, {"Dauer_Entf", "0"}});
     TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
@@ -512,7 +514,7 @@ TEST_F(ObjekteFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored
         {"a surface typed with blanks", "Sand", "Mitte", {}, " Rasen ", {{"Fallschutz", "Rasen"}}, "Mitte"},
     };
     platz(1, "Nord");
-    core::insertRecord(conn(), "VAKO012", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Bonn"}});
+    testsupport::mitGenannten(conn(), "VAKO012", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Bonn"}});
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         conn().execute("UPDATE VAKO010 SET ObjektBezeichnung=?, Fallschutz=?, Ort_OT=? WHERE LfdNr=1",

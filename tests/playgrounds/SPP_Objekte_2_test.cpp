@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@ class Objekte : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
         // the class the input below names
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "KSP"}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "KSP"}});
     }
     // A row written directly, as another workstation or an older program left it.
     void zeile(int lfdNr, int kunde, int art, int oLfdNr, int gruppe = 0, int oGruppe = 0, const char* loeDat = nullptr) {
@@ -32,7 +34,7 @@ protected:
                  {"Gruppe", gruppe ? gruppe : lfdNr}, {"oGruppe", oGruppe ? oGruppe : oLfdNr},
                  {"ObjektBezeichnung", QString("Zeile %1").arg(lfdNr)}, {"Dauer_Entf", "0"}};
         if (loeDat) r.set("LoeDat", QDate::fromString(loeDat, Qt::ISODate));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     static ObjektEingabe eingabe(const QString& name, const QString& ident = {}) {
         ObjektEingabe e;
@@ -193,7 +195,7 @@ TEST_F(Objekte, ObjectFourOfPlaygroundSeventeen) {
 
 TEST_F(Objekte, ACustomersFirstObjectNumberIsOne) {
     zeile(1, 9, 1, 25);
-    dm().GlLfdNr001 = 8;
+    testsupport::kundeWaehlen(dm(), 8);
     const SpeicherErgebnis r = speichereObjekt(dm(), eingabe("Platz Süd"), neu(1));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.oLfdNr, 1);
@@ -204,7 +206,7 @@ TEST_F(Objekte, PositionText) {
     EXPECT_EQ(positionsText(dm(), false, 12, 3), "12-3");
     EXPECT_EQ(positionsText(dm(), true, 12, 12), "12");
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 40;
+    testsupport::kundeWaehlen(dm(), 40);
     EXPECT_EQ(positionsText(dm(), false, 12, 3), "40-12-3");
 }
 
@@ -278,8 +280,8 @@ TEST(Ampeln, DatesDecideOnlyInThePlaygroundList) {
 }
 
 TEST_F(Objekte, PlaygroundListCarriesCategoryCountAndHintInOneStatement) {
-    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
-    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 2}, {"Gruppe", 1}, {"Klasse", "Nestschaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}});
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 2}, {"Gruppe", 1}, {"Klasse", "Nestschaukel"}});
     zeile(1, 5, 1, 1);
     zeile(2, 5, 2, 2, 1, 1);
     zeile(3, 5, 2, 3, 1, 1, "2024-01-02");   // deleted: not counted
@@ -287,7 +289,7 @@ TEST_F(Objekte, PlaygroundListCarriesCategoryCountAndHintInOneStatement) {
     zeile(5, 6, 1, 1);                       // another customer's: listed only outside tenant mode
     conn().execute("UPDATE VAKO010 SET ObjektKlasse=? WHERE LfdNr=1", {QStringLiteral("KSP")});
     conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {2, 2});
-    core::insertRecord(conn(), "VAKO014", Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
+    testsupport::mitGenannten(conn(), "VAKO014", Record{{"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Kette prüfen"}});
     dm().GlMandSys = 1;
 
     const core::GridQuery plaetze = listenAbfrage(dm(), ListenAuswahl{});
@@ -333,7 +335,7 @@ TEST_F(Objekte, RemovedViewInsideAPresentAndADeletedPlayground) {
 TEST_F(Objekte, RecordDisplayShowsThePlaygroundsAddressForAnObject) {
     zeile(1, 5, 1, 1);
     zeile(2, 5, 2, 2, 1, 1);
-    core::insertRecord(conn(), "VAKO012", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
+    testsupport::mitGenannten(conn(), "VAKO012", Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"Adr_Ort", "Köln"}});
     const SatzAnzeige s = ladeSatz(dm(), 2);
     ASSERT_TRUE(s.satz && s.adresse);
     EXPECT_EQ(s.adresse->str("Adr_Ort"), "Köln");
@@ -358,7 +360,7 @@ TEST_F(Objekte, ListClickAsksOnlyWithUnsavedInputAndNamesTheMode) {
 }
 
 TEST_F(Objekte, KindLabelAndCategoryText) {
-    core::insertRecord(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "PLATZKATEGORIE"}, {"ArtNr", "KSP"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"LfdNr", 1}, {"SA", "FI"}, {"Abk", "PLATZKATEGORIE"}, {"ArtNr", "KSP"},
                                                  {"Kurztext", "Kinderspielplatz"}});
     EXPECT_EQ(objektArtText(1, Lies_OArt(dm(), "KSP")), "Kinderspielplatz");
     EXPECT_EQ(objektArtText(1, Lies_OArt(dm(), "XYZ")), "PLATZ");
@@ -426,7 +428,7 @@ TEST_F(Objekte, AnOverlongCategoryIsRefusedByTheFieldsCaption) {
 TEST_F(Objekte, EditKeepsTheRowsCustomerAndStampsTheChange) {
     zeile(1, 7, 1, 4);
     conn().execute("UPDATE VAKO010 SET LfdNr_Objektklasse='7', Fehlerklasse=? WHERE LfdNr=1", {4});
-    dm().GlLfdNr001 = 9;   // another customer is active, outside tenant mode
+    testsupport::kundeWaehlen(dm(), 9);   // another customer is active, outside tenant mode
     ObjektEingabe e = eingabe("Neuer Name");
     const SpeicherErgebnis r = speichereObjekt(dm(), e, aendern(1, 1));
     ASSERT_TRUE(r.ok()) << r.message.toStdString();

@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -26,7 +27,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         kunde(5, "Stadt Köln", "");
         kunde(6, "Gemeinde Nord", "0");
         kunde(7, "Eigene DB GmbH", "3");

@@ -7,6 +7,7 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "core/Haltepunkt.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
         kunde(5, "Stadt Köln");
         kunde(6, "  Gemeinde Nord  ");

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "playgrounds/SPP_Objekte_2_Check_form.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -34,7 +35,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         for (int p = 1; p <= 5; ++p)
             core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", p}, {"Gruppe", p}, {"LfdNr_VAKO001", 5},
                                                                {"ObjektArt", 1}, {"NSort", 10 + p}, {"ObjektBezeichnung", QString("Platz %1").arg(p)}});

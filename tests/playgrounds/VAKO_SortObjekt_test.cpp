@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -24,7 +25,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlMandSys = 1;
-        dm().GlLfdNr001 = 5;
+        testsupport::kundeWaehlen(dm(), 5);
         for (int p = 1; p <= 8; ++p) zeile(p, 5, 1, p, p <= 5 ? "Nord" : "Süd", p == 8);
         zeile(10, 5, 2, 1, {}, false, 1);
         zeile(11, 5, 2, 2, {}, false, 1);

@@ -5,6 +5,7 @@
 #include "orders/vako_AtrVw.h"
 #include "platform/MessageService.h"
 #include "reports/SPP_Bericht_Ablage.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,13 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        core::insertRecord(conn(), "VAKO061",
+        testsupport::mitGenannten(conn(), "VAKO061",
                            Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"AtrJahr", 2024}, {"AtrNr", 1}, {"Status", "1 Aktiv"},
                                   {"AtrArt", "Kontrolle"}, {"AtrBezeichnung", "Jahreskontrolle"}, {"Ausf_LfdNr", 3},
                                   {"StartDatum", QDate(2024, 3, 1)}, {"EndDatumPlan", QDate(2024, 3, 8)}, {"AtrBemerkung", ""}});
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
                                                      {"LfdNr_VAKO010", 100}, {"LfdNr_VAKO061", 61}, {"AtrStatus", 1}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 100}, {"AtrNrS", kAuftrag}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 100}, {"AtrNrS", kAuftrag}});
     }
     // The other workstation books the report of playground 100: the order is done.
     void berichtAmAnderenArbeitsplatz() {

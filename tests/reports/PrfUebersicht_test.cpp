@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         auto objekt = [&](int nr, int gruppe, int art, const QString& name, int mandant, int kunde) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                          {"TreeTitle", name}, {"ObjektBezeichnung", name}, {"LfdNr_VAKO001", kunde}});
         };
         objekt(100, 100, 1, QStringLiteral("Nord; Tor"), 1, 5);
@@ -33,15 +34,15 @@ protected:
         objekt(201, 200, 2, QStringLiteral("Bank"), 1, 6);
         objekt(300, 300, 1, QStringLiteral("Fremd"), 2, 7);
         auto kunde = [&](int nr, const char* such, const char* name1) {
-            core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"SuchName", such}, {"Name1", QString::fromUtf8(name1)}});
+            testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"SuchName", such}, {"Name1", QString::fromUtf8(name1)}});
         };
         kunde(5, "STADT-A", "Stadt Aheim");
         kunde(6, "VEREIN-B", "Spielverein Beta");
-        core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 1}, {"PersonalNr", "12"}, {"Name1", "Müller"}, {"Name2", "Hans"}});
-        core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 2}, {"PersonalNr", "7"}, {"Name1", "Schmidt"}, {"Name2", "Eva"}});
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 1}, {"PersonalNr", "12"}, {"Name1", "Müller"}, {"Name2", "Hans"}});
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", 2}, {"PersonalNr", "7"}, {"Name1", "Schmidt"}, {"Name2", "Eva"}});
         auto pruefung = [&](int nr, int platz, int art, int mandant, int kunde, const QDateTime& datum, const char* auftrag, const char* von,
                             const char* text = "Prüfung") {
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", platz}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", platz}, {"ObjektArt", art},
                                                          {"LfdNr_VAKO001", kunde}, {"Prf_Datum", datum}, {"AtrNrS", auftrag}, {"ErstKenn", von},
                                                          {"Kurztext", QString::fromUtf8(text)}});
         };
@@ -113,14 +114,14 @@ TEST_F(PrfZahlen, CustomerOverviewCountsByGroupedStatements) {
 TEST_F(PrfZahlen, CustomerOverviewNamesOnlyCustomersWithALiveFindingInThePeriod) {
     // customer 8: its only finding of the quarter deleted; customer 9: findings only before and after it
     for (const auto& [nr, such] : {std::pair{8, "C-GELOESCHT"}, std::pair{9, "D-AUSSERHALB"}})
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"SuchName", such}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"SuchName", such}});
     const struct {
         int nr, kunde;
         QDateTime datum;
         QVariant loeDat;
     } befunde[] = {{20, 8, am(2024, 2, 1), am(2024, 2, 2)}, {21, 9, am(2023, 12, 31, 23, 59), {}}, {22, 9, am(2024, 4, 1), {}}};
     for (const auto& b : befunde)
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", b.nr}, {"LfdNr_VAKO010", 100}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", b.nr}, {"LfdNr_VAKO010", 100}, {"ObjektArt", 1},
                                                      {"LfdNr_VAKO001", b.kunde}, {"Prf_Datum", b.datum}, {"LoeDat", b.loeDat}});
     QStringList namen;
     for (const KundenZeile& z : kundenUebersicht(conn(), kontext(true), q1())) namen << z.suchname;

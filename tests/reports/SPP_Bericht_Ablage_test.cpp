@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -117,16 +118,16 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         platform::MessageService::setResponder([](const platform::Message&) { return platform::MsgAnswer::Ok; });
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
                                                      {"Status", "1 OFFEN"}});
         int nr = 1;
         for (int platz : {100, 200, 300}) {
-            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
+            testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
                                                          {"LfdNr_VAKO010", platz}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61},
                                                          {"AtrStatus", platz == 300 ? QVariant() : QVariant(1)}});
             // the playground's own inspection row and a finding of one of its objects
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"AtrNrS", kAuftrag}});
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", platz + 1}, {"LfdNr_VAKO010", platz + 1}, {"AtrNrS", kAuftrag}});
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"AtrNrS", kAuftrag}});
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", platz + 1}, {"LfdNr_VAKO010", platz + 1}, {"AtrNrS", kAuftrag}});
         }
     }
     void TearDown() override {
@@ -237,11 +238,11 @@ TEST_F(Buchung, AFailureInTheMiddleLeavesEveryRowAsItWas) {
 
 TEST_F(Buchung, ClientModeBooksOnlyTheActiveCustomersRows) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 6;   // another customer: no row of customer 5 changes
+    testsupport::kundeWaehlen(dm(), 6);   // another customer: no row of customer 5 changes
     ASSERT_TRUE(berichtBuchen(dm(), kAuftrag, "PB_a", zeile(100), jetzt).ok());
     EXPECT_EQ(gemeldet(100).toInt(), 1);
     EXPECT_EQ(registerZeilen(), 1);   // the insert has no customer filter
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     for (int p : {100, 200, 300}) ASSERT_TRUE(berichtBuchen(dm(), kAuftrag, "PB_x", zeile(p), jetzt).ok());
     EXPECT_EQ(status(), "3 FERTIG");
 }

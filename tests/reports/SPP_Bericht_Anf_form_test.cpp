@@ -8,6 +8,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -42,11 +43,11 @@ protected:
         dm().FName = "Prüfdienst Nord";
         dm().FName1 = "Prüfdienst Nord";
         dm().FName2 = "GmbH";
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "K5"}, {"Name1", "Gemeinde Lindau"}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "K5"}, {"Name1", "Gemeinde Lindau"}});
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
                                                      {"Status", "1 OFFEN"}, {"StartDatum", QDate(2024, 3, 4)}, {"EndDatumPlan", QDate(2024, 3, 29)}});
         auto objekt = [&](int nr, int gruppe, int art, const char* name, int fk) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                          {"TreeTitle", QString::fromUtf8(name)}, {"ObjektBezeichnung", QString::fromUtf8(name)},
                                                          {"LfdNr_VAKO001", 5}, {"Fehlerklasse", fk}, {"ObjektKlasse", art == 1 ? "SPP" : "GER"}});
         };
@@ -58,13 +59,13 @@ protected:
         int nr = 0;
         for (const auto& [objekt, gruppe, art, ordnung] : {std::tuple{100, 100, 1, 4}, std::tuple{101, 100, 2, 4}, std::tuple{102, 100, 2, 2},
                                                            std::tuple{200, 200, 1, 1}, std::tuple{201, 200, 2, 1}})
-            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", objekt},
+            testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO010", objekt},
                                                          {"Gruppe_VAKO010", gruppe}, {"ObjektArt", art}, {"LfdNr_VAKO001", 5},
                                                          {"LfdNr_VAKO061", 61}, {"OrdnungsNr", ordnung}, {"AtrStatus", 2},
                                                          {"PrfDatum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))}});
         nr = 0;
         for (const auto& [objekt, fk] : {std::pair{100, 4}, std::pair{101, 4}, std::pair{102, 2}, std::pair{200, 1}, std::pair{201, 1}})
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9000 + ++nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", 5},
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9000 + ++nr}, {"LfdNr_VAKO010", objekt}, {"LfdNr_VAKO001", 5},
                                                          {"AtrNrS", kAuftrag}, {"Prf_Datum", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
                                                          {"Letzt_Dat", QDateTime(QDate(2024, 3, 12), QTime(9, 0))},
                                                          {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", "HU"}, {"Kurztext", "Befund"}});
@@ -288,8 +289,8 @@ TEST_F(BerichtAnforderung, InClientModeWithoutACustomerACancelledChoiceClosesThe
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {
     conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {34, 101});
     conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {35, 201});
-    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 34}, {"Gruppe", 34}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
-    core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 35}, {"Gruppe", 34}, {"Klasse", "Bänke"}, {"Mandant", 1}});
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 34}, {"Gruppe", 34}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
+    testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 35}, {"Gruppe", 34}, {"Klasse", "Bänke"}, {"Mandant", 1}});
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
         return core::WindowResult{core::WindowResult::Accepted,

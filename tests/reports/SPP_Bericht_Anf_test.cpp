@@ -9,6 +9,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
                      {"ObjektBezeichnung", QString::fromUtf8(name)}, {"LfdNr_VAKO001", kunde}, {"Fehlerklasse", fk},
                      {"ObjektKlasse", art == 1 ? "SPP" : "GER"}};
             for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
-            core::insertRecord(conn(), "VAKO010", r);
+            testsupport::mitGenannten(conn(), "VAKO010", r);
         };
         objekt(100, 100, 1, "Nord", 1, 5, 4);
         objekt(101, 100, 2, "Schaukel", 1, 5, 4, Record{{"ObjektKlassenId", 33}});
@@ -46,7 +47,7 @@ protected:
         objekt(300, 300, 1, "Fremd", 2, 7, 5);
         objekt(301, 300, 2, "Fremde Schaukel", 2, 7, 4, Record{{"ObjektKlassenId", 33}});
         objekt(400, 400, 1, "Alt", 1, 5, 4, Record{{"LoeDat", um(2023, 5, 5)}});
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 33}, {"Gruppe", 33}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 33}, {"Gruppe", 33}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
 
         auto befund = [&](int nr, int objekt, int mandant, int kunde, const QDateTime& datum, int fk, const char* auftrag,
                           const char* art = "HU", Record extra = {}) {
@@ -54,7 +55,7 @@ protected:
                      {"Letzt_Dat", datum}, {"Letzt_FK", fk}, {"Fehlerklasse", fk}, {"Befund_Art", art}, {"Kurztext", QString("Befund %1").arg(nr)}};
             if (*auftrag) r.set("AtrNrS", auftrag);
             for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
-            core::insertRecord(conn(), "VAKO020", r);
+            testsupport::mitGenannten(conn(), "VAKO020", r);
         };
         befund(1001, 101, 1, 5, um(2024, 3, 31, 18), 4, "A-1");      // evening of the last day
         befund(1002, 101, 1, 5, um(2024, 2, 29, 20), 5, "A-1");      // evening of the day before
@@ -69,7 +70,7 @@ protected:
 
         auto inhalt = [&](int nr, int mandant, int objekt, int gruppe, int art, int kunde, int ordnung, QVariant status,
                           const QDateTime& datum) {
-            core::insertRecord(conn(), "VAKO051",
+            testsupport::mitGenannten(conn(), "VAKO051",
                                Record{{"Mandant", mandant}, {"LfdNr", nr}, {"AtrNrS", "A-1"}, {"LfdNr_VAKO010", objekt},
                                       {"Gruppe_VAKO010", gruppe}, {"ObjektArt", art}, {"LfdNr_VAKO001", kunde}, {"OrdnungsNr", ordnung},
                                       {"AtrStatus", status}, {"PrfDatum", datum}, {"LfdNr_VAKO061", 61}});
@@ -260,7 +261,7 @@ TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheConte
 // The rows of the inspection report as the request hands them to the report form, printed as PDF.
 TEST_F(AnfListen, TheInspectionReportPrintsTheFindingsOfThePlaygroundInTheOrder) {
     platform::ScriptedMessages msgs;
-    core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
+    testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"}});
     AnfAuswahl a = maerz();
     a.art = 'E';
     a.auftrag = "A-1";

@@ -9,6 +9,7 @@
 #include "report/Report.h"
 #include "reports/SPP_Bericht_Ablage.h"
 #include "reports/BerichtDbTest.h"
+#include "support/Kunde.h"
 #include "support/Files.h"
 #include "support/VakoDb.h"
 #include "platform/DateiImOrdner.h"
@@ -114,20 +115,20 @@ protected:
         BerichtDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlKName1 = "Stadt Musterhausen";
-        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
-        core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 61}, {"AtrNrS", kAuftrag}, {"LfdNr_VAKO001", 5},
                                                      {"Status", "1 OFFEN"}});
         int inhalt = 1;
         for (int platz : plaetze) {
             objekt(platz, platz, 1, QString("Spielplatz %1").arg(platz));
             objekt(platz + 1, platz, 2, QString("Schaukel %1").arg(platz));
             objekt(platz + 2, platz, 2, QString("Rutsche %1").arg(platz));
-            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
+            testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 1},
                                                          {"LfdNr_VAKO010", platz}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61},
                                                          {"LfdNr_VAKO005", 9}, {"AtrStatus", 2}, {"OrdnungsNr", 2}});
             for (int o : {platz + 1, platz + 2})
-                core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 2},
+                testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", inhalt++}, {"AtrNrS", kAuftrag}, {"ObjektArt", 2},
                                                              {"LfdNr_VAKO010", o}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO061", 61}});
             befund(1, platz, platz, 1, 2, QString("Platz %1 gepflegt").arg(platz));
             befund(1, platz + 1, platz + 1, 2, 4, QString("Kette %1 verschlissen").arg(platz));
@@ -140,11 +141,11 @@ protected:
         VakoDbTest::TearDown();
     }
     void objekt(int nr, int gruppe, int art, const QString& bez) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                      {"ObjektBezeichnung", bez}, {"TreeTitle", bez}, {"ObjektIdNr", QString("ID-%1").arg(nr)}});
     }
     void befund(int mandant, int nr, int objekt, int art, int fk, const QString& text) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
                                                      {"AtrNrS", kAuftrag}, {"Fehlerklasse", fk}, {"Letzt_FK", fk},
                                                      {"Prf_Datum", QDateTime(QDate(2024, 3, 4), QTime(9, 0))}, {"Befund_Art", "H"},
                                                      {"Kurztext", text}, {"Befund1", text + " – Langtext"}});

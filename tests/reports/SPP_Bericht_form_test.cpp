@@ -11,6 +11,7 @@
 #include "playgrounds/A_Picture_Import.h"
 #include "report/PdfProbe.h"
 #include "report/Preview_form.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 #include "tasks/SPP_AufgabenVw_form.h"
@@ -41,12 +42,12 @@ protected:
         dm().paths.sTableDir = daten_.path();
         dm().paths.sReportDir = daten_.filePath("Berichte");
         dm().paths.sTableDirPic = daten_.filePath("Pict_DB");
-        core::insertRecord(conn(), "VAKO013", {{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10},
+        testsupport::mitGenannten(conn(), "VAKO013", {{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10},
                                                {"ObjektBezeichnung", "Platz"}, {"TreeTitle", "Platz"}});
-        core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10},
+        testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10},
                                                {"ObjektBezeichnung", "Schaukel"}, {"TreeTitle", "Schaukel"}});
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                {"Fehlerklasse", 5}, {"Letzt_FK", 5}, {"Kurztext", "Kette gerissen"}, {"Befund_Art", "H"},
                                                {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
                                                {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});
@@ -135,7 +136,7 @@ TEST_F(BerichtAufrufe, TheFindingReportShowsThePictureTakenUnderAnotherActiveCus
     kind<QPushButton>(f, "wwNav_Druck")->click();
     const int ohne = pdfprobe::imageCount(vorschlag_);
 
-    dm().GlLfdNr001 = 5;
+    testsupport::kundeWaehlen(dm(), 5);
     kind<QPushButton>(f, "wwNav_Edit")->click();
     kind<QPushButton>(f, "BtnBildNeu")->click();
     kind<QPushButton>(f, "wwNav_Post")->click();
@@ -227,7 +228,7 @@ TEST_F(BerichtAufrufe, BoardDefectListWritesItsPdfIntoTheListFolder) {
 
 // Citizen-reports page: the same list over the citizen reports, under the board's own name.
 TEST_F(BerichtAufrufe, BoardCitizenReportListIsWrittenToo) {
-    core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+    testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                            {"Fehlerklasse", 3}, {"Letzt_FK", 3}, {"Kurztext", "Schaukel wackelt"}, {"Befund_Art", "BM"},
                                            {"Prf_Datum", QDateTime(QDate::currentDate(), QTime(9, 0))},
                                            {"ErstDat", QDateTime(QDate::currentDate(), QTime(9, 0))}});

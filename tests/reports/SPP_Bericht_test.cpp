@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
 #include "reports/BerichtDbTest.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -82,12 +83,12 @@ protected:
         dm().FName = "Prüfdienst GmbH";
         dm().FName1 = "Prüfdienst GmbH Nord";
         dm().GlKName1 = "Stadt Musterhausen";
-        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
-        core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}, {"Name3", "Dr."}});
+        testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}});
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}, {"Name3", "Dr."}});
         objekt(100, 100, 1, "Stadtpark", "$A4711");
         objekt(1, 100, 2, "Wippe", "W-1");
         objekt(2, 100, 2, "Rutsche", "R-2");
-        core::insertRecord(conn(), "VAKO012", Record{{"LfdNr", 100}, {"Adr_Strasse", "Parkweg 1"}, {"Adr_PLZ", "12345"},
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"LfdNr", 100}, {"Adr_Strasse", "Parkweg 1"}, {"Adr_PLZ", "12345"},
                                                      {"Adr_Ort", "Musterhausen"}, {"Adr_OZusatz", "Nord"}});
         bild("S010_1.jpg", Qt::red);
         bild("B020_11.jpg", Qt::blue);
@@ -102,11 +103,11 @@ protected:
         VakoDbTest::TearDown();
     }
     void objekt(int nr, int gruppe, int art, const QString& bez, const QString& ident) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                      {"ObjektBezeichnung", bez}, {"ObjektIdNr", ident}});
     }
     void befund(int nr, int objekt, int art, int fk, const QString& kurz, const QString& lang) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", art},
                                                      {"AtrNrS", "2024-0001"}, {"Letzt_FK", fk}, {"Fehlerklasse", fk},
                                                      {"Prf_Datum", QDateTime(QDate(2024, 3, 5), QTime(9, 0))}, {"Befund_Art", "H"},
                                                      {"Kurztext", kurz}, {"Befund1", lang}});
@@ -220,7 +221,7 @@ TEST_F(Bericht, PicturesAreTheObjectsCustomersWhicheverCustomerIsActiveAndAJpgLo
     QImage logo(100, 30, QImage::Format_RGB32);
     logo.fill(Qt::darkRed);
     ASSERT_TRUE(logo.save(daten.filePath("logo_1.jpg")));
-    dm().GlLfdNr001 = 5;   // no tenant mode: the report folder stays
+    testsupport::kundeWaehlen(dm(), 5);   // no tenant mode: the report folder stays
     const QString store = dm().paths.sTableDirPic;
     const auto bilderIm = [&](const QString& ordner) {
         QDir().mkpath(ordner);

@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "report/PdfProbe.h"
 #include "reports/BerichtDbTest.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -108,13 +109,13 @@ protected:
         dm().FTelefon = "0555-1";
         dm().FeMail = "info@pruefdienst.example";
         dm().GlKName1 = "Stadt Musterhausen";
-        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}, {"Name2", "Nord"},
+        testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst"}, {"Name2", "Nord"},
                                                      {"Strasse", "Hauptstr. 5"}, {"PLZ", "54321"}, {"Ort", "Prüfstadt"}});
-        core::insertRecord(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Name1", "Müller"}, {"Name2", "Hans"},
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"Name1", "Meier"}, {"Name2", "Anna"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Name1", "Müller"}, {"Name2", "Hans"},
                                                      {"Strasse", "Ring 3"}, {"PLZS", "12345"}, {"Ort", "Musterhausen"},
                                                      {"Telefon", "0123"}, {"Mobil", "0170"}, {"EMail", "hm@example.org"}});
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "Schaukeln"}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "Schaukeln"}});
         objekt(1, 100, 100, 1, "Stadtpark", "$A4711", "Nord");
         objekt(1, 1, 100, 2, "Wippe", "W-1", "Nord");
         objekt(1, 2, 100, 2, "Rutsche", "R-2", "Nord");
@@ -122,7 +123,7 @@ protected:
         objekt(1, 3, 200, 2, "Kletterturm", "K-3", "");
         objekt(2, 300, 300, 1, "Fremdplatz", "F-9", "Nord");
         objekt(2, 4, 300, 2, "Fremdgerät", "F-4", "Nord");
-        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Adr_Strasse", "Parkweg 1"}, {"Adr_PLZ", "12345"},
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Adr_Strasse", "Parkweg 1"}, {"Adr_PLZ", "12345"},
                                                      {"Adr_Ort", "Musterhausen"}, {"Adr_OZusatz", "Nord"}});
         QImage logo(200, 60, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
@@ -133,13 +134,13 @@ protected:
         VakoDbTest::TearDown();
     }
     void objekt(int mandant, int nr, int gruppe, int art, const QString& bez, const QString& ident, const QString& ot) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                      {"ObjektBezeichnung", bez}, {"ObjektIdNr", ident}, {"Ort_OT", ot},
                                                      {"ObjektKlasse", art == 1 ? "Spielplatz" : ""}, {"ObjektKlassenId", 7}});
     }
     void befund(int mandant, int nr, int objekt, int fk, int letzt, const QString& kurz, const QDateTime& datum,
                 const QString& art = "H", const QString& auftrag = "2024-0001") {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"ObjektArt", 2},
                                                      {"AtrNrS", auftrag}, {"Letzt_FK", letzt}, {"Fehlerklasse", fk},
                                                      {"Prf_Datum", datum}, {"Befund_Art", art}, {"Kurztext", kurz},
                                                      {"Befund1", kurz + " – Langtext"}, {"LfdNr_VAKO005", 9},
@@ -236,7 +237,7 @@ TEST_F(Listen, RowsOfAGroupComeTogetherWhateverTheCallersOrder) {
 TEST_F(Listen, QuestionableFindingsShowTheClassAsFoundAndTheCorrection) {
     befund(1, 11, 1, 4, 2, "Schraube locker", tag(5));
     befund(1, 12, 2, 5, 5, "Nicht fraglich", tag(5));
-    core::insertRecord(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 11},
+    testsupport::mitGenannten(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 11},
                                                  {"Bemerkung", ">fraglicher Befund< bitte prüfen"}});
     TFrmSPP_Liste l(dm(), QVariantMap{}, 'F', BerichtArt::MaengelListe, "", "01.03.2024", "31.03.2024", "", 100, jetzt);
     ASSERT_EQ(l.zeilen().size(), 1);
@@ -300,11 +301,11 @@ TEST_F(Listen, CitizenListPrintsThePhotoTheReportFormStored) {
 }
 
 TEST_F(Listen, CareListPutsEachDistrictOnItsOwnPageWithTheObjectsDescriptions) {
-    core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"SA", "ORMasch"}, {"Text", "maschinell"}});
-    core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"SA", "OMass"}, {"Text", "3x1x1,5"}});
-    core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 1}, {"SA", "ORBem"}, {"Text", "Sand harken"}});
-    core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 4}, {"LfdNr_VAKO010", 3}, {"SA", "OFlaeche"}, {"Text", "12,5"}});
-    core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 3}, {"SA", "ORMasch"}, {"Text", "Hand"}});
+    testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"SA", "ORMasch"}, {"Text", "maschinell"}});
+    testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"SA", "OMass"}, {"Text", "3x1x1,5"}});
+    testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 1}, {"SA", "ORBem"}, {"Text", "Sand harken"}});
+    testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 4}, {"LfdNr_VAKO010", 3}, {"SA", "OFlaeche"}, {"Text", "12,5"}});
+    testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO010", 3}, {"SA", "ORMasch"}, {"Text", "Hand"}});
     TFrmSPP_Liste l(dm(), QVariantMap{}, 'X', BerichtArt::PflegeListe, "Objektklasse, Schaukeln (3)", "", "", "", 0, jetzt);
     ASSERT_EQ(l.zeilen().size(), 3);
     const QString p = pdf(l);
@@ -331,8 +332,8 @@ TEST_F(Listen, CareListPutsEachDistrictOnItsOwnPageWithTheObjectsDescriptions) {
 }
 
 TEST_F(Listen, SpecialListTakesTheObjectsOfItsOrderAndNoCleaningLine) {
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"AtrNrS", "2024-0815"}});
-    core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"AtrNrS", "2024-0999"}});
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"AtrNrS", "2024-0815"}});
+    testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"AtrNrS", "2024-0999"}});
     TFrmSPP_Liste l(dm(), QVariantMap{}, 'S', BerichtArt::SonderPruefListe, "Sonderprüfung Netze", "", "", "2024-0815", 0, jetzt);
     ASSERT_EQ(l.zeilen().size(), 1);
     const QString text = pdfprobe::text(pdf(l));

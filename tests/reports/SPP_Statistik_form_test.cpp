@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "report/Output.h"
 #include "report/Preview_form.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -49,7 +50,7 @@ protected:
         dm().FName1 = QStringLiteral("Prüfdienst Nord");
         dm().GlZugriff = 1;
         auto objekt = [&](int nr, int gruppe, int art, const char* name, int kunde, int fk, const char* klasse) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
                                                          {"TreeTitle", QString::fromUtf8(name)}, {"ObjektBezeichnung", QString::fromUtf8(name)},
                                                          {"LfdNr_VAKO001", kunde}, {"Fehlerklasse", fk}, {"ObjektKlasse", klasse}});
         };
@@ -59,13 +60,13 @@ protected:
         objekt(102, 100, 2, "Sandkasten", 5, 1, "Sandanlagen");
         objekt(103, 100, 3, "Bank", 5, 1, "Bänke");
         objekt(200, 200, 1, "Süd", 6, 6, "SPP");
-        core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 102}, {"SA", "OMass2"}, {"Text", "12,5"}});
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"SuchName", "STADT-A"}, {"Name1", "Stadt Aheim"}, {"Ort", "Aheim"}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 6}, {"SuchName", "VEREIN-B"}, {"Name1", "Verein Beta"}});
+        testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 102}, {"SA", "OMass2"}, {"Text", "12,5"}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"SuchName", "STADT-A"}, {"Name1", "Stadt Aheim"}, {"Ort", "Aheim"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 6}, {"SuchName", "VEREIN-B"}, {"Name1", "Verein Beta"}});
         int nr = 0;
         for (const auto& [platz, kunde, tag, auftrag] : {std::tuple{100, 5, 3, "A-1"}, std::tuple{110, 5, 12, "A-1"}, std::tuple{200, 6, 31, "A-2"}})
-            core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"LfdNr_VAKO010", platz}, {"ObjektArt", 1},
+            testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", ++nr}, {"LfdNr_VAKO010", platz}, {"ObjektArt", 1},
                                                          {"LfdNr_VAKO001", kunde}, {"Prf_Datum", QDateTime(QDate(2024, 3, tag), QTime(17, 45))},
                                                          {"AtrNrS", auftrag}, {"ErstKenn", "12"}, {"Kurztext", "Prüfung"}});
     }

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "report/Output.h"
 #include "report/PdfProbe.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ protected:
         flaeche(2, 103, "7.25");
         flaeche(3, 201, "3");
         flaeche(4, 108, "100");   // removed object: not counted
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Sandanlagen"}, {"StatLi", 0}, {"Mandant", 1}});
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 2}, {"Klasse", "Wippen"}, {"StatLi", 1}, {"Mandant", 1}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 1}, {"Gruppe", 1}, {"Klasse", "Sandanlagen"}, {"StatLi", 0}, {"Mandant", 1}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 2}, {"Gruppe", 2}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 2}, {"Klasse", "Wippen"}, {"StatLi", 1}, {"Mandant", 1}});
     }
     void objekt(int nr, int gruppe, int art, const QString& name, int mandant, int kunde, const QVariant& fk, const char* klasse,
                 Record extra = {}) {
@@ -56,10 +57,10 @@ protected:
                  {"ObjektBezeichnung", name.isEmpty() ? QVariant() : QVariant(name)}, {"LfdNr_VAKO001", kunde},
                  {"Fehlerklasse", fk}, {"ObjektKlasse", QString::fromUtf8(klasse)}};
         for (int i = 0; i < extra.size(); ++i) r.set(extra.fields().at(i), extra.values().at(i));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void flaeche(int nr, int objekt, const char* text) {
-        core::insertRecord(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"SA", "OMass2"},
+        testsupport::mitGenannten(conn(), "VAKO018", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", objekt}, {"SA", "OMass2"},
                                                      {"Text", QString::fromUtf8(text)}, {"TreeTitle", "Fläche"}});
     }
     StatKontext kontext(int kunde) { return statKontext(dm(), kunde); }
@@ -146,7 +147,7 @@ TEST_F(StatZahlen, SandAreasSumExactDecimals) {
 
 // The printed list: figures of the run, categories with their code list texts, classes in the list only.
 TEST_F(StatZahlen, ListPrintsTheRunsFiguresAndBothCharts) {
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "PLATZKATEGORIE"}, {"ArtNr", "SPP"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA", "FI"}, {"Abk", "PLATZKATEGORIE"}, {"ArtNr", "SPP"},
                                                  {"Kurztext", "Spielplatz"}, {"Statistik", 999}});
     const StatKontext k = kontext(5);
     StatistikDaten d;

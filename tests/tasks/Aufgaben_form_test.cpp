@@ -8,6 +8,7 @@
 #include "findings/SPP_Befunde_form.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -40,7 +41,7 @@ protected:
         dm().GlNameEbene1 = "Schaukel";
         befund(20, 4, heute.addDays(-10), "Kette verschlissen");
         befund(21, 3, heute.addDays(-2), "Sitz gerissen");
-        core::insertRecord(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 20},
+        testsupport::mitGenannten(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 20},
                                                {"Kurztext", "Kette tauschen"}, {"Langtext", "Beide Ketten erneuern"}});
         core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
@@ -54,19 +55,19 @@ protected:
         VakoDbTest::TearDown();
     }
     void befund(int nr, int fk, const QDate& d, const QString& text) {
-        core::insertRecord(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"ObjektArt", 2},
                                                {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", text}, {"AtrNrS", "2026-7"},
                                                {"Prf_Datum", QDateTime(d, QTime(9, 0))}});
     }
     // A stored task of finding `befund` with its link row.
     void aufgabe(int nr, int befund, int ergebnis = 0, int ergOrdNr = 0, const QDate& erledigt = {}) {
-        core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO010_A", 10},
+        testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO010_A", 10},
                                                {"LfdNr_VAKO020", befund}, {"Kurztext", QString("Aufgabe %1").arg(nr)},
                                                {"Name", "Meier"}, {"Gewerk", "Schlosser"}, {"Prioritaet", 3},
                                                {"Datum", heute.addDays(-5)}, {"Termin", heute.addDays(20)},
                                                {"Ergebnis", ergebnis}, {"ErgOrdNr", ergOrdNr},
                                                {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant(QMetaType(QMetaType::QDate))}});
-        core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", befund}, {"LfdNr_VAKO040", nr},
+        testsupport::mitGenannten(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", befund}, {"LfdNr_VAKO040", nr},
                                                {"LfdNr_VAKO010", 11}});
     }
     db::Row task(int nr) { return *conn().first("SELECT * FROM VAKO040 WHERE LfdNr=?", {nr}); }
@@ -166,7 +167,7 @@ TEST_F(AufgabenEditor, CompletingATaskHandsOverTheTaskAndReadsItAgain) {
     // what the completion window writes while it is open
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
-        core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
                                                {"Erl_Dat", heute}, {"Fehlerklasse", 3}, {"Bemerkung", "Kette neu"}});
         conn().execute("UPDATE VAKO040 SET Erledigt=?, Ergebnis=?, ErgOrdNr=?, LfdNr_VAKO041=? WHERE LfdNr=?", {heute, 3, 2, 3, 5});
         return core::WindowResult{core::WindowResult::Accepted, ergebnis_};
@@ -329,7 +330,7 @@ TEST_F(AufgabenEditor, AfterADeletionTheObjectsPageStillListsTheObjectsTasks) {
 
 TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
     aufgabe(5, 21);
-    core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", 20}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 11}});
+    testsupport::mitGenannten(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 11}, {"LfdNr_VAKO020", 20}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO010", 11}});
     TFrm_Aufgaben f(dm(), {10, 11, 20, 0});
     f.show();
     EXPECT_EQ(kind<QLineEdit>(f, "wwDBEd_KText")->text(), "Aufgabe 5");
@@ -342,7 +343,7 @@ TEST_F(AufgabenEditor, ATaskLinkedToTheFindingLaterIsReadAtOnce) {
 
 TEST_F(AufgabenEditor, WithoutAFindingTheListHoldsTheTasksOfTheObject) {
     aufgabe(5, 20);
-    core::insertRecord(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 12}, {"LfdNr_VAKO020", 30}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 12}});
+    testsupport::mitGenannten(conn(), "VAKO042", {{"Mandant", 1}, {"Gruppe", 12}, {"LfdNr_VAKO020", 30}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 12}});
     TFrm_Aufgaben f(dm(), {10, 11, 0, 0});
     f.show();
     auto* liste = kind<QTableView>(f, "wwDBGA2B");
@@ -363,8 +364,8 @@ TEST_F(AufgabenEditor, OpenedFromTheFindingEditorATaskWithAContractorIsSaved) {
         return core::WindowResult{core::WindowResult::Accepted, core::kundIdentFields(k)};
     });
     dm().GlServiceLogin = true;
-    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
-    core::insertRecord(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
+    testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
     findings::TFrm_SPP_Befunde befunde(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz am Teich", "Schaukel", "SP-10-11", "", 2, false}));
     befunde.show();
     bool gespeichert = false;
@@ -504,7 +505,7 @@ TEST_F(AufgabenEditor, APickedOrRemovedContractorOrFindingIsAskedForOnClosing) {
 // while no task is being changed: the task read again afterwards would replace what was typed.
 TEST_F(AufgabenEditor, ACompletionDoubleClickedWhileChangingLeavesTheTypedInput) {
     aufgabe(5, 20);
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO040", 5}, {"LfdNr_VAKO020", 20},
                                            {"Erl_Dat", heute}, {"Fehlerklasse", 3}, {"Bemerkung", "Kette neu"}});
     const auto fp = zumAendern({10, 11, 20, 0});
     TFrm_Aufgaben& f = *fp;

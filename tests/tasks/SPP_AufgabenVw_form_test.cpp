@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -29,16 +30,16 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         using core::Record;
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Gruppe", 100}, {"ObjektArt", 1},
                                                      {"TreeTitle", "Platz"}, {"ObjektBezeichnung", "Platz"}, {"ObjektStandort", "Am Bach"}});
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 100}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 100}, {"ObjektArt", 2},
                                                      {"TreeTitle", "Wippe"}, {"ObjektBezeichnung", "Wippe"}, {"ObjektIdNr", "W-1"}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 2},
                                                      {"Befund_Art", "H"}, {"Fehlerklasse", 3}, {"Kurztext", "Kette lose"},
                                                      {"Prf_Datum", QDateTime::currentDateTime()}});
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 30}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO020", 7},
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 30}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO020", 7},
                                                      {"Kurztext", "Kette tauschen"}, {"Name", "A"}});
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 31}, {"LfdNr_VAKO010", 1}, {"Ergebnis", 3},
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 31}, {"LfdNr_VAKO010", 1}, {"Ergebnis", 3},
                                                      {"Erledigt", QDate::currentDate()}, {"Name", "B"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
@@ -139,8 +140,8 @@ TEST_F(AufgabenVwFenster, ATaskChangedInTheOpenedEditorShowsAsStored) {
 }
 
 TEST_F(AufgabenVwFenster, AGoneObjectIsReportedAndTheEditorStillOpens) {
-    core::insertRecord(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 32}, {"LfdNr_VAKO010", 9}, {"Name", "C"}});
-    core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 9}, {"Gruppe", 555}, {"ObjektArt", 2}});
+    testsupport::mitGenannten(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 32}, {"LfdNr_VAKO010", 9}, {"Name", "C"}});
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 9}, {"Gruppe", 555}, {"ObjektArt", 2}});
     TFrm_SPP_AufgabenVw f(dm());
     f.show();
     waehle(f, "RG_AusgabeArt", 1);

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "tasks/Vako_Aufgaben.h"
 
@@ -109,7 +110,7 @@ TEST_F(AufgabenVw, TenantModeShowsTheTasksTheEditorSavedForTheActiveCustomer) {
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?, ?)", {12, 1, 2, 100});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {13, 4});
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 12;
+    testsupport::kundeWaehlen(dm(), 12);
     AufgabeEingabe e;
     e.objekt = 1;
     e.platz = 100;

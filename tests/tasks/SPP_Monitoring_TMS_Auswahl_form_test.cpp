@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -123,7 +124,7 @@ TEST_F(BoardAuswahl, OrderQueryCountsAndTellsAnEmptyPeriod) {
 }
 
 TEST_F(BoardAuswahl, ChosenOrderRestrictsTheSelectionUntilCleared) {
-    dm().GlLfdNr001 = 12;
+    testsupport::kundeWaehlen(dm(), 12);
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     gewaehlt_ = "A-1";

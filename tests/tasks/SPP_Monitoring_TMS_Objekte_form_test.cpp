@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 #include "tasks/SPP_Monitoring_Objekte.h"
@@ -30,12 +31,12 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlServiceLogin = true;
         dm().GlMenu = "00";
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"ObjektArt", 1},
                                                      {"ObjektBezeichnung", "Platz am See"}, {"LfdNr_VAKO001", 12}});
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"ObjektArt", 2},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 2}, {"Gruppe", 1}, {"ObjektArt", 2},
                                                      {"ObjektBezeichnung", "Wippe"}, {"LfdNr_VAKO001", 12}});
         // overdue for a year, unless the board never computes its date
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"PruefLfdNr", 2},
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"PruefLfdNr", 2},
                                                      {"PruefArtKZ", "HU"}, {"PruefAbstand", 12}, {"Einheit", "Monat"},
                                                      {"LetztPrf", QDateTime(QDate::currentDate().addYears(-2), QTime(0, 0))}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
@@ -100,11 +101,11 @@ TEST_F(MonitoringObjekteFenster, RightClickOnTheOverduePageRemovesThePlayground)
 }
 
 TEST_F(MonitoringObjekteFenster, OverduePageFollowsTheKindGrid) {
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
                                                  {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
     int lfd = 51;
     for (auto [nr, code] : {std::pair{0, "HU"}, {1, "QU"}, {2, "RK"}})
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
                                                      {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code}});
     dm().GlZugriff = 99;
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
@@ -128,9 +129,9 @@ TEST_F(MonitoringObjekteFenster, OverduePageFollowsTheKindGrid) {
 }
 
 TEST_F(MonitoringObjekteFenster, HintsPageOpensTheHintEditorForTheSelectedRow) {
-    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
+    testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
                                                  {"Einstellung", "Kette prüfen"}});
-    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "abc"}, {"SA_2", "Hinweis_Befund"},
+    testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "abc"}, {"SA_2", "Hinweis_Befund"},
                                                  {"Einstellung", "wer?"}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -176,7 +177,7 @@ TEST_F(MonitoringObjekteFenster, ObjectsPageListsByStatusAndOpensTheObjectForm) 
 // "Objekt-Vw" serves the row the page shows as current: the one read first, the one clicked, and after
 // the object form the one edited; the hints page marks none until a hint is clicked.
 TEST_F(MonitoringObjekteFenster, ObjectFormOpensForTheRowShownCurrentAndComesBackToIt) {
-    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
+    testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "2"}, {"SA_2", "Hinweis_Befund"},
                                                  {"Einstellung", "Kette prüfen"}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -212,7 +213,7 @@ TEST_F(MonitoringObjekteFenster, ObjectFormOpensForTheRowShownCurrentAndComesBac
     EXPECT_TRUE(msgs_.texts().last().contains("Es ist noch kein Objekt eindeutig markiert"));
 
     // a hint reached with the arrow keys is the one its editor opens for
-    core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"},
+    testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"},
                                                  {"Einstellung", "Sand fehlt"}});
     f.Start_Suche();
     auto* hinweise = f.findChild<QTableView*>("ADVSGMitteilung");

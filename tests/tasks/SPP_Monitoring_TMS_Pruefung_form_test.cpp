@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -42,22 +43,22 @@ protected:
         dm().GlMenu = "00";
         const QDate heute = QDate::currentDate();
         for (int nr : {1, 10})
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", nr}, {"ObjektArt", 1},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", nr}, {"ObjektArt", 1},
                                                          {"TreeTitle", QString("Platz %1").arg(nr)},
                                                          {"ObjektBezeichnung", QString("Platz %1").arg(nr)}});
         for (int nr : {2, 3})
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", 2},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", 2},
                                                          {"ObjektBezeichnung", QString("Wippe %1").arg(nr)}});
-        core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "A-5"}, {"Status", "1"},
+        testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 5}, {"AtrNrS", "A-5"}, {"Status", "1"},
                                                      {"StartDatum", heute}, {"EndDatumPlan", heute.addDays(10)}, {"AtrArt", "Hauptuntersuchung"}});
         int k = 1;
         for (int obj : {1, 2, 3})
-            core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", k++}, {"AtrNrS", "A-5"}, {"LfdNr_VAKO010", obj},
+            testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", k++}, {"AtrNrS", "A-5"}, {"LfdNr_VAKO010", obj},
                                                          {"Gruppe_VAKO010", 1}, {"ObjektArt", obj == 1 ? 1 : 2}, {"OrdnungsNr", 3}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 3},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 3},
                                                      {"Fehlerklasse", 3}, {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
         // playground 1 was inspected this year, playground 10 not
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 1},
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 1},
                                                      {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
@@ -128,7 +129,7 @@ TEST_F(PruefungFenster, OrdersPageCountsPlaygroundsAndComesBackToTheOrder) {
 // "Bericht drucken" opens the report request with the kind "Prüf-Bericht" and the order or playground in hand.
 TEST_F(PruefungFenster, BerichtDruckenOpensTheReportRequestForTheOrderInHand) {
     anmelden(4, 8);
-    core::insertRecord(conn(), "VAKO028", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 4}, {"Funktion", "Spielplatz-Bericht"},
+    testsupport::mitGenannten(conn(), "VAKO028", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO005", 4}, {"Funktion", "Spielplatz-Bericht"},
                                                  {"Vollzugriff", 1}, {"Lesen", 1}, {"Aendern", 1}, {"Schreiben", 1}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -213,7 +214,7 @@ TEST_F(PruefungFenster, FindingsOfPageZeroOpenTheEditorAndTheCompletionForm) {
 
 // "Befund/Mangel an Aufgabe binden " on page 0 binds the finding chosen there, not a row of the defects page.
 TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
-    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 30}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+    testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 30}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
                                                  {"Kurztext", "Kette tauschen"}, {"Datum", QDate::currentDate()}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -243,7 +244,7 @@ TEST_F(PruefungFenster, BindingOnPageZeroTakesThePagesFinding) {
 
 // A finding linked to a task is not questionable: the warning, no completion form.
 TEST_F(PruefungFenster, AFindingWithATaskIsNotMadeQuestionable) {
-    core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 1}, {"LfdNr_VAKO010", 2}});
+    testsupport::mitGenannten(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 7}, {"LfdNr_VAKO040", 1}, {"LfdNr_VAKO010", 2}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     tasks::BaumModell* m = f.auftragsBaum();
@@ -260,7 +261,7 @@ TEST_F(PruefungFenster, AFindingWithATaskIsNotMadeQuestionable) {
 TEST_F(PruefungFenster, AllCustomersShowTheCustomerInPlaceOfTheKind) {
     dm().GlMandSys = 1;
     dm().GlLfdNr001 = 0;
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
     conn().execute("UPDATE VAKO061 SET LfdNr_VAKO001=?", {12});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -297,7 +298,7 @@ TEST_F(PruefungFenster, ClassGroupFiltersTheOrdersPlaygrounds) {
 TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
     const int jahr = QDate::currentDate().year();
     conn().execute("UPDATE VAKO061 SET StartDatum=? WHERE LfdNr=?", {QDate(jahr, 1, 2), 5});
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "2"},
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "2"},
                                                  {"StartDatum", QDate(jahr, 1, 1)}, {"EndDatumTats", QDate(jahr, 1, 1)}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
@@ -332,9 +333,9 @@ TEST_F(PruefungFenster, PagesZeroAndThreeShareTheOrderSelection) {
 TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
     const int jahr = QDate::currentDate().year();
     conn().execute("UPDATE VAKO061 SET StartDatum=?, TreeTitle='Z' WHERE LfdNr=?", {QDate(jahr, 1, 2), 5});
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"}, {"TreeTitle", "B"},
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"}, {"TreeTitle", "B"},
                                                  {"StartDatum", QDate(jahr, 1, 1)}});
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", "A-7"}, {"Status", "1"}, {"TreeTitle", "M"},
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 7}, {"AtrNrS", "A-7"}, {"Status", "1"}, {"TreeTitle", "M"},
                                                  {"StartDatum", QDate(jahr, 1, 3)}});
     TFrm_SPP_Monitoring_TMS f(dm(), 3, 1, 4, 0, 0);
     f.show();
@@ -376,7 +377,7 @@ TEST_F(PruefungFenster, OrderTitlesSortTheListAndStayOnTheirPage) {
 // "Atr" on the orders page opens the order pressed last, not one double-clicked before, and the page
 // shows it as the order management stored it.
 TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
-    core::insertRecord(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"},
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", 6}, {"AtrNrS", "A-6"}, {"Status", "1"},
                                                  {"StartDatum", QDate::currentDate()}, {"AtrArt", "Sichtkontrolle"}});
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
@@ -406,7 +407,7 @@ TEST_F(PruefungFenster, AtrButtonOpensThePressedOrderAndShowsItAsStored) {
 TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
     const QDateTime jetzt = QDateTime::currentDateTime();
     conn().execute("UPDATE VAKO020 SET Prf_Datum=? WHERE LfdNr=?", {jetzt.addSecs(-60), 7});
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 4},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 4},
                                                  {"Fehlerklasse", 4}, {"AtrNrS", "A-5"}, {"Prf_Datum", jetzt}});
     core::WindowRegistry::setRecorder([this, jetzt](const core::WindowCall& c) {
         aufrufe_ << c;
@@ -434,9 +435,9 @@ TEST_F(PruefungFenster, AFindingOfPageZeroEditedStaysTheCurrentRow) {
 // "Bef" in the note panel of a page-0 finding's recommendation opens that finding, not the row the
 // defects page had current.
 TEST_F(PruefungFenster, BefButtonOfAPageZeroRecommendationOpensThatFinding) {
-    core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2}, {"Letzt_FK", 5},
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 9}, {"LfdNr_VAKO010", 3}, {"ObjektArt", 2}, {"Letzt_FK", 5},
                                                  {"Fehlerklasse", 5}, {"ErstDat", QDateTime::currentDateTime()}});
-    core::insertRecord(conn(), "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 7},
+    testsupport::mitGenannten(conn(), "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 7},
                                                  {"Kurztext", "Kette prüfen"}});
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();

@@ -10,6 +10,7 @@
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_Befunde_form.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -295,7 +296,7 @@ TEST_F(MonitoringFenster, NavigatorButtonsAndThePeriodFollowThePage) {
 // A double click on the customer strip chooses the customer, as "KundIdent" does.
 TEST_F(MonitoringFenster, ADoubleClickOnTheCustomerStripChoosesTheCustomer) {
     dm().GlMandSys = 1;
-    dm().GlLfdNr001 = 4;
+    testsupport::kundeWaehlen(dm(), 4);
     core::WindowRegistry::add(core::kKundIdentWindow,
                               core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);

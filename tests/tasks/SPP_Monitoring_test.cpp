@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -104,22 +105,22 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
                  {"TreeTitle", QString("Obj %1").arg(nr)}, {"ObjektBezeichnung", QString("Bez %1").arg(nr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void befund(int nr, int obj, int fk, const QDateTime& erst, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2}, {"Letzt_FK", fk},
                  {"Fehlerklasse", fk}, {"ErstDat", erst}, {"Befund_Art", "I"}, {"Kurztext", QString("B%1").arg(nr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO020", r);
+        testsupport::mitGenannten(conn(), "VAKO020", r);
     }
     void aufgabe(int nr, int obj, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"LfdNr_VAKO001", obj == 4 ? 15 : obj == 5 ? 20 : 12},
                  {"Datum", QDate(2025, 6, 1)}, {"Kurztext", QString("A%1").arg(nr)}, {"ErgOrdNr", 0}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO040", r);
+        testsupport::mitGenannten(conn(), "VAKO040", r);
     }
     void link(int befund, int aufgabe, int obj) {
-        core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", befund}, {"LfdNr_VAKO040", aufgabe},
+        testsupport::mitGenannten(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", befund}, {"LfdNr_VAKO040", aufgabe},
                                                      {"LfdNr_VAKO010", obj}});
     }
     QList<int> nummern(const core::GridQuery& q, const QString& feld) {
@@ -197,8 +198,8 @@ TEST_F(Monitoring, CustomerFilterInTenantModeOnly) {
 TEST_F(Monitoring, QuestionableFindingsWithAndWithoutTheWebUserDatabase) {
     befund(1, 1, 5, am(2025, 5, 1), {{"ErstKenn", "W7"}});
     befund(2, 1, 5, am(2025, 5, 1));
-    core::insertRecord(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 1}, {"Bemerkung", "x >fraglicher Befund<"}});
-    core::insertRecord(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO020", 2}, {"Bemerkung", "erledigt"}});
+    testsupport::mitGenannten(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 1}, {"Bemerkung", "x >fraglicher Befund<"}});
+    testsupport::mitGenannten(conn(), "VAKO041", Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO020", 2}, {"Bemerkung", "erledigt"}});
     const QString userDb = uniqueName("UserDB");
     MaengelAuswahl a{.modus = MaengelModus::Fraglich, .befund = 3, .von = QDate(2025, 1, 1), .bis = QDate(2025, 12, 31),
                      .userDb = userDb};

@@ -5,6 +5,7 @@
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -129,7 +130,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlLfdNr001 = 12;
+        testsupport::kundeWaehlen(dm(), 12);
         dm().GlNameEbene0 = "Spielplatz am Teich";
         dm().GlNameEbene1 = "Kletterturm \"Adler\" mit Netz, Rutsche und Hängebrücke";
     }
@@ -196,7 +197,7 @@ TEST_F(Aufgaben, AFailingLinkWriteLeavesNoTask) {
 TEST_F(Aufgaben, UpdateKeepsTheResultAndMovesTheOwnLinkWithTheFinding) {
     const int nr = int(aufgabeEinfuegen(dm(), eingabe()).key);
     conn().execute("UPDATE VAKO040 SET Ergebnis=?, ErgOrdNr=? WHERE LfdNr=?", {4, 2, nr});
-    core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 9}, {"LfdNr_VAKO040", nr}, {"LfdNr_VAKO010", 5}});
+    testsupport::mitGenannten(conn(), "VAKO042", Record{{"Mandant", 1}, {"LfdNr_VAKO020", 9}, {"LfdNr_VAKO040", nr}, {"LfdNr_VAKO010", 5}});
 
     AufgabeEingabe e = eingabe();
     e.kurztext = "geändert";

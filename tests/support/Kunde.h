@@ -1,0 +1,69 @@
+#pragma once
+#include "core/DataModule.h"
+#include "core/Record.h"
+#include "core/Vako_Tables.h"
+#include "core/Verweise.h"
+#include "db/Connection.h"
+
+#include <QRegularExpression>
+
+namespace testsupport {
+
+// Makes contact `lfdNr001` the active customer of `dm`, as choosing him in the program does, and writes his
+// contact row (zeilenDa) unless one is there: every row written for the customer names him, and a write naming a
+// contact that is not there is refused.
+inline void zeilenDa(db::Connection& c, const QString& tabelle, const QList<int>& nummern);
+inline void kundeWaehlen(core::TDataModule01& dm, int lfdNr001) {
+    dm.GlLfdNr001 = lfdNr001;
+    zeilenDa(dm.db(), QStringLiteral("VAKO001"), {lfdNr001});
+}
+
+// Rows `nummern` of `tabelle` (in the connected database) with nothing but their number, unless there: the
+// rows a test's own rows name without the test looking at them. 0 and below name nothing.
+inline void zeilenDa(db::Connection& c, const QString& tabelle, const QList<int>& nummern) {
+    const db::TableDef* def = core::vakoTable(tabelle.mid(tabelle.lastIndexOf(QLatin1Char('.')) + 1));
+    const bool mandant = !def || def->column(QStringLiteral("Mandant"));
+    for (const int n : nummern) {
+        if (n <= 0 || c.first(QStringLiteral("SELECT 1 FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n})) continue;
+        if (mandant) c.execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (Mandant,LfdNr) VALUES (?,?)"), {1, n});
+        else c.execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (LfdNr) VALUES (?)"), {n});
+    }
+}
+
+// A fixture's row written as core::insertRecord writes it, after the rows it names (its customer, playground,
+// class, staff member ...) that are not there yet, each with nothing but its number (zeilenDa). Only for
+// rows whose named rows the test does not look at; a test about a missing row writes that row itself.
+inline void mitGenannten(db::Connection& c, const QString& tabelle, const core::Record& rec) {
+    const qsizetype punkt = tabelle.lastIndexOf(QLatin1Char('.'));
+    const QString name = tabelle.mid(punkt + 1);
+    static const QRegularExpression kopie(QStringLiteral("^(.+)(_\\d+)$"));
+    QString basis = name, kunde;
+    if (const auto m = kopie.match(name); m.hasMatch() && core::isPerCustomerTable(m.captured(1))) {
+        basis = m.captured(1);
+        kunde = m.captured(2);
+    }
+    const QVariant eigene = rec.value(QStringLiteral("LfdNr"));
+    for (const auto& [feld, wert] : rec.items()) {
+        const int n = wert.toInt();
+        if (n <= 0) continue;
+        for (const core::Verweis* v : core::verweiseVon(basis, feld)) {
+            if (v->ziel.compare(basis, Qt::CaseInsensitive) == 0 && eigene.isValid() && eigene.toInt() == n) continue;
+            const QString ziel = tabelle.left(punkt + 1) + v->ziel + (core::isPerCustomerTable(v->ziel) ? kunde : QString());
+            zeilenDa(c, ziel, {n});
+        }
+    }
+    // a row an earlier fixture row named and that is written now in full: its placeholder makes way
+    if (const int n = rec.value(QStringLiteral("LfdNr")).toInt(); n > 0)
+        if (const auto da = c.first(QStringLiteral("SELECT * FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n})) {
+            bool leer = true;
+            for (int i = 0; i < da->count() && leer; ++i) {
+                const QString f = da->fieldName(i);
+                leer = f.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0 || f.compare(QLatin1String("Mandant"), Qt::CaseInsensitive) == 0 ||
+                       da->value(i).isNull();
+            }
+            if (leer) c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n});
+        }
+    core::insertRecord(c, tabelle, rec);
+}
+
+} // namespace testsupport
