@@ -50,6 +50,7 @@ QList<int> ohneDoppelte(const QList<int>& nummern) {
 }
 
 void pruefe(const WriteResult& r) {
+    if (r.isRefused()) throw core::FieldRefused(r.message, r.field);   // the reason reaches the user as it is
     if (!r.ok()) throw db::DbError(r.message);
 }
 
@@ -220,6 +221,8 @@ WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehle
         core::halt("auftrag.inhaltGeschrieben");
         if (const WriteResult s = stufeFuer(Bewegung::DoppelQuelle); !s.ok()) return s;
         tx.commit();
+    } catch (const core::FieldRefused& e) {
+        return WriteResult::refused(e.message(), e.field());
     } catch (const db::DbError& e) {
         const QString eigen = e.sql().isEmpty() && e.message().startsWith(QLatin1String("Fehler:")) ? e.message() : fehler;
         return gescheitert(eigen);

@@ -81,7 +81,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         arbeitsplatz(dm());
-        core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "50,00"}, {"USTKz", "1"}}, "LfdNr");
+        core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", 50.0}, {"USTKz", "1"}}, "LfdNr");
     }
     void kontakte() {
         conn().execute("DELETE FROM VAKO001");

@@ -176,7 +176,7 @@ TEST_F(EntferntesObjekt, ARemovalDuringTheSaveWaitsAndSettlesWhatItWrote) {
         SCOPED_TRACE(s.name);
         conn().execute("DELETE FROM VAKO010");
         conn().execute("DELETE FROM VAKO011");
-        conn().execute(QString("DELETE FROM %1").arg(s.tabelle));
+        for (const Seite& jede : kSeiten) conn().execute(QString("DELETE FROM %1").arg(jede.tabelle));   // an earlier page's row would keep the object marked
         platzMitSchaukel();
         const testsupport::OrphanCheck waisen(conn());
         testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [](core::TDataModule01& ws) {
