@@ -1,6 +1,5 @@
 #pragma once
 #include "core/Record.h"
-#include "core/Verweise.h"
 #include "db/Connection.h"
 #include "playgrounds/ObjektBezug.h"
 #include "support/Kunde.h"
@@ -25,12 +24,6 @@ protected:
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlServiceLogin = true;
         fuelle(conn());
-    }
-    void TearDown() override {
-        // the connection goes, and with it what it noted of a customer's own database: the next test's
-        // connection may take its address
-        core::merkeKundenDatenbank(conn(), {});
-        VakoDbTest::TearDown();
     }
 
     static void objekt(db::Connection& c, int lfdNr, int art, int gruppe, const QString& name, const char* loeDat = nullptr,
