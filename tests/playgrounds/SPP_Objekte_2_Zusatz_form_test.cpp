@@ -62,7 +62,8 @@ protected:
         k.modus = Modus::Aendern;
         k.lfdNr = lfdNr;
         k.objektArt = art;
-        ASSERT_TRUE(speichereObjekt(dm(), e, k).ok());
+        const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
     }
     QStringList kartei() {
         QStringList l;
