@@ -43,6 +43,7 @@ protected:
         zeile(51, 50, 2, "Kletterturm");
         auftrag(7, kAuftrag);
         auftrag(8, "2024-00002");
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the content rows name
     }
     void auftrag(int lfdnr, const QString& atrNrS) {
         testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},

@@ -9,6 +9,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"ObjektBezeichnung", bez},
                  {"LfdNr_VAKO001", gruppe == 200 ? 15 : 12}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), tabelle, r);
+        testsupport::mitGenannten(conn(), tabelle, r);
     }
     QList<int> objekte(ObjekteAuswahl a) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
@@ -181,7 +182,7 @@ TEST_F(MonitoringObjekte, HintsWithTheirObjectsAndPlaygrounds) {
     objekt(5, 5, 2, "Platz A");   // object named as its own playground
     int nr = 1;
     auto hinweis = [&](const QString& sa1, const QString& text, const QString& sa2 = "Hinweis_Befund") {
-        core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"SA_1", sa1}, {"SA_2", sa2}, {"Einstellung", text},
+        testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"SA_1", sa1}, {"SA_2", sa2}, {"Einstellung", text},
                                                      {"ErstDat", am(2025, 3, 4, 8, 0)}});
     };
     hinweis("1", "Kette prüfen");
@@ -219,7 +220,7 @@ TEST_F(MonitoringObjekte, OverdueInspections) {
     objekt(1, 100, 2, "ein Objekt");
     int nr = 1;
     auto eintrag = [&](int obj, int art, const QVariant& einheit, const QVariant& letzt, const QVariant& next = {}) {
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", art},
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", art},
                                                      {"PruefAbstand", 12}, {"Einheit", einheit}, {"LetztPrf", letzt},
                                                      {"NextPrf", next}, {"PruefArt", QString("Art %1").arg(nr)}});
         return nr++;
