@@ -203,6 +203,7 @@ TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
     ASSERT_TRUE(e.BtnAlleHinzu(e.SQL_SPP_Quelle()).ok());
     AtrInhalt andere = editor(3, "2024-00002");
     ASSERT_TRUE(andere.Quelle2Auftrag(objekt(10, 11)).ok());
+    testsupport::zeilenDa(conn(), "VAKO001", {2});
     conn().execute("UPDATE VAKO051 SET LfdNr_VAKO001=? WHERE AtrNrS=? AND LfdNr_VAKO010=?", {2, kAuftrag, 2});
 
     ASSERT_TRUE(e.BtnAlleZurueck().ok());

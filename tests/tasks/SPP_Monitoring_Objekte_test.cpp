@@ -34,7 +34,9 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"ObjektBezeichnung", bez},
                  {"LfdNr_VAKO001", gruppe == 200 ? 15 : 12}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        testsupport::mitGenannten(conn(), tabelle, r);
+        // a customer's own database holds his objects alone: the test writes their playground there itself
+        if (tabelle.contains('.')) core::insertRecord(conn(), tabelle, r);
+        else testsupport::mitGenannten(conn(), tabelle, r);
     }
     QList<int> objekte(ObjekteAuswahl a) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
@@ -115,7 +117,7 @@ TEST_F(MonitoringObjekte, StatusMenuEntriesFollowTheRecord) {
 TEST_F(MonitoringObjekte, StatusChangesWriteTheRowAndTheRecordCard) {
     objekt(1, 100, 2, "Schaukel", {{"LfdNr_VAKO001", 12}, {"Fehlerklasse", 5}, {"SperrDatum", QDate(2025, 1, 2)}});
     objekt(2, 100, 2, "Rutsche", {{"EntferntDat", QDate(2025, 4, 1)}, {"Dauer_Entf", 9}});
-    dm().GlLfdNr005 = 33;
+    anmelden(33);
     const MonitorTabellen t = monitorTabellen(dm(), {});
     const QDateTime jetzt = am(2025, 5, 20, 10, 15);
     struct Fall {
@@ -164,6 +166,7 @@ TEST_F(MonitoringObjekte, StatusChangeOnACustomersOwnDatabaseChangesThatRow) {
     r.createDatabase(name);
     const QString fremd = r.inDatabase(name, "VAKO010");
     db::createTable(conn(), *core::vakoTable("VAKO010"), fremd);
+    objekt(100, 100, 1, "Platz dort", {}, fremd);
     objekt(1, 100, 2, "dort", {}, fremd);
     const MonitorTabellen t = monitorTabellen(dm(), name.mid(5));
     ASSERT_TRUE(t.eigeneDb);
