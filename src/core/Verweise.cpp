@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <mutex>
 
 namespace core {
@@ -106,12 +107,15 @@ QList<const Verweis*> verweiseVon(const QString& tabelle, const QString& spalte)
 }
 
 namespace {
+// By the connection's own name, never its address: a connection made later at the address of a closed one
+// must not inherit its customer's database.
 std::mutex g_kundenSperre;
-QHash<const db::Connection*, QString> g_kundenDb;
+QHash<QString, QString> g_kundenDb;
 
 QString kundenDatenbankVon(const db::Connection& c) {
+    const QString name = c.handle().connectionName();
     std::lock_guard<std::mutex> lock(g_kundenSperre);
-    return g_kundenDb.value(&c);
+    return g_kundenDb.value(name);
 }
 
 // The number a link value names; 0 for none (null, 0, no number).
@@ -184,9 +188,10 @@ QString fehltMeldung(const Verweis& v, qint64 n) {
 } // namespace
 
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank) {
+    const QString name = c.handle().connectionName();
     std::lock_guard<std::mutex> lock(g_kundenSperre);
-    if (datenbank.isEmpty()) g_kundenDb.remove(&c);
-    else g_kundenDb.insert(&c, datenbank);
+    if (datenbank.isEmpty()) g_kundenDb.remove(name);
+    else g_kundenDb.insert(name, datenbank);
 }
 
 void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariantList& binds) {

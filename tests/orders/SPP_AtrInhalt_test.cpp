@@ -183,8 +183,9 @@ TEST_F(Inhalt, AddAllWritesSetWiseWithEveryRowStamped) {
     conn().setTrace([&](const QString&, const QVariantList&) { ++anweisungen; });
     ASSERT_TRUE(e.BtnAlleHinzu(q).ok());
     conn().setTrace({});
-    // 660 rows: set-wise is a handful of statements (on PostgreSQL two more for the objects' own level)
-    EXPECT_LT(anweisungen, 25) << "set-wise, not row by row";
+    // 660 rows: set-wise is a handful of statements (on PostgreSQL two more for the objects' own level), and
+    // one look-up for each table the rows name
+    EXPECT_LT(anweisungen, 30) << "set-wise, not row by row";
     const db::Rows rows = inhalt();
     ASSERT_EQ(rows.size(), 8 + 660);
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO051 WHERE AtrNrS=?", {kAuftrag}).toInt(), 668);
