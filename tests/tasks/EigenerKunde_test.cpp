@@ -30,12 +30,12 @@ protected:
         anmelden(1, 8);   // the staff member the completions are stamped with
         testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"SuchName", "Stadt Nord"}});
         testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Nord"}});
+                                                            {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Nord"}});
         testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Schaukel"}, {"ObjektIdNr", "SP-1-2"}});
+                                                            {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Schaukel"}, {"ObjektIdNr", "SP-1-2"}});
         testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"Fehlerklasse", 4}, {"Letzt_FK", 4},
-                                                     {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(0, 0))}});
+                                                            {"LfdNr_VAKO001", 5}, {"Fehlerklasse", 4}, {"Letzt_FK", 4},
+                                                            {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(0, 0))}});
         schaukel.lfdNr = 11;
         schaukel.platz = 10;
         schaukel.objektArt = 2;
@@ -43,7 +43,7 @@ protected:
         schaukel.objektId = "SP-1-2";
         // the order kind the inspection rows name
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
-                                                     {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
+                                                            {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
     }
     db::Row zeile(const QString& tabelle, int lfdNr) { return *conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}); }
     static int gespeichert(const core::WriteResult& r) {

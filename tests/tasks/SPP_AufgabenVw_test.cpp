@@ -30,16 +30,17 @@ protected:
     }
     void objekt(int mandant, int nr, int gruppe, int art, const QString& bez, const QString& standort = {}) {
         testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
-                                                     {"TreeTitle", bez}, {"ObjektBezeichnung", bez}, {"ObjektStandort", standort}});
+                                                            {"TreeTitle", bez}, {"ObjektBezeichnung", bez}, {"ObjektStandort", standort}});
     }
     void aufgabe(int nr, int obj, const QVariant& ergebnis, const QDate& erledigt) {
         testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
-                                                     {"Ergebnis", ergebnis}, {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant()},
-                                                     {"Kurztext", QString("Aufgabe %1").arg(nr)}, {"Name", "Meier"}});
+                                                            {"Ergebnis", ergebnis},
+                                                            {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant()},
+                                                            {"Kurztext", QString("Aufgabe %1").arg(nr)}, {"Name", "Meier"}});
     }
     void befund(int nr, int obj, const QString& art, const QDateTime& prf, int fk) {
         testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
-                                                     {"ObjektArt", 2}, {"Befund_Art", art}, {"Prf_Datum", prf}, {"Fehlerklasse", fk}});
+                                                            {"ObjektArt", 2}, {"Befund_Art", art}, {"Prf_Datum", prf}, {"Fehlerklasse", fk}});
     }
     QList<int> nummern(const core::GridQuery& q, const QString& feld) {
         QList<int> out;

@@ -95,10 +95,10 @@ protected:
         if (HasFatalFailure()) return;
         dm().paths.sReportDir = ordner_.path();
         testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"},
-                                                     {"Name2", "Spielplatzkontrolle"}});
+                                                            {"Name2", "Spielplatzkontrolle"}});
         objekt(100, 100, 1, "Spielplatz Lindenhof", {{"ObjektIdNr", "SP-0815"}, {"ObjektKlasse", "Anlage"}, {"ObjektStandort", "Parkseite"}});
         testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Adr_Strasse", "Lindenweg 3"},
-                                                     {"Adr_PLZ", "12345"}, {"Adr_Ort", "Musterstadt"}});
+                                                            {"Adr_PLZ", "12345"}, {"Adr_Ort", "Musterstadt"}});
         objekt(1, 100, 2, "Doppelschaukel", {{"ObjektIdNr", "SP-0815-01"}});
         objekt(2, 100, 2, "Sitzbank");
         objekt(3, 100, 2, "Alte Wippe", {{"LoeDat", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}});
@@ -119,7 +119,7 @@ protected:
     }
     void befund(int nr, int obj, int fk, const QString& kurz, const QString& text) {
         testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2},
-                                                     {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", kurz}, {"Befund1", text}});
+                                                            {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", kurz}, {"Befund1", text}});
     }
     void aufgabe(int nr, int obj, int bef, int an, const QString& gewerk, const QString& name, const QString& kurz,
                  const Record& mehr = {}) {
@@ -338,7 +338,7 @@ TEST_F(AufgabenListe, AListWhoseBookingIsDeclinedIsFinalAndLeavesTheTasksOpen) {
 TEST_F(AufgabenListe, ArchiveListsTaskListsOnlyAndSearchesTitleAndOrderText) {
     testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_9_202403051407_Zimmerei"}, {"AtrNrS", "240305.9"}});
     testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_10_202403061407_Maler"}, {"AtrNrS", "240306.10"},
-                                                 {"LfdNr_VAKO061", 5}});
+                                                        {"LfdNr_VAKO061", 5}});
     testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP1"}, {"AtrNrS", "240305.9"}});
     testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL"}, {"AtrNrS", "x"}});
     struct Fall {

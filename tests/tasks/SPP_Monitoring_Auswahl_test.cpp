@@ -173,14 +173,14 @@ TEST_F(Auftraege, SortedByCustomerThenTheField) {
 
 TEST_F(Auftraege, KindGridFromTheCodeList) {
     testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
-                                                 {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
+                                                        {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
     int lfd = 51;
     for (auto [nr, code] : {std::pair{2, "RK"}, {0, "HU"}, {1, "QU"}})
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
-                                                     {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code},
-                                                     {"Bezeichnung", QString("Art %1").arg(nr)}});
+                                                            {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code},
+                                                            {"Bezeichnung", QString("Art %1").arg(nr)}});
     testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 60}, {"Gruppe", 61}, {"SA", "FI"},
-                                                 {"Abk", "ANDERES"}, {"ArtLfdNr", 5}, {"ArtNr", "X"}});
+                                                        {"Abk", "ANDERES"}, {"ArtLfdNr", 5}, {"ArtNr", "X"}});
     const PrfArtAuswahl a = PrfArtAuswahl::laden(dm());
     ASSERT_EQ(a.count(), 4);
     EXPECT_EQ(a.zeile(0).artNr, "ALLE");

@@ -186,7 +186,7 @@ TEST_F(MonitoringObjekte, HintsWithTheirObjectsAndPlaygrounds) {
     int nr = 1;
     auto hinweis = [&](const QString& sa1, const QString& text, const QString& sa2 = "Hinweis_Befund") {
         testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"SA_1", sa1}, {"SA_2", sa2}, {"Einstellung", text},
-                                                     {"ErstDat", am(2025, 3, 4, 8, 0)}});
+                                                            {"ErstDat", am(2025, 3, 4, 8, 0)}});
     };
     hinweis("1", "Kette prüfen");
     hinweis("abc", "ohne Objekt");
@@ -224,8 +224,8 @@ TEST_F(MonitoringObjekte, OverdueInspections) {
     int nr = 1;
     auto eintrag = [&](int obj, int art, const QVariant& einheit, const QVariant& letzt, const QVariant& next = {}) {
         testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", art},
-                                                     {"PruefAbstand", 12}, {"Einheit", einheit}, {"LetztPrf", letzt},
-                                                     {"NextPrf", next}, {"PruefArt", QString("Art %1").arg(nr)}});
+                                                            {"PruefAbstand", 12}, {"Einheit", einheit}, {"LetztPrf", letzt},
+                                                            {"NextPrf", next}, {"PruefArt", QString("Art %1").arg(nr)}});
         return nr++;
     };
     const int monat = eintrag(100, 2, "Monat", am(2024, 3, 15));

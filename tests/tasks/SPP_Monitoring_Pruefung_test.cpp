@@ -98,8 +98,8 @@ protected:
     }
     void inhalt(int nr, const QString& atrNrS, int obj, int platz, const QVariant& ordnungsNr, const QVariant& prf = {}) {
         testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"LfdNr_VAKO010", obj},
-                                                     {"Gruppe_VAKO010", platz}, {"OrdnungsNr", ordnungsNr}, {"PrfDatum", prf},
-                                                     {"TreeTitle", QString("I%1").arg(nr)}, {"ObjektArt", obj == platz ? 1 : 2}});
+                                                            {"Gruppe_VAKO010", platz}, {"OrdnungsNr", ordnungsNr}, {"PrfDatum", prf},
+                                                            {"TreeTitle", QString("I%1").arg(nr)}, {"ObjektArt", obj == platz ? 1 : 2}});
     }
     void befund(int nr, int obj, int fk, const QDateTime& prf, const QString& atrNrS, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2}, {"Letzt_FK", fk}, {"Fehlerklasse", fk},

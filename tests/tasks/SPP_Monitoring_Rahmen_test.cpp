@@ -43,10 +43,10 @@ protected:
         for (int m : {1, 2}) {
             testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m}, {"TreeTitle", "Platz"}, {"ObjektArt", 1}});
             testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m + 1}, {"Gruppe", 10 * m},
-                                                         {"TreeTitle", "Schaukel"}, {"ObjektIdNr", "S-1"}, {"ObjektArt", 2}});
+                                                                {"TreeTitle", "Schaukel"}, {"ObjektIdNr", "S-1"}, {"ObjektArt", 2}});
             testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", m}, {"LfdNr", 40 + m}, {"LfdNr_VAKO010", 10 * m + 1},
-                                                         {"LfdNr_VAKO010_A", 10 * m}, {"LfdNr_VAKO020", 7},
-                                                         {"Kurztext", "Kette"}, {"Datum", QDate(2025, 6, 1)}});
+                                                                {"LfdNr_VAKO010_A", 10 * m}, {"LfdNr_VAKO020", 7},
+                                                                {"Kurztext", "Kette"}, {"Datum", QDate(2025, 6, 1)}});
         }
     }
 };
@@ -80,7 +80,7 @@ TEST_F(Rahmen, OneTaskReadAndTheEditorRow) {
 
 TEST_F(Rahmen, ObjectFormGetsTheCustomerInTenantModeOnly) {
     testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
-                                                 {"Name2", "Grünamt"}, {"PLZP", "12345"}, {"Ort", "Au"}});
+                                                        {"Name2", "Grünamt"}, {"PLZP", "12345"}, {"Ort", "Au"}});
     dm().paths.VuString2 = "alt";
     objektVwKunde(dm(), 12);
     EXPECT_EQ(dm().paths.VuString2, "alt");
@@ -98,7 +98,7 @@ TEST_F(Rahmen, ObjectFormGetsTheCustomerInTenantModeOnly) {
 // as the board does); a read that fails is shown, never passed over in silence.
 TEST_F(Rahmen, TaskEditorHandsTheObjectsCustomerToTheObjectForm) {
     testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
-                                                 {"Name2", "Grünamt"}, {"PLZS", "99999"}, {"PLZP", "12345"}, {"Ort", "Au"}});
+                                                        {"Name2", "Grünamt"}, {"PLZS", "99999"}, {"PLZP", "12345"}, {"Ort", "Au"}});
     testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 300}, {"Gruppe", 300}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 12}});
     platform::ScriptedMessages boxes;
     dm().GlMandSys = 1;
