@@ -36,6 +36,8 @@ protected:
         VakoDbTest::SetUp();
         dm().GlAtrNrS = "2026-00007";
         dm().GlHeute = platform::dateText(kHeute);
+        // the staff members the short signs of this workstation and of another ("3") stamp into what they write
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt(), 3});
         objekt(10, 1, 10);
     }
     void objekt(int nr, int art, int gruppe, const QString& tabelle = "VAKO010") {
@@ -451,6 +453,7 @@ TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
 }
 
 TEST_F(BefundeArt, ANewFindingCarriesItsObjectsCustomer) {
+    testsupport::zeilenDa(conn(), "VAKO001", {5});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {5, 10});
     const ArtErgebnis neu = speichereArtBefund(dm(), kontext(10), 0, "I", eingabe());
     ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
