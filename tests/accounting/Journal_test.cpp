@@ -57,6 +57,7 @@ protected:
         testkonten::legeAn(dm());
         konten_ = testkonten::speichereParameter(dm());
         dm().DBName = "VAKO_001";
+        testsupport::zeilenDa(conn(), "VAKO001", {123});   // the customer every invoice here is written for
     }
     Beleg beleg(const QList<Position>& positionen, QDate datum = QDate(2024, 3, 5)) {
         Beleg b;
