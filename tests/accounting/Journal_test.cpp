@@ -659,6 +659,7 @@ TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
     if (!testsupport::usingPostgres()) GTEST_SKIP() << "several connections write on PostgreSQL";
     constexpr int kPlaetze = 8, kRechnungen = 5;
     const db::ConnectionParams params = conn().params();
+    testsupport::zeilenDa(conn(), "VAKO001", {7});   // the customer of every invoice
     std::atomic<int> fehler{0};
     std::vector<std::thread> threads;
     for (int p = 0; p < kPlaetze; ++p)
