@@ -328,7 +328,10 @@ TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
     testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 7}, {"KdNr", "1007"}, {"SuchName", "SPIELPARK"},
                                                        {"Name1", "Spielpark GmbH"}, {"Ort", "Lübeck"}});
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Spielpark"}, {"USTKz", "1"}}, 7).ok());
+    // an old article of a customer whose record is gone since
+    testsupport::zeilenDa(conn(), "VAKO001", {99});
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Altkunde"}, {"USTKz", "1"}}, 99).ok());
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});
     {
         TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
         f.show();

@@ -214,6 +214,7 @@ TEST_F(Artikel, InTenantModeADeletionReachesTheArticlesOfEveryCustomer) {
     testsupport::kundeWaehlen(dm(), 5);
     testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"Klasse", "SCHAUKELN"}});
     testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 30}, {"Name1", "Hersteller GmbH"}});
+    testsupport::zeilenDa(conn(), "VAKO001", {8});   // the other customer
     for (const int kunde : {5, 8, 0}) {
         const Record a{{"ArtNr", "S-" + QString::number(kunde)}, {"Text", "Schaukel"}, {"USTKz", "1"}, {"ArtGruppe", "SCHAUKELN"}, {"Gruppe", 7},
                        {"LfdNr_VAKO001_HL", kunde == 8 ? 30 : 0}};
@@ -250,6 +251,7 @@ TEST_F(Artikel, SavingChecksAndACustomerCopyKeepsTheNumber) {
 
     artikel("a-1");
     Record kopie{{"ArtNr", "A-1"}, {"Text", "Schaukel Sonderpreis"}, {"USTKz", "1"}, {"VK", "99.50"}};
+    testsupport::zeilenDa(conn(), "VAKO001", {42});
     ASSERT_TRUE(speichereArtikel(dm(), kopie, 42).ok());
     const db::Rows r = aktiv();
     ASSERT_EQ(r.size(), 2);

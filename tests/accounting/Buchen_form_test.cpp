@@ -15,6 +15,7 @@
 #include "accounting/Rechnung.h"
 #include "support/Files.h"
 #include "support/FormDriver.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ protected:
         p.steuer = platform::Decimal(1900, 2);
         accounting::Beleg b;
         b.lfdNr001 = lfdNr001;
+        testsupport::zeilenDa(conn(), "VAKO001", {lfdNr001});   // the customer the invoice is for
         b.suchName = "AHRENSBURG";
         b.datum = QDate::currentDate();
         b.gebucht = QDateTime::currentDateTime();

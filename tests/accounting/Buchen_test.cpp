@@ -502,6 +502,7 @@ TEST_F(Buchen, ACounterBookingSettlesAClosedPeriodsItemButNeverAnInvoiceOfTheInv
     // an invoice is settled by its payment, which keeps the invoice in step: a counter-booking is refused
     Beleg re;
     re.lfdNr001 = 5;
+    testsupport::zeilenDa(conn(), "VAKO001", {re.lfdNr001});
     re.datum = QDate(2024, 3, 6);
     re.gebucht = QDateTime(re.datum, QTime(10, 0));
     Position p;

@@ -57,6 +57,7 @@ protected:
         testkonten::legeAn(dm());
         konten_ = testkonten::speichereParameter(dm());
         dm().DBName = "VAKO_001";
+        testsupport::zeilenDa(conn(), "VAKO001", {123});   // the customer every invoice here is written for
     }
     Beleg beleg(const QList<Position>& positionen, QDate datum = QDate(2024, 3, 5)) {
         Beleg b;
@@ -658,6 +659,7 @@ TEST_F(Buchhaltung, EightWorkstationsInvoiceWithoutDuplicateNumbers) {
     if (!testsupport::usingPostgres()) GTEST_SKIP() << "several connections write on PostgreSQL";
     constexpr int kPlaetze = 8, kRechnungen = 5;
     const db::ConnectionParams params = conn().params();
+    testsupport::zeilenDa(conn(), "VAKO001", {7});   // the customer of every invoice
     std::atomic<int> fehler{0};
     std::vector<std::thread> threads;
     for (int p = 0; p < kPlaetze; ++p)

@@ -6,6 +6,7 @@
 #include "report/Output.h"
 #include "support/Files.h"
 #include "support/TestDb.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 #include "support/Testaufbau.h"
@@ -555,7 +556,10 @@ TEST_F(Mahnlauf_, ARepeatRaisesTheInvoicesDueAgain) {
 // says which is missing and is neither booked nor filed.
 TEST_F(Mahnlauf_, ALetterWithoutCompanyOrCustomerIsNeitherBookedNorFiled) {
     rechnung(1, 1, 1, 0, QDate());
-    rechnung(2, 3, 2, 0, QDate());   // customer 3 has no record
+    // customer 3's record is gone after his invoice was written
+    testsupport::zeilenDa(conn(), "VAKO001", {3});
+    rechnung(2, 3, 2, 0, QDate());
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {3});
     const struct {
         const char* name;
         int kunde;

@@ -15,6 +15,7 @@ protected:
         dm_.GlLfdNr005 = 4;
         dm_.GlPersNr = "004";
         dm_.GlNKz = "4";
+        testsupport::zeilenDa(conn(), "VAKO005", {4});   // the logged-in staff member the log-in rows name
     }
     // A row as another run or workstation left it.
     void addRow(db::Connection& c, int lfdNr, const QString& apz, const QString& fkt, const QDateTime& ein,

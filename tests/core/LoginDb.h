@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <vector>
@@ -41,12 +42,12 @@ protected:
                        {"Name1", u.name},     {"Name2", "Hans"},        {"Kennwort", u.kennwort}, {"Zugriff", u.zugriff},
                        {"PersonalNr", u.personalNr}, {"Funktion", 3}, {"Menu", u.menu},          {"Status", u.status},
                        {"TaetigAb", u.taetigAb}, {"TaetigBis", u.taetigBis}};
-        core::insertRecord(conn(), QStringLiteral("VAKO005"), r);
+        mitGenannten(conn(), QStringLiteral("VAKO005"), r);
     }
-    // A row of the rights table, numbered after the rows already there.
+    // A row of the rights table, numbered after the rows already there; a user not added yet is there bare.
     void addRight(int lfdNr005, const QString& funktion, int lesen = 1, int voll = 0, int mandant = 1) {
         const int next = conn().scalar(QStringLiteral("SELECT COALESCE(MAX(LfdNr),0)+1 FROM VAKO028")).toInt();
-        core::insertRecord(conn(), QStringLiteral("VAKO028"),
+        mitGenannten(conn(), QStringLiteral("VAKO028"),
                            core::Record{{"Mandant", mandant}, {"LfdNr", next}, {"LfdNr_VAKO005", lfdNr005},
                                         {"Funktion", funktion}, {"Vollzugriff", voll}, {"Lesen", lesen},
                                         {"Aendern", 0}, {"Schreiben", 0}});

@@ -3,6 +3,7 @@
 #include "core/Record.h"
 #include "core/SPP_Men.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ protected:
     }
     void eintrag(int nr, int art, const QVariant& abstand, const QVariant& einheit, const QVariant& letzt,
                  const QVariant& next = QVariant(), int objekt = 1, const QString& kz = "HU") {
-        core::insertRecord(conn(), "VAKO017",
-                           Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", objekt}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art},
-                                  {"PruefArtKZ", kz}, {"PruefAbstand", abstand}, {"Einheit", einheit}, {"LetztPrf", letzt},
-                                  {"NextPrf", next}});
+        testsupport::mitGenannten(conn(), "VAKO017",
+                                  Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", objekt}, {"LfdNr_VAKO010", objekt}, {"PruefLfdNr", art},
+                                         {"PruefArtKZ", kz}, {"PruefAbstand", abstand}, {"Einheit", einheit}, {"LetztPrf", letzt},
+                                         {"NextPrf", next}});
     }
     db::Row zeile(int nr) { return *conn().first("SELECT * FROM VAKO017 WHERE LfdNr=?", {nr}); }
 };

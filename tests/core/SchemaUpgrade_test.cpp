@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ TEST_F(OlderDatabase, ContentKeyWaitsForDuplicateRowsAndTakesOverTheOrderIndex) 
     const QString key = "ux_vako051_atrnrs_lfdnr_vako010_lfdnr_vako001";
     conn().exec("DROP INDEX " + key);
     conn().exec("CREATE INDEX ix_vako051_atrnrs ON VAKO051 (AtrNrS)");
+    testsupport::zeilenDa(conn(), "VAKO010", {7});   // the object and customer the order's rows name
+    testsupport::zeilenDa(conn(), "VAKO001", {3});
     for (int lfdNr : {1, 2})
         conn().execute("INSERT INTO VAKO051 (LfdNr, AtrNrS, LfdNr_VAKO010, LfdNr_VAKO001) VALUES (?, ?, ?, ?)", {lfdNr, "2024-00001", 7, 3});
     const SchemaReport erste = ensureSchema(dm_);

@@ -1,9 +1,11 @@
 #pragma once
-// Rows of playgrounds, objects and findings for the tests of the playground routines.
+// Rows of playgrounds, objects and findings for the tests of the playground routines, each written after the
+// rows it names (its customer, playground, staff member ...) unless a test wrote them.
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <optional>
@@ -22,7 +24,7 @@ protected:
         extra.set("ObjektArt", art);
         if (!extra.has("TreeTitle")) extra.set("TreeTitle", QString("T%1").arg(lfdnr));
         if (!extra.has("ObjektBezeichnung")) extra.set("ObjektBezeichnung", QString("Objekt %1").arg(lfdnr));
-        core::insertRecord(conn(), "VAKO010", extra);
+        testsupport::mitGenannten(conn(), "VAKO010", extra);
     }
 
     // A finding of an object, inspected at `prf`.
@@ -33,7 +35,7 @@ protected:
         if (!extra.has("ObjektArt")) extra.set("ObjektArt", 2);
         extra.set("Letzt_FK", letztFK);
         extra.set("Prf_Datum", prf);
-        core::insertRecord(conn(), "VAKO020", extra);
+        testsupport::mitGenannten(conn(), "VAKO020", extra);
     }
 
     // Fehlerklasse of a VAKO010 row; nullopt when null.

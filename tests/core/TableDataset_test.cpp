@@ -23,6 +23,7 @@ protected:
         dm().GlMandant = "3";
         dm().GlWSNr = "7";
         dm().GlNKz = "12";
+        testsupport::zeilenDa(conn(), "VAKO005", {12});   // the staff member the short sign names
     }
     // Inserts through the layer and reads the stored row back.
     db::Row insert(const QString& table, Record rec) {
@@ -131,6 +132,7 @@ TEST_F(RowStamps, CatalogueRowIsItsOwnGroupOrHangsUnderGlGruppe) {
     const db::Row own = insert("VAKO030", {{"ObjektBezeichnung", "Schaukeln"}, {"BildNr", "x"}});
     EXPECT_EQ(own.toInt("Gruppe"), own.toInt("LfdNr"));
     EXPECT_EQ(own.str("BildNr"), QString("O_%1.jpg").arg(own.toInt("LfdNr")));
+    testsupport::zeilenDa(conn(), "VAKO030", {12});
     dm().GlGruppe = 12;
     const db::Row child = insert("VAKO030", {{"ObjektBezeichnung", "Kette"}});
     EXPECT_EQ(child.toInt("Gruppe"), 12);
@@ -191,6 +193,7 @@ TEST_F(RowStamps, LoginRowsAndParametersAreStampedOnInsertOnly) {
 }
 
 TEST_F(RowStamps, DerivedTitles) {
+    testsupport::zeilenDa(conn(), "VAKO001", {17});
     EXPECT_EQ(insert("VAKO011", {{"DokDat", QDate(2024, 3, 5)}, {"LfdNr_VAKO001", 17}}).str("TreeTitle"), "05.03.2024");
     EXPECT_EQ(insert("VAKO058", {{"SA", "FI"}, {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "Hauptprüfung"}}).str("TreeTitle"),
               "Hauptprüfung");
@@ -204,6 +207,7 @@ TEST_F(RowStamps, DerivedTitles) {
 
 TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
     dm().GlSchluessel = 17;
+    testsupport::zeilenDa(conn(), "VAKO001", {17});
     testsupport::kundeWaehlen(dm(), 18);
     const db::Row person = insert("VAKO002", {{"SuchName", "Frau A"}});
     EXPECT_EQ(person.toInt("LfdNr_VAKO001"), 17);

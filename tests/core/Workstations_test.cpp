@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Files.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -329,6 +330,7 @@ TEST_F(Workstations, EightWorkstationsWriteRecordCardEntriesAtOnce) {
     if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "several workstations share a PostgreSQL server";
     constexpr int kStationen = 8, kEintraege = 500;
     const db::ConnectionParams params = conn().params();
+    testsupport::zeilenDa(conn(), "VAKO001", {1, 2, 3, 4, 5, 6, 7, 8});   // the contact of each station's entries
     std::atomic<int> failures{0}, stray{0};
     std::vector<std::thread> threads;
     for (int s = 0; s < kStationen; ++s)

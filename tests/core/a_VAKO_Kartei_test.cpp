@@ -3,6 +3,7 @@
 #include "core/Record.h"
 #include "core/a_VAKO_Kartei.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -16,7 +17,7 @@ protected:
         dm().GlNKz = "123";
     }
     void entry(int lfdNr, int order, const QVariant& netto, const QVariant& brutto, bool deleted = false) {
-        insertRecord(conn(), "VAKO011", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO061", order}, {"NettoZeit", netto},
+        testsupport::mitGenannten(conn(), "VAKO011", Record{{"LfdNr", lfdNr}, {"LfdNr_VAKO061", order}, {"NettoZeit", netto},
                                                {"BruttoZeit", brutto}, {"LoeDat", deleted ? QVariant(QDate(2024, 1, 1)) : QVariant()}});
     }
     platform::ScriptedMessages msgs_;
@@ -24,6 +25,12 @@ protected:
 
 TEST_F(RecordCard, AutomaticEntrySkipsOneNumberAndKeepsItsLinks) {
     entry(41, 0, {}, {});
+    // the rows the entry names
+    testsupport::zeilenDa(conn(), "VAKO001", {17});
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
+    testsupport::zeilenDa(conn(), "VAKO010", {100, 101});
+    testsupport::zeilenDa(conn(), "VAKO040", {55});
+    testsupport::zeilenDa(conn(), "VAKO061", {66});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(Schreib_KKEintrag(dm(), {.u_sa = "XXX", .u_text = "Hinweis zu Objekt gelöscht", .u_abk = "Hinweis",
                                          .u_doksatext = "ignoriert", .u001 = 17, .u005 = 3, .u010A = 100, .u010 = 101,
@@ -48,6 +55,7 @@ TEST_F(RecordCard, AutomaticEntrySkipsOneNumberAndKeepsItsLinks) {
 TEST_F(RecordCard, EntriesThatTheOldInsertLostAreWritten) {
     // An empty personnel number, quotes in the text and an over-long text used to fail the insert.
     dm().GlPersNr.clear();
+    testsupport::zeilenDa(conn(), "VAKO001", {5});
     ASSERT_TRUE(Schreib_KKEintrag(dm(), {.u_sa = "ANGEBOT", .u_text = "O'Brien's Angebot " + QString(200, 'x'), .u001 = 5}));
     ASSERT_TRUE(Schreib_KKEintrag(dm(), {.u_sa = "XXX", .u_text = "zweiter"}));
     const db::Rows rows = conn().select("SELECT LfdNr, PersNr, Text FROM VAKO011 ORDER BY LfdNr");
@@ -96,7 +104,7 @@ TEST_F(RecordCard, OrderTimesAgainstTheBudget) {
 
 TEST_F(RecordCard, StoredTextsReplaceTheListOnlyWhenThereAreLines) {
     for (auto [lfd, zeile, text] : {std::tuple{1, 2, "zweite Zeile"}, std::tuple{2, 1, "erste Zeile"}})
-        insertRecord(conn(), "VAKO064", Record{{"LfdNr", lfd}, {"LfdNr_VAKO061", 12}, {"TextNr", 1}, {"LfdNr_Zeile", zeile}, {"Text", text}});
+        testsupport::mitGenannten(conn(), "VAKO064", Record{{"LfdNr", lfd}, {"LfdNr_VAKO061", 12}, {"TextNr", 1}, {"LfdNr_Zeile", zeile}, {"Text", text}});
     dm().GlStringListe = QStringList{"alt"};
     EXPECT_FALSE(Atr_Text(dm(), "12", 2));
     EXPECT_EQ(dm().GlStringListe, QStringList{"alt"});

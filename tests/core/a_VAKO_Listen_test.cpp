@@ -107,13 +107,13 @@ TEST_F(PickLists, SingleMainClassGivesNoList) {
 class Completions : public testsupport::VakoDbTest {
 protected:
     void completion(const QString& table, int nr, int task, int finding, const QString& objekt, const QDate& erl) {
-        insertRecord(conn(), table, Record{{"LfdNr", nr}, {"LfdNr_VAKO040", task}, {"LfdNr_VAKO020", finding}, {"TreeTitle", objekt},
-                                           {"Erl_Dat", erl}, {"Erl_Name", "Berg"}, {"Fehlerklasse", 1}, {"Bemerkung", "repariert"}});
+        testsupport::mitGenannten(conn(), table, Record{{"LfdNr", nr}, {"LfdNr_VAKO040", task}, {"LfdNr_VAKO020", finding}, {"TreeTitle", objekt},
+                                                        {"Erl_Dat", erl}, {"Erl_Name", "Berg"}, {"Fehlerklasse", 1}, {"Bemerkung", "repariert"}});
     }
 };
 
 TEST_F(Completions, OfTheLinkedTaskOrOfTheFindingItself) {
-    insertRecord(conn(), "VAKO042", Record{{"LfdNr_VAKO020", 200}, {"LfdNr_VAKO040", 300}, {"ErstDat", QDateTime(QDate(2024, 4, 2), QTime(10, 0))}});
+    testsupport::mitGenannten(conn(), "VAKO042", Record{{"LfdNr_VAKO020", 200}, {"LfdNr_VAKO040", 300}, {"ErstDat", QDateTime(QDate(2024, 4, 2), QTime(10, 0))}});
     completion("VAKO041", 2, 300, 0, "Schaukel 2", QDate(2024, 5, 3));
     completion("VAKO041", 1, 300, 0, "Schaukel 1", QDate(2024, 5, 1));
     completion("VAKO041", 3, 0, 201, "Bank", QDate(2024, 6, 1));
@@ -170,7 +170,7 @@ protected:
     void doc(int nr, const Record& values) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}};
         for (const QString& f : values.fields()) r.set(f, values.value(f));
-        insertRecord(conn(), "VAKO091", r);
+        testsupport::mitGenannten(conn(), "VAKO091", r);
     }
     QList<int> found(Dokumente091Args a) {
         if (a.u_sort == "Titel,UebDatum") a.u_sort = "LfdNr";

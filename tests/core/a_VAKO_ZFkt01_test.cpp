@@ -4,6 +4,7 @@
 #include "core/a_VAKO_ZFkt01.h"
 #include "db/Resolver.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 using namespace core;
@@ -16,12 +17,12 @@ Decimal dec(const char* text) { return *Decimal::fromString(QString::fromLatin1(
 class Bookkeeping : public testsupport::VakoDbTest {
 protected:
     void invoice(int jahr, int nr, int kunde, const QDate& datum = {}, const QString& erl = {}) {
-        insertRecord(conn(), "VAKO062", Record{{"ReJahr", jahr}, {"ReNr", nr}, {"LfdNr_VAKO001", kunde},
-                                               {"ReDat", datum}, {"ErlKz", erl}, {"ReBetrag", dec("119.00").toVariant()}});
+        testsupport::mitGenannten(conn(), "VAKO062", Record{{"ReJahr", jahr}, {"ReNr", nr}, {"LfdNr_VAKO001", kunde},
+                                                            {"ReDat", datum}, {"ErlKz", erl}, {"ReBetrag", dec("119.00").toVariant()}});
     }
     void offer(int jahr, int nr, int kunde, const QDate& datum) {
-        insertRecord(conn(), "VAKO066", Record{{"AngJahr", jahr}, {"AngNr", nr}, {"LfdNr_VAKO001", kunde},
-                                               {"AngDat", datum}, {"AngBetrag", dec("10.50").toVariant()}});
+        testsupport::mitGenannten(conn(), "VAKO066", Record{{"AngJahr", jahr}, {"AngNr", nr}, {"LfdNr_VAKO001", kunde},
+                                                            {"AngDat", datum}, {"AngBetrag", dec("10.50").toVariant()}});
     }
     void booking(const QString& table, qint64 ref, qint64 journal, const QString& konto, const char* betrag,
                  const QDateTime& when, const QString& gegen = "8400") {

@@ -23,6 +23,7 @@ protected:
         dm().GlAktPrfArt = "HU";
         dm().GlWSNr = "4";
         platz(10, {{"LfdNr_VAKO001", 7}});
+        testsupport::zeilenDa(conn(), "VAKO061", {5});   // the order the content rows name
     }
     void obj(int lfdnr, core::Record extra = {}) {
         extra.set("LfdNr_VAKO001", 7);
@@ -182,6 +183,7 @@ TEST_F(OrderContent, OrderStatusAndInspectionHeaders) {
     befund(10, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), {{"ObjektArt", 1}, {"Bericht", QDate(2024, 6, 4)}});
     befund(10, 0, QDateTime(QDate(2024, 6, 3), QTime(23, 0)), {{"ObjektArt", 1}});
     befund(99, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), {{"ObjektArt", 1}});
+    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});   // its playground deleted since
     befund(10, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)));   // an object's finding, not a header
     const QDate von(2024, 6, 2), bis(2024, 6, 3);
     EXPECT_EQ(SQL_Objekt_Pruefungen(dm(), von, bis, "o.LfdNr", 0).size(), 1);

@@ -61,6 +61,7 @@ TEST_P(RollUp, ClassesOfObjectsAndPlayground) {
             befund(o.lfdnr, b.letztFK, tageZurueck(b.tage), {{"LoeDat", b.geloescht ? QVariant(tageZurueck(1)) : QVariant()}});
     }
 
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
     const ObjektStatusErgebnis erg = ganzerKunde ? Check_ObjektStatus_Kunde(dm(), false, "VAKO010", "VAKO020", 7, false, kHeute)
                                                  : Check_ObjektStatus_1(dm(), false, "VAKO010", "VAKO020", 10, false, kHeute);
@@ -173,6 +174,7 @@ TEST_F(RollUpRuns, MissingRowDoesNothing) {
 }
 
 TEST_F(RollUpRuns, WholeCustomerInOneRun) {
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
     platz(20, {{"LfdNr_VAKO001", 7}, {"Fehlerklasse", 0}});
     objekt(21, 20, {{"LfdNr_VAKO001", 7}});

@@ -211,6 +211,7 @@ TEST(Pictures, BothPatternsAtMost22EachWithADot) {
 // ---- object hints ----
 
 TEST_F(SppDb, HintIsInsertedChangedAndDeleted) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     QString hinweis = "unverändert";
     EXPECT_EQ(SQL_ObjektHinweis(dm(), 11, hinweis), 0);
     EXPECT_EQ(hinweis, "unverändert");
@@ -244,6 +245,7 @@ TEST_F(SppDb, HintIsInsertedChangedAndDeleted) {
 }
 
 TEST_F(SppDb, HintDialogOpensWithStoredAndProposedHint) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, "alt"));
     HinweisVw beide(dm(), 11, "neu");
     EXPECT_EQ(beide.memo1(), "alt");
@@ -267,6 +269,7 @@ TEST_F(SppDb, HintDialogOpensWithStoredAndProposedHint) {
 }
 
 TEST_F(SppDb, HintDialogSavesAndDeletes) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, "alt"));
     QString h;
     {
@@ -309,6 +312,7 @@ TEST_F(SppDb, HintDialogSavesAndDeletes) {
 }
 
 TEST_F(SppDb, HintWindowTakesOverTheProposal) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, "alt"));
     TFrm_HinweisVw f(dm(), 11, "Kette prüfen", "Schaukel 11");
     EXPECT_EQ(f.windowTitle(), "Hinweis zu Objekt");
@@ -328,6 +332,7 @@ TEST_F(SppDb, HintWindowTakesOverTheProposal) {
 // A hint typed or taken over is not lost by "Ende", Escape or the close box: the window asks to save it
 // ("Ja" and Enter save, "Nein" drops). Nothing changed: no question.
 TEST_F(SppDb, HintWindowAsksBeforeAnUnsavedHintIsLost) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     enum class Weg { Ende, Escape, Kreuz };
     struct Fall {
         const char* wie;
@@ -369,6 +374,7 @@ TEST_F(SppDb, HintWindowAsksBeforeAnUnsavedHintIsLost) {
 // A hint that cannot be stored (longer than 100 characters once a proposal is added) keeps "SPEICHERN"
 // and the question on closing: nothing looks saved that is not.
 TEST_F(SppDb, HintWindowKeepsARefusedHintUnsaved) {
+    testsupport::zeilenDa(conn(), "VAKO010", {11, 12, 13});   // the objects the hints are of
     ASSERT_TRUE(SQL_WriteObjektHinweis(dm(), 11, QString(60, 'a')));
     TFrm_HinweisVw f(dm(), 11, QString(60, 'b'), "Schaukel 11");
     f.show();

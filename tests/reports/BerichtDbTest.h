@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DataModule.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ protected:
         dm().paths.sTableDirPic = daten.filePath("Pict_DB");
         dm().paths.sReportDir = daten.filePath("Berichte");
         QDir().mkpath(dm().paths.sTableDirPic);
+        // the staff member the short sign names: findings and documents written here carry him
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});
     }
 
     QTemporaryDir daten;

@@ -287,10 +287,10 @@ TEST_F(BerichtAnforderung, InClientModeWithoutACustomerACancelledChoiceClosesThe
 }
 
 TEST_F(BerichtAnforderung, TheCareListAsksForSubClassesAndListsTheirObjects) {
-    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {34, 101});
-    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {35, 201});
     testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 34}, {"Gruppe", 34}, {"Klasse", "Schaukeln"}, {"Mandant", 1}});
     testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 35}, {"Gruppe", 34}, {"Klasse", "Bänke"}, {"Mandant", 1}});
+    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {34, 101});
+    conn().execute("UPDATE VAKO010 SET ObjektKlassenId=? WHERE LfdNr=?", {35, 201});
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
         return core::WindowResult{core::WindowResult::Accepted,

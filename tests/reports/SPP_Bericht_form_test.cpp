@@ -129,6 +129,7 @@ TEST_F(BerichtAufrufe, FindingEditorPrintsTheSingleFindingReportAsPdf) {
 // A picture taken for the finding of an object of customer 7 while customer 5 is active is in the report
 // printed later without an active customer.
 TEST_F(BerichtAufrufe, TheFindingReportShowsThePictureTakenUnderAnotherActiveCustomer) {
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {7, 10, 11});
     findings::TFrm_SPP_Befunde f(dm(), findings::befundKontext({"B", "I", "10", "11", "0", "Platz", "Schaukel", "SP-10-11", "", 2, false}));
     f.show();

@@ -233,6 +233,7 @@ TEST_F(Bericht, PicturesAreTheObjectsCustomersWhicheverCustomerIsActiveAndAJpgLo
         QVariant kunde;
         QString ordner;
     } const faelle[] = {{QVariant(), store}, {7, store + "/M7"}, {7, store + "/M5"}, {7, store}};
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     for (const Fall& f : faelle) {
         conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {f.kunde, 1, 100});
         bilderIm(f.ordner);
