@@ -148,8 +148,9 @@ TEST_F(RowStamps, UserNumberRowsRefuseANonNumericShortSign) {
         EXPECT_EQ(r.status, WriteResult::Status::Refused);
         EXPECT_EQ(r.message, kKuerzelKeineZahl.arg("AB"));
         EXPECT_EQ(count(table), 0);
-        dm().GlNKz = "12";
-        EXPECT_EQ(insert(table, {{"TreeTitle", "x"}}).toInt("LfdNr_VAKO005"), 12);
+        dm().GlNKz = "4711";
+        dm().GlLfdNr005 = 12;
+        EXPECT_EQ(insert(table, {{"TreeTitle", "x"}}).toInt("LfdNr_VAKO005"), 12) << "his staff row, whatever his personnel number";
     }
 }
 
