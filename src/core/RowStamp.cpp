@@ -70,9 +70,9 @@ QString dateText(const Record& r, const QString& field) { return platform::dateT
 
 void titleFromSuchName(const StampContext& s) { s.put(kTreeTitle, title(s.rec.str(QStringLiteral("SuchName")))); }
 
-void userAsNumber(const StampContext& s) {
-    s.put(QStringLiteral("LfdNr_VAKO005"), s.dm.GlNKz.trimmed().toInt());
-}
+// The user's own staff row: his short sign is his personnel number, which the staff window lets differ from
+// the row's number, so the short sign would name another staff member or none.
+void userRow(const StampContext& s) { s.put(QStringLiteral("LfdNr_VAKO005"), s.dm.GlLfdNr005); }
 
 void customer(const StampContext& s) { s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlLfdNr001); }
 
@@ -193,7 +193,7 @@ QHash<QString, RowStamp> buildStamps() {
     h.insert(QStringLiteral("VAKO018"), standard([](const StampContext& s) { s.put(kTreeTitle, title(s.dm.GlNameEbene1)); }));
 
     for (const char* t : {"VAKO020", "VAKO040", "VAKO041", "VAKO091"}) {
-        RowStamp r = standard(userAsNumber);
+        RowStamp r = standard(userRow);
         r.needsNumericUser = true;
         h.insert(QString::fromLatin1(t), r);
     }

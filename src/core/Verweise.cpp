@@ -10,6 +10,8 @@
 #include "db/Conditions.h"
 #include "db/Resolver.h"
 
+#include <QSqlDatabase>
+
 #include <QRegularExpression>
 #include <QSet>
 #include <mutex>
@@ -107,11 +109,14 @@ QList<const Verweis*> verweiseVon(const QString& tabelle, const QString& spalte)
 
 namespace {
 std::mutex g_kundenSperre;
-QHash<const db::Connection*, QString> g_kundenDb;
+// by the connection's address and, since a new connection may take a closed one's address, its unique name
+QHash<const db::Connection*, std::pair<QString, QString>> g_kundenDb;
 
 QString kundenDatenbankVon(const db::Connection& c) {
+    const QString name = c.handle().connectionName();
     std::lock_guard<std::mutex> lock(g_kundenSperre);
-    return g_kundenDb.value(&c);
+    const auto it = g_kundenDb.constFind(&c);
+    return it != g_kundenDb.cend() && it->first == name ? it->second : QString();
 }
 
 // The number a link value names; 0 for none (null, 0, no number).
@@ -184,9 +189,10 @@ QString fehltMeldung(const Verweis& v, qint64 n) {
 } // namespace
 
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank) {
+    const QString name = c.handle().connectionName();
     std::lock_guard<std::mutex> lock(g_kundenSperre);
     if (datenbank.isEmpty()) g_kundenDb.remove(&c);
-    else g_kundenDb.insert(&c, datenbank);
+    else g_kundenDb.insert(&c, {name, datenbank});
 }
 
 void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariantList& binds) {

@@ -10,6 +10,7 @@
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QRegularExpression>
 
@@ -238,4 +239,21 @@ TEST_F(VerweiseDb, NoneZeroAndARowOfTheSameStatementPass) {
     EXPECT_NE(meldung([&] { conn().execute("UPDATE VAKO010 SET Gruppe=? WHERE LfdNr=?", {8, 6}); }).find("VAKO010.Gruppe nennt den Datensatz 8"),
               std::string::npos)
         << "a change is checked as an insert is";
+}
+
+// The customer database a connection's object-side rows lie in is its own: a new connection that takes a
+// closed one's place in memory looks in the connected database, not in the closed one's customer's.
+TEST_F(VerweiseDb, ANewConnectionInheritsNoClosedOnesCustomerDatabase) {
+    core::insertRecord(conn(), "VAKO010", core::Record{{"LfdNr", 1}, {"Gruppe", 1}, {"ObjektArt", 1}});
+    std::optional<db::Connection> andere;
+    andere.emplace(conn().params());
+    ASSERT_TRUE(andere->open());
+    const db::Connection* platz = &*andere;
+    core::merkeKundenDatenbank(*andere, "VAKO_4");
+    andere.reset();
+    andere.emplace(conn().params());
+    ASSERT_TRUE(andere->open());
+    ASSERT_EQ(&*andere, platz);
+    EXPECT_NO_THROW(core::insertRecord(*andere, "VAKO011", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 1}}));
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=?", {1}).toInt(), 1);
 }

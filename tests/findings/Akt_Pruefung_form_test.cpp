@@ -26,6 +26,9 @@ protected:
                                                {"StartDatum", QDate::currentDate().addDays(10)}});
         dm().GlAtrNrS = "2026-00007";
         dm().GlParentLfdNr = 10;
+        // the playground chosen; the staff member a finding is stamped with
+        testsupport::zeilenDa(conn(), "VAKO010", {dm().GlParentLfdNr});
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});
         dm().GlParentName = "Platz";
         dm().GlAktPrfArt = "H";
     }

@@ -20,9 +20,11 @@ class AktPruefung : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a finding is stamped with
         auftrag(kHeute.addDays(10));
         dm().GlAtrNrS = "2026-00007";
         dm().GlParentLfdNr = 10;
+        testsupport::zeilenDa(conn(), "VAKO010", {dm().GlParentLfdNr});   // the playground chosen; a test may write it in full
         dm().GlParentName = "Spielplatz Am Stadtpark Nord-West";
         dm().GlAktPrfArt = "H";
     }

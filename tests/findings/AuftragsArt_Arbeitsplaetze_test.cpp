@@ -5,6 +5,7 @@
 #include "findings/AtrArt2Objekt.h"
 #include "orders/vako_AtrVw.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor of the orders written
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1}, {"ObjektBezeichnung", "Nord"}});
         for (const int o : {2, 3})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", o}, {"ObjektArt", 2}, {"Gruppe", 1},

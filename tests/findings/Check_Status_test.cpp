@@ -161,9 +161,9 @@ TEST_F(CheckStatusTest, RunOverAllPlaygroundsCorrectsFindingsObjectsAndPlaygroun
 TEST_F(CheckStatusTest, SinglePlaygroundAndClientMode) {
     fixture();
     objekt(40, 40, 1, 0);
+    testsupport::kundeWaehlen(dm(), 6);
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {6, 40});
     dm().GlMandSys = 1;
-    testsupport::kundeWaehlen(dm(), 6);
     CheckStatus check(dm(), kHeute);
     const QList<CheckPlatz> kunde = check.SQL_Plaetze();
     ASSERT_EQ(kunde.size(), 1);

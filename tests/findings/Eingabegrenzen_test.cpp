@@ -54,6 +54,7 @@ public:
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;
         testsupport::kundeWaehlen(dm(), 5);
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a finding is stamped with
         zeile010(10, 10, 1, "Nordpark", 17);
         zeile010(11, 10, 2, "Schaukel", 17);
         zeile010(20, 20, 1, "Südpark", 18);

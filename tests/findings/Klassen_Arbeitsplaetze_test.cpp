@@ -26,6 +26,12 @@ protected:
     const QDateTime jetzt = QDateTime::currentDateTime();
     const QDate heute = jetzt.date();
 
+    void SetUp() override {
+        VakoDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        testsupport::zeilenDa(conn(), "VAKO005", {2, 3});   // the staff members the two workstations' short signs stamp
+    }
+
     // Playground p with object p+1 of class `klasse` and its finding 10*p (open, class 3).
     void platz(int p, int klasse = 3) {
         testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", p}, {"ObjektArt", 1}, {"Gruppe", p}, {"Fehlerklasse", klasse}});

@@ -11,6 +11,7 @@
 #include "findings/SPP_Objekte_Stamm.h"
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -187,6 +188,8 @@ protected:
     void SetUp() override {
         Material::SetUp();
         if (HasFatalFailure()) return;
+        // the staff members the short signs of this workstation and of the one writing beside it stamp into documents
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt(), 2});
         ordner_ = dir_.filePath(QStringLiteral("Dokumente"));
         QDir().mkpath(ordner_);
         testsupport::writeFile(QDir(ordner_).filePath(documents::kMarkerDatei), "");

@@ -41,6 +41,7 @@ protected:
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;
         dm().GlBenutzerName = "Huber";
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a completion is stamped with
         for (auto [nr, art] : {std::pair{10, 1}, {11, 2}})
             testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", nr}, {"ObjektArt", art}, {"Gruppe", 10}, {"Fehlerklasse", 4}});
         testsupport::mitGenannten(conn(), "VAKO020", {{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10}, {"Fehlerklasse", 4},
@@ -183,11 +184,12 @@ TEST_F(ErledigungFenster, YesToTheSaveQuestionOnClosingStoresTheCompletion) {
 // class after the window opened: that one stays.
 TEST_F(ErledigungFenster, ClosingLeavesAClassWrittenMeanwhileOnAnotherWorkstation) {
     const QDate vor3 = QDate::currentDate().addDays(-3);
-    core::insertRecord(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
-                                           {"Kurztext", "Kette tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 2}, {"Erledigt", vor3}});
-    core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
-                                           {"LfdNr_VAKO040", 2}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2},
-                                           {"Bemerkung", "Kette neu"}});
+    // the task and its completion name each other
+    testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                                  {"Kurztext", "Kette tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 2}, {"Erledigt", vor3}});
+    testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                                  {"LfdNr_VAKO040", 2}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2},
+                                                  {"Bemerkung", "Kette neu"}});
     for (const bool dort : {false, true}) {
         SCOPED_TRACE(dort ? "class 5 given there" : "nothing meanwhile");
         conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=NULL WHERE LfdNr=?", {4, 101});
@@ -305,6 +307,7 @@ TEST_F(ErledigungFenster, PictureLiesWithTheObjectsCustomerAndAnOlderOneIsDelete
     qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     const QDir store(laufwerk.filePath("Pict_DB"));
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=?", {7});
     testsupport::kundeWaehlen(dm(), 5);
     {

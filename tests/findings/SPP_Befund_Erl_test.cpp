@@ -28,6 +28,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         anmelden(1, kStufeErlLoeschen);   // an administrator, who may change and delete every record
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the staff member another workstation's short sign "3" stamps
         testsupport::kundeWaehlen(dm(), 5);
         objekt(10, 1);
         objekt(11, 2);

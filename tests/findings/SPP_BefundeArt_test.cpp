@@ -36,6 +36,8 @@ protected:
         VakoDbTest::SetUp();
         dm().GlAtrNrS = "2026-00007";
         dm().GlHeute = platform::dateText(kHeute);
+        // the staff members the short signs of this workstation and of another ("3") stamp into what they write
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt(), 3});
         objekt(10, 1, 10);
     }
     void objekt(int nr, int art, int gruppe, const QString& tabelle = "VAKO010") {
@@ -98,6 +100,10 @@ TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
         {"I", 4, {"Letzt_DatumIM"}, {"LetztBefund", "LetztBefundDat", "Letzt_Prf_Status", "LetztDatumHU", "Letzt_DatumEM"}, 1, true},
         {"E", 6, {"Letzt_DatumEM"}, {"LetztBefund", "Letzt_Prf_Datum", "Letzt_DatumIM"}, 1, true},
     };
+    // a user whose personnel number (his short sign) is not his row's number
+    testsupport::zeilenDa(conn(), "VAKO005", {4});
+    dm().GlLfdNr005 = 4;
+    dm().GlNKz = "4711";
     int nr = 20;
     for (const Fall& f : faelle) {
         objekt(++nr, 2, 10);
@@ -119,7 +125,8 @@ TEST_F(BefundeArt, EachKindFillsOnlyItsOwnObjectColumns) {
         EXPECT_EQ(b.toInt("Fehlerklasse"), f.klasse);
         EXPECT_EQ(b.toInt("Letzt_FK"), f.klasse);
         EXPECT_EQ(b.str("AtrNrS"), "2026-00007");
-        EXPECT_EQ(b.toInt("LfdNr_VAKO005"), 1) << "stamped with the user";
+        EXPECT_EQ(b.toInt("LfdNr_VAKO005"), 4) << "stamped with the user's staff row";
+        EXPECT_EQ(b.str("ErstKenn"), "4711") << "and his short sign";
     }
     EXPECT_EQ(conn().scalar("SELECT Letzt_DatumIM FROM VAKO010 WHERE LfdNr=?", {24}).toDate(), kHeute.addDays(-1));
 }
@@ -451,6 +458,7 @@ TEST_F(BefundeArt, NewFindingFollowsTheBegunInspection) {
 }
 
 TEST_F(BefundeArt, ANewFindingCarriesItsObjectsCustomer) {
+    testsupport::zeilenDa(conn(), "VAKO001", {5});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {5, 10});
     const ArtErgebnis neu = speichereArtBefund(dm(), kontext(10), 0, "I", eingabe());
     ASSERT_TRUE(neu.ok()) << neu.message.toStdString();

@@ -284,6 +284,7 @@ TEST_F(BefundEditor, AFindingsPictureLiesWithItsObjectsCustomer) {
         QVariant kunde;
         QString ordner;
     } const faelle[] = {{0, 7, "M7"}, {3, 7, "M7"}, {3, QVariant(), "."}};
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     for (const Fall& fall : faelle) {
         store.removeRecursively();
         conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {fall.kunde, 11});
@@ -313,6 +314,7 @@ TEST_F(BefundEditor, APictureStoredUnderTheActiveCustomerBeforeIsShownAndDeleted
     qputenv("QUORVIK_DRIVE_R", laufwerk.path().toLocal8Bit());
     dm().paths.sTableDirPic = "R:\\Pict_DB";
     const QDir store(laufwerk.filePath("Pict_DB"));
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {7, 11});
     conn().execute("UPDATE VAKO020 SET BildNummer=? WHERE LfdNr=?", {QStringLiteral("B020_2.jpg"), 2});
     testsupport::kundeWaehlen(dm(), 3);

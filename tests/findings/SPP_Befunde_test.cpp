@@ -31,6 +31,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlZugriff = 8;
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a finding is stamped with
         objekt(10, 1, 10, 5);
         objekt(11, 2, 10, 5);
         objekt(12, 2, 10, 5);
@@ -153,11 +154,11 @@ TEST_F(Befunde, SaveRollsUpObjectAndPlayground) {
     EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 5);
 }
 
-TEST_F(Befunde, AFailedRollUpSavesNothing) {
-    BefundKontext k = kontext(99);   // no such object: its class cannot be written
+TEST_F(Befunde, AFindingOfAVanishedObjectSavesNothing) {
+    BefundKontext k = kontext(99);   // no such object: the finding naming it is refused before any class is written
     const SpeicherErgebnis s = speichereBefund(dm(), k, 0, eingabe("3"), heute);
-    EXPECT_TRUE(s.isFailed());
-    EXPECT_TRUE(s.message.contains("NICHT gespeichert"));
+    EXPECT_TRUE(s.isRefused());
+    EXPECT_TRUE(s.message.contains("nennt den Datensatz 99 aus VAKO010")) << s.message.toStdString();
     EXPECT_EQ(anzahl("VAKO020"), 0);
     EXPECT_EQ(zeile("VAKO010", 10).toInt("Fehlerklasse"), 0);
 }
@@ -318,6 +319,7 @@ TEST_F(Befunde, RecommendationFollowsTheFindingItWasLoadedFor) {
 }
 
 TEST_F(Befunde, ReporterRowOfAFinding) {
+    befund(17, 11, 3, 3, heute);
     Melder m;
     m.name = "Maier";
     m.vorname = "Eva";

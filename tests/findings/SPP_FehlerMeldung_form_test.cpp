@@ -35,6 +35,7 @@ class MeldungForm : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
         VakoDbTest::SetUp();
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a report is stamped with
         testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
         testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {

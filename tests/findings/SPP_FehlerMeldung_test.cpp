@@ -30,7 +30,9 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        // the staff members the short sign ("1") and the staff number stamp; the playground and object reported on
+        testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt(), dm().GlLfdNr005});
+        testsupport::zeilenDa(conn(), "VAKO010", {10, 12});
         k_.objekt = 12;
         k_.platz = 10;
         k_.sppName = "Spielplatz Am Stadtpark Nord";

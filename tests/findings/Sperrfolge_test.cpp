@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        anmelden(3, 8);   // the order's executor, whom its content rows name
         for (const auto& [nr, art] : {std::pair{1, 1}, std::pair{2, 2}})
             testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", 1}, {"ObjektArt", art}, {"LfdNr_VAKO001", 1},
                                                          {"ObjektBezeichnung", nr == 1 ? "Stadtpark" : "Schaukel"}, {"Fehlerklasse", 3}});

@@ -6,6 +6,7 @@
 #include "findings/SPP_Befunde.h"
 #include "findings/SPP_Objekte_Stamm.h"
 #include "support/GeleseneSpeicherung.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ const QList<Fall>& faelle() {
     static const QList<Fall> f{
         {"object catalogue", "VAKO030", 5, "Langtext1", "ObjektBezeichnung",
          [](db::Connection& c) {
-             core::insertRecord(c, "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Gruppe", 5}, {"TreeImageIndex", 1}, {"Befund", 0},
+             testsupport::mitGenannten(c, "VAKO030", Record{{"Mandant", 1}, {"LfdNr", 5}, {"Gruppe", 5}, {"TreeImageIndex", 1}, {"Befund", 0},
                                                      {"TreeTitle", "Schaukel"}, {"ObjektBezeichnung", "Schaukel"},
                                                      {"ObjektKlasse", "Schaukel"}, {"Langtext1", "Pendelschaukel"}});
          },
@@ -45,7 +46,7 @@ const QList<Fall>& faelle() {
          }},
         {"material codes", "VAKO058", 7, "Kurztext", "Langtext",
          [](db::Connection& c) {
-             core::insertRecord(c, "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"},
+             testsupport::mitGenannten(c, "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"},
                                                      {"Bezeichnung", "Holz"}, {"Kurztext", "H"}, {"Langtext", "Lärche"}});
          },
          [](core::TDataModule01& dm) -> Speichern {
@@ -58,7 +59,7 @@ const QList<Fall>& faelle() {
          }},
         {"recommendation", "VAKO021", 3, "Kurztext", "Langtext",
          [](db::Connection& c) {
-             core::insertRecord(c, "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
+             testsupport::mitGenannten(c, "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 3}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 1},
                                                      {"Kurztext", "Kette"}, {"Langtext", "Kette tauschen"}});
          },
          [](core::TDataModule01& dm) -> Speichern {
@@ -71,7 +72,7 @@ const QList<Fall>& faelle() {
          }},
         {"reporter", "VAKO006", 9, "Ort", "Telefon1",
          [](db::Connection& c) {
-             core::insertRecord(c, "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 9}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 17},
+             testsupport::mitGenannten(c, "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 9}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 17},
                                                      {"Name1", "Meier"}, {"SuchName", "MEIER"}, {"Ort", "Bremen"}, {"Telefon1", "0421"}});
          },
          [](core::TDataModule01& dm) -> Speichern {

@@ -36,6 +36,7 @@ protected:
         zeile(10, 10, 1, "Am Teich");
         zeile(11, 10, 3, "Bank");
         testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SuchName", "STADT"}, {"Ort", "Grossheim"}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the window writes into the content
     }
     void auftrag(int lfdnr, const QString& atrNrS, const QString& status) {
         testsupport::mitGenannten(conn(), "VAKO061", core::Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"Status", status},

@@ -43,6 +43,7 @@ protected:
         zeile(51, 50, 2, "Kletterturm");
         auftrag(7, kAuftrag);
         auftrag(8, "2024-00002");
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the content rows name
     }
     void auftrag(int lfdnr, const QString& atrNrS) {
         testsupport::mitGenannten(conn(), "VAKO061", Record{{"Mandant", 1}, {"LfdNr", lfdnr}, {"AtrNrS", atrNrS}, {"TreeTitle", atrNrS},
@@ -182,8 +183,9 @@ TEST_F(Inhalt, AddAllWritesSetWiseWithEveryRowStamped) {
     conn().setTrace([&](const QString&, const QVariantList&) { ++anweisungen; });
     ASSERT_TRUE(e.BtnAlleHinzu(q).ok());
     conn().setTrace({});
-    // 660 rows: set-wise is a handful of statements (on PostgreSQL two more for the objects' own level)
-    EXPECT_LT(anweisungen, 25) << "set-wise, not row by row";
+    // 660 rows: set-wise is a handful of statements (on PostgreSQL two more for the objects' own level), and
+    // one look-up for each table the rows name
+    EXPECT_LT(anweisungen, 30) << "set-wise, not row by row";
     const db::Rows rows = inhalt();
     ASSERT_EQ(rows.size(), 8 + 660);
     EXPECT_EQ(conn().scalar("SELECT COUNT(DISTINCT LfdNr) FROM VAKO051 WHERE AtrNrS=?", {kAuftrag}).toInt(), 668);
@@ -202,6 +204,7 @@ TEST_F(Inhalt, RemoveAllTakesEveryRowOfTheOrderNumber) {
     ASSERT_TRUE(e.BtnAlleHinzu(e.SQL_SPP_Quelle()).ok());
     AtrInhalt andere = editor(3, "2024-00002");
     ASSERT_TRUE(andere.Quelle2Auftrag(objekt(10, 11)).ok());
+    testsupport::zeilenDa(conn(), "VAKO001", {2});
     conn().execute("UPDATE VAKO051 SET LfdNr_VAKO001=? WHERE AtrNrS=? AND LfdNr_VAKO010=?", {2, kAuftrag, 2});
 
     ASSERT_TRUE(e.BtnAlleZurueck().ok());

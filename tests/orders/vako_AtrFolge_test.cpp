@@ -37,6 +37,7 @@ protected:
         // the order kind the orders name: an order is saved only while its kind is there
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the orders name
         // two playgrounds, the first with two objects, the second with one
         objekt(100, 100, 1, "Stadtpark");
         objekt(101, 100, 2, "Schaukel");

@@ -29,6 +29,7 @@ protected:
         // the order kind the orders name: an order is saved only while its kind is there
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the orders name
         db::Resolver res(conn());
         const QString name = uniqueName("VAKO");
         res.createDatabase(name);

@@ -27,6 +27,7 @@ protected:
         // the order kind the orders name: an order is saved only while its kind is there
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the orders name
         testsupport::kundeWaehlen(dm(), 7);   // the active customer is another than the order's client
         a.lfdNr = 500;
         a.atrNrS = "2024-00017-42";

@@ -50,6 +50,7 @@ protected:
                                                      {"SuchName", "BONN"}, {"Ort", "Bonn"}});
         testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 9}, {"KdNr", "K9"}, {"Name1", "Gemeinde"}, {"Name2", "Hürth"},
                                                      {"SuchName", "HUERTH"}, {"Ort", "Hürth"}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the orders name
         // the contact search answers through the recorder
         core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
@@ -244,6 +245,7 @@ TEST_F(AtrFenster, FollowUpMovesTheDatesAndTakesThePredecessorsContentAlong) {
 
 TEST_F(AtrFenster, InvoiceTextsAreShownAndWrittenWithTheOrder) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
+    testsupport::zeilenDa(conn(), "VAKO001", {42});
     conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=?, EndDatumPlan=? WHERE LfdNr=1", {42, QDate(jahr_, 1, 3)});   // a single firm's client
     {
         TFrm_AtrVw f(dm(), 1, 0, 0);
@@ -316,6 +318,7 @@ TEST_F(AtrFenster, ACustomersOrderIsTakenOverAndSavedAsTheLink) {
 TEST_F(AtrFenster, ListRequestNeedsAYearAndListsTheExecutorsOrders) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
+    testsupport::zeilenDa(conn(), "VAKO005", {8});
     conn().execute("UPDATE VAKO061 SET Ausf_LfdNr=? WHERE LfdNr=?", {8, 2});
     conn().execute("UPDATE VAKO061 SET AtrJahr=?", {jahr_});
     dm().GlZugriff = 5;

@@ -42,6 +42,7 @@ protected:
         // the order kind the orders name: an order is saved only while its kind is there
         testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 9004}, {"Gruppe", 9004}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
                                                      {"Bezeichnung", "Jahreshauptuntersuchung"}, {"ArtLfdNr", 4}});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});   // the executor the orders name
     }
     Speichern neu(const QDate& start, int kunde = 0) {
         Auftrag a = eingabe(start);
@@ -87,6 +88,7 @@ TEST_F(Auftraege, NumbersCountPerYearAndCarryTheClientInTenantMode) {
     EXPECT_EQ(neu(QDate(2024, 5, 1)).atrNrS, "2024-123456") << "a six-digit number stays whole";
 
     dm().GlMandSys = 1;
+    testsupport::zeilenDa(conn(), "VAKO001", {7});   // the client
     EXPECT_EQ(neu(QDate(2025, 1, 2), 7).atrNrS, "2025-00001-7");
     EXPECT_EQ(neu(QDate(2025, 1, 3), 7).atrNrS, "2025-00002-7");
     EXPECT_EQ(neu(QDate(2025, 1, 4), 7).atrNrS, "2025-00003-7");

@@ -49,21 +49,23 @@ protected:
         dm().GlHDNr = "APZ-7";
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", 1},
+        dm().GlNKz = "3";   // as his log-in sets it: a staff row without personnel number signs with its own number
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"OLfdNr", 1},
                                                      {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Nord"}, {"Dauer_Entf", 0}});
         dm().GlZugriff = 99;
         // the site addresses of the playgrounds, in the district the records carry
         for (int platz : {1, 7})
-            core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"Adr_Ort", "Köln"},
+            testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", platz}, {"LfdNr_VAKO010", platz}, {"Adr_Ort", "Köln"},
                                                          {"Adr_OZusatz", "Nord"}});
         // the catalogue class of the object below; its name is longer than the object's class column
-        core::insertRecord(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 12}, {"Gruppe", 12}, {"Klasse", "Nestschaukel mit Korbsitz"},
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"Mandant", 1}, {"LfdNr", 12}, {"Gruppe", 12}, {"Klasse", "Nestschaukel mit Korbsitz"},
                                                      {"StatLi", QVariant()}, {"Statistik", 0}});
         // the reporter of the citizen report below
-        core::insertRecord(conn(), "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 9},
+        testsupport::mitGenannten(conn(), "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 9},
                                                      {"Name1", "Meier"}, {"SuchName", "Meier"}});
         // the task of the finding below is listed by its link
-        core::insertRecord(conn(), "VAKO042", Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 2}});
+        testsupport::mitGenannten(conn(), "VAKO042", Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 2}});
         // windows the saved ones open on the way (pickers, hints) are answered without a window
         core::WindowRegistry::setRecorder([](const core::WindowCall&) { return core::WindowResult{}; });
     }
@@ -299,6 +301,9 @@ const Zeile kFenster[] = {
 TEST_F(PlatzFelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
     for (const Zeile& f : kFenster) {
         msgs.clear();
+        // the bare row the set-up's rows named in its place (mitGenannten) makes way for it as stored
+        if (f.zeile.has(f.schluessel))
+            conn().execute(QString("DELETE FROM %1 WHERE %2=?").arg(f.tabelle, f.schluessel), {f.zeile.value(f.schluessel)});
         pruefe(*this, conn(), f, [this] { return msgs.texts().join(" | "); });
     }
 }
@@ -306,8 +311,8 @@ TEST_F(PlatzFelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
 // "1.000" typed into the inspection sequence or the interval is the thousand German writes so; a number
 // with places is refused naming the field, and the row keeps what it held.
 TEST_F(PlatzFelderWieGelesen, NumbersAreReadAsGermanWritesThemOrRefusedNamingTheField) {
-    core::insertRecord(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
-    core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
+    testsupport::mitGenannten(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
+    testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 4}, {"Gruppe", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 2},
                                                  {"PruefArtKZ", "HU"}, {"PruefArt", "Hauptuntersuchung"}, {"PruefAbstand", 12}, {"Einheit", "Monat"}});
     const auto nsort = [this] { return conn().scalar("SELECT NSort FROM VAKO010 WHERE LfdNr=?", {2}).toInt(); };
     const auto abstand = [this] { return conn().scalar("SELECT PruefAbstand FROM VAKO017 WHERE LfdNr=?", {4}).toInt(); };
@@ -338,8 +343,8 @@ TEST_F(PlatzFelderWieGelesen, NumbersAreReadAsGermanWritesThemOrRefusedNamingThe
 // are refused naming the field, as a budget year of other than 2 or 4 digits is; a kind typed with a blank at
 // its end is stored without it.
 TEST_F(PlatzFelderWieGelesen, TheCostPageStoresWhatIsTypedOrRefusesNamingTheField) {
-    core::insertRecord(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
-    core::insertRecord(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 11}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
+    testsupport::mitGenannten(conn(), "VAKO010", objektZeile(2, 2, "Nestschaukel"));
+    testsupport::mitGenannten(conn(), "VAKO015", Record{{"Mandant", 1}, {"LfdNr", 11}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1},
                                                  {"KostenArt", "Kauf"}, {"BelegDat", QDate(2024, 3, 1)}, {"Vorgang", "Kette"},
                                                  {"Betrag", "5"}, {"HHJahr", 2024}});
     const struct {

@@ -24,11 +24,11 @@ protected:
         platz(1, "Spielplatz Mühlenweg", 5);
         platz(2, "Spielplatz Nord", 5);
         platz(3, "Bolzplatz Süd", 6);
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 2}, {"Gruppe", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 2}, {"Gruppe", 1},
                                                      {"LfdNr_VAKO001", 5}, {"TreeTitle", "Schaukel"}});
     }
     void platz(int lfdNr, const QString& name, int kunde) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", 1}, {"Gruppe", lfdNr},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", 1}, {"Gruppe", lfdNr},
                                                      {"LfdNr_VAKO001", kunde}, {"TreeTitle", name},
                                                      {"ObjektIdNr", QString("SP-%1").arg(lfdNr)}});
     }

@@ -139,13 +139,13 @@ protected:
         dm().GlKKoordO = "7.10";
     }
     void platz(int lfdNr, int kunde, const QString& name, const QString& n, const QString& o, const char* dauerEntf = "0") {
-        core::insertRecord(conn(), "VAKO010",
+        testsupport::mitGenannten(conn(), "VAKO010",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", lfdNr}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", 1},
                                   {"ObjektBezeichnung", name}, {"ObjektStandort", "Rheinaue"}, {"KoordN", n}, {"KoordO", o},
                                   {"Dauer_Entf", dauerEntf}});
     }
     void ortsAdresse(int lfdNr, const QString& plz, const QString& ort, const QString& strasse) {
-        core::insertRecord(conn(), "VAKO012",
+        testsupport::mitGenannten(conn(), "VAKO012",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Adr_PLZ", plz}, {"Adr_Ort", ort}, {"Adr_Strasse", strasse}});
     }
 };
@@ -183,7 +183,7 @@ TEST_F(KartenListe, WithoutActiveCustomerTheFirmAndInClientModeTheCustomers) {
     dm().FName1 = "Prüf GmbH";
     dm().FPLZ = "50667";
     dm().FOrt = "Köln";
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"TreeTitle", "Stadt Brühl"}, {"AdrArt", "0100000000"},
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 7}, {"TreeTitle", "Stadt Brühl"}, {"AdrArt", "0100000000"},
                                                  {"PLZS", "50321"}, {"Ort", "Brühl"}, {"Strasse", "Uhlstr. 1"}, {"KoordN", "50.8"}});
     platz(11, 5, "Nord", "50.74", "7.11");
     const QList<KartenMarker> osm = listenMarker(dm(), KartenDienst::OSM);
@@ -255,7 +255,7 @@ TEST_F(KartenKnoepfe, MapNeedsAPositionOrAnAddress) {
 }
 
 TEST_F(KartenKnoepfe, SitePlanFoundIsOpened) {
-    core::insertRecord(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 11}, {"DokArt", "Lageplan"},
+    testsupport::mitGenannten(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010_A", 11}, {"DokArt", "Lageplan"},
                                                  {"Titel", "Lageplan Nord"}, {"DateiName", "D000001.pdf"}});
     testsupport::writeFile(dir.filePath("D000001.pdf"), "%PDF-1.4\n");
     BtnLageplan1Click(nullptr, dm(), {11, 11, 11, 0, "", "Nord"});

@@ -43,7 +43,7 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", lfdNr == gruppe ? 1 : 2}, {"Gruppe", gruppe},
                  {"Fehlerklasse", fk}, {"TreeTitle", QString("Titel %1").arg(lfdNr)}, {"ObjektIdNr", QString("SP-%1").arg(lfdNr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     QList<int> nummern(const SitemapAuswahl& a) {
         const core::GridQuery q = sitemapAbfrage(dm(), a);

@@ -32,6 +32,7 @@ protected:
         dm().GlMandSys = 1;
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlPersNr = "0042";
         zeile(120, 1, 120, 12, 12, "Spielplatz Nord", "SP-12", {{"Fehlerklasse", 5}});
         zeile(345, 1, 345, 15, 15, "Spielplatz Süd", "SP-15", {{"Fehlerklasse", 1}});
@@ -41,11 +42,11 @@ protected:
         zeile(500, 2, 120, 12, 7, "Schaukel", "SP-12-7", {{"Fehlerklasse", 5}, {"ObjektStandort", "Wiese"}});
         zeile(501, 2, 120, 12, 3, "Bank", "BANK-3", {{"Fehlerklasse", 2}});
         zeile(502, 2, 345, 15, 8, "Nord-Rutsche", "SP-15-8", {{"Fehlerklasse", 1}});
-        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 120}, {"LfdNr_VAKO010", 120},
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 120}, {"LfdNr_VAKO010", 120},
                                                      {"Adr_Strasse", "Nordstr. 1"}, {"Adr_PLZ", "50667"}, {"Adr_Ort", "Köln"}});
-        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 345}, {"LfdNr_VAKO010", 345},
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 345}, {"LfdNr_VAKO010", 345},
                                                      {"Adr_Strasse", "Südweg 2"}, {"Adr_PLZ", "50999"}, {"Adr_Ort", "Köln"}});
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 120}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 120}, {"LfdNr_VAKO001", 5},
                                                      {"LfdNr_VAKO010", 500}, {"ObjektIdNr", "SP-12-7"}, {"PruefArtKZ", "HU"}});
     }
     void zeile(int lfdNr, int art, int gruppe, int oGruppe, int oLfdNr, const QString& name, const QString& ident,
@@ -54,7 +55,7 @@ protected:
                  {"oGruppe", oGruppe}, {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name}, {"TreeTitle", name},
                  {"ObjektIdNr", ident}, {"Dauer_Entf", 0}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     static UmzugObjekt objekt(int lfdNr, const QString& name, int oLfdNr, int platz = 120) {
         return UmzugObjekt{"VAKO010", name, lfdNr, oLfdNr, platz};

@@ -33,7 +33,7 @@ protected:
             mehr.set("ObjektBezeichnung", name);
             mehr.set("ObjektKlasse", klasse);
             mehr.set("LfdNr_VAKO001", kunde);
-            core::insertRecord(conn(), "VAKO010", mehr);
+            testsupport::mitGenannten(conn(), "VAKO010", mehr);
         };
         objekt(1, 1, 1, "Nord", "KSP", 1, 5, {{"Ort_OT", "Mitte"}});
         objekt(2, 1, 2, "Wasserspiel", "Brunnen", 1, 5, {{"Hersteller", "Aqua"}, {"Modellname", "W1"}, {"HArtNr", "A-1"}});
@@ -57,7 +57,7 @@ protected:
                  {"ErstKenn", "1"}};
         if (aend.isValid()) r.set("AendDat", aend);
         if (geloescht) r.set("LoeDat", QDateTime({2021, 6, 1}, {0, 0}));
-        core::insertRecord(conn(), "VAKO031", r);
+        testsupport::mitGenannten(conn(), "VAKO031", r);
     }
     static ZaehlerAuswahl bereich(QDate von = kVon, QDate bis = kBis) {
         ZaehlerAuswahl a;

@@ -52,7 +52,7 @@ protected:
         dm().GlHDNr = "APZ-7";
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         satz(1, 1, 1, "Nord");
         satz(2, 2, 1, "Schaukel");
         satz(3, 2, 1, "Rutsche");
@@ -380,6 +380,7 @@ TEST_F(ObjekteAblauf, UndoingADeletionShowsThePresentRowsByNameOnTheRestoredReco
 }
 
 TEST_F(ObjekteAblauf, NeuOnTheDocumentsPageOpensTheDocumentManagementForTheRecord) {
+    testsupport::zeilenDa(conn(), "VAKO001", {9});   // the manufacturer
     conn().execute("UPDATE VAKO010 SET LfdNr_Hersteller=?, HArtNr=? WHERE LfdNr=?", {9, QStringLiteral("A-77"), 2});
     QList<core::WindowCall> gerufen;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
@@ -510,7 +511,7 @@ protected:
         dm().GlHDNr = "APZ-7";
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         for (const auto& [nr, art, name] : {std::tuple{1, 1, "Nord"}, std::tuple{2, 2, "Schaukel"}, std::tuple{3, 2, "Rutsche"}})
             testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
                                                                {"OLfdNr", nr}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", name},

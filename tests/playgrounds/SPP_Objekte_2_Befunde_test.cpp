@@ -213,6 +213,7 @@ TEST_F(Befunde, TasksOfTheRecordPerDisplayChoice) {
     aufgabe(2, 11, 102, "2024-10-01", "2024-10-05");
     aufgabe(3, 12, 0, nullptr);
     aufgabe(4, 13, 105, "2024-11-01");    // the deleted object
+    objekt(conn(), 30, 2, 20, "Kiste");
     aufgabe(5, 30, 0, "2024-08-01", nullptr, 20);   // hangs on the storage place
     aufgabe(6, 20, 0, "2024-07-01");
     using A = AufgabenAnzeige;

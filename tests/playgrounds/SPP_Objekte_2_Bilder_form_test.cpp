@@ -37,7 +37,7 @@ protected:
         dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
         testsupport::kundeWaehlen(dm(), 5);
         for (int n : {17, 18})
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2},
                                                          {"Gruppe", 4}, {"ObjektBezeichnung", "Schaukel"}, {"BildNr", ""}});
         ordner = platform::mapPath(core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 5));
         QDir().mkpath(ordner);
@@ -188,7 +188,7 @@ TEST_F(BilderFenster, TheViewerGetsThePictureItsDateAndTheNames) {
 }
 
 TEST_F(BilderFenster, TheSignPictureOfAPlaygroundIsReplacedAndDeletedWithoutTouchingBildNr) {
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"Gruppe", 5},
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 5}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"Gruppe", 5},
                                                  {"ObjektBezeichnung", "Stadtpark"}, {"BildNr", "S010_5.jpg"}});
     ObjektBezug platz;
     platz.lfdNr = platz.platz = 5;

@@ -85,7 +85,7 @@ protected:
         if (HasFatalFailure()) return;
         dm().paths.sTableDirPic = dir_.filePath("Pict_DB");
         for (int n : {5, 17})
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"ObjektArt", n == 5 ? 1 : 2}, {"Gruppe", 5},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"ObjektArt", n == 5 ? 1 : 2}, {"Gruppe", 5},
                                                          {"ObjektBezeichnung", "Objekt"}, {"BildNr", "S010_17.jpg"}});
         ordner = core::bildOrdnerFuerKunde(dm(), dm().paths.sTableDirPic, 0);
     }
@@ -132,6 +132,7 @@ TEST_F(Bilder, PicturesOfAnObjectLieWithItsOwnCustomerWhicheverIsActive) {
     ObjektBezug bezug;
     bezug.lfdNr = 17;
     bezug.objektArt = 2;
+    testsupport::zeilenDa(conn(), "VAKO001", {5});   // the object's customer
     struct Fall {
         QVariant kunde;
         int aktiv, mandSys;

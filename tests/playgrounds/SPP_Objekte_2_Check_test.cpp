@@ -30,7 +30,7 @@ protected:
         testsupport::zeilenDa(conn(), "VAKO001", {kunde});
         testsupport::zeilenDa(conn(), "VAKO033", {klassenId});
         if (gruppe != lfdNr && !conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {gruppe})) zeile(gruppe, kunde, 1, gruppe);
-        core::insertRecord(conn(), "VAKO010",
+        testsupport::mitGenannten(conn(), "VAKO010",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
                                   {"ObjektKlasse", klasse}, {"ObjektKlassenId", klassenId}, {"Fehlerklasse", fk}, {"Dauer_Entf", dauerEntf}});
     }
@@ -40,8 +40,9 @@ protected:
 } // namespace
 
 TEST_F(ObjektCheck, ClassRepairFindsTextsWithApostropheAndCountsUnknownOnes) {
-    for (const auto& [nr, text] : QList<std::pair<int, QString>>{{2, "O'Brien Rutsche"}, {3, "Schaukel"}, {4, "Schaukel"}, {5, "Wippe"}})
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", nr}, {"Gruppe", nr}, {"Klasse", text}});
+    // class 1 takes the rows whose class text is empty or unknown
+    for (const auto& [nr, text] : QList<std::pair<int, QString>>{{1, "Unbestimmt"}, {2, "O'Brien Rutsche"}, {3, "Schaukel"}, {4, "Schaukel"}, {5, "Wippe"}})
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", nr}, {"Gruppe", nr}, {"Klasse", text}});
     zeile(1, 5, 1, 1);                          // a playground is no object
     zeile(10, 5, 2, 1, "O'Brien Rutsche");
     zeile(11, 5, 2, 1, "Unbekannt");
@@ -75,7 +76,7 @@ TEST_F(ObjektCheck, AClassDeletedDuringTheRepairLeavesNoObjectNamingIt) {
         SCOPED_TRACE(runde);
         conn().execute("DELETE FROM VAKO010");
         conn().execute("DELETE FROM VAKO033");
-        core::insertRecord(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "Schaukel"}});
+        testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "Schaukel"}});
         zeile(10, 5, 2, 1, "Schaukel");
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
             findings::KatalogSchreiber k(ws);

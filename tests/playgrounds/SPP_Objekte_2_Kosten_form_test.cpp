@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -31,7 +32,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         const auto objekt = [&](int lfdNr, int art, const char* name) {
-            core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", 1},
+            testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", 1},
                                                                {"ObjektBezeichnung", name}, {"TreeTitle", name}});
         };
         objekt(1, 1, "Nord");
@@ -109,7 +110,7 @@ TEST_F(KostenFenster, BudgetYearAndDepreciationAreCheckedAsTyped) {
 }
 
 TEST_F(KostenFenster, DeletingNeedsTheDeleteRightAndNamesTheRowEscDoesNotDelete) {
-    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+    testsupport::mitGenannten(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
                                                        {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
     core::Bearbeitungsrechte ohne;
     ohne.aendern = ohne.anlegen = true;
@@ -136,7 +137,7 @@ TEST_F(KostenFenster, DeletingNeedsTheDeleteRightAndNamesTheRowEscDoesNotDelete)
 }
 
 TEST_F(KostenFenster, ObjAendBindsTheRecordToTheChosenObject) {
-    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+    testsupport::mitGenannten(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
                                                        {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
     QList<core::WindowCall> gerufen;
     core::WindowRegistry::setRecorder([&](const core::WindowCall& c) {
@@ -163,7 +164,7 @@ TEST_F(KostenFenster, ObjAendBindsTheRecordToTheChosenObject) {
 
 // A creditor search left with "Abbruch" leaves the row's creditor as it was; emptying its name lets it go.
 TEST_F(KostenFenster, ACancelledCreditorSearchKeepsTheCreditor) {
-    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+    testsupport::mitGenannten(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
                                                        {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"},
                                                        {"DebKredName", "Schlosserei Kunz"}, {"DebKredNr", 17}});
     core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) { return core::WindowResult{}; });
@@ -191,7 +192,7 @@ TEST_F(KostenFenster, ACancelledCreditorSearchKeepsTheCreditor) {
 // A row saved while the list's kind or period would hide it: the list widens so that the saved row is the
 // one shown, and "Ändern" then changes that row, not another.
 TEST_F(KostenFenster, ARowSavedOutsideTheListsFilterIsTheOneShown) {
-    core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
+    testsupport::mitGenannten(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", "Kauf"},
                                                        {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
     for (const bool nachArt : {true, false}) {
         SCOPED_TRACE(nachArt ? "kind filter" : "period");
@@ -234,7 +235,7 @@ TEST_F(KostenFenster, TheSaveWritesWhatWasTypedAndLeavesAnUntouchedKindAsStored)
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         conn().execute("DELETE FROM VAKO015");
-        core::insertRecord(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", fall.art},
+        testsupport::mitGenannten(conn(), "VAKO015", core::Record{{"LfdNr", 1}, {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO010_A", 1}, {"KostenArt", fall.art},
                                                            {"BelegDat", QDate::currentDate()}, {"Vorgang", "Lieferung"}, {"Betrag", "10"}});
         KostenSeite s(dm(), core::Bearbeitungsrechte::alle());
         s.zeige(schaukel);

@@ -4,6 +4,7 @@
 #include "core/Grid.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         if (HasFatalFailure()) return;
         // playground 1 with a swing (2) and a slide (3); playground 4 with a bench (5)
         const auto objekt = [&](int lfdNr, int art, int gruppe, const char* name) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", gruppe},
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"ObjektArt", art}, {"Gruppe", gruppe},
                                                          {"ObjektBezeichnung", name}, {"TreeTitle", name}});
         };
         objekt(1, 1, 1, "Nord");
@@ -173,6 +174,7 @@ TEST_F(Kosten, ANewRecordIsLinkedToTheRecordShownAndStampedAnIncompleteOneIsNotS
     e.kostenstelle = "KST 4";
     e.debKredName = "Holz & Co";
     e.debKredNr = 17;
+    testsupport::zeilenDa(conn(), "VAKO001", {17});   // the creditor picked
     e.abschrDauer = "8";
     e.hhJahr = "21";
     e.vermoegen = true;

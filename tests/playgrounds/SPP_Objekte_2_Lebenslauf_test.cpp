@@ -35,7 +35,7 @@ protected:
         VakoDbTest::SetUp();
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlZ1 = 1;
     }
     void zeile(int lfdNr, int art, int gruppe, const QString& name, const QDate& loeDat = {}, const char* dauerEntf = "0") {
@@ -138,6 +138,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Zaun"}});
     neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Farbe"}});   // a setting, no hint
     neu("VAKO019", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 7}, {"Gruppe_VAKO010_alt", 1}});
+    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {7});   // the object that moved away is gone since
 
     const testsupport::OrphanCheck waisen(conn());
     const LoeschPlan p = loeschPlan(dm(), 1, true);

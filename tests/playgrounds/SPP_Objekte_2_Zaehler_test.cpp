@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QSqlField>
@@ -21,9 +22,9 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         // a playground (1) with a water tap (2)
-        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"ObjektArt", 1}, {"Gruppe", 1},
                                                            {"ObjektBezeichnung", "Nord"}});
-        core::insertRecord(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"ObjektArt", 2}, {"Gruppe", 1},
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"ObjektArt", 2}, {"Gruppe", 1},
                                                            {"ObjektBezeichnung", "Wasserspiel"}});
         zapfstelle.lfdNr = 2;
         zapfstelle.platz = 1;
@@ -133,7 +134,7 @@ TEST_F(Zaehler, ReadingsAreStoredAsExactDecimals) {
 }
 
 TEST_F(Zaehler, ANewReadingIsStampedAChangeKeepsItsCreation) {
-    core::insertRecord(conn(), "VAKO031", core::Record{{"LfdNr", 40}, {"LfdNr_VAKO010", 9}});   // another object's
+    testsupport::mitGenannten(conn(), "VAKO031", core::Record{{"LfdNr", 40}, {"LfdNr_VAKO010", 9}});   // another object's
     const int nr = neu(zapfstelle, ablesung("A1", "500", kMai10, 1));
     ASSERT_EQ(nr, 41);
     db::Row r = zeile(nr);

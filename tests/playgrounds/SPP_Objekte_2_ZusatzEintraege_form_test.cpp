@@ -32,10 +32,13 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         testsupport::kundeWaehlen(dm(), 5);
-        core::insertRecord(conn(), "VAKO001", core::Record{{"LfdNr", 8}, {"SuchName", "HOLZBAU"}, {"Name4", "Zimmerei"}});
+        testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"LfdNr", 8}, {"SuchName", "HOLZBAU"}, {"Name4", "Zimmerei"}});
         schaukel.lfdNr = 2;
         schaukel.platz = 1;
         schaukel.objektArt = 2;
+        // the swing the entries belong to, on its playground
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 1}, {"Gruppe", 1}});
+        testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 5}, {"ObjektArt", 2}, {"Gruppe", 1}});
         // the contact search picks contact 8
         core::WindowRegistry::add(core::kKundIdentWindow, [](QWidget*, core::TDataModule01&, const QVariantList&) {
             return core::WindowResult{};
@@ -125,7 +128,7 @@ TEST_F(ZusatzEintraegeFenster, AddAnEntryWithItsAddressChangeItAndDeleteIt) {
 }
 
 TEST_F(ZusatzEintraegeFenster, AClickInTheListAsksBeforeTypedInputIsThrownAway) {
-    core::insertRecord(conn(), "VAKO009", core::Record{{"Mandant", 1}, {"LfdNr_VAKO010", 2}, {"SA", "Planung"},
+    testsupport::mitGenannten(conn(), "VAKO009", core::Record{{"Mandant", 1}, {"LfdNr_VAKO010", 2}, {"SA", "Planung"},
                                                        {"TreeTitle", "Büro Nord"}, {"Datum", QDate(2020, 1, 1)}});
     ZusatzEintraegeSeite s(dm(), core::Bearbeitungsrechte::alle());
     s.zeige(schaukel);
@@ -150,7 +153,7 @@ TEST_F(ZusatzEintraegeFenster, AClickInTheListAsksBeforeTypedInputIsThrownAway) 
 }
 
 TEST_F(ZusatzEintraegeFenster, WithoutFullAccessNoDeletingAndTheCustomersOwnDatabaseOnlyShows) {
-    core::insertRecord(conn(), "VAKO009", core::Record{{"Mandant", 1}, {"LfdNr_VAKO010", 2}, {"SA", "Planung"},
+    testsupport::mitGenannten(conn(), "VAKO009", core::Record{{"Mandant", 1}, {"LfdNr_VAKO010", 2}, {"SA", "Planung"},
                                                        {"TreeTitle", "Büro Nord"}, {"Datum", QDate(2020, 1, 1)}});
     core::Bearbeitungsrechte rechte;
     rechte.aendern = rechte.anlegen = true;

@@ -28,6 +28,7 @@ protected:
         if (HasFatalFailure()) return;
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlZ1 = 1;
         zeile(1, 1, "Stadtpark");
         zeile(2, 2, "Schaukel");
@@ -38,7 +39,7 @@ protected:
         seite.darfRueckgaengig = [] { return true; };
     }
     void zeile(int lfdNr, int art, const QString& name) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art},
                                                      {"Gruppe", 1}, {"ObjektBezeichnung", name}, {"Dauer_Entf", "0"}});
     }
     db::Row satz(int lfdNr) { return *conn().first("SELECT * FROM VAKO010 WHERE LfdNr=?", {lfdNr}); }
@@ -61,7 +62,8 @@ protected:
         k.modus = Modus::Aendern;
         k.lfdNr = lfdNr;
         k.objektArt = art;
-        ASSERT_TRUE(speichereObjekt(dm(), e, k).ok());
+        const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
     }
     QStringList kartei() {
         QStringList l;

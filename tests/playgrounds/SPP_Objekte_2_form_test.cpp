@@ -40,7 +40,7 @@ protected:
         dm().GlHDNr = "APZ-7";
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         dm().GlSuchName = "Stadt Köln";
     }
     static QAbstractItemModel& liste(const TFrm_SPP_Objekte_2& f) { return *kind<QTableView>(f, "Liste")->model(); }
@@ -412,6 +412,7 @@ TEST_F(ObjekteFenster, AfterAnArticleSearchTheFormKeepsItsOwnRights) {
                                                        {"ObjektBezeichnung", "Wippe"}, {"Dauer_Entf", "0"}});
     recht(0, 1, 1);
     recht(1, 1, 1, "Artikel-Verwaltung");
+    testsupport::zeilenDa(conn(), "VAKO001", {9});   // the manufacturer of the article picked
     core::WindowRegistry::setRecorder([](const core::WindowCall& c) {
         EXPECT_EQ(c.className, "TFrm_ArtikelVw");
         return core::WindowResult{1, {{"Erg_ArtNr", "A-77"}, {"Erg_Bezeichnung", "Federwippe"}, {"Erg_Hersteller", "Holzbau"},

@@ -24,7 +24,7 @@ protected:
         VakoDbTest::SetUp();
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         // the class the input below names
         testsupport::mitGenannten(conn(), "VAKO033", Record{{"LfdNr", 3}, {"Gruppe", 3}, {"Klasse", "KSP"}});
     }
@@ -540,6 +540,7 @@ TEST_F(Objekte, ARenameIsSavedBesideAnotherWorkstationsSaveOfTheSamePlayground) 
         SCOPED_TRACE(f.name);
         conn().execute("DELETE FROM VAKO010");
         zeile(1, 5, 1, 4);
+        testsupport::zeilenDa(conn(), "VAKO005", {7, 9});   // the other staff members
         conn().execute("UPDATE VAKO010 SET LfdNr_VAKO005=?, ObjektStandort=?, ObjektKlasse=?, ObjektKlassenId=?, ObjektIdNr=? WHERE LfdNr=?",
                        {9, QStringLiteral("Park"), QStringLiteral("KSP"), 3, QStringLiteral(""), 1});
         SpeicherKontext k = aendern(1, 1);

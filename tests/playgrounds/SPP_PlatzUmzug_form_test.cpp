@@ -32,7 +32,7 @@ protected:
         kunde(6, "Gemeinde Nord", "0");
         kunde(7, "Eigene DB GmbH", "3");
         for (int i = 0; i < 3; ++i)
-            core::insertRecord(conn(), "VAKO010",
+            testsupport::mitGenannten(conn(), "VAKO010",
                                core::Record{{"Mandant", 1}, {"LfdNr", 120 + i}, {"LfdNr_VAKO001", 5}, {"ObjektArt", i ? 2 : 1},
                                             {"Gruppe", 120}, {"oGruppe", 4}, {"OLfdNr", 4 + i}, {"ObjektBezeichnung", "Platz am Rhein"},
                                             {"ObjektIdNr", QString("SP-4-%1").arg(4 + i)}});
@@ -54,7 +54,7 @@ protected:
         VakoDbTest::TearDown();
     }
     void kunde(int lfdNr, const QString& name, const QString& extDb) {
-        core::insertRecord(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"SuchName", name}, {"ExtDBNr", extDb}});
+        testsupport::mitGenannten(conn(), "VAKO001", core::Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"SuchName", name}, {"ExtDBNr", extDb}});
     }
     static void suche(QWidget& f) { kind<QPushButton>(f, "BtnSuchMandant")->click(); }
     static bool frei(const QWidget& f) { return kind<QPushButton>(f, "BtnUmzug")->isEnabled(); }

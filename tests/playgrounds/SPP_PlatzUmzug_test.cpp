@@ -35,6 +35,7 @@ protected:
         dm().GlMandSys = 1;
         testsupport::kundeWaehlen(dm(), 5);
         dm().GlLfdNr005 = 3;
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
         kunde(5, "Stadt Köln");
         kunde(6, "  Gemeinde Nord  ");
         kunde(7, "Eigene DB GmbH", "3");
@@ -49,16 +50,16 @@ protected:
         zeile(300, 1, 300, 1, 1, "Nachbarplatz", "SP-1");   // another playground of customer 5
         zeile(600, 1, 600, 1, 1, "Platz von 6", "SP-1", 6);
         for (int o = 2; o <= 20; ++o) zeile(600 + o, 2, 600, 1, o, "Objekt von 6", QString("SP-1-%1").arg(o), 6);
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 120}, {"LfdNr_VAKO001", 5},
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 120}, {"LfdNr_VAKO001", 5},
                                                      {"LfdNr_VAKO010", 200}, {"ObjektIdNr", "SP-13-14"}, {"PruefArtKZ", "HU"}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 200}, {"LfdNr_VAKO001", 5}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 200}, {"LfdNr_VAKO001", 5}});
     }
     void kunde(int lfdNr, const QString& suchName, const QString& extDb = {}) {
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"SuchName", suchName}, {"Name1", suchName},
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"SuchName", suchName}, {"Name1", suchName},
                                                      {"Name3", "Abteilung Grün"}, {"ExtDBNr", extDb}});
     }
     void zeile(int lfdNr, int art, int gruppe, int oGruppe, int oLfdNr, const QString& name, const QString& ident, int kunde = 5) {
-        core::insertRecord(conn(), "VAKO010",
+        testsupport::mitGenannten(conn(), "VAKO010",
                            Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art}, {"Gruppe", gruppe},
                                   {"oGruppe", oGruppe}, {"OLfdNr", oLfdNr}, {"ObjektBezeichnung", name}, {"ObjektIdNr", ident}});
     }
@@ -146,7 +147,7 @@ TEST_F(PlatzUmzug, AFailedEntryRollsTheTransferBack) {
 }
 
 TEST_F(PlatzUmzug, BlocksShowPlaygroundAndClients) {
-    core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 120}, {"Adr_Strasse", "Rheinweg 1"}, {"Adr_OZusatz", "Deutz"}});
+    testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 120}, {"Adr_Strasse", "Rheinweg 1"}, {"Adr_OZusatz", "Deutz"}});
     const PlatzAnzeige p = Lies_ObjektDaten(dm(), 120);
     EXPECT_TRUE(p.gelesen);
     EXPECT_EQ(p.platzNr, "120/13");

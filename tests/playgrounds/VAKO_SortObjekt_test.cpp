@@ -38,13 +38,13 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", lfdNr}, {"Gruppe", gruppe ? gruppe : lfdNr}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
                  {"NSort", nsort}, {"TreeSort1", "A"}, {"ObjektBezeichnung", QString("Zeile %1").arg(lfdNr)}, {"Ort_OT", ot}};
         if (geloescht) r.set("LoeDat", QDate(2024, 1, 2));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void intervall(int objekt, const char* kz, QDate letzt) {
         static int nr = 0;
         Record r{{"Mandant", 1}, {"LfdNr", ++nr}, {"LfdNr_VAKO010", objekt}, {"PruefArtKZ", kz}};
         r.set("LetztPrf", letzt.isValid() ? QVariant(letzt.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime)));
-        core::insertRecord(conn(), "VAKO017", r);
+        testsupport::mitGenannten(conn(), "VAKO017", r);
     }
     int nsort(int lfdNr) { return conn().scalar("SELECT NSort FROM VAKO010 WHERE LfdNr=?", {lfdNr}).toInt(); }
     QString feld(const char* f, int lfdNr) { return conn().scalar(QString("SELECT %1 FROM VAKO010 WHERE LfdNr=?").arg(f), {lfdNr}).toString(); }

@@ -41,6 +41,7 @@ protected:
         dm().GlNameEbene1 = "Schaukel";
         befund(20, 4, heute.addDays(-10), "Kette verschlissen");
         befund(21, 3, heute.addDays(-2), "Sitz gerissen");
+        testsupport::zeilenDa(conn(), "VAKO001", {77});   // the contractor the contact search picks
         testsupport::mitGenannten(conn(), "VAKO021", {{"Mandant", 1}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 20},
                                                {"Kurztext", "Kette tauschen"}, {"Langtext", "Beide Ketten erneuern"}});
         core::WindowRegistry::add(core::kKundIdentWindow, core::WindowRegistry::ModalOpener([](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; }));

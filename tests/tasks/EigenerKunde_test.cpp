@@ -6,6 +6,7 @@
 #include "findings/SPP_Befund_Erl.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "tasks/Vako_Aufgaben.h"
 
@@ -26,23 +27,23 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
-        dm().GlZugriff = 8;
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"SuchName", "Stadt Nord"}});
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Nord"}});
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Schaukel"}, {"ObjektIdNr", "SP-1-2"}});
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10},
-                                                     {"LfdNr_VAKO001", 5}, {"Fehlerklasse", 4}, {"Letzt_FK", 4},
-                                                     {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(0, 0))}});
+        anmelden(1, 8);   // the staff member the completions are stamped with
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"SuchName", "Stadt Nord"}});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10},
+                                                            {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Nord"}});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10},
+                                                            {"LfdNr_VAKO001", 5}, {"ObjektBezeichnung", "Schaukel"}, {"ObjektIdNr", "SP-1-2"}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 101}, {"LfdNr_VAKO010", 11}, {"Gruppe", 10},
+                                                            {"LfdNr_VAKO001", 5}, {"Fehlerklasse", 4}, {"Letzt_FK", 4},
+                                                            {"Prf_Datum", QDateTime(heute.addDays(-10), QTime(0, 0))}});
         schaukel.lfdNr = 11;
         schaukel.platz = 10;
         schaukel.objektArt = 2;
         schaukel.objektName = "Schaukel";
         schaukel.objektId = "SP-1-2";
         // the order kind the inspection rows name
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
-                                                     {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Gruppe", 1}, {"SA", "FI"}, {"Abk", "AUFTRAGSART"},
+                                                            {"Bezeichnung", "Hauptuntersuchung"}, {"ArtLfdNr", 3}});
     }
     db::Row zeile(const QString& tabelle, int lfdNr) { return *conn().first("SELECT * FROM " + tabelle + " WHERE LfdNr=?", {lfdNr}); }
     static int gespeichert(const core::WriteResult& r) {

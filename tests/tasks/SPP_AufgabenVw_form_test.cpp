@@ -142,6 +142,7 @@ TEST_F(AufgabenVwFenster, ATaskChangedInTheOpenedEditorShowsAsStored) {
 TEST_F(AufgabenVwFenster, AGoneObjectIsReportedAndTheEditorStillOpens) {
     testsupport::mitGenannten(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 32}, {"LfdNr_VAKO010", 9}, {"Name", "C"}});
     testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 9}, {"Gruppe", 555}, {"ObjektArt", 2}});
+    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});   // its playground removed since
     TFrm_SPP_AufgabenVw f(dm());
     f.show();
     waehle(f, "RG_AusgabeArt", 1);

@@ -14,7 +14,8 @@ using core::Record;
 
 namespace {
 
-// Tenant 1: playground 100 "Stadtpark" with objects 1 and 2; object 3 of tenant 2 (never shown).
+// Tenant 1: playground 100 "Stadtpark" with objects 1 and 2; object 3 of tenant 2 (never shown); object 4 whose
+// playground is gone.
 class AufgabenVw : public testsupport::VakoDbTest {
 protected:
     void SetUp() override {
@@ -25,19 +26,21 @@ protected:
         objekt(1, 2, 100, 2, "Rutsche");
         objekt(2, 3, 100, 2, "Fremd");
         objekt(1, 4, 555, 2, "ohne Platz");
+        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});   // its playground removed since
     }
     void objekt(int mandant, int nr, int gruppe, int art, const QString& bez, const QString& standort = {}) {
-        core::insertRecord(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
-                                                     {"TreeTitle", bez}, {"ObjektBezeichnung", bez}, {"ObjektStandort", standort}});
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},
+                                                            {"TreeTitle", bez}, {"ObjektBezeichnung", bez}, {"ObjektStandort", standort}});
     }
     void aufgabe(int nr, int obj, const QVariant& ergebnis, const QDate& erledigt) {
-        core::insertRecord(conn(), "VAKO040", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
-                                                     {"Ergebnis", ergebnis}, {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant()},
-                                                     {"Kurztext", QString("Aufgabe %1").arg(nr)}, {"Name", "Meier"}});
+        testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
+                                                            {"Ergebnis", ergebnis},
+                                                            {"Erledigt", erledigt.isValid() ? QVariant(erledigt) : QVariant()},
+                                                            {"Kurztext", QString("Aufgabe %1").arg(nr)}, {"Name", "Meier"}});
     }
     void befund(int nr, int obj, const QString& art, const QDateTime& prf, int fk) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
-                                                     {"ObjektArt", 2}, {"Befund_Art", art}, {"Prf_Datum", prf}, {"Fehlerklasse", fk}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", obj == 3 ? 2 : 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj},
+                                                            {"ObjektArt", 2}, {"Befund_Art", art}, {"Prf_Datum", prf}, {"Fehlerklasse", fk}});
     }
     QList<int> nummern(const core::GridQuery& q, const QString& feld) {
         QList<int> out;
@@ -107,6 +110,7 @@ TEST_F(AufgabenVw, FindingsByKindPeriodAndClassGroupedByObject) {
 
 // In tenant mode the view reads the tables the task editor writes, limited to the active customer.
 TEST_F(AufgabenVw, TenantModeShowsTheTasksTheEditorSavedForTheActiveCustomer) {
+    testsupport::zeilenDa(conn(), "VAKO001", {12, 13});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?, ?)", {12, 1, 2, 100});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr=?", {13, 4});
     dm().GlMandSys = 1;

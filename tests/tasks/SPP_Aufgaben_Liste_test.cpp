@@ -6,6 +6,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QDir>
@@ -93,11 +94,11 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().paths.sReportDir = ordner_.path();
-        core::insertRecord(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"},
-                                                     {"Name2", "Spielplatzkontrolle"}});
+        testsupport::mitGenannten(conn(), "VAKO013", Record{{"Mandant", 1}, {"LfdNr", 1}, {"Name1", "Prüfdienst Nord GmbH"},
+                                                            {"Name2", "Spielplatzkontrolle"}});
         objekt(100, 100, 1, "Spielplatz Lindenhof", {{"ObjektIdNr", "SP-0815"}, {"ObjektKlasse", "Anlage"}, {"ObjektStandort", "Parkseite"}});
-        core::insertRecord(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Adr_Strasse", "Lindenweg 3"},
-                                                     {"Adr_PLZ", "12345"}, {"Adr_Ort", "Musterstadt"}});
+        testsupport::mitGenannten(conn(), "VAKO012", Record{{"Mandant", 1}, {"LfdNr", 100}, {"Adr_Strasse", "Lindenweg 3"},
+                                                            {"Adr_PLZ", "12345"}, {"Adr_Ort", "Musterstadt"}});
         objekt(1, 100, 2, "Doppelschaukel", {{"ObjektIdNr", "SP-0815-01"}});
         objekt(2, 100, 2, "Sitzbank");
         objekt(3, 100, 2, "Alte Wippe", {{"LoeDat", QDateTime(QDate(2024, 1, 1), QTime(0, 0))}});
@@ -114,11 +115,11 @@ protected:
     void objekt(int nr, int gruppe, int art, const QString& bez, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"TreeTitle", bez}, {"ObjektBezeichnung", bez}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void befund(int nr, int obj, int fk, const QString& kurz, const QString& text) {
-        core::insertRecord(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2},
-                                                     {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", kurz}, {"Befund1", text}});
+        testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2},
+                                                            {"Fehlerklasse", fk}, {"Letzt_FK", fk}, {"Kurztext", kurz}, {"Befund1", text}});
     }
     void aufgabe(int nr, int obj, int bef, int an, const QString& gewerk, const QString& name, const QString& kurz,
                  const Record& mehr = {}) {
@@ -126,7 +127,7 @@ protected:
                  {"LfdNr_VAKO020", bef}, {"LfdNr_VAKO001_A", an}, {"Gewerk", gewerk}, {"Name", name}, {"Kurztext", kurz},
                  {"Aufgabe", kurz + " laut Befund"}, {"Prioritaet", 3}, {"Datum", QDate(2024, 3, 1)}, {"ErgOrdNr", 0}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO040", r);
+        testsupport::mitGenannten(conn(), "VAKO040", r);
     }
     ListenAuswahl fuer(int an) {
         ListenAuswahl a;
@@ -144,7 +145,7 @@ protected:
         return n;
     }
     void fremdeZeile() {
-        core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP00100_x"}, {"AtrNrS", "2024-1"}});
+        testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP00100_x"}, {"AtrNrS", "2024-1"}});
     }
     db::Row zeile052(int nr) { return *conn().first("SELECT * FROM VAKO052 WHERE LfdNr=?", {nr}); }
     int anzahl052() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
@@ -289,6 +290,7 @@ TEST_F(AufgabenListe, AFindingsPictureFromThePictureStoreIsPrinted) {
         int aktiv;
         QString ordner;
     } const faelle[] = {{QVariant(), 0, bilder.path()}, {7, 0, bilder.filePath("M7")}};
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     for (const Fall& f : faelle) {
         ASSERT_TRUE(QDir().mkpath(f.ordner));
         QFile::remove(QDir(bilder.path()).filePath("B020_7.jpg"));
@@ -334,11 +336,11 @@ TEST_F(AufgabenListe, AListWhoseBookingIsDeclinedIsFinalAndLeavesTheTasksOpen) {
 }
 
 TEST_F(AufgabenListe, ArchiveListsTaskListsOnlyAndSearchesTitleAndOrderText) {
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_9_202403051407_Zimmerei"}, {"AtrNrS", "240305.9"}});
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_10_202403061407_Maler"}, {"AtrNrS", "240306.10"},
-                                                 {"LfdNr_VAKO061", 5}});
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP1"}, {"AtrNrS", "240305.9"}});
-    core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL"}, {"AtrNrS", "x"}});
+    testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_9_202403051407_Zimmerei"}, {"AtrNrS", "240305.9"}});
+    testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL_000001_10_202403061407_Maler"}, {"AtrNrS", "240306.10"},
+                                                        {"LfdNr_VAKO061", 5}});
+    testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP1"}, {"AtrNrS", "240305.9"}});
+    testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "AL"}, {"AtrNrS", "x"}});
     struct Fall {
         const char* such;
         int anzahl;
@@ -356,7 +358,7 @@ TEST_F(AufgabenListe, AnArchivedListOpensOnlyAPlainNameOfTheListFolder) {
                                                    {"AL/../../../../tmp/geheim", false},
                                                    {"AL\\..\\..\\geheim", false},
                                                    {"AL_1\r2", false}};
-    for (const auto& [titel, gut] : faelle) core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", titel}, {"AtrNrS", "1"}});
+    for (const auto& [titel, gut] : faelle) testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", titel}, {"AtrNrS", "1"}});
     const core::GridQuery q = listenArchiv(dm(), "");
     const db::Rows zeilen = conn().select(core::gridSql(q), q.binds);
     ASSERT_EQ(zeilen.size(), std::size(faelle));

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"Status", status}, {"StartDatum", start},
                  {"AtrArtKz", 1}, {"LfdNr_VAKO001", 12}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO061", r);
+        testsupport::mitGenannten(conn(), "VAKO061", r);
     }
     QList<int> liste(AuftragsAuswahl a, bool baum = false, const QString& sort = {}) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
@@ -171,15 +172,15 @@ TEST_F(Auftraege, SortedByCustomerThenTheField) {
 }
 
 TEST_F(Auftraege, KindGridFromTheCodeList) {
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
-                                                 {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 50}, {"Gruppe", 50}, {"SA", "FI"},
+                                                        {"Abk", "AUFTRAGSART"}, {"Bezeichnung", "AUFTRAGSART"}});
     int lfd = 51;
     for (auto [nr, code] : {std::pair{2, "RK"}, {0, "HU"}, {1, "QU"}})
-        core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
-                                                     {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code},
-                                                     {"Bezeichnung", QString("Art %1").arg(nr)}});
-    core::insertRecord(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 60}, {"Gruppe", 61}, {"SA", "FI"},
-                                                 {"Abk", "ANDERES"}, {"ArtLfdNr", 5}, {"ArtNr", "X"}});
+        testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", lfd++}, {"Gruppe", 50}, {"SA", "FI"},
+                                                            {"Abk", "AUFTRAGSART"}, {"ArtLfdNr", nr}, {"ArtNr", code},
+                                                            {"Bezeichnung", QString("Art %1").arg(nr)}});
+    testsupport::mitGenannten(conn(), "VAKO058", Record{{"Mandant", 1}, {"LfdNr", 60}, {"Gruppe", 61}, {"SA", "FI"},
+                                                        {"Abk", "ANDERES"}, {"ArtLfdNr", 5}, {"ArtNr", "X"}});
     const PrfArtAuswahl a = PrfArtAuswahl::laden(dm());
     ASSERT_EQ(a.count(), 4);
     EXPECT_EQ(a.zeile(0).artNr, "ALLE");

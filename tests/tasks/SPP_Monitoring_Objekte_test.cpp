@@ -9,6 +9,7 @@
 #include "db/Resolver.h"
 #include "db/Schema.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,9 @@ protected:
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art}, {"ObjektBezeichnung", bez},
                  {"LfdNr_VAKO001", gruppe == 200 ? 15 : 12}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), tabelle, r);
+        // a customer's own database holds his objects alone: the test writes their playground there itself
+        if (tabelle.contains('.')) core::insertRecord(conn(), tabelle, r);
+        else testsupport::mitGenannten(conn(), tabelle, r);
     }
     QList<int> objekte(ObjekteAuswahl a) {
         if (!a.von.isValid()) a.von = QDate(2025, 1, 1), a.bis = QDate(2025, 12, 31);
@@ -114,7 +117,7 @@ TEST_F(MonitoringObjekte, StatusMenuEntriesFollowTheRecord) {
 TEST_F(MonitoringObjekte, StatusChangesWriteTheRowAndTheRecordCard) {
     objekt(1, 100, 2, "Schaukel", {{"LfdNr_VAKO001", 12}, {"Fehlerklasse", 5}, {"SperrDatum", QDate(2025, 1, 2)}});
     objekt(2, 100, 2, "Rutsche", {{"EntferntDat", QDate(2025, 4, 1)}, {"Dauer_Entf", 9}});
-    dm().GlLfdNr005 = 33;
+    anmelden(33);
     const MonitorTabellen t = monitorTabellen(dm(), {});
     const QDateTime jetzt = am(2025, 5, 20, 10, 15);
     struct Fall {
@@ -163,6 +166,7 @@ TEST_F(MonitoringObjekte, StatusChangeOnACustomersOwnDatabaseChangesThatRow) {
     r.createDatabase(name);
     const QString fremd = r.inDatabase(name, "VAKO010");
     db::createTable(conn(), *core::vakoTable("VAKO010"), fremd);
+    objekt(100, 100, 1, "Platz dort", {}, fremd);
     objekt(1, 100, 2, "dort", {}, fremd);
     const MonitorTabellen t = monitorTabellen(dm(), name.mid(5));
     ASSERT_TRUE(t.eigeneDb);
@@ -181,8 +185,8 @@ TEST_F(MonitoringObjekte, HintsWithTheirObjectsAndPlaygrounds) {
     objekt(5, 5, 2, "Platz A");   // object named as its own playground
     int nr = 1;
     auto hinweis = [&](const QString& sa1, const QString& text, const QString& sa2 = "Hinweis_Befund") {
-        core::insertRecord(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"SA_1", sa1}, {"SA_2", sa2}, {"Einstellung", text},
-                                                     {"ErstDat", am(2025, 3, 4, 8, 0)}});
+        testsupport::mitGenannten(conn(), "VAKO014", Record{{"Mandant", 1}, {"LfdNr", nr++}, {"SA_1", sa1}, {"SA_2", sa2}, {"Einstellung", text},
+                                                            {"ErstDat", am(2025, 3, 4, 8, 0)}});
     };
     hinweis("1", "Kette prüfen");
     hinweis("abc", "ohne Objekt");
@@ -219,9 +223,9 @@ TEST_F(MonitoringObjekte, OverdueInspections) {
     objekt(1, 100, 2, "ein Objekt");
     int nr = 1;
     auto eintrag = [&](int obj, int art, const QVariant& einheit, const QVariant& letzt, const QVariant& next = {}) {
-        core::insertRecord(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", art},
-                                                     {"PruefAbstand", 12}, {"Einheit", einheit}, {"LetztPrf", letzt},
-                                                     {"NextPrf", next}, {"PruefArt", QString("Art %1").arg(nr)}});
+        testsupport::mitGenannten(conn(), "VAKO017", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"PruefLfdNr", art},
+                                                            {"PruefAbstand", 12}, {"Einheit", einheit}, {"LetztPrf", letzt},
+                                                            {"NextPrf", next}, {"PruefArt", QString("Art %1").arg(nr)}});
         return nr++;
     };
     const int monat = eintrag(100, 2, "Monat", am(2024, 3, 15));

@@ -5,6 +5,7 @@
 #include "core/Record.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QSqlField>
@@ -80,31 +81,31 @@ protected:
         objekt(1, 112, 12, 2);
         objekt(2, 112, 12, 2);
         objekt(4, 115, 15, 2);
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
-        core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 15}, {"KdNr", "K15"}, {"Name1", "Stadt B"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"KdNr", "K12"}, {"Name1", "Stadt A"}});
+        testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 15}, {"KdNr", "K15"}, {"Name1", "Stadt B"}});
     }
     void objekt(int nr, int gruppe, int kunde, int art, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"LfdNr_VAKO001", kunde}, {"ObjektArt", art},
                  {"TreeTitle", QString("Obj %1").arg(nr)}, {"ObjektBezeichnung", QString("Bez %1").arg(nr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO010", r);
+        testsupport::mitGenannten(conn(), "VAKO010", r);
     }
     void auftrag(int nr, const QString& atrNrS, const QVariant& start, int kunde = 12, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"StartDatum", start}, {"LfdNr_VAKO001", kunde},
                  {"Status", "1"}, {"AtrArtKz", 1}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO061", r);
+        testsupport::mitGenannten(conn(), "VAKO061", r);
     }
     void inhalt(int nr, const QString& atrNrS, int obj, int platz, const QVariant& ordnungsNr, const QVariant& prf = {}) {
-        core::insertRecord(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"LfdNr_VAKO010", obj},
-                                                     {"Gruppe_VAKO010", platz}, {"OrdnungsNr", ordnungsNr}, {"PrfDatum", prf},
-                                                     {"TreeTitle", QString("I%1").arg(nr)}, {"ObjektArt", obj == platz ? 1 : 2}});
+        testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", nr}, {"AtrNrS", atrNrS}, {"LfdNr_VAKO010", obj},
+                                                            {"Gruppe_VAKO010", platz}, {"OrdnungsNr", ordnungsNr}, {"PrfDatum", prf},
+                                                            {"TreeTitle", QString("I%1").arg(nr)}, {"ObjektArt", obj == platz ? 1 : 2}});
     }
     void befund(int nr, int obj, int fk, const QDateTime& prf, const QString& atrNrS, const Record& mehr = {}) {
         Record r{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO010", obj}, {"ObjektArt", 2}, {"Letzt_FK", fk}, {"Fehlerklasse", fk},
                  {"Prf_Datum", prf}, {"AtrNrS", atrNrS}, {"TreeTitle", QString("B%1").arg(nr)}};
         for (const QString& f : mehr.fields()) r.set(f, mehr.value(f));
-        core::insertRecord(conn(), "VAKO020", r);
+        testsupport::mitGenannten(conn(), "VAKO020", r);
     }
     QStringList werte(const core::GridQuery& q, const QString& feld) {
         QStringList n;

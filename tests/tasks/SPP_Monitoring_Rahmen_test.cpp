@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "tasks/Aufgaben_Editor.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QSqlRecord>
@@ -40,12 +41,12 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         for (int m : {1, 2}) {
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m}, {"TreeTitle", "Platz"}, {"ObjektArt", 1}});
-            core::insertRecord(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m + 1}, {"Gruppe", 10 * m},
-                                                         {"TreeTitle", "Schaukel"}, {"ObjektIdNr", "S-1"}, {"ObjektArt", 2}});
-            core::insertRecord(conn(), "VAKO040", Record{{"Mandant", m}, {"LfdNr", 40 + m}, {"LfdNr_VAKO010", 10 * m + 1},
-                                                         {"LfdNr_VAKO010_A", 10 * m}, {"LfdNr_VAKO020", 7},
-                                                         {"Kurztext", "Kette"}, {"Datum", QDate(2025, 6, 1)}});
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m}, {"TreeTitle", "Platz"}, {"ObjektArt", 1}});
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", m}, {"LfdNr", 10 * m + 1}, {"Gruppe", 10 * m},
+                                                                {"TreeTitle", "Schaukel"}, {"ObjektIdNr", "S-1"}, {"ObjektArt", 2}});
+            testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", m}, {"LfdNr", 40 + m}, {"LfdNr_VAKO010", 10 * m + 1},
+                                                                {"LfdNr_VAKO010_A", 10 * m}, {"LfdNr_VAKO020", 7},
+                                                                {"Kurztext", "Kette"}, {"Datum", QDate(2025, 6, 1)}});
         }
     }
 };
@@ -60,7 +61,7 @@ TEST_F(Rahmen, OneTaskReadAndTheEditorRow) {
     EXPECT_EQ(a->str("ObjektIdNr"), "S-1");
     EXPECT_FALSE(eineAufgabe(dm(), 42)) << "a task of another tenant";
     EXPECT_FALSE(eineAufgabe(dm(), 99));
-    core::insertRecord(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 43}, {"LfdNr_VAKO010", 11}});
+    testsupport::mitGenannten(conn(), "VAKO040", Record{{"Mandant", 1}, {"LfdNr", 43}, {"LfdNr_VAKO010", 11}});
     ASSERT_TRUE(eineAufgabe(dm(), 43)) << "no playground link: read with an empty playground";
     EXPECT_EQ(eineAufgabe(dm(), 43)->str("Platzname"), "");
 
@@ -78,8 +79,8 @@ TEST_F(Rahmen, OneTaskReadAndTheEditorRow) {
 }
 
 TEST_F(Rahmen, ObjectFormGetsTheCustomerInTenantModeOnly) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
-                                                 {"Name2", "Grünamt"}, {"PLZP", "12345"}, {"Ort", "Au"}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
+                                                        {"Name2", "Grünamt"}, {"PLZP", "12345"}, {"Ort", "Au"}});
     dm().paths.VuString2 = "alt";
     objektVwKunde(dm(), 12);
     EXPECT_EQ(dm().paths.VuString2, "alt");
@@ -96,9 +97,9 @@ TEST_F(Rahmen, ObjectFormGetsTheCustomerInTenantModeOnly) {
 // The task editor's "Objekt-Vw" hands over the customer of the object (the postcode of its post box,
 // as the board does); a read that fails is shown, never passed over in silence.
 TEST_F(Rahmen, TaskEditorHandsTheObjectsCustomerToTheObjectForm) {
-    core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
-                                                 {"Name2", "Grünamt"}, {"PLZS", "99999"}, {"PLZP", "12345"}, {"Ort", "Au"}});
-    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 300}, {"Gruppe", 300}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 12}});
+    testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 12}, {"SuchName", "STADT"}, {"Name1", "Stadt"},
+                                                        {"Name2", "Grünamt"}, {"PLZS", "99999"}, {"PLZP", "12345"}, {"Ort", "Au"}});
+    testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 300}, {"Gruppe", 300}, {"ObjektArt", 1}, {"LfdNr_VAKO001", 12}});
     platform::ScriptedMessages boxes;
     dm().GlMandSys = 1;
     objektKundeUebergeben(dm(), 300);

@@ -131,6 +131,10 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         testsupport::kundeWaehlen(dm(), 12);
+        // the playground, object, findings and contractor the tasks name
+        testsupport::zeilenDa(conn(), "VAKO010", {2, 5});
+        testsupport::zeilenDa(conn(), "VAKO020", {7, 8, 9});
+        testsupport::zeilenDa(conn(), "VAKO001", {44});
         dm().GlNameEbene0 = "Spielplatz am Teich";
         dm().GlNameEbene1 = "Kletterturm \"Adler\" mit Netz, Rutsche und Hängebrücke";
     }
