@@ -120,7 +120,6 @@ protected:
         dm().paths.sDokDir = dokumente_;
         dm().paths.sIniFileName = dir_.filePath(QStringLiteral("vako.ini"));
         dm().GlHeute = QStringLiteral("10.03.2022");
-        testsupport::zeilenDa(conn(), "VAKO005", {1});   // the staff row a filed document is stamped with (short sign "1")
         offen_ = std::make_unique<testsupport::OffeneSqlite>(conn(), dir_.filePath(QStringLiteral("uebergabe")));
         ASSERT_FALSE(offen_->datei().isEmpty());
     }

@@ -68,7 +68,7 @@ protected:
                                       "LfdNr");
         // the contacts and staff members the windows' rows name besides those the cases store in full
         testsupport::zeilenDa(conn(), "VAKO001", {6, 7});
-        testsupport::zeilenDa(conn(), "VAKO005", {1, 3, 4, 12});   // 1: the short sign's
+        testsupport::zeilenDa(conn(), "VAKO005", {3, 4, 12});
     }
 
 public:

@@ -35,7 +35,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlNKz = QStringLiteral("5");
-        // the contact and the staff member (the short sign's) of a new entry
+        // the contact and the staff member of a new entry
         testsupport::zeilenDa(conn(), "VAKO001", {7});
         testsupport::zeilenDa(conn(), "VAKO005", {5});
     }

@@ -69,9 +69,7 @@ protected:
         dm().paths.sIniFileName = dir_.filePath(QStringLiteral("vako.ini"));
         dm().GlHeute = QStringLiteral("10.03.2022");
         dm().GlZugriff = 8;
-        // the staff rows a filed document is stamped with (short signs "1" and "2", the other workstation's)
-        // and the playground and object (11, 12) the callers file documents on
-        testsupport::zeilenDa(conn(), "VAKO005", {1, 2});
+        // the playground and object (11, 12) the callers file documents on
         testsupport::zeilenDa(conn(), "VAKO010", {11, 12});
         TFrmA_DokuVW::registerWindow();
         TFrmA_DokuVW::dateiWahl = [this](QWidget*, const QString&) { return gewaehlt_; };

@@ -56,9 +56,7 @@ protected:
         writeFile(QDir(ordner_).filePath(kMarkerDatei), "");
         dm().paths.sDokDir = ordner_;
         dm().GlHeute = QStringLiteral("10.03.2022");
-        // the staff rows a filed document is stamped with (short signs "1" and "2", the other workstation's),
         // the customer and the playground (4) with its objects (7, 9) the tests file documents on
-        testsupport::zeilenDa(conn(), "VAKO005", {1, 2});
         testsupport::zeilenDa(conn(), "VAKO001", {5});
         testsupport::zeilenDa(conn(), "VAKO010", {4, 7, 9});
         quellen_ = dir_.filePath(QStringLiteral("scan"));
