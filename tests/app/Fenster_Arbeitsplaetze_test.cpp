@@ -50,7 +50,9 @@ protected:
         dm().GlMandSys = 1;
         dm().GlLfdNr001 = 5;
         dm().GlLfdNr005 = 3;
-    testsupport::zeilenDa(conn(), "VAKO005", {3});
+        testsupport::zeilenDa(conn(), "VAKO005", {3});
+        // customer 6 is the one another workstation hands records over to
+        testsupport::zeilenDa(conn(), "VAKO001", {6});
         dm().GlZugriff = 8;
         testsupport::mitGenannten(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 5}, {"KdNr", "10005"}, {"AdrArt", "0100000000"},
                                                      {"SuchName", "MUSTER"}, {"Name1", "Muster GmbH"}, {"Name4", "Stadt"},

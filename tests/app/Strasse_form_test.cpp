@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include "core/Record.h"
@@ -65,6 +66,7 @@ protected:
         dm().GlZ1 = 1;
         dm().GlMandSys = 1;   // the playground entries ask for the customer first
         dm().GlBenutzer = QStringLiteral("meier");
+        testsupport::zeilenDa(conn(), "VAKO005", {1});   // staff row 1, which a save on the road names
         registerAllWindows();
     }
     // Runs the main menu's entry `id` as a click on it does.

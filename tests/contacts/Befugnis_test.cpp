@@ -15,6 +15,7 @@
 #include "core/WindowRegistry.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
+#include "support/Kunde.h"
 #include "support/WebTabellen.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -48,6 +49,7 @@ public:
             return core::WindowResult{core::WindowResult::Accepted, {}};
         });
         web_ = testsupport::webTabellen(conn(), uniqueName(QStringLiteral("UserDB")), uniqueName(QStringLiteral("VAKO_Users")));
+        testsupport::zeilenDa(conn(), "VAKO001", {5, 7});   // the clients the access lists name
     }
     QString users() { return db::Resolver(conn()).inDatabase(web_.benutzer, "Users"); }
     core::TDataModule01& modul() { return dm_; }

@@ -25,6 +25,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FelderWieGelesen.h"
+#include "support/Kunde.h"
 #include "support/FormDriver.h"
 #include "support/VakoDb.h"
 
@@ -65,6 +66,9 @@ protected:
         dm().GlMWSt2 = 7;
         core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
                                       "LfdNr");
+        // the contacts and staff members the windows' rows name besides those the cases store in full
+        testsupport::zeilenDa(conn(), "VAKO001", {6, 7});
+        testsupport::zeilenDa(conn(), "VAKO005", {3, 4, 12});
     }
 
 public:
@@ -215,7 +219,7 @@ public:
     // The rights editor on the row's user (written here, level 1): the row picked, "Ändern", "Schreiben" ticked, "Speichern".
     void recht(int lfdNr) {
         const int benutzer = conn().scalar("SELECT LfdNr_VAKO005 FROM VAKO028 WHERE LfdNr=?", {lfdNr}).toInt();
-        core::insertRecord(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", benutzer}, {"SuchName", "RECHTE"}, {"Zugriff", 1}});
+        testsupport::mitGenannten(conn(), "VAKO005", Record{{"Mandant", 1}, {"LfdNr", benutzer}, {"SuchName", "RECHTE"}, {"Zugriff", 1}});
         core::TFrm_Zugriff f(dm(), benutzer);
         f.show();
         auto* grid = f.wwDBG_VAKO028;
@@ -414,6 +418,7 @@ const Getippt kGetippt[] = {
 };
 
 TEST_F(FelderWieGelesen, ATypedNearCopyIsStoredAsTyped) {
+    testsupport::zeilenDa(conn(), "VAKO001", {5});   // the customer of the billing page, stored in full by the test above
     for (const Getippt& g : kGetippt) {
         SCOPED_TRACE(std::string(g.fenster) + " " + g.spalte + " >" + g.getippt.toStdString() + "<");
         msgs.clear();

@@ -7,6 +7,7 @@
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -28,6 +29,7 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", 10}, {"KdNr", "10"}, {"SuchName", "BONN"}, {"Name1", "Stadt Bonn"}});
+        testsupport::zeilenDa(conn(), "VAKO001", {41});   // the customer of the installation rows
     }
 
     struct Satz {

@@ -35,10 +35,10 @@ protected:
     db::Rows eintraege() {
         const auto eintrag = [&](int lfdNr, int kunde, const QDate& dat, const QString& sa, const QString& text,
                                  const QString& persNr, const QDateTime& von, const QDateTime& bis) {
-            core::insertRecord(conn(), "VAKO011",
-                               Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", kunde}, {"DokDat", dat}, {"SA", sa},
-                                      {"Text", text}, {"AtrNr", "2024-00007"}, {"PersNr", persNr}, {"ZeitVon", von},
-                                      {"ZeitBis", bis}});
+            testsupport::mitGenannten(conn(), "VAKO011",
+                                      Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", kunde}, {"DokDat", dat}, {"SA", sa},
+                                             {"Text", text}, {"AtrNr", "2024-00007"}, {"PersNr", persNr}, {"ZeitVon", von},
+                                             {"ZeitBis", bis}});
         };
         eintrag(1, 4711, QDate(2024, 3, 5), "TEL", "Rückruf wegen Schaukel", "23", QDateTime(QDate(2024, 3, 5), QTime(9, 15)),
                 QDateTime(QDate(2024, 3, 5), QTime(10, 5)));
@@ -67,6 +67,7 @@ TEST(KarteiListenTitel, LinesDescribeTheSelection) {
 }
 
 TEST_F(KarteiListen, BillingListPrintsTitleRowsAndSums) {
+    testsupport::zeilenDa(conn(), "VAKO001", {7});
     for (const auto& [art, text, anz] : {std::tuple{"WART", "Wartung Spielplatz", "2"}, {"FAHRT", "Anfahrt", "1.5"}})
         core::insertRecordReturningId(conn(), "VAKO060",
                                       Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 5)}, {"ArtNr", art}, {"ArtText", text},

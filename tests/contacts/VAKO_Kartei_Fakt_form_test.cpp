@@ -5,6 +5,7 @@
 #include "core/TableDataset.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ protected:
         dm().GlMWSt2 = 7;
         dm().GlMWSt1C = 16;
         dm().GlMWSt2C = 5;
+        testsupport::zeilenDa(conn(), "VAKO001", {7});   // the customer the positions are written for
         core::insertRecordReturningId(conn(), "VAKO046",
                                       Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"LangText", "Wartung laut Vertrag"},
                                              {"LangText2", ""}, {"VK", "80.00"}, {"USTKz", "1"}},

@@ -8,6 +8,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
@@ -35,7 +36,10 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         saetze(dm());
+        kunden();
     }
+    // The customers the positions are written for.
+    virtual void kunden() { testsupport::zeilenDa(conn(), "VAKO001", {7, 8}); }
     void artikel(const QString& nr, const QString& vk, const QString& ustKz = "1", const QString& langText2 = {}) {
         core::insertRecordReturningId(conn(), "VAKO046",
                                       Record{{"ArtNr", nr}, {"Text", "Text " + nr}, {"LangText", "Lang " + nr},
@@ -258,6 +262,7 @@ TEST_F(KarteiFakt, NumbersAreStoredAsTypedOrRefused) {
 
 TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {
     FaktEingabe e = eingabe("wart", "1.234,50");
+    testsupport::zeilenDa(conn(), "VAKO005", {3});
     e.lfdNr005 = 3;
     e.status = "A";
     e.atrNr = "2024-00012";
@@ -388,8 +393,8 @@ protected:
         KarteiFakt::SetUp();
         if (HasFatalFailure()) return;
         testrech::grundlage(dm(), ordner_.path());
-        testrech::kunde(dm(), 7, "Ort");
     }
+    void kunden() override { testrech::kunde(dm(), 7, "Ort"); }
     QTemporaryDir ordner_;
 };
 

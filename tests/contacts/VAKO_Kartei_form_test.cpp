@@ -56,7 +56,7 @@ protected:
         dm().GlZ1 = 1;
         dm().GlNKz = QStringLiteral("5");
         dm().GlLfdNr005 = 5;
-    testsupport::zeilenDa(conn(), "VAKO005", {5});
+        testsupport::zeilenDa(conn(), "VAKO005", {5});
         TFrmVAKO_Kartei::registerWindow();
         testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 7}, {"SuchName", "STADT BONN"}, {"Ort", "Bonn"}});
         testsupport::mitGenannten(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "KITA"}});
@@ -1205,6 +1205,7 @@ TEST_F(KarteiFenster, AClickOnAnotherContactsObjectEntryAsksBeforeTheBillingInpu
     dm().GlMWSt2 = 7;
     core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
                                   "LfdNr");
+    testsupport::zeilenDa(conn(), "VAKO010", {5});   // the other contact's object
     conn().execute("UPDATE VAKO011 SET LfdNr_VAKO010=? WHERE LfdNr=?", {5, 2});
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);

@@ -35,6 +35,9 @@ protected:
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
         dm().GlNKz = QStringLiteral("5");
+        // the contact and the staff member of a new entry
+        testsupport::zeilenDa(conn(), "VAKO001", {7});
+        testsupport::zeilenDa(conn(), "VAKO005", {5});
     }
     // One entry; fields not given stay null, the date defaults to the running number's day in 2026.
     void eintrag(int lfdNr, Record r) {
@@ -270,6 +273,7 @@ TEST_F(Kartei, TextsAtTheColumnsWidthEndingInAnEmojiAreStoredWhole) {
 // An entry written in a class's card is listed there; one written in an object's card stays the object's.
 TEST_F(Kartei, NewEntryOfAClassCardBelongsToTheClass) {
     testsupport::mitGenannten(conn(), "VAKO030", Record{{"LfdNr", 30}, {"Gruppe", 30}, {"ObjektBezeichnung", "Schaukel"}});
+    testsupport::zeilenDa(conn(), "VAKO010", {100, 101});
     KKEingabe klasse = neuerEintrag();
     klasse.lfdNr001 = 0;
     klasse.lfdNr030 = 30;

@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ protected:
         dm().GlMandant = QStringLiteral("7");
         dm().GlNKz = QStringLiteral("12");
         dm().GlZ1 = 1;
+        testsupport::zeilenDa(conn(), "VAKO001", {41, 42});   // the customers the sets are written for
     }
     // Section, key and value of each row, in the order they were written.
     QStringList eintraege(int kunde) {

@@ -63,6 +63,7 @@ TEST_F(Kommunikation, FieldsThatAreSetFollowTheTelephoneInTheirOrder) {
 
 TEST_F(Kommunikation, LegacyEntriesOfTheContactFollowTheirHeading) {
     kontakt(5, {{"Telefon", "0228 123"}, {"Mobil", "0171 5"}});
+    kontakt(6, {{"Telefon", "0228 6"}});
     alt(5, "Telefon privat", "0228 999");
     alt(6, "Telefon", "fremder Kontakt");
     alt(5, "Fax alt", "0228 998");

@@ -124,6 +124,7 @@ TEST_F(KundenReiterFenster, TabsShowAndStoreTheContactsData) {
 
 TEST_F(KundenReiterFenster, OrderTabOpensTheOrderWindowAndReturnsToTheAddress) {
     dm().GlServiceLogin = true;
+    testsupport::zeilenDa(conn(), "VAKO005", {5});   // the contact's staff member
     conn().execute("UPDATE VAKO001 SET LfdNr_VAKO005=?, PLZS=?, Ort=? WHERE LfdNr=?", {5, QStringLiteral("53111"), QStringLiteral("Bonn"), 10});
     QList<core::WindowCall> geoeffnet;
     wennModal("TFrm_Kunden", [&](QWidget& w) {

@@ -233,6 +233,7 @@ TEST_F(KundenReiterRegeln, SuppliedObjectsWithTheirPlaygroundAndColour) {
                                                      {"ObjektBezeichnung", name}, {"LfdNr_Hersteller", hersteller},
                                                      {"Garantie", garantie}, {"EntferntDat", entfernt}});
     };
+    kontakt(11, "Stadt Köln");   // another manufacturer
     objekt(1, 0, "Spielplatz Rheinaue", 0);
     objekt(3, 1, "Rutsche", 10, QDate(2026, 6, 1));
     objekt(2, 1, "Schaukel", 10, QDate(2027, 1, 1), QDate(2025, 5, 5));
@@ -277,6 +278,7 @@ TEST_F(KundenReiterRegeln, DocumentsOfTheContactAndTheirFolder) {
         core::insertRecord(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"LfdNr_VAKO001", kontakt}, {"Titel", titel},
                                                      {"DateiName", QString("D%1.pdf").arg(lfdNr)}, {"LoeDat", loeDat}});
     };
+    kontakt(11, "Stadt Köln");   // another contact
     dok(1, 10, "Vertrag");
     dok(2, 10, "Angebot");
     dok(3, 10, "alt", QDateTime(QDate(2025, 1, 1), QTime(0, 0)));

@@ -304,7 +304,10 @@ TEST_F(Kunden, SaveBuildsKindsPictureFlagGroupAndStamps) {
 TEST_F(Kunden, AReferenceMustNameAContactStillThere) {
     kontakt(5, "00005");
     kontakt(9, "00009");
-    conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {77, 9});   // older data: a reference to nothing
+    // older data: a reference to a contact deleted since
+    kontakt(77, "00077");
+    conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {77, 9});
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {77});
     SpeicherKontext k = aendern(9);
     k.gelesen = gelesenerKontakt(zeile(9));
     KontaktEingabe e = eingabe("K9", "Name 9", "00009");

@@ -6,6 +6,7 @@
 #include "core/Vako_Tables.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/WebTabellen.h"
 
@@ -26,6 +27,7 @@ protected:
         kontakt(7, "MALER", "Malerei");
         kontakt(12, "TISCHLER", "Holz");
         kontakt(1234, "GROSS", "Bau");
+        testsupport::zeilenDa(conn(), "VAKO005", {5, 6});   // the staff members whose client lists are written
     }
     void kontakt(int lfdNr, const QString& suchName, const QString& name4) {
         core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", lfdNr}, {"SuchName", suchName},
@@ -145,7 +147,9 @@ TEST_F(PersonalWeb, ClientListIsReplacedAndReadBack) {
 TEST_F(PersonalWeb, OtherStaffAndTenantsKeepTheirRows) {
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 6}, {"LfdNr_VAKO001", 7}});
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 2}, {"LfdNr_VAKO005", 5}, {"LfdNr_VAKO001", 7}});
+    kontakt(55, "ALT", "");   // a client whose contact row was deleted since
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 5}, {"LfdNr_VAKO001", 55}});
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {55});
     EXPECT_EQ(Mandanten_Vw(dm(), 5).eintraege, QStringList({"055:  "})) << "a client without contact row is listed";
     ASSERT_TRUE(Schreib_VAKO027(dm(), 5, {true, {}, {}, "", ""}).ok());
     EXPECT_EQ(zugriff(5), QStringList({"7"})) << "the other tenant's row";

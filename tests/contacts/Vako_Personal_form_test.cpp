@@ -403,6 +403,7 @@ TEST_F(PersonalFenster, ALevelOutsideTheListStaysWhenOtherFieldsAreSaved) {
 TEST_F(PersonalFenster, AGivenUpClientListIsNotWrittenToTheNextUser) {
     dm_.GlMandSys = 1;
     const auto kunde = [this](int lfdNr005, int lfdNr001) {
+        testsupport::zeilenDa(conn(), "VAKO001", {lfdNr001});
         conn().execute("INSERT INTO VAKO027 (Mandant, LfdNr_VAKO005, LfdNr_VAKO001) VALUES (?, ?, ?)", {1, lfdNr005, lfdNr001});
     };
     kunde(1, 11);

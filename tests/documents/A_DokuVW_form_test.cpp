@@ -69,6 +69,8 @@ protected:
         dm().paths.sIniFileName = dir_.filePath(QStringLiteral("vako.ini"));
         dm().GlHeute = QStringLiteral("10.03.2022");
         dm().GlZugriff = 8;
+        // the playground and object (11, 12) the callers file documents on
+        testsupport::zeilenDa(conn(), "VAKO010", {11, 12});
         TFrmA_DokuVW::registerWindow();
         TFrmA_DokuVW::dateiWahl = [this](QWidget*, const QString&) { return gewaehlt_; };
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &oeffner_, "oeffne");
@@ -154,6 +156,7 @@ TEST_F(DokuFenster, CustomerFormFilesForItsContact) {
 }
 
 TEST_F(DokuFenster, ObjectPageFilesForObjectAndPlayground) {
+    testsupport::zeilenDa(conn(), "VAKO001", {3});   // the maker
     erwarteAblageMit([&] { playgrounds::Dokumenten_VW(nullptr, dm(), {12, 11, 11, 3, "A-7", "Nord"}, QString(), QString()); },
                      [](const db::Row& r) {
                          EXPECT_EQ(r.toInt("LfdNr_VAKO010"), 12);
@@ -403,6 +406,8 @@ namespace {
 
 // Links chosen in the link panel are the ones written; a read-only call offers no filing.
 TEST_F(DokuFenster, LinksChosenInThePanelAreWritten) {
+    testsupport::zeilenDa(conn(), "VAKO001", {77});   // the contact and the playground the searches answer
+    testsupport::zeilenDa(conn(), "VAKO010", {5});
     // the contact search is asked only when one is registered; the recorder answers in its place
     core::WindowRegistry::add(QStringLiteral("TFrm_KundIdent"), [](QWidget*, core::TDataModule01&, const QVariantList&) { return 0; });
     core::WindowRegistry::setRecorder([](const core::WindowCall& c) {

@@ -56,6 +56,9 @@ protected:
         writeFile(QDir(ordner_).filePath(kMarkerDatei), "");
         dm().paths.sDokDir = ordner_;
         dm().GlHeute = QStringLiteral("10.03.2022");
+        // the customer and the playground (4) with its objects (7, 9) the tests file documents on
+        testsupport::zeilenDa(conn(), "VAKO001", {5});
+        testsupport::zeilenDa(conn(), "VAKO010", {4, 7, 9});
         quellen_ = dir_.filePath(QStringLiteral("scan"));
     }
     QString quelle(const QString& name, const QByteArray& inhalt = "Inhalt") {
