@@ -106,17 +106,21 @@ protected:
     int nennen(const char* tabelle) {
         return conn().scalar(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=?").arg(tabelle), {2}).toInt();
     }
-    // The controls: nothing names the removed object, and the next new one takes its number and owns nothing.
-    void nichtsNenntDasObjekt(const Seite& s, const testsupport::OrphanCheck& waisen) {
-        EXPECT_EQ(waisen.newOrphans(), QStringList());
-        EXPECT_EQ(nennen(s.tabelle), 0);
+    // A new object on playground 1, saved as the object window saves it.
+    SpeicherErgebnis neueWippe() {
         ObjektEingabe e;
         e.felder = Record{{"ObjektBezeichnung", "Wippe"}, {"SperrDatum", QVariant(QMetaType(QMetaType::QDate))}};
         SpeicherKontext k;
         k.modus = Modus::Neu;
         k.objektArt = 2;
         k.platz = 1;
-        const SpeicherErgebnis neu = speichereObjekt(dm(), e, k);
+        return speichereObjekt(dm(), e, k);
+    }
+    // The controls: nothing names the removed object, and the next new one takes its number and owns nothing.
+    void nichtsNenntDasObjekt(const Seite& s, const testsupport::OrphanCheck& waisen) {
+        EXPECT_EQ(waisen.newOrphans(), QStringList());
+        EXPECT_EQ(nennen(s.tabelle), 0);
+        const SpeicherErgebnis neu = neueWippe();
         ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
         EXPECT_EQ(neu.key, 2) << "the removed object's number is taken again";
         EXPECT_EQ(nennen(s.tabelle), 0) << "the new object owns nothing of the old one";
@@ -192,13 +196,7 @@ TEST_F(EntferntesObjekt, ARemovalDuringTheSaveWaitsAndSettlesWhatItWrote) {
         EXPECT_EQ(waisen.newOrphans(), QStringList());
         const bool bleibt = conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {2}).has_value();
         EXPECT_EQ(nennen(s.tabelle), bleibt ? 1 : 0) << "what the save wrote goes with the object or keeps it";
-        ObjektEingabe e;
-        e.felder = Record{{"ObjektBezeichnung", "Wippe"}, {"SperrDatum", QVariant(QMetaType(QMetaType::QDate))}};
-        SpeicherKontext k;
-        k.modus = Modus::Neu;
-        k.objektArt = 2;
-        k.platz = 1;
-        const SpeicherErgebnis neu = speichereObjekt(dm(), e, k);
+        const SpeicherErgebnis neu = neueWippe();
         ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
         EXPECT_EQ(conn().scalar(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=?").arg(s.tabelle), {neu.key}).toInt(), 0)
             << "the new object owns nothing of the old one";
