@@ -241,6 +241,8 @@ QString verweisWhere(const Verweis& v) {
     return w;
 }
 
+QString verweisSchluessel(const Verweis& v) { return v.schluessel.isEmpty() ? QStringLiteral("LfdNr") : v.schluessel; }
+
 QVariant verweisWert(const Verweis& v, qint64 lfdNr) { return v.text ? QVariant(QString::number(lfdNr)) : QVariant(lfdNr); }
 
 namespace {

@@ -25,7 +25,11 @@ struct Verweis {
     QString bedingung;   // SQL on the holding table's columns restricting the rows that link; empty: all
     bool text = false;   // the column holds the number as text
     QStringList merkmale;   // the columns of the holding table that `bedingung` reads
+    QString schluessel;     // the column of the target whose value the link holds; empty: LfdNr
 };
+
+// The column of the target a link names its row by ("LfdNr" unless the link names it by another key).
+QString verweisSchluessel(const Verweis& v);
 
 // Every link of the schema, derived from the table definitions plus the declared ones.
 const QList<Verweis>& verweise();
