@@ -1,5 +1,7 @@
 // The master-data import of new customers (kind K) into an empty customer table, 10,000 and 100,000
 // lines (QUORVIK_BENCH_IMPORT="5000,20000" measures other sizes), each run into a database of its own.
+// CatalogueImport2040: the finding catalogue (kind O) into an empty catalogue, 40 classes of 10 devices with
+// 4 findings each: every device and finding row names its class or device, which the write check looks up.
 // Beside it its limit, CustomerImport<n>/bare: the bare engine inserting the same rows, one prepared INSERT
 // a row, in one transaction (the rows the import wrote, recorded in a run before). And
 // CustomerImport<n>/bare_multirow: the INSERTs the import sent (several rows a statement) replayed as they
@@ -55,6 +57,45 @@ bool importieren(const QString& datei, int n, std::string& fehler) {
         return false;
     }
     return true;
+}
+
+// 40 classes, each with 10 devices of 4 findings: 2,040 lines and a header.
+QByteArray katalogDatei() {
+    QByteArray text = "Geräteklasse;Gerät;Befund;Langtext\r\n";
+    for (int k = 1; k <= 40; ++k) {
+        text += QStringLiteral("Klasse %1;;;\r\n").arg(k).toUtf8();
+        for (int g = 1; g <= 10; ++g) {
+            text += QStringLiteral(";Gerät %1.%2;Befund %1.%2.1;Langtext des Befunds %1.%2.1\r\n").arg(k).arg(g).toUtf8();
+            for (int b = 2; b <= 4; ++b)
+                text += QStringLiteral(";;Befund %1.%2.%3;Langtext des Befunds %1.%2.%3\r\n").arg(k).arg(g).arg(b).toUtf8();
+        }
+    }
+    return text;
+}
+
+void katalogLeeren(db::Connection& c) {
+    if (c.engine() == db::Engine::PostgreSQL) {
+        c.exec(QStringLiteral("TRUNCATE VAKO030"));
+        return;
+    }
+    c.execute(QStringLiteral("DELETE FROM VAKO030"));
+    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+void katalog(benchmark::State& st, const QString& datei) {
+    const auto einmal = [&]() {
+        katalogLeeren(g_dm->db());
+        const core::ImportErgebnis erg = core::Import_CSV_File(*g_dm, datei, core::ImportArt::ObjektBefund, false);
+        if (erg.status != core::ImportErgebnis::Status::Beendet || erg.zaehler.lfdnrs != 2040) {
+            st.SkipWithError(QStringLiteral("import: %1 rows written, %2").arg(erg.zaehler.lfdnrs).arg(erg.fehler).toStdString().c_str());
+            return false;
+        }
+        return true;
+    };
+    if (!einmal()) return;
+    for (auto _ : st)
+        if (!einmal()) return;
+    st.counters["rows"] = 2040;
 }
 
 // The statements of `sql` (an INSERT of one or more rows) one row each.
@@ -179,6 +220,12 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((name + "/bare_multirow").c_str(), [&gesendet, n](benchmark::State& st) { bare(st, gesendet, n); })
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         }
+        const QString katalogPfad = ordner.filePath(QStringLiteral("katalog.csv"));
+        QFile k(katalogPfad);
+        if (!k.open(QIODevice::WriteOnly) || k.write(katalogDatei()) < 0) throw std::runtime_error("cannot write the catalogue file");
+        k.close();
+        benchmark::RegisterBenchmark("CatalogueImport2040", [katalogPfad](benchmark::State& st) { katalog(st, katalogPfad); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "import: %s (%s)\n", qPrintable(e.message()), qPrintable(e.sql()));
         return 1;

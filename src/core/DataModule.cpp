@@ -8,7 +8,15 @@
 namespace core {
 // Every connection of the program checks the values it writes against their columns.
 TDataModule01::TDataModule01() { installiereSchreibPruefung(); }
-TDataModule01::~TDataModule01() { dienstSitzungMerken(*this, false); }
+TDataModule01::~TDataModule01() {
+    dienstSitzungMerken(*this, false);
+    if (connection && connection->owner() == this) connection->setOwner(nullptr);
+}
+
+db::Connection& TDataModule01::db() const {
+    connection->setOwner(this);
+    return *connection;
+}
 
 QString TDM_ITBBasis::tableFile(const QString& relative) const {
     if (sTableDir.isEmpty()) return {};

@@ -38,7 +38,8 @@ struct TDM_ITBBasis {
 struct TDataModule01 {
     // connection
     std::unique_ptr<db::Connection> connection;
-    db::Connection& db() const { return *connection; }
+    // Every writer reaches the connection through here, so the connection knows whose rows it writes.
+    db::Connection& db() const;
     QString DBName, DBServer, DBUser, DbPassword;
     QString DBDriver;          // "SQLITE" or "PSQL"
     bool GlVPN = false;

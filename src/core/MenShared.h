@@ -49,7 +49,7 @@ void clearActiveCustomer(TDataModule01& dm);
 QString Setz_Pfade(TDataModule01& dm, MenuKind kind);
 
 // Title and address of the map of the active customer or the own company. An active customer whose street
-// is a post-office box loses that street (as the original clears it).
+// is a post-office box loses that street: a box number is no place a map can show.
 struct MapRequest {
     QString title;
     QString address;

@@ -2,12 +2,14 @@
 #include "core/RowUpdate.h"
 
 #include "core/PostRows.h"
+#include "core/RowStamp.h"
 #include "core/Feldlaenge.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace core {
 
@@ -131,13 +133,24 @@ QString insertSql(const QString& table, const Record& rec) {
 }
 } // namespace
 
-void insertRecord(db::Connection& c, const QString& table, const Record& rec) {
+void insertRecord(db::Connection& c, const QString& table, const Record& eingabe) {
+    Record gestempelt = eingabe;
+    const Record& rec = stampNewRow(c, table, gestempelt) ? gestempelt : eingabe;
     pruefeWerte(table, rec);
     const WerteGeprueft geprueft;
     c.execute(insertSql(table, rec), rec.values());
 }
 
-void insertRecords(db::Connection& c, const QString& table, const QList<Record>& recs) {
+void insertRecords(db::Connection& c, const QString& table, const QList<Record>& eingabe) {
+    // copied only where a row lacks its stamp (the batches of postRows come stamped)
+    std::optional<QList<Record>> gestempelt;
+    for (qsizetype k = 0; k < eingabe.size(); ++k) {
+        Record r = eingabe.at(k);
+        if (!stampNewRow(c, table, r)) continue;
+        if (!gestempelt) gestempelt = eingabe;
+        (*gestempelt)[k] = std::move(r);
+    }
+    const QList<Record>& recs = gestempelt ? *gestempelt : eingabe;
     pruefeWerte(table, recs);
     // SQLite binds at most 32,766 values to a statement, PostgreSQL 65,535
     constexpr int kWerte = 30000;
@@ -163,7 +176,9 @@ void insertRecords(db::Connection& c, const QString& table, const QList<Record>&
     }
 }
 
-qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& rec, const QString& idColumn) {
+qint64 insertRecordReturningId(db::Connection& c, const QString& table, const Record& eingabe, const QString& idColumn) {
+    Record gestempelt = eingabe;
+    const Record& rec = stampNewRow(c, table, gestempelt) ? gestempelt : eingabe;
     checkIdentifiers({idColumn});
     pruefeWerte(table, rec);
     const WerteGeprueft geprueft;

@@ -72,7 +72,6 @@ void titleFromSuchName(const StampContext& s) { s.put(kTreeTitle, title(s.rec.st
 
 // The user's own staff row: his short sign is his personnel number, which the staff window lets differ from
 // the row's number, so the short sign would name another staff member or none.
-void userRow(const StampContext& s) { s.put(QStringLiteral("LfdNr_VAKO005"), s.dm.GlLfdNr005); }
 
 void customer(const StampContext& s) { s.put(QStringLiteral("LfdNr_VAKO001"), s.dm.GlLfdNr001); }
 
@@ -193,8 +192,8 @@ QHash<QString, RowStamp> buildStamps() {
     h.insert(QStringLiteral("VAKO018"), standard([](const StampContext& s) { s.put(kTreeTitle, title(s.dm.GlNameEbene1)); }));
 
     for (const char* t : {"VAKO020", "VAKO040", "VAKO041", "VAKO091"}) {
-        RowStamp r = standard(userRow);
-        r.needsNumericUser = true;
+        RowStamp r = standard([](const StampContext& s) { s.put(QStringLiteral("LfdNr_VAKO005"), s.dm.GlLfdNr005); });
+        r.needsNumericUser = r.staffRow = true;
         h.insert(QString::fromLatin1(t), r);
     }
 
@@ -292,5 +291,27 @@ const RowStamp* declaredStamp(const QString& base) {
 }
 
 const RowStamp& rowStampFor(const QString& table) { return tableBehaviour(table).stamp; }
+
+bool stampNewRow(const db::Connection& c, const QString& table, Record& rec) {
+    const auto* dm = static_cast<const TDataModule01*>(c.owner());
+    if (!dm) return false;
+    const db::TableDef* def = vakoTable(table.section(QLatin1Char('.'), -1));
+    const RowStamp* st = def ? declaredStamp(def->name) : nullptr;
+    if (!st) return false;
+    bool geaendert = false;
+    const auto fehlt = [&](const char* feld, const QVariant& wert) {
+        const QString f = QString::fromLatin1(feld);
+        const QVariant v = rec.value(f);
+        if (!def->column(f) || (v.isValid() && !v.isNull())) return;
+        rec.set(f, wert);
+        geaendert = true;
+    };
+    if (st->created) {
+        fehlt("ErstDat", QDateTime::currentDateTime());
+        fehlt("ErstKenn", dm->GlNKz);
+    }
+    if (st->staffRow) fehlt("LfdNr_VAKO005", dm->GlLfdNr005);
+    return geaendert;
+}
 
 } // namespace core

@@ -47,6 +47,7 @@ struct RowStamp {
     bool changed = true;       // edit: AendDat, AendKenn
     bool stampEdits = true;    // false: an edited row is written as it is
     bool needsNumericUser = false;
+    bool staffRow = false;     // LfdNr_VAKO005 := the user's own staff row (on every post)
     std::function<void(const StampContext&)> everyPost;
     // Columns that follow from the row's number; on insert run for each numbering attempt.
     std::function<void(const StampContext&, int lfdNr)> withNumber;
@@ -58,5 +59,11 @@ const RowStamp* declaredStamp(const QString& base);
 // The stamp of a table; per-customer copies ("VAKO010_17") take their base table's.
 // Throws db::DbError for a table the schema does not know.
 const RowStamp& rowStampFor(const QString& table);
+
+// What every insert of a row stamps, whichever helper writes it (core::insertRecord, insertRecords): the
+// creation date, the creator's short sign and, where the table records it, his staff row, each only where
+// the writer left it out. The user is the session that last reached `c` (TDataModule01::db); a connection
+// no session reached, and a table without a declared stamp, get nothing. Returns whether `rec` changed.
+bool stampNewRow(const db::Connection& c, const QString& table, Record& rec);
 
 } // namespace core

@@ -220,17 +220,25 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         gesucht.append({v, liste});
     }
     for (const auto& [v, liste] : gesucht) {
+        const QString ziel = zielTabelle(c, a.tabelle, v->ziel);
+        // a row this transaction found is held until it ends: looked up once, not once per row written
+        QSet<qint64>* gefunden = c.inTransaction() ? &c.foundKeys()[ziel] : nullptr;
+        QVariantList werte;
+        for (const qint64 n : liste)
+            if (!gefunden || !gefunden->contains(n)) werte << n;
+        if (werte.isEmpty()) continue;
         // held in the order of their numbers until the writing transaction ends: a deletion takes the row first
-        QVariantList werte(liste.cbegin(), liste.cend());
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr"), werte);
-        const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr FROM ") + zielTabelle(c, a.tabelle, v->ziel) + w.where() +
-                                           QStringLiteral(" ORDER BY LfdNr") + c.dialect().forKeyShare(),
+        const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr FROM ") + ziel + w.where() + QStringLiteral(" ORDER BY LfdNr") +
+                                           c.dialect().forKeyShare(),
                                        w.binds());
         QSet<qint64> da;
         for (const db::Row& r : rows) da.insert(r.value(0).toLongLong());
-        for (const qint64 n : liste)
-            if (!da.contains(n)) throw FieldRefused(fehltMeldung(*v, n), v->spalte);
+        for (const QVariant& n : std::as_const(werte))
+            if (!da.contains(n.toLongLong())) throw FieldRefused(fehltMeldung(*v, n.toLongLong()), v->spalte);
+        // the statement above may have made the connection forget: asked again, not kept by pointer
+        if (c.inTransaction()) c.foundKeys()[ziel].unite(da);
     }
     if (!gesucht.isEmpty()) halt("verweis.gehalten");
 }

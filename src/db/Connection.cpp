@@ -441,6 +441,7 @@ void Connection::close() {
     QSqlDatabase::removeDatabase(connName_);
     const bool offen = depth_ > 0;
     depth_ = 0;
+    foundKeys_.clear();
     wholeLevel_ = 0;
     spoilt_ = false;
     if (offen) transaktionEndet(this);
@@ -516,6 +517,12 @@ bool storesValues(QStringView word) {
     return isWord(word, QLatin1StringView("INSERT")) || isWord(word, QLatin1StringView("UPDATE"));
 }
 
+// Statements that neither remove nor renumber a row: what a transaction found stays found.
+bool keepsFoundKeys(QStringView word) {
+    return isWord(word, QLatin1StringView("SELECT")) || isWord(word, QLatin1StringView("INSERT")) ||
+           isWord(word, QLatin1StringView("SAVEPOINT")) || isWord(word, QLatin1StringView("RELEASE"));
+}
+
 WriteCheck& writeCheck() {
     static WriteCheck check;
     return check;
@@ -540,6 +547,7 @@ bool needsOwnTransaction(const Connection& c, const QString& sql, const QVariant
 } // namespace
 
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
+    if (!foundKeys_.isEmpty() && !keepsFoundKeys(firstWord(sql))) foundKeys_.clear();
     if (!binds.isEmpty() && writeCheck() && storesValues(firstWord(sql))) writeCheck()(*this, sql, binds);
     if (!trace_) return;
     QVariantList stored;
@@ -813,6 +821,7 @@ void Connection::commit() {
     if (level > 1) rangEbeneEnde(this, false);   // the level's locks stay with the one around it
     --depth_;
     if (depth_ == 0) {
+        foundKeys_.clear();
         try {
             // PostgreSQL answers the COMMIT of a transaction in which a statement failed with a rollback
             if (transactionAborted())
@@ -842,6 +851,7 @@ void Connection::rollback() {
     const int level = depth_;
     --depth_;
     schemaMemo_.clear();
+    foundKeys_.clear();
     // back to the savepoint the locks taken since are given back, not so inside a level begun Whole
     if (level > 1) rangEbeneEnde(this, !(wholeLevel_ > 0 && level > wholeLevel_));
     if (wholeLevel_ > 0 && level > wholeLevel_) {

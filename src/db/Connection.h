@@ -2,6 +2,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -229,6 +230,16 @@ public:
     // What was read of the schema (a table's columns), kept per connection; emptied whenever the schema or
     // the search path may have changed, and when a transaction is rolled back.
     QHash<QString, QVariant>& schemaMemo() { return schemaMemo_; }
+    // The session that writes through this connection, as its owner hands it over; the db layer never
+    // looks into it (the core stamps new rows with the session's user).
+    void setOwner(const void* owner) const { owner_ = owner; }
+    // The rows this transaction found by their number (the reference check's look-ups: table as the statement
+    // named it -> numbers), so a row is looked up once per transaction while the transaction holds it.
+    // Forgotten when the transaction ends, when any level of it is undone (a savepoint rolled back gives its
+    // row locks back), and before any statement but a read, an insert or a savepoint's: an UPDATE, a DELETE or
+    // anything unread may remove or renumber a row.
+    QHash<QString, QSet<qint64>>& foundKeys() { return foundKeys_; }
+    const void* owner() const { return owner_; }
     // Statements that failed or were dropped while a PostgreSQL transaction was aborted: the server
     // refuses to free them until it ends, so they wait for the rollback.
     int parkedStatements() const;
@@ -264,6 +275,8 @@ private:
     Trace trace_;
     quint64 generation_ = 0;   // counts the times the kept statements were dropped
     QHash<QString, QVariant> schemaMemo_;
+    mutable const void* owner_ = nullptr;
+    QHash<QString, QSet<qint64>> foundKeys_;
 };
 
 // Rolls back unless committed: writes that belong together are all or nothing.

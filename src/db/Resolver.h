@@ -10,7 +10,7 @@ namespace db {
 class Connection;
 
 // The one place that turns run-time names into SQL names: tables (also per-customer copies such as
-// "VAKO010_17") and other databases. A database of the original is, on SQLite, the file
+// "VAKO010_17") and other databases. A database the program names (VAKO_001, a tenant's VAKO_7) is, on SQLite, the file
 // "<name>.sqlite" in the data folder, attached under its name when a statement reaches into it;
 // on PostgreSQL, a schema of the one PostgreSQL database.
 class Resolver {

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// INI files as the original's profile functions read and wrote them: sections and keys
+// INI files as Windows programs read and write them, so a firm's existing vako.ini reads as it is: sections and keys
 // case-insensitive, values verbatim (backslashes kept), Windows-1252 or UTF-8.
 // Each call opens and closes the file, so writes reach the file at once. A read takes the file itself (no
 // link) and only a regular file of a sane size; anything else reads as a missing file.

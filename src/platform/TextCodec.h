@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Windows-1252 is what the original's files (INI, protocols, CSV, RTF) are written in.
+// Windows-1252 is what files made on German Windows workstations (INI, protocols, CSV, RTF) are written in.
 QString fromCp1252(QByteArrayView bytes);
 QByteArray toCp1252(const QString& text);   // a character outside the code page becomes one '?'
 // The same for text given as valid UTF-8 (check it first), appended to `out` without a QString on the way.

@@ -241,6 +241,36 @@ TEST_F(RowStamps, ColumnsTakenFromTheProgramState) {
     EXPECT_EQ(read("VAKO051", content.toInt("LfdNr")).toInt("Gruppe"), 9);
 }
 
+// Whichever helper writes a new row, it is stamped on the way every insert takes: the bare insert of a table
+// whose rows record their creator's staff row gets the user's own row (not his personnel number) and short
+// sign; a writer that names them keeps its own.
+TEST_F(RowStamps, EveryInsertNamesItsCreatorWhicheverHelperWritesIt) {
+    testsupport::zeilenDa(conn(), "VAKO005", {4, 9});
+    dm().GlLfdNr005 = 4;
+    dm().GlNKz = "4711";
+    QStringList mitPersonal;
+    for (const db::TableDef& t : vakoTables())
+        if (const RowStamp* st = declaredStamp(t.name); st && st->staffRow) mitPersonal << t.name;
+    EXPECT_EQ(mitPersonal, QStringList({"VAKO020", "VAKO040", "VAKO041", "VAKO091"}));
+    int nr = 500;
+    for (const QString& t : mitPersonal) {
+        insertRecord(dm().db(), t, Record{{"LfdNr", ++nr}});
+        const db::Row r = read(t, nr);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO005"), 4) << t.toStdString();
+        EXPECT_EQ(r.str("ErstKenn"), "4711") << t.toStdString();
+        EXPECT_FALSE(r.isNull("ErstDat")) << t.toStdString();
+        insertRecords(dm().db(), t, {Record{{"LfdNr", ++nr}, {"LfdNr_VAKO005", 9}, {"ErstKenn", "9"}}, Record{{"LfdNr", nr + 1}}});
+        EXPECT_EQ(read(t, nr).toInt("LfdNr_VAKO005"), 9) << t.toStdString() << ": a named staff row stays";
+        EXPECT_EQ(read(t, nr).str("ErstKenn"), "9") << t.toStdString();
+        EXPECT_EQ(read(t, ++nr).toInt("LfdNr_VAKO005"), 4) << t.toStdString() << ": each row of a batch";
+    }
+    // a connection no session reached stamps nothing
+    db::Connection ohne(conn().params());
+    ASSERT_TRUE(ohne.open());
+    insertRecord(ohne, "VAKO020", Record{{"LfdNr", 600}});
+    EXPECT_TRUE(read("VAKO020", 600).isNull("LfdNr_VAKO005"));
+}
+
 TEST_F(RowStamps, PerCustomerCopyTakesItsBaseTablesStamp) {
     ASSERT_TRUE(Create_Table(dm(), "VAKO010_17"));
     testsupport::mitGenannten(conn(), "VAKO010", Record{{"LfdNr", 30}});

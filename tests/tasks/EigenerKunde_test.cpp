@@ -4,6 +4,7 @@
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "findings/SPP_Befund_Erl.h"
+#include "findings/SPP_Befunde.h"
 #include "playgrounds/SPP_Objekte_2_PruefArten.h"
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege.h"
 #include "support/Kunde.h"
@@ -96,6 +97,47 @@ protected:
 
 // Each save: a new row made while customer 5 is active, then a change of it made while another customer
 // (or none) is active. The row keeps customer 5 in `spalte`; the change itself is written.
+// Every window that creates a row recording its inspector stores the user's own staff row, whose number
+// differs from his personnel number (his short sign): the finding window (from the playground window and
+// the monitoring alike), the task window and the completion.
+TEST_F(EigenerKunde, EveryNewRowOfAWindowNamesTheUsersOwnStaffRow) {
+    anmelden(4, 8);
+    dm().GlNKz = "4711";
+    findings::BefundKontext k;
+    k.prfArt = "I";
+    k.platz = 10;
+    k.objekt = 11;
+    k.objName = "Schaukel";
+    findings::BefundEingabe b;
+    b.kurztext = "Kette verschlissen";
+    b.datum = heute;
+    b.klasseText = "3";
+    const struct {
+        const char* fenster;
+        const char* tabelle;
+        std::function<int()> neu;
+    } faelle[] = {
+        {"finding window", "VAKO020", [&] {
+             const auto r = findings::speichereBefund(dm(), k, 0, b, heute);
+             EXPECT_TRUE(r.ok()) << r.message.toStdString();
+             return r.befund;
+         }},
+        {"task window", "VAKO040", [&] { return gespeichert(tasks::aufgabeEinfuegen(dm(), aufgabe("Kette"))); }},
+        {"completion", "VAKO041", [&] {
+             const auto r = findings::Speichern_Meldung(dm(), erlKontext(), erledigung("neu"), 0);
+             EXPECT_TRUE(r.ok()) << r.message.toStdString();
+             return r.lfdnr041;
+         }},
+    };
+    for (const auto& f : faelle) {
+        const int nr = f.neu();
+        ASSERT_GT(nr, 0) << f.fenster;
+        const db::Row r = zeile(f.tabelle, nr);
+        EXPECT_EQ(r.toInt("LfdNr_VAKO005"), 4) << f.fenster;
+        EXPECT_EQ(r.str("ErstKenn"), "4711") << f.fenster;
+    }
+}
+
 TEST_F(EigenerKunde, AChangedRowKeepsItsCustomerWhileAnotherIsActive) {
     struct Fall {
         const char* was;
