@@ -302,8 +302,12 @@ bool stampNewRow(const db::Connection& c, const QString& table, Record& rec) {
     const auto fehlt = [&](const char* feld, const QVariant& wert) {
         const QString f = QString::fromLatin1(feld);
         const QVariant v = rec.value(f);
-        if (!def->column(f) || (v.isValid() && !v.isNull())) return;
-        rec.set(f, wert);
+        const db::ColumnDef* spalte = def->column(f);
+        if (!spalte || (v.isValid() && !v.isNull())) return;
+        // a short sign wider than the column is cut, as the deletion mark cuts it
+        rec.set(f, wert.typeId() == QMetaType::QString && spalte->type == db::ColumnType::Varchar && spalte->length > 0
+                       ? QVariant(wert.toString().left(spalte->length))
+                       : wert);
         geaendert = true;
     };
     if (st->created) {

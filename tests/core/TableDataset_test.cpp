@@ -1,5 +1,6 @@
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
+#include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/TFrmTest_VAKO001_form.h"
 #include "core/TableDataset.h"
