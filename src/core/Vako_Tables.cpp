@@ -6,6 +6,8 @@
 #include "db/Connection.h"
 #include "db/Resolver.h"
 
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace core {
@@ -422,17 +424,30 @@ const QList<db::TableDef>& vakoTables() {
 }
 
 const db::TableDef* vakoTable(const QString& name) {
-    for (const db::TableDef& t : vakoTables())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    // every write asks (its stamp, its check): by the name as written, else in capitals, never a walk
+    static const QHash<QString, const db::TableDef*> index = [] {
+        QHash<QString, const db::TableDef*> h;
+        for (const db::TableDef& t : vakoTables()) {
+            // the first of a name, as a walk would find it
+            for (const QString& k : {t.name, t.name.toUpper()})
+                if (!h.contains(k)) h.insert(k, &t);
+        }
+        return h;
+    }();
+    if (const auto it = index.constFind(name); it != index.cend()) return *it;
+    if (const auto it = index.constFind(name.toUpper()); it != index.cend()) return *it;
     const auto m = perCustomerName().match(name);
     if (m.hasMatch() && isPerCustomerTable(m.captured(1))) return vakoTable(m.captured(1));
     return nullptr;
 }
 
 bool isPerCustomerTable(const QString& base) {
-    for (const char* n : kPerCustomer)
-        if (base.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    static const QSet<QString> namen = [] {
+        QSet<QString> s;
+        for (const char* n : kPerCustomer) s << QString::fromLatin1(n).toUpper();
+        return s;
+    }();
+    return namen.contains(base) || namen.contains(base.toUpper());
 }
 
 TableBehaviour tableBehaviour(const QString& name) {

@@ -14,7 +14,9 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace core {
 
@@ -200,24 +202,27 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
     const db::TableDef* def = vakoTable(a.tabelle.mid(a.tabelle.lastIndexOf(QLatin1Char('.')) + 1));
     if (!def) return;
     const qsizetype zeilen = std::min(a.zeilen, binds.size() / a.proZeile);
-    QSet<qint64> eigene;   // rows this INSERT writes: a row of the same table may name them
-    if (a.einfuegen)
+    // sorted vectors, not hashed sets: a statement names a handful of rows, and every write passes here
+    std::vector<qint64> eigene;   // rows this INSERT writes: a row of the same table may name them
+    if (a.einfuegen) {
         for (qsizetype z = 0; z < zeilen; ++z)
             for (const int p : a.lfdNrPlaetze)
-                if (const qint64 n = nummer(binds[z * a.proZeile + p])) eigene.insert(n);
-    QList<std::pair<const Verweis*, QList<qint64>>> gesucht;
+                if (const qint64 n = nummer(binds[z * a.proZeile + p])) eigene.push_back(n);
+        std::sort(eigene.begin(), eigene.end());
+    }
+    QList<std::pair<const Verweis*, std::vector<qint64>>> gesucht;
     for (const auto& [platz, v] : a.verweise) {
-        QSet<qint64> nummern;
+        std::vector<qint64> nummern;
         for (qsizetype z = 0; z < zeilen; ++z) {
             const qint64 n = nummer(binds[z * a.proZeile + platz]);
-            if (n == 0 || (v->ziel == def->name && eigene.contains(n))) continue;
+            if (n == 0 || (v->ziel == def->name && std::binary_search(eigene.cbegin(), eigene.cend(), n))) continue;
             if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z)) continue;
-            nummern.insert(n);
+            nummern.push_back(n);
         }
-        if (nummern.isEmpty()) continue;
-        QList<qint64> liste(nummern.cbegin(), nummern.cend());
-        std::sort(liste.begin(), liste.end());
-        gesucht.append({v, liste});
+        if (nummern.empty()) continue;
+        std::sort(nummern.begin(), nummern.end());
+        nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
+        gesucht.append({v, std::move(nummern)});
     }
     for (const auto& [v, liste] : gesucht) {
         const QString ziel = zielTabelle(c, a.tabelle, v->ziel);
