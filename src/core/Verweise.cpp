@@ -227,23 +227,34 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
     for (const auto& [v, liste] : gesucht) {
         const QString ziel = zielTabelle(c, a.tabelle, v->ziel);
         // a row this transaction found is held until it ends: looked up once, not once per row written
-        QSet<qint64>* gefunden = c.inTransaction() ? &c.foundKeys()[ziel] : nullptr;
+        const QSet<qint64>* gefunden = nullptr;
+        if (c.inTransaction())
+            if (const auto it = c.foundKeys().constFind(ziel); it != c.foundKeys().cend()) gefunden = &*it;
         QVariantList werte;
         for (const qint64 n : liste)
             if (!gefunden || !gefunden->contains(n)) werte << n;
         if (werte.isEmpty()) continue;
         // held in the order of their numbers until the writing transaction ends: a deletion takes the row first
-        db::Conditions w(c.dialect());
-        w.in(QStringLiteral("LfdNr"), werte);
-        const db::Rows rows = c.select(QStringLiteral("SELECT LfdNr FROM ") + ziel + w.where() + QStringLiteral(" ORDER BY LfdNr") +
-                                           c.dialect().forKeyShare(),
-                                       w.binds());
-        QSet<qint64> da;
-        for (const db::Row& r : rows) da.insert(r.value(0).toLongLong());
+        const QString kopf = QStringLiteral("SELECT LfdNr FROM ") + ziel;
+        db::Rows rows;
+        if (werte.size() == 1) {
+            rows = c.select(kopf + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forKeyShare(), werte);
+        } else {
+            db::Conditions w(c.dialect());
+            w.in(QStringLiteral("LfdNr"), werte);
+            rows = c.select(kopf + w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forKeyShare(), w.binds());
+        }
+        std::vector<qint64> da;
+        da.reserve(rows.size());
+        for (const db::Row& r : rows) da.push_back(r.value(0).toLongLong());
+        std::sort(da.begin(), da.end());
         for (const QVariant& n : std::as_const(werte))
-            if (!da.contains(n.toLongLong())) throw FieldRefused(fehltMeldung(*v, n.toLongLong()), v->spalte);
+            if (!std::binary_search(da.cbegin(), da.cend(), n.toLongLong())) throw FieldRefused(fehltMeldung(*v, n.toLongLong()), v->spalte);
         // the statement above may have made the connection forget: asked again, not kept by pointer
-        if (c.inTransaction()) c.foundKeys()[ziel].unite(da);
+        if (c.inTransaction()) {
+            QSet<qint64>& merken = c.foundKeys()[ziel];
+            for (const qint64 n : da) merken.insert(n);
+        }
     }
     if (!gesucht.isEmpty()) halt("verweis.gehalten");
 }
