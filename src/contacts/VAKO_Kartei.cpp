@@ -344,9 +344,13 @@ std::optional<QString> objektKopf(core::TDataModule01& dm, int platz, int objekt
 
 KKPruefung pruefeEingabe(const KKEingabe& e) {
     const QString vor = QStringLiteral("Fehlende oder falsche Eingabe:\r\n\r\n");
-    if (!e.dokDat.isValid()) return {KKFeld::Datum, vor + QStringLiteral("Die Angabe eine DATUMS ist zwingend erforderlich!")};
-    if (e.sa.trimmed().isEmpty()) return {KKFeld::Art, vor + QStringLiteral("Die Angabe einer EINGABEART ist zwingend erforderlich!")};
-    if (e.text.trimmed().isEmpty()) return {KKFeld::Text, vor + QStringLiteral("Die Angabe eines Textes ist zwingend erforderlich!")};
+    // only what a new entry holds or the user changed is judged: an entry stored without a date, kind or
+    // text saves again while he leaves that field as it showed
+    const bool datumGelassen = !e.gelesen.leer() && e.gelesen.werte.date(QStringLiteral("DokDat")) == e.dokDat;
+    const auto gelassen = [&](const char* spalte) { return e.wieBeimLesen.contains(QLatin1String(spalte), Qt::CaseInsensitive); };
+    if (!datumGelassen && !e.dokDat.isValid()) return {KKFeld::Datum, vor + QStringLiteral("Die Angabe eine DATUMS ist zwingend erforderlich!")};
+    if (!gelassen("SA") && e.sa.trimmed().isEmpty()) return {KKFeld::Art, vor + QStringLiteral("Die Angabe einer EINGABEART ist zwingend erforderlich!")};
+    if (!gelassen("Text") && e.text.trimmed().isEmpty()) return {KKFeld::Text, vor + QStringLiteral("Die Angabe eines Textes ist zwingend erforderlich!")};
     return {};
 }
 

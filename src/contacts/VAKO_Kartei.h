@@ -152,7 +152,7 @@ struct KKPruefung {
     KKFeld feld = KKFeld::Keins;
     QString meldung;
 };
-// The first missing required field and its message.
+// The first missing required field and its message; a field of an opened entry left as read is not judged.
 KKPruefung pruefeEingabe(const KKEingabe& e);
 
 // Checks the entry (refused with the message of pruefeEingabe and the column of its field: DokDat, SA,

@@ -181,7 +181,8 @@ FaktEingabe felderAus(const core::Record& r) {
     e.lfdNr001 = r.toInt(QStringLiteral("LfdNr_VAKO001"));
     e.lfdNr005 = r.toInt(QStringLiteral("LfdNr_VAKO005"));
     e.lDat = r.date(QStringLiteral("LDat"));
-    e.artNr = r.str(QStringLiteral("ArtNr")).trimmed();
+    // keys as stored, blanks at their ends included: a copy typed without them is a change of the user's
+    e.artNr = r.str(QStringLiteral("ArtNr"));
     e.artText = r.str(QStringLiteral("ArtText"));
     const Decimal brutto = Decimal::fromDb(r.value(QStringLiteral("BruttoBetrag")), 2);
     e.brutto = brutto.sign() > 0;
@@ -193,8 +194,8 @@ FaktEingabe felderAus(const core::Record& r) {
     if (e.status.isEmpty()) e.status = QStringLiteral(" ");
     const qint64 reNr = r.value(QStringLiteral("ReNr")).toLongLong();
     e.reNr = reNr ? QString::number(reNr) : QString();
-    e.atrNr = r.str(QStringLiteral("AtrNr")).trimmed();
-    if (e.atrNr.isEmpty()) e.atrNr = QStringLiteral("0");
+    e.atrNr = r.str(QStringLiteral("AtrNr"));
+    if (e.atrNr.trimmed().isEmpty()) e.atrNr = QStringLiteral("0");
     e.zText = !r.str(QStringLiteral("ZText")).trimmed().isEmpty();
     return e;
 }

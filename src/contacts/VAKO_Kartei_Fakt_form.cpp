@@ -362,7 +362,7 @@ bool KarteiFaktPanel::oeffnen(int lfdNr) {
     setEingabe(e);
     altVorbereitet_ = -1;   // a prepared position stays checked: the run comes back to it
     if (!row->str(QStringLiteral("PersNr")).isEmpty()) remStaff_ = e.lfdNr005;
-    remAtrNr_ = e.atrNr;
+    remAtrNr_ = e.atrNr.trimmed();
     const auto nummer = [&](const char* f) {
         const qint64 n = row->toLongLong(QLatin1String(f));
         return n ? QString::number(n) : QString();

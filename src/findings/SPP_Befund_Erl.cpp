@@ -3,6 +3,7 @@
 #include "core/Haltepunkt.h"
 
 #include "core/Eingabe.h"
+#include "core/FeldWert.h"
 #include "core/KundenDaten.h"
 #include "core/Befugnis.h"
 #include "core/DataModule.h"
@@ -221,9 +222,10 @@ ErlPlausi BS_Plausi(const ErlKontext& k, const ErlEingabe& e) {
     if (k.prfDat.isValid() && e.meldDat.isValid() && e.meldDat < k.prfDat)
         fail(QStringLiteral("Das Datum der Meldung muß KORREKT angegeben werden!\r\nDer Befund wurde am ") + prf + QStringLiteral(" erhoben!"),
              "Meld_Dat");
-    if (e.meldName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Meldenden muß angegeben werden!"), "Meld_Name");
-    if (e.bemerkung.trimmed().isEmpty()) fail(QStringLiteral("Sie haben KEINEN Meldungs-Text erfasst."), "Bemerkung");
-    if (e.erlName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Ausführenden muß angegeben werden!"), "Erl_Name");
+    const auto getippt = [&](const char* spalte) { return !e.wieBeimLesen.contains(QLatin1String(spalte), Qt::CaseInsensitive); };
+    if (getippt("Meld_Name") && e.meldName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Meldenden muß angegeben werden!"), "Meld_Name");
+    if (getippt("Bemerkung") && e.bemerkung.trimmed().isEmpty()) fail(QStringLiteral("Sie haben KEINEN Meldungs-Text erfasst."), "Bemerkung");
+    if (getippt("Erl_Name") && e.erlName.trimmed().isEmpty()) fail(QStringLiteral("Der Name des Ausführenden muß angegeben werden!"), "Erl_Name");
     if (k.prfDat.isValid() && e.erlDat.isValid() && e.erlDat < k.prfDat)
         fail(QStringLiteral("Das Datum der Ausführung kann nicht VOR der Aufgabenerstellung liegen!\r\n\r\nBitte korrigieren Sie die Eingabe!"),
              "Erl_Dat");
@@ -342,6 +344,8 @@ void erlWieGelesen(core::Record& rec, const core::GelesenerSatz& g, const db::Ro
     if (rec.has(QStringLiteral("AAtrNrS"))) behalte("AAtrNrS", satz.toInt(QStringLiteral("LfdNr_VAKO040")) == rec.toInt(QStringLiteral("LfdNr_VAKO040")));
     rec.set(QStringLiteral("Meld_Dat"), core::tagWieGelesen(g, QStringLiteral("Meld_Dat"), rec.value(QStringLiteral("Meld_Dat")).toDate(), false));
     rec.set(QStringLiteral("Erl_Dat"), core::tagWieGelesen(g, QStringLiteral("Erl_Dat"), rec.value(QStringLiteral("Erl_Dat")).toDate(), false));
+    // the texts the user left as they showed, whatever the widget made of them (line ends, a no-break blank)
+    core::wieGelesenLassen(rec, g, e.wieBeimLesen);
 }
 
 // Whether the record, by its dates as stored now, is one that only a level changes (the window checked it

@@ -47,6 +47,9 @@ struct ErlEingabe {
     int klasse = -1;           // class after the measure 0..6; -1 none chosen
     bool entfernt = false, gesperrt = false;
     QString zeitVon, zeitBis, zeitNetto;   // "hh:mm" mask texts
+    // Columns whose fields show what they showed when the record was read: they go back exactly as read
+    // and are not judged.
+    QStringList wieBeimLesen;
 };
 
 // One line per failed check, in order; empty when the input passes.

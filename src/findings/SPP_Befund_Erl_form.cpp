@@ -247,13 +247,15 @@ QWidget* TFrm_SPP_Befund_Erl::baueMeldung() {
     auto* g = new QGridLayout(w);
     DTP_MeldDat = new core::DatumFeld(QStringLiteral("DTP_MeldDat"));
     DTP_ErlDat = new core::DatumFeld(QStringLiteral("DTP_ErlDat"));
-    EdMeldName = core::spaltenFeld(QStringLiteral("VAKO041"), QStringLiteral("Meld_Name"), QStringLiteral("EdMeldName"));
-    EdErlName = core::spaltenFeld(QStringLiteral("VAKO041"), QStringLiteral("Erl_Name"), QStringLiteral("EdErlName"));
+    EdMeldName = bindung_.zeile(core::spaltenFeld(QStringLiteral("VAKO041"), QStringLiteral("Meld_Name"), QStringLiteral("EdMeldName")),
+                                QStringLiteral("Meld_Name"));
+    EdErlName = bindung_.zeile(core::spaltenFeld(QStringLiteral("VAKO041"), QStringLiteral("Erl_Name"), QStringLiteral("EdErlName")),
+                               QStringLiteral("Erl_Name"));
     BtnSuchMA = core::knopf(QStringLiteral("BtnSuchMA"), QStringLiteral("..."), QStringLiteral("Bearbeiter des Auftrags angeben/ändern"));
     BtnAdrSuche = core::knopf(QStringLiteral("BtnAdrSuche"), QStringLiteral("..."), QStringLiteral("Firma/Gewerk suchen und der Aufgabe zuordnen"));
     MemoBemerkung = new QPlainTextEdit;
     MemoBemerkung->setObjectName(QStringLiteral("MemoBemerkung"));
-    core::begrenzeText(MemoBemerkung, 200);
+    bindung_.memo(MemoBemerkung, QStringLiteral("Bemerkung"));
 
     auto* meld = new QHBoxLayout;
     meld->addWidget(EdMeldName);
@@ -564,7 +566,7 @@ void TFrm_SPP_Befund_Erl::aktivieren() {
 
     if (!k_.uebBemerkung.isEmpty()) {
         laden_ = true;
-        const QString alt = MemoBemerkung->toPlainText();
+        const QString alt = core::memoText(MemoBemerkung);
         MemoBemerkung->setPlainText(alt.isEmpty() ? k_.uebBemerkung : alt + QStringLiteral("\r\n") + k_.uebBemerkung);
         laden_ = false;
         DTP_ErlDat->setDatum(QDate::currentDate());
@@ -652,6 +654,7 @@ void TFrm_SPP_Befund_Erl::zeigeErledigung(int row) {
     CBGesperrt->setChecked(s->toInt(QStringLiteral("Sperr_Kz")) == 1);
     b_entfernt = CBEntfernt->isChecked();
     b_gesperrt = CBGesperrt->isChecked();
+    bindung_.gelesen({core::Record::fromRow(*s), {}});
     QFont f = MemoBemerkung->font();
     f.setItalic(!s->isNull(QStringLiteral("LoeDat")));
     f.setStrikeOut(!s->isNull(QStringLiteral("LoeDat")));
@@ -702,6 +705,7 @@ void TFrm_SPP_Befund_Erl::leereFelder() {
     CBGesperrt->setChecked(false);
     b_entfernt = b_gesperrt = false;
     for (QLineEdit* e : {ME_ZeitVon, ME_ZeitBis, ME_ZeitNetto}) e->clear();
+    bindung_.gelesen({});
     laden_ = false;
 }
 
@@ -710,7 +714,7 @@ ErlEingabe TFrm_SPP_Befund_Erl::eingabe() const {
     e.meldDat = DTP_MeldDat->datum();
     e.erlDat = DTP_ErlDat->datum();
     e.meldName = EdMeldName->text();
-    e.bemerkung = MemoBemerkung->toPlainText();
+    e.bemerkung = core::memoText(MemoBemerkung);
     e.erlName = EdErlName->text();
     e.klasse = RGKlasse->checkedId();
     e.entfernt = b_entfernt;
@@ -718,6 +722,7 @@ ErlEingabe TFrm_SPP_Befund_Erl::eingabe() const {
     e.zeitVon = ME_ZeitVon->text();
     e.zeitBis = ME_ZeitBis->text();
     e.zeitNetto = ME_ZeitNetto->text();
+    if (modus_ == QLatin1Char('E')) e.wieBeimLesen = bindung_.wieBeimLesen();
     return e;
 }
 
@@ -728,7 +733,7 @@ void TFrm_SPP_Befund_Erl::zustandGetickt(bool entfernt, bool an) {
     b_modified = true;
     if (!an) return;
     const QString text = entfernt ? kEntferntText : kGesperrtText;
-    const QString alt = MemoBemerkung->toPlainText();
+    const QString alt = core::memoText(MemoBemerkung);
     MemoBemerkung->setPlainText(modus_ == QLatin1Char('E') && !alt.isEmpty() ? alt + QLatin1Char(' ') + text : text);
     if (QAbstractButton* b = RGKlasse->button(0)) b->setChecked(true);
 }

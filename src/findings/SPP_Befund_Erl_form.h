@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "core/FeldBindung_form.h"
 #include "db/Connection.h"
 #include "findings/SPP_Befund_Erl.h"
 #include "findings/SPP_Befunde.h"
@@ -93,6 +94,7 @@ private:
     bool kostenNeu_ = false;   // a cost entry is being typed
     int s_lfdnr041 = 0;               // completion of the task row last clicked
     std::optional<db::Row> satz_;     // the completion shown in the fields
+    core::FeldBindung bindung_{QStringLiteral("VAKO041")};   // its texts: one left alone is saved as read
     std::optional<ErlGelesen> gelesen_;   // read with it: the rows its change writes into, as they stood
     // the finding as read when the window opened or a task row was clicked: closing without a save
     // judges by it what another workstation wrote since

@@ -459,12 +459,16 @@ bool gesetzt(const std::optional<db::Row>& r, const QString& f) {
     return r && !r->isNull(f) && !r->str(f).trimmed().isEmpty();
 }
 
-// Whether a removal or lock changed so that the classes must be rated again.
-bool neuBewerten(const ObjektEingabe& e, const std::optional<db::Row>& alt, bool objekt) {
-    const bool warDauerEntf = alt && alt->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("0");
-    if (objekt && (e.dauerhaftEntfernt || warDauerEntf)) return true;
-    if (objekt && !gesetzt(e.felder, QStringLiteral("EntferntDat")) && gesetzt(alt, QStringLiteral("EntferntDat"))) return true;
-    const bool sperre = gesetzt(e.felder, QStringLiteral("SperrDatum"));
+// Whether the save changes a removal or lock so that the classes must be rated again. A field the user
+// changed (`geaendert`, against the row as read) counts as the save writes it, against the row as stored now;
+// one he left alone keeps what is stored and decides nothing.
+bool neuBewerten(const Record& rec, const QStringList& geaendert, const std::optional<db::Row>& alt, bool objekt) {
+    const auto nachher = [&](const QString& f) { return geaendert.contains(f) ? gesetzt(rec, f) : gesetzt(alt, f); };
+    if (objekt && geaendert.contains(QStringLiteral("Dauer_Entf")) &&
+        (rec.toInt(QStringLiteral("Dauer_Entf")) == 9 || (alt && alt->str(QStringLiteral("Dauer_Entf")).trimmed() > QLatin1String("0"))))
+        return true;
+    if (objekt && !nachher(QStringLiteral("EntferntDat")) && gesetzt(alt, QStringLiteral("EntferntDat"))) return true;
+    const bool sperre = nachher(QStringLiteral("SperrDatum"));
     if (!sperre && gesetzt(alt, QStringLiteral("SperrDatum"))) return true;
     return objekt && sperre && !gesetzt(alt, QStringLiteral("SperrDatum"));
 }
@@ -580,10 +584,13 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         }
         // the playground before the class (the one lock order): a new object is read under its playground's
         // row, a save that re-rates takes it for the re-rating
-        bewerten = neuBewerten(e, alt, objekt);
+        Record rec = satzAus(dm, e, k);
+        // what the user changed against the row as read: only that decides the writes derived from it
+        const QStringList geaendert = neu ? rec.fields() : core::geaenderteFelder(tab, rec, k.gelesen);
+        const bool entfernt = rec.toInt(QStringLiteral("Dauer_Entf")) == 9;
+        bewerten = neuBewerten(rec, geaendert, alt, objekt);
         if (const int platz = neu ? (objekt ? k.platz : 0) : alt->toInt(QStringLiteral("Gruppe")); platz > 0 && (neu || bewerten))
             core::sperreZumBewerten(c, tab, {platz});
-        Record rec = satzAus(dm, e, k);
         // a class number the save writes is written under the class's lock, so a deletion of the class
         // either came first or lets go of it; a number left behind would name the next new class
         if (const int klasse = rec.toInt(QStringLiteral("ObjektKlassenId"));
@@ -629,9 +636,12 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
         r.oLfdNr = neuerSatz->toInt(QStringLiteral("OLfdNr"));
         r.ident = neuerSatz->str(QStringLiteral("ObjektIdNr"));
         if (e.adresse) schreibeAdresse(dm, *e.adresse, objekt ? r.gruppe : lfdNr, k.adresseGelesen);
-        // a permanent removal settles the object's findings and tasks; taking it back restores them
-        if (objekt && e.dauerhaftEntfernt) Reorg_020_040(dm, true, lfdNr);
-        else if (!e.dauerhaftEntfernt && alt && alt->toInt(QStringLiteral("Dauer_Entf")) == 9) Reorg_020_040(dm, false, lfdNr);
+        // a permanent removal the user set settles the object's findings and tasks, one he took back restores
+        // them; a tick he left alone decides nothing, whatever the window still shows of it
+        if (geaendert.contains(QStringLiteral("Dauer_Entf"))) {
+            if (objekt && entfernt) Reorg_020_040(dm, true, lfdNr);
+            else if (!entfernt && (!k.gelesen.leer() || (alt && alt->toInt(QStringLiteral("Dauer_Entf")) == 9))) Reorg_020_040(dm, false, lfdNr);
+        }
         if (!e.karteiText.isEmpty()) {
             core::KKEintrag kk;
             kk.u_sa = QStringLiteral("XXX");

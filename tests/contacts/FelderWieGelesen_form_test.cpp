@@ -405,6 +405,12 @@ const Getippt kGetippt[] = {
     {"document", "DokArt", "Bericht ", "Bericht", "Bericht", [](FelderWieGelesen& t, int nr, const QString& w) { t.dokument(nr, "CBDokArt", w); }},
     {"code list", "ArtNr", "SPP-HU ", "SPP-HU", "SPP-HU", [](FelderWieGelesen& t, int nr, const QString& w) { t.kuerzel(nr, "edArtNr", w); }},
     {"billing position", "AtrNr", "A7 ", " A7", "A7", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdAtrNr_F", w); }},
+    {"billing position", "AtrNr", " RUTSCHE", "RUTSCHE", "RUTSCHE", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdAtrNr_F", w); }},
+    {"billing position", "AtrNr", "RUTSCHE ", "RUTSCHE", "RUTSCHE", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdAtrNr_F", w); }},
+    {"billing position", "ArtNr", " WART", "WART", "WART", [](FelderWieGelesen& t, int nr, const QString& w) { t.position(nr, "EdArtikel", w); }},
+    // an entry stored without a date saves its typed text
+    {"record-card entry", "Text", "Rückruf", "Rückruf ", "Rückruf ", [](FelderWieGelesen& t, int, const QString& w) { t.karteneintrag(5, "EdDokText", w); },
+     Record{{"DokDat", QVariant()}}},
     {"account", "Konto", "1600", "1600 ", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
     {"account", "Konto", "1600", "1600\t", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},
     {"account", "Konto", "1600 ", "1600", "1600", [](FelderWieGelesen& t, int nr, const QString& w) { t.konto(nr, "EdKonto", w); }},

@@ -28,6 +28,7 @@
 #include "platform/PathMapping.h"
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using testsupport::kind;
@@ -517,6 +518,50 @@ TEST_F(ErledigungFenster, AbbruchShowsTheStoredCompletionAgain) {
     EXPECT_EQ(bemerkung->toPlainText(), "Kette neu");
     EXPECT_EQ(kind<QLineEdit>(f, "EdErlName")->text(), "Huber");
     EXPECT_TRUE(kind<QAbstractButton>(f, "RGKlasse_1")->isChecked());
+}
+
+// A stored completion changed in its executor's name only: its remark goes back byte for byte, whatever the
+// memo made of its line ends and blanks, and the task keeps its result text; a remark typed is stored and
+// copied into the task.
+TEST_F(ErledigungFenster, ARemarkLeftAloneStaysAsStoredAndATypedOneGoesIntoTheTask) {
+    const struct Fall {
+        const char* name;
+        QString gespeichert;
+        std::optional<QString> getippt;   // nothing: left alone
+        QString danach, aufgabe;          // the remark afterwards, the task's result text afterwards
+    } faelle[] = {
+        {"CRLF", "Kette\r\ngetauscht", std::nullopt, "Kette\r\ngetauscht", "alt"},
+        {"lone CR", "Kette\rgetauscht", std::nullopt, "Kette\rgetauscht", "alt"},
+        {"no-break space", QString::fromUtf8("Kette\xC2\xA0getauscht"), std::nullopt, QString::fromUtf8("Kette\xC2\xA0getauscht"), "alt"},
+        {"line separator", QString::fromUtf8("Kette\xE2\x80\xA8getauscht"), std::nullopt, QString::fromUtf8("Kette\xE2\x80\xA8getauscht"), "alt"},
+        {"control: typed", "Kette\r\ngetauscht", QString("Kette neu"), "Kette neu", "Kette neu"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
+        testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                               {"Kurztext", "Kette tauschen"}, {"LfdNr_VAKO041", 7}, {"Ergebnis", 1}, {"ErgOrdNr", 1},
+                                               {"ErgBemerkung2", "alt"}, {"Erledigt", QDate::currentDate()}});
+        testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
+                                               {"LfdNr_VAKO040", 2}, {"Meld_Dat", QDate::currentDate()}, {"Erl_Dat", QDate::currentDate()},
+                                               {"ErstDat", QDateTime::currentDateTime()}, {"Fehlerklasse", 1}, {"Bemerkung", fall.gespeichert},
+                                               {"Meld_Name", "Huber"}, {"Erl_Name", "Huber"}});
+        findings::TFrm_SPP_Befund_Erl f(dm(), kontext());
+        f.show();
+        ASSERT_EQ(f.modus(), 'B');
+        boxes.clear();
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        ASSERT_EQ(f.modus(), 'E');
+        testsupport::bearbeite(kind<QLineEdit>(f, "EdErlName"), "Schulz");
+        if (fall.getippt) kind<QPlainTextEdit>(f, "MemoBemerkung")->setPlainText(*fall.getippt);
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
+        EXPECT_EQ(f.modus(), 'B') << boxes.texts().join("|").toStdString();
+        const db::Row e = *conn().first("SELECT * FROM VAKO041 WHERE LfdNr=?", {7});
+        EXPECT_EQ(e.str("Erl_Name"), "Schulz");
+        EXPECT_EQ(e.str("Bemerkung").toUtf8().toHex().toStdString(), fall.danach.toUtf8().toHex().toStdString());
+        EXPECT_EQ(conn().scalar("SELECT ErgBemerkung2 FROM VAKO040 WHERE LfdNr=?", {2}).toString().toStdString(), fall.aufgabe.toStdString());
+    }
 }
 
 } // namespace

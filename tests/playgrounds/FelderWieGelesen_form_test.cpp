@@ -4,6 +4,7 @@
 // than the column holds are refused naming the field.
 #include "findings/Befunde_form.h"
 #include "findings/Material_Stamm_form.h"
+#include "findings/SPP_Befund_Erl_form.h"
 #include "findings/Objekt_Befund_Stamm_form.h"
 #include "findings/SPP_FehlerMeldung_form.h"
 #include "findings/SPP_Befunde_form.h"
@@ -119,6 +120,23 @@ public:
         kind<QPushButton>(f, "wwNav_Edit")->click();
         bearbeite(kind<QLineEdit>(f, "wwDBEd_KText"), wert);
         kind<QPushButton>(f, "wwNav_Post")->click();
+    }
+    // The completion window of the finding above on its completion: "Ändern", the executor's name typed over,
+    // "Speichern".
+    void erledigung(const QString& wert) {
+        findings::ErlKontext k;
+        k.objektArt = 2;
+        k.objekt = 2;
+        k.platz = 1;
+        k.befund = 3;
+        k.sppName = "Nord";
+        k.objName = "Nestschaukel";
+        k.ausfName = "Huber";
+        findings::TFrm_SPP_Befund_Erl f(dm(), k);
+        f.show();
+        kind<QPushButton>(f, "wwDBNav1Edit")->click();
+        bearbeite(kind<QLineEdit>(f, "EdErlName"), wert);
+        kind<QPushButton>(f, "wwDBNav1Post")->click();
     }
     // The material classes on their only main class: "Ändern", the short text typed over, "Speichern".
     void material(const QString& wert) {
@@ -260,6 +278,16 @@ const Zeile kFenster[] = {
             {"Ergebnis", 0}, {"ErgOrdNr", 0}, {"ErstDat", kAcht}, {"ErstKenn", "7"}},
      "Kurztext", "Kette tauschen", {"AendDat", "AendKenn", "APZ_Nr"},
      [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.aufgabe(wert); }},
+    // of the finding and task above: its remark with every line end and blank a memo turns into another
+    {"completion", "VAKO041",
+     Record{{"Mandant", 1}, {"LfdNr", 12}, {"TreeTitle", "Nestschaukel"}, {"ObjektArt", 2}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO005", 3},
+            {"LfdNr_VAKO010", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"PAtrNrS", voll("2024-", 25)}, {"AAtrNrS", QVariant()},
+            {"Meld_Dat", QDate::currentDate()}, {"Meld_Name", "Huber" + kNbsp + " "}, {"Erl_Dat", QDate::currentDate()},
+            {"Erl_Name", voll("Meier ", 50, kBau)}, {"Erl_ZeitVon", kAcht}, {"Erl_ZeitBis", QDateTime(QDate(2024, 3, 1), QTime(9, 15))},
+            {"Erl_ZeitNetto", 75}, {"Fehlerklasse", 1}, {"Entf_Kz", QVariant()}, {"Sperr_Kz", 0}, {"Bemerkung", kMemo},
+            {"Bildnummer", QVariant()}, {"ErstDat", QDateTime(QDate::currentDate(), QTime(8, 0))}, {"ErstKenn", "7"}},
+     "Erl_Name", "Schulz", {"AendDat", "AendKenn", "APZ_Nr"},
+     [](PlatzFelderWieGelesen& t, int, const QString& wert) { t.erledigung(wert); }},
     {"material", "VAKO058",
      Record{{"Mandant", 1}, {"LfdNr", 30}, {"Gruppe", 30}, {"SA", "M"}, {"Abk", "MATERIAL"}, {"Bezeichnung", voll("Holz ", 60, kBau)},
             {"Kurztext", voll("Lärche ", 120)}, {"Langtext", kMemo}, {"Statistik", 0}, {"ArtNr", QVariant()}, {"ErstDat", kAcht},

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include "support/Testaufbau.h"
 
 using namespace playgrounds;
@@ -556,6 +557,65 @@ TEST_F(Lebenslauf, SavingAPermanentRemovalAndTakingItBack) {
     EXPECT_EQ(satz(2).toInt("Fehlerklasse"), 5);
     EXPECT_EQ(satz(1).toInt("Fehlerklasse"), 5) << "red again, not class 0";
     EXPECT_EQ(kartei().last(), "dauerhaft Entfernt (OV): ZURÜCK | Stadtpark | Schaukel");
+}
+
+// Two workstations read the swing; the other one sets or takes back its permanent removal and saves, then this
+// one saves a rename with the tick as it read it: the findings and the task follow the removal as stored, not
+// the tick this window still shows. The controls change the tick here.
+TEST_F(Lebenslauf, ARenameBesideAnotherWorkstationsRemovalLeavesFindingsAndTasksAsTheRemovalLeftThem) {
+    const QDate entferntAm(2024, 5, 2);
+    const struct Fall {
+        const char* name;
+        bool gespeichert;               // removed when both read it
+        std::optional<bool> anderer;    // the other workstation's tick, saved first
+        bool meiner;                    // this window's tick at its save
+        int dauerEntf, letztFk, ergOrdNr;
+    } faelle[] = {
+        {"the other removes it, this one renames", false, true, false, 9, 9, 9},
+        {"the other takes the removal back, this one renames", true, false, true, 0, 5, 3},
+        {"control: this one removes it", false, std::nullopt, true, 9, 9, 9},
+        {"control: this one takes the removal back", true, std::nullopt, false, 0, 5, 3},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const char* t : {"VAKO010", "VAKO011", "VAKO020", "VAKO040"}) conn().execute(QString("DELETE FROM %1").arg(t));
+        platzMitObjekten();
+        befund(1, 2, 5, 5);
+        aufgabe(1, 2, 3);
+        if (f.gespeichert) {
+            conn().execute("UPDATE VAKO010 SET Dauer_Entf=9, EntferntDat=? WHERE LfdNr=2", {entferntAm});
+            Reorg_020_040(dm(), true, 2);
+        }
+        const db::Row gelesen = satz(2);
+        // the window's input: the removal's date goes with the tick, as the page sets it
+        const auto eingabe = [&](const QString& name, bool haken) {
+            ObjektEingabe e;
+            const QVariant tag = haken == f.gespeichert ? gelesen.value("EntferntDat") : haken ? QVariant(QDate::currentDate())
+                                                                                             : QVariant(QMetaType(QMetaType::QDate));
+            e.felder = Record{{"ObjektBezeichnung", name}, {"EntferntDat", tag}};
+            e.dauerhaftEntfernt = haken;
+            return e;
+        };
+        SpeicherKontext k;
+        k.modus = Modus::Aendern;
+        k.lfdNr = 2;
+        k.objektArt = 2;
+        k.gelesen = gelesenerSatz(gelesen);
+        if (f.anderer) {
+            auto ws = testsupport::workstation(conn().params());
+            ASSERT_TRUE(ws);
+            ws->GlLfdNr001 = 5;
+            ws->GlLfdNr005 = 3;
+            ws->GlZ1 = 1;
+            const SpeicherErgebnis ra = speichereObjekt(*ws, eingabe("Schaukel", *f.anderer), k);
+            ASSERT_TRUE(ra.ok()) << ra.message.toStdString();
+        }
+        const SpeicherErgebnis r = speichereObjekt(dm(), eingabe(f.anderer ? "Nestschaukel" : "Schaukel", f.meiner), k);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(satz(2).toInt("Dauer_Entf"), f.dauerEntf);
+        EXPECT_EQ(letztFk(), QList<int>{f.letztFk});
+        EXPECT_EQ(ergOrdNr(), QList<int>{f.ergOrdNr});
+    }
 }
 
 // The playground's class is written with the permanent removal that changes it: cut off at the re-rating
