@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "db/WriteCheck.h"
 #include "platform/Decimal.h"
+#include "platform/Zeichensatz.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -210,12 +211,41 @@ bool passtInInteger(const QVariant& v) {
     return !ok || passt(n);   // no whole number: the engine's to refuse
 }
 
+// The columns a row is found by, typed in windows and read from files: a customer number, an account, an
+// article number. Whichever door writes them, they hold what platform::schluesselZeichenFehler allows: a
+// blank look-alike would make a second row beside the one it looks like. (Catalogue titles are keys of
+// class and device rows only; their window and the import check them.)
+const struct {
+    const char* table;
+    const char* column;
+    const char* caption;
+} kSchluesselSpalten[] = {{"VAKO001", "KdNr", "Kunden-Nr."}, {"VAKO022", "Konto", "Konto"}, {"VAKO046", "ArtNr", "Artikel-Nr."}};
+
+// The caption of `c` when it is one of kSchluesselSpalten, else nullptr: a few pointers compared per value.
+const char* schluesselSpalte(const db::ColumnDef& c) {
+    static const QList<std::pair<const db::ColumnDef*, const char*>> spalten = [] {
+        QList<std::pair<const db::ColumnDef*, const char*>> out;
+        for (const auto& k : kSchluesselSpalten)
+            if (const db::TableDef* t = vakoTable(QLatin1String(k.table)))
+                if (const db::ColumnDef* s = t->column(QLatin1String(k.column))) out.append({s, k.caption});
+        return out;
+    }();
+    for (const auto& [s, caption] : spalten)
+        if (s == &c) return caption;
+    return nullptr;
+}
+
 // What `v` would store in column `c` of `table` (written `feld`) if the column cannot hold it; the caption
 // is looked up only then.
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& feld, const db::ColumnDef& c, const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     switch (c.type) {
     case db::ColumnType::Varchar: {
+        if (const char* caption = schluesselSpalte(c))
+            if (const QString f = platform::schluesselZeichenFehler(v.toString()); !f.isEmpty())
+                return FieldRefused(QStringLiteral("ACHTUNG\r\n\r\n") + platform::schluesselAbgelehnt(QString::fromUtf8(caption), f) +
+                                        QStringLiteral("\r\nDer Datensatz wurde nicht gespeichert."),
+                                    feld);
         if (c.length <= 0) break;
         if (v.typeId() == QMetaType::QString) {
             // a text of no more UTF-16 units than the column's characters fits without counting them

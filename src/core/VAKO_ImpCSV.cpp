@@ -59,9 +59,8 @@ int feldAnzahl(ImportArt art) {
     }
 }
 
-// The leading fields that are keys: the customer number; class and device of a catalogue line. An account
-// field drops its control characters when it is read.
-int schluesselFelder(ImportArt art) { return art == ImportArt::Kunden ? 1 : art == ImportArt::ObjektBefund ? 2 : 0; }
+// The leading fields that are keys: the customer number, the account, class and device of a catalogue line.
+int schluesselFelder(ImportArt art) { return art == ImportArt::ObjektBefund ? 2 : 1; }
 
 const Feld* felder(ImportArt art) {
     switch (art) {
@@ -122,18 +121,6 @@ bool ueberspringen(ImportArt art, const Zeile& z) { return z.leer() || (art == I
 
 QString name4(const Zeile& z) { return (z.s(4) + QLatin1Char(' ') + z.s(5)).trimmed(); }
 
-// A character that shows nothing of its own: formatting (zero-width joiner and space, direction marks, the
-// byte-order mark), a line or paragraph separator, a variation selector, the grapheme joiner.
-bool unsichtbar(char32_t c) {
-    switch (QChar::category(c)) {
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    default: break;
-    }
-    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x034F;
-}
-
 // Why the fields of one line do not fit their columns.
 QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z) {
     QList<ImportStelle> out;
@@ -145,25 +132,13 @@ QList<ImportStelle> pruefen(ImportArt art, const QString& datei, const Zeile& z)
     };
     if (ueberspringen(art, z)) return out;
     const Feld* ff = felder(art);
-    // a key with a control or an invisible character would be a row of its own beside the one it looks like
-    for (int i = 0; i < schluesselFelder(art); ++i) {
-        const QStringView f = z.f[i];
-        for (qsizetype j = 0; j < f.size(); ++j) {
-            char32_t c = f[j].unicode();
-            if (c >= 0x20 && c < 0x7F) continue;
-            if (QChar::isHighSurrogate(c) && j + 1 < f.size() && f[j + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(f[j].unicode(), f[j + 1].unicode());
-                ++j;
-            }
-            if (c < 0x20 || QChar::category(c) == QChar::Other_Control) {
-                stelle(i + 1, QStringLiteral("enthält ein Steuerzeichen (Zeichen %1)").arg(uint(c)));
-                break;
-            }
-            if (unsichtbar(c)) {
-                stelle(i + 1, QStringLiteral("enthält ein unsichtbares Zeichen (U+%1)").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')));
-                break;
-            }
-        }
+    // a key with a blank look-alike or an invisible character would be a row of its own beside the one it
+    // looks like; a text keeps what the file holds but a control character
+    for (int i = 0; i < feldAnzahl(art); ++i) {
+        if (*ff[i].name == '\0') continue;   // read and ignored
+        if (const QString f = i < schluesselFelder(art) ? platform::schluesselZeichenFehler(z.f[i]) : platform::textZeichenFehler(z.f[i]);
+            !f.isEmpty())
+            stelle(i + 1, f);
     }
     // counted as the columns count them: a character outside the BMP (an emoji) is one
     for (int i = 0; i < feldAnzahl(art); ++i)
@@ -644,7 +619,8 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
     const platform::DateiStand geoeffnet = platform::dateiStand(file);
     const QByteArray bytes = file.readAll();
     halt("import.dateiGelesen");
-    // one rule for every file a user brings: a byte-order mark decides, else platform::zeichensatzVon
+    // one rule for every file a user brings, decided before anything is written: a byte-order mark, else
+    // UTF-8 unless Windows-1252 is certain by German letters; a file in doubt is refused naming its line
     const platform::TextKodierung k = platform::textKodierung(bytes);
     using Kodierung = platform::TextKodierung::Art;
     // a file in UTF-16 would read as lines of NULs and letters: refused whole, before anything is written
@@ -674,7 +650,7 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         erg.fehler = QStringLiteral("Die Datei ist in UTF-8 gespeichert, Zeile %1 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben")
                          .arg(k.zeile) +
                      (k.zeichen ? QStringLiteral(" (in UTF-8 gelesen ergäbe sie ") + platform::zeichenText(k.zeichen) +
-                                      QStringLiteral(", das in Stammdaten nicht vorkommt)")
+                                      QStringLiteral(", in Windows-1252 „") + platform::alsCp1252(k.zeichen) + QStringLiteral("“)")
                                 : QString()) +
                      QStringLiteral(".\r\nBitte die Datei %1 ganz in einer der beiden Kodierungen speichern.").arg(core::anzeigePfad(erg.datei));
         return erg;
@@ -684,10 +660,6 @@ ImportErgebnis Import_CSV_File(TDataModule01& dm, const QString& dateiname, Impo
         erg.fehler = platform::kodierungsFehler(k);
         return erg;
     }
-    if (k.art == Kodierung::Cp1252 && k.zeichen)
-        erg.zeichensatzGrund = QStringLiteral("In UTF-8 gelesen ergäbe Zeile %1 %2, das in Stammdaten nicht vorkommt.")
-                                   .arg(k.zeile)
-                                   .arg(platform::zeichenText(k.zeichen));
     const bool utf8 = k.art == Kodierung::Utf8;
     // the first line is the header; a line is read when it is checked and again when it is written, not
     // kept for the whole file (a large file would hold millions of fields)
@@ -753,9 +725,6 @@ void zeigeImportErgebnis(const ImportErgebnis& erg) {
     using S = ImportErgebnis::Status;
     switch (erg.status) {
     case S::Beendet:
-        if (!erg.zeichensatzGrund.isEmpty())
-            MessageService::information(QStringLiteral("HINWEIS:\r\n\r\nZeichensatz: ") + erg.zeichensatz + QStringLiteral("\r\n") +
-                                        erg.zeichensatzGrund + QStringLiteral(" Die Datei wurde daher als Windows-1252 (ANSI) gelesen."));
         if (!erg.stellen.isEmpty())
             MessageService::warning(QStringLiteral("HINWEIS:\r\n\r\nFolgende Zeilen konnten nicht geschrieben werden:\r\n") + liste());
         return;

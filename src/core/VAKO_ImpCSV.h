@@ -48,9 +48,6 @@ struct ImportErgebnis {
     QList<ImportStelle> stellen;
     QString fehler;   // Fehlgeschlagen: the database's message; Datenbank, Kodierung, Geaendert: the refusal
     QString zeichensatz;   // the encoding the file was read in ("UTF-8", "Windows-1252 (ANSI)")
-    // Why Windows-1252 was chosen although the bytes are valid UTF-8 (that reading would give a character
-    // master data does not hold); empty otherwise
-    QString zeichensatzGrund;
     QString meldung() const;   // the step text shown in the dialog afterwards
 };
 

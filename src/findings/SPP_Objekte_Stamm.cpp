@@ -17,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/DateiImOrdner.h"
 #include "platform/PathMapping.h"
+#include "platform/Zeichensatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,17 @@ KatalogErgebnis SPPObjekteStamm::speichern(const KatalogEingabe& e, KatalogKonte
     } else {
         rec.set(QStringLiteral("LfdNr"), kontext.lfdNr);
         core::wieGelesenLassen(rec, kontext.gelesen, kontext.wieBeimLesen);   // whatever the widget made of a text left alone
+    }
+    // class and device are found by their titles (the import matches them): a title typed holds what a key
+    // may hold, so a blank look-alike never makes a second device beside the one it looks like
+    for (const QString spalte : {QStringLiteral("TreeTitle"), QStringLiteral("ObjektBezeichnung"), QStringLiteral("ObjektKlasse")}) {
+        const QString wert = rec.str(spalte);
+        if (!kontext.neu && wert == kontext.gelesen.werte.str(spalte)) continue;   // as read
+        if (const QString f = platform::schluesselZeichenFehler(wert); !f.isEmpty()) {
+            static_cast<core::WriteResult&>(out) =
+                core::WriteResult::refused(eingabeFehler(platform::schluesselAbgelehnt(core::feldBeschriftung(kTabelle, spalte), f)), spalte);
+            return out;
+        }
     }
     // the stamp takes a new row's parent from GlGruppe; below 1 the row becomes its own head row
     dm_.GlGruppe = kontext.neueHauptklasse ? 0 : kontext.gruppe;

@@ -16,24 +16,37 @@ namespace {
 
 struct Parsed {
     QStringList lines;
-    bool utf8 = true;
+    bool utf8 = false;   // else Windows-1252
+    bool bom = false;    // UTF-8 with its mark
     bool crlf = true;
 };
 
+// Other programs read vako.ini as Windows-1252: a file is written in it unless it is UTF-8 already (by its
+// mark, or by text that is UTF-8 for certain). A file in doubt or in both encodings is read and written
+// back as Windows-1252, each byte as one character, so no byte of it changes.
 Parsed parse(const QByteArray& bytes) {
     Parsed p;
     p.crlf = bytes.isEmpty() || bytes.contains("\r\n");
     QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
-    // decided as the import decides: Windows-1252 whose bytes happen to form UTF-8 ("ß" before a no-break
-    // space) stays Windows-1252, and is written back so; a file in both encodings keeps every byte as one
-    const Zeichensatz::Art art = zeichensatzVon(body).art;
-    p.utf8 = art == Zeichensatz::Art::Ascii || art == Zeichensatz::Art::Utf8;
+    p.bom = body.startsWith("\xEF\xBB\xBF");
+    if (p.bom) body = body.sliced(3);
+    p.utf8 = p.bom || zeichensatzVon(body).art == Zeichensatz::Art::Utf8;
     QString text = p.utf8 ? QString::fromUtf8(body) : fromCp1252(body);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     p.lines = text.split(QLatin1Char('\n'));
     if (!p.lines.isEmpty() && p.lines.last().isEmpty()) p.lines.removeLast();
     return p;
+}
+
+// The first character of `text` that Windows-1252 cannot hold, 0 for none.
+char32_t nichtInCp1252(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool paar = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString eins = text.mid(i, paar ? 2 : 1);
+        if (fromCp1252(toCp1252(eins)) != eins) return paar ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (paar) ++i;
+    }
+    return 0;
 }
 
 // A configuration file is small; anything larger was planted, and read whole it would fill the memory.
@@ -180,8 +193,26 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
     }
     const QString eol = p.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QString text = p.lines.join(eol) + eol;
+    // a letter Windows-1252 cannot hold is refused, never written as '?': the file stays readable to the
+    // programs that read it in that code page
+    if (!p.utf8)
+        for (const auto& [was, teil] : {std::pair{QStringLiteral("Der Abschnitt"), section}, std::pair{QStringLiteral("Der Schlüssel"), key},
+                                        std::pair{QStringLiteral("Der Wert"), value}})
+            if (const char32_t c = nichtInCp1252(teil))
+                return abgelehnt(QStringLiteral("%1 \"%2\" enthält das Zeichen %3, das die Datei \"%4\" nicht aufnehmen kann: sie ist in "
+                                                "Windows-1252 (ANSI) gespeichert, wie andere Programme sie lesen. Es wurde nichts "
+                                                "geschrieben.\r\nBitte einen Namen ohne dieses Zeichen wählen.")
+                                     .arg(was, teil, zeichenName(c), file));
+    QByteArray geschrieben = p.utf8 ? text.toUtf8() : toCp1252(text);
+    if (p.utf8 && !p.bom && parse(geschrieben).lines != p.lines) p.bom = true;   // UTF-8 that would no longer read as UTF-8 for certain
+    if (p.bom) geschrieben.prepend("\xEF\xBB\xBF");
+    // written only when it reads back as meant: a value in Windows-1252 whose bytes form UTF-8 for certain
+    // ("Ã¼") would read as another
+    if (parse(geschrieben).lines != p.lines)
+        return abgelehnt(QStringLiteral("Der Wert \"%1\" würde in der Datei \"%2\" als ein anderer gelesen. Es wurde nichts geschrieben.")
+                             .arg(value, file));
     QString grund;
-    return ordner.schreiben(name, p.utf8 ? text.toUtf8() : toCp1252(text), &grund) || abgelehnt(grund.isEmpty() ? nichtGeschrieben : grund);
+    return ordner.schreiben(name, geschrieben, &grund) || abgelehnt(grund.isEmpty() ? nichtGeschrieben : grund);
 }
 
 QStringList iniSections(const QString& file) {

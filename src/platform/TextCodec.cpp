@@ -131,6 +131,18 @@ QString decodeUtf8OrCp1252(const QByteArray& bytes, bool* wasUtf8) {
 namespace {
 const QString kUtf8 = QStringLiteral("UTF-8");
 const QString kCp1252 = QStringLiteral("Windows-1252 (ANSI)");
+const QString kLatin9 = QStringLiteral("ISO-8859-15");
+
+// The field of its line (up to ';', a tab, a quote or the line's end, at most 40 bytes either way) that
+// holds the byte at `stelle`, never cut inside a character of UTF-8.
+QByteArrayView feldUm(QByteArrayView text, qsizetype stelle) {
+    const auto grenze = [](char c) { return c == ';' || c == '\t' || c == '"' || c == '\r' || c == '\n'; };
+    const auto folgeByte = [&](qsizetype i) { return i < text.size() && (uchar(text[i]) & 0xC0) == 0x80; };
+    qsizetype von = stelle, bis = stelle + 1;
+    while (von > 0 && !grenze(text[von - 1]) && (stelle - von < 40 || folgeByte(von))) --von;
+    while (bis < text.size() && !grenze(text[bis]) && (bis - stelle < 40 || folgeByte(bis))) ++bis;
+    return text.sliced(von, bis - von);
+}
 
 // Calls fn(line, number from 1) for each line; lines end at CR LF, LF or CR.
 template <typename Fn>
@@ -185,7 +197,7 @@ TextKodierung textKodierung(const QByteArray& bytes) {
         if (k.zeile > 0) k.art = Art::Gemischt;
         return k;
     }
-    // the import's judgement: UTF-8 counts only with characters master data holds
+    // valid UTF-8 is UTF-8 unless Windows-1252 is certain by German letters; neither certain: in doubt
     const Zeichensatz z = zeichensatzVon(inhalt);
     if (z.art == Zeichensatz::Art::Cp1252) {
         k.art = Art::Cp1252;
@@ -194,7 +206,14 @@ TextKodierung textKodierung(const QByteArray& bytes) {
         k.art = Art::Gemischt;
     } else if (z.art == Zeichensatz::Art::Zweifel) {
         k.art = Art::Zweifel;
-        k.name = QStringLiteral("UTF-8 oder Windows-1252 (ANSI)");
+        const QString a = z.latin9 ? kCp1252 : kUtf8, b = z.latin9 ? kLatin9 : kCp1252;
+        k.name = a + QStringLiteral(" oder ") + b;
+        // the field that holds the character, as each reading gives it
+        const QByteArrayView feld = feldUm(inhalt, z.stelle);
+        const QString erste = z.latin9 ? fromCp1252(feld) : QString::fromUtf8(feld);
+        const QString zweite = z.latin9 ? fromLatin9(feld) : fromCp1252(feld);
+        k.lesarten = QStringLiteral("in %1 „%2“%3, in %4 „%5“")
+                         .arg(a, erste, z.zeichen ? QStringLiteral(" (") + zeichenText(z.zeichen) + QLatin1Char(')') : QString(), b, zweite);
     }
     if (z.stelle >= 0) {
         k.zeile = zeileVon(z.stelle);
@@ -238,12 +257,11 @@ QString kodierungsFehler(const TextKodierung& k) {
             .arg(k.zeile)
             .arg(k.name == kUtf8 ? kCp1252 : kUtf8);
     if (k.art == Art::Zweifel)
-        return QStringLiteral("Die Datei lässt sich in UTF-8 und in Windows-1252 (ANSI) lesen, und es ist nicht zu entscheiden, "
-                              "in welcher Kodierung sie gespeichert ist: Zeile %1 ergäbe in UTF-8 %2, in Windows-1252 „%3“.\r\n"
-                              "Bitte die Datei in UTF-8 mit Byte-Order-Mark (BOM) speichern.")
+        return QStringLiteral("Die Datei lässt sich in %1 lesen, und es ist nicht sicher zu entscheiden, in welcher Kodierung sie "
+                              "gespeichert ist: Zeile %2 ergäbe %3.\r\nBitte die Datei in UTF-8 mit Byte-Order-Mark (BOM) speichern.")
+            .arg(QString(k.name).replace(QStringLiteral(" oder "), QStringLiteral(" und in ")))
             .arg(k.zeile)
-            .arg(zeichenText(k.zeichen))
-            .arg(alsCp1252(k.zeichen));
+            .arg(k.lesarten);
     if (k.art != Art::Fremd) return {};
     if (k.bom == 0)
         return QStringLiteral("Die Datei ist in der Kodierung %1 ohne Byte-Order-Mark (BOM) gespeichert.\r\n"

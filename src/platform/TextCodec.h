@@ -30,20 +30,20 @@ bool enthaeltUtf8Folge(QByteArrayView bytes);
 // that users bring (imports, the note editor).
 // - A byte-order mark decides: UTF-8, or UTF-16/UTF-32 LE/BE (Art::Fremd). Without a mark, NUL bytes in the
 //   pattern of one of those say Fremd too (fremdeKodierung); `bom` is then 0.
-// - Else platform::zeichensatzVon decides, the import's judgement (UTF-8 counts only with characters master
-//   data holds: "ß" and a no-break space, U+07E0 in UTF-8, stay Windows-1252). Gemischt: `zeile` names the
-//   line of its first place that is not UTF-8 as master data has it. After a UTF-8 mark every line that is
-//   no valid UTF-8 makes the file Gemischt; two marks at the start are one. Zweifel: the file reads well in
-//   either encoding (zeichensatzVon), `zeile` and `zeichen` name its first such character.
+// - Else platform::zeichensatzVon decides: valid UTF-8 is UTF-8 unless Windows-1252 is certain by German
+//   letters. Gemischt: `zeile` names the line of its first place that is not UTF-8 as the file has it.
+//   After a UTF-8 mark every line that is no valid UTF-8 makes the file Gemischt; two marks at the start are
+//   one. Zweifel: neither reading is certain (UTF-8 or Windows-1252, Windows-1252 or ISO-8859-15); `zeile`
+//   names the first line in doubt, `lesarten` what its field reads as each way.
 // Lines end at CR LF, LF or CR; `zeile` counts from 1.
 struct TextKodierung {
     enum class Art { Utf8, Cp1252, Fremd, Gemischt, Zweifel };
     Art art = Art::Utf8;
     QString name;          // "UTF-8", "Windows-1252 (ANSI)", "UTF-16 LE", ...; Gemischt: "UTF-8"
     qsizetype bom = 0;     // bytes of the byte-order mark at the start, 0 without
-    qsizetype zeile = 0;   // Gemischt: the first line not in UTF-8; Cp1252: the first line that would read as
-                           // UTF-8 too, with a character master data does not hold (0: none); Zweifel: see above
+    qsizetype zeile = 0;   // Gemischt: the first line not in UTF-8; Zweifel: the first line in doubt
     char32_t zeichen = 0;  // the character of UTF-8 that `zeile` names, when it is one
+    QString lesarten;      // Zweifel: "in UTF-8 „Yıldız“, in Windows-1252 (ANSI) „YÄ±ldÄ±z“"
 };
 TextKodierung textKodierung(const QByteArray& bytes);
 

@@ -2,6 +2,7 @@
 #include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
+#include "core/TableDataset.h"
 #include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "platform/Decimal.h"
@@ -291,4 +292,54 @@ TEST_F(Schreiben, AmountsAreReadWithoutPassingThroughADouble) {
     const auto erwartet = platform::Decimal::fromString("99999999999999.99");
     EXPECT_EQ(platform::Decimal::fromDb(conn().first(summe, {"99999999999999.98", "0.01"})->value("s"), 2), *erwartet);
     EXPECT_EQ(platform::Decimal::fromDb(conn().scalar(summe, {"99999999999999.98", "0.01"}), 2), *erwartet);
+}
+
+// The columns a row is found by hold what a key may hold, whichever door writes them (a Record, rows
+// written together, a statement by hand): a blank look-alike, a blank letter, a control or an invisible
+// character is refused naming field and character, with nothing written. A key left as read is not judged.
+TEST_F(Schreiben, AKeyColumnRefusesBlankLookAlikesWhicheverDoorWritesIt) {
+    const struct { const char* table; const char* column; const char* caption; const char* text; } spalten[] = {
+        {"VAKO001", "KdNr", "Kunden-Nr.", "Name1"}, {"VAKO022", "Konto", "Konto", "KontoBez"}, {"VAKO046", "ArtNr", "Artikel-Nr.", "Text"}};
+    const char32_t zeichen[] = {0xA0, 0x202F, 0x2007, 0x2002, 0x3000, 0x3164, 0x2800, 0x01, 0x85, 0x200B};
+    for (const auto& s : spalten) {
+        SCOPED_TRACE(s.table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (LfdNr, %2) VALUES (?, ?)").arg(s.table, s.column);
+        for (const char32_t c : zeichen) {
+            const QString key = QStringLiteral("K") + QString::fromUcs4(&c, 1) + QStringLiteral("1");
+            const QString code = QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+            const std::function<void()> tueren[] = {
+                [&] { core::insertRecord(conn(), s.table, Record{{"LfdNr", 1}, {s.column, key}}); },
+                [&] {
+                    QList<Record> recs{Record{{s.column, "K 2"}}, Record{{s.column, key}}};
+                    core::wirfWennNichtGespeichert(core::postRows(dm(), s.table, recs));
+                },
+                [&] { conn().execute(insert, {1, key}); },
+            };
+            for (const auto& schreibe : tueren) {
+                const core::WriteResult r = core::guardWrite([&] {
+                    schreibe();
+                    return core::WriteResult::saved(1);
+                });
+                ASSERT_TRUE(r.isRefused()) << code.toStdString() << ": " << r.message.toStdString();
+                EXPECT_EQ(r.field, s.column);
+                EXPECT_TRUE(r.message.contains(QStringLiteral("Feld \"%1\" enthält %2").arg(QString::fromUtf8(s.caption), code)))
+                    << r.message.toStdString();
+            }
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + s.table).toInt(), 0);
+        // the ASCII blank is a key's blank; a key stored before the rule, left as read, saves its row
+        core::insertRecord(conn(), s.table, Record{{"LfdNr", 1}, {s.column, "K 1"}});
+        {
+            const core::WerteGeprueft alt;
+            conn().execute(insert, {2, QStringLiteral("K\u00A01")});
+        }
+        const db::Row row = *conn().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=2").arg(s.table));
+        core::GelesenerSatz gelesen{Record::fromRow(row), {}};
+        Record rec = Record::fromRow(row);
+        rec.set(s.text, "neu");
+        const core::WriteResult r = core::postEdit(dm(), s.table, rec, gelesen);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        rec.set(s.column, QStringLiteral("K\u00A03"));
+        EXPECT_TRUE(core::postEdit(dm(), s.table, rec, gelesen).message.contains("U+00A0")) << "typed anew, it is judged";
+    }
 }

@@ -610,10 +610,10 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
         {"Katalog, DOS-Dateiende ohne Zeilenende davor", ImportArt::ObjektBefund, "", "kopf\r\nSchaukel;Kette;;\x1A", false, S::Beendet, "", 0,
          2, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>? ORDER BY LfdNr", "", "Schaukel|Kette"},
         {"Steuerzeichen in der Kunden-Nr.", ImportArt::Kunden, "kopf\nK0;ALT\n", "kopf\nK1;EINS\n\x1A;ZWEI\nK3;DREI\n", false, S::Ungueltig,
-         "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält ein Steuerzeichen (Zeichen 26)", 1, 1,
+         "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält U+001A (Steuerzeichen)", 1, 1,
          "SELECT KdNr FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "K0"},
         {"Steuerzeichen im Gerät", ImportArt::ObjektBefund, "", "kopf\nSchaukel;Ket\x01te;;\n", false, S::Ungueltig,
-         "import.csv, Zeile 2, Feld 2 (Gerät): enthält ein Steuerzeichen (Zeichen 1)", 0, 0,
+         "import.csv, Zeile 2, Feld 2 (Gerät): enthält U+0001 (Steuerzeichen)", 0, 0,
          "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "", ""},
         {"FF FE vor Zeile 3", ImportArt::Kunden, "", "kopf\n1;EINS\n\xFF\xFE" "2;ZWEI\n", false, S::Ungueltig,
          "import.csv, Zeile 3, Feld 1 (Kunden-Nr.): enthält eine Byte-Order-Markierung (Bytes FF FE) mitten in der Datei", 0, 0,
@@ -625,18 +625,18 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
          "SELECT KdNr FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "1|2"},
         // Windows-1252 whose bytes happen to form UTF-8
         {"Windows-1252: ß vor geschütztem Leerzeichen", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\n", false, S::Beendet,
-         "Zeichensatz: Windows-1252 (ANSI)\r\nIn UTF-8 gelesen ergäbe Zeile 2 das Zeichen U+07E0 „ߠ“, das in Stammdaten nicht vorkommt.", 0, 1,
+         "", 0, 1,
          "SELECT Ort FROM VAKO001 WHERE KdNr=?", "K1", "Groß\u00A0Gerau"},
         {"Windows-1252: dazu ein ä", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\nK2;M\xC4RZ;;;;;;;;;W\xE4" "chtersbach\n",
          false, S::Beendet, "", 0, 2, "SELECT Ort FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "Groß\u00A0Gerau|Wächtersbach"},
         {"Windows-1252 im Kontenrahmen", ImportArt::Konten, "", "kopf\n1200;Bank Gro\xDF\xA0Gerau\n", false, S::Beendet,
-         "das Zeichen U+07E0", 0, 1, "SELECT Bemerkung FROM VAKO022 WHERE Konto=?", "1200", "Bank Groß\u00A0Gerau"},
+         "", 0, 1, "SELECT Bemerkung FROM VAKO022 WHERE Konto=?", "1200", "Bank Groß\u00A0Gerau"},
         {"Kontrolle: UTF-8 mit ß und geschütztem Leerzeichen", ImportArt::Kunden, "", "kopf\nK1;GROSS;;;;;;;;;Groß\u00A0Gerau\n", false,
          S::Beendet, "", 0, 1, "SELECT Ort FROM VAKO001 WHERE KdNr=?", "K1", "Groß\u00A0Gerau"},
         {"UTF-8 mit einer Zeile, die in Windows-1252 UTF-8 bildet", ImportArt::Kunden, "",
          "kopf\nK1;MÜLLER\nK2;GROSS;;;;;;;;;Gro\xDF\xA0Gerau\n", false, S::Kodierung,
          "Die Datei ist in UTF-8 gespeichert, Zeile 3 aber nicht: sie ist in Windows-1252 (ANSI) geschrieben (in UTF-8 gelesen ergäbe sie "
-         "das Zeichen U+07E0 „ߠ“, das in Stammdaten nicht vorkommt).", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+         "das Zeichen U+07E0 „ߠ“, in Windows-1252 „ß\u00A0“).", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
         // a byte-order mark decides, one written twice too; without one, UTF-8 needs a character German
         // Windows-1252 never gives, and a file that reads well either way is refused naming the line
         {"UTF-8 mit BOM, Zeichen ohne Stammdaten", ImportArt::Kunden, "", "\xEF\xBB\xBFkopf\nK1;北京 Trading\n", false, S::Beendet, "", 0, 1,
@@ -646,11 +646,11 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
         {"zwei BOM am Anfang", ImportArt::Kunden, "", "\xEF\xBB\xBF\xEF\xBB\xBFkopf\nK1;Müller\n", false, S::Beendet, "", 0, 1,
          "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "Müller"},
         {"Windows-1252: CAFÉ…", ImportArt::Kunden, "", "kopf\nK1;CAF\xC9\x85\n", false, S::Kodierung,
-         "Zeile 2 ergäbe in UTF-8 das Zeichen U+0245 „Ʌ“, in Windows-1252 „É…“", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
+         "Zeile 2 ergäbe in UTF-8 „CAFɅ“ (das Zeichen U+0245 „Ʌ“), in Windows-1252 (ANSI) „CAFÉ…“", 0, 0, "SELECT KdNr FROM VAKO001 WHERE KdNr<>?", "", ""},
         {"Windows-1252: BÄ“", ImportArt::Konten, "", "kopf\n1200;B\xC4\x93\n", false, S::Kodierung,
-         "Zeile 2 ergäbe in UTF-8 das Zeichen U+0113 „ē“, in Windows-1252 „Ä““", 0, 0, "SELECT Konto FROM VAKO022 WHERE Konto<>?", "", ""},
+         "Zeile 2 ergäbe in UTF-8 „Bē“ (das Zeichen U+0113 „ē“), in Windows-1252 (ANSI) „BÄ““", 0, 0, "SELECT Konto FROM VAKO022 WHERE Konto<>?", "", ""},
         {"Windows-1252: SUPERÓ™", ImportArt::ObjektBefund, "", "kopf\nSpiel;Wippe;;\nSpiel;SUPER\xD3\x99;;\n", false, S::Kodierung,
-         "Zeile 3 ergäbe in UTF-8 das Zeichen U+04D9 „ә“, in Windows-1252 „Ó™“", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
+         "Zeile 3 ergäbe in UTF-8 „SUPERә“ (das Zeichen U+04D9 „ә“), in Windows-1252 (ANSI) „SUPERÓ™“", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
          ""},
         {"Kontrolle: Windows-1252, BÄ“ neben MÜLLER", ImportArt::Kunden, "", "kopf\nK1;B\xC4\x93\nK2;M\xDCLLER\n", false, S::Beendet, "", 0, 2,
          "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "BÄ“|MÜLLER"},
@@ -660,10 +660,10 @@ TEST_F(ImpCSV, KeysMatchAsStoredAndEveryByteIsAccountedFor) {
          "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "ООО Ромашка"},
         // invisible characters in keys; a byte-order mark inside a UTF-8 file
         {"Verbinder in der Kunden-Nr.", ImportArt::Kunden, "kopf\nK1;EINS\n", "kopf\nK\u200D1;ZWEI\n", false, S::Ungueltig,
-         "import.csv, Zeile 2, Feld 1 (Kunden-Nr.): enthält ein unsichtbares Zeichen (U+200D)", 1, 1,
+         "import.csv, Zeile 2, Feld 1 (Kunden-Nr.): enthält U+200D (Verbinder ohne Breite)", 1, 1,
          "SELECT SuchName FROM VAKO001 WHERE KdNr<>? ORDER BY LfdNr", "", "EINS"},
         {"Variationsselektor im Gerät", ImportArt::ObjektBefund, "", "kopf\nSchaukel;Kette\uFE0F;;\n", false, S::Ungueltig,
-         "import.csv, Zeile 2, Feld 2 (Gerät): enthält ein unsichtbares Zeichen (U+FE0F)", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
+         "import.csv, Zeile 2, Feld 2 (Gerät): enthält U+FE0F (Variantenauswahl)", 0, 0, "SELECT TreeTitle FROM VAKO030 WHERE TreeTitle<>?", "",
          ""},
         {"Kontrolle: Variationsselektor im Namen", ImportArt::Kunden, "", "kopf\nK1;HERZ ❤\uFE0F\n", false, S::Beendet, "", 0, 1,
          "SELECT SuchName FROM VAKO001 WHERE KdNr=?", "K1", "HERZ ❤\uFE0F"},
@@ -737,4 +737,124 @@ TEST_F(ImpCSV, KeysFoldAsTheEnginesUpper) {
             << text;
     }
     EXPECT_EQ(db::Dialect::gross(u"maß1"), QStringLiteral("MAß1"));
+}
+
+// A key holding a blank look-alike, a blank letter or a control character would be a second row beside the
+// one it looks like: refused for every import kind, naming line, field and character, and nothing written.
+// The space separators come from Unicode itself. The ASCII blank overwrites the row it names.
+TEST_F(ImpCSV, ABlankLookAlikeOrControlInAKeyIsRefusedNamingItInEveryKind) {
+    using S = ImportErgebnis::Status;
+    QList<char32_t> zeichen{0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800};
+    for (char32_t c = 1; c < 0x20; ++c)
+        if (c != '\n' && c != '\r') zeichen << c;
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+        if (c < 0xA0 || (QChar::category(c) == QChar::Separator_Space)) zeichen << c;
+    const struct {
+        ImportArt art;
+        int feld;
+        const char* vorher;   // the row "... 1" stored with an ASCII blank; "@" stands for the character
+        const char* zeile;
+        const char* tabelle;
+    } arten[] = {
+        {ImportArt::Kunden, 1, "K 1;ALT", "K@1;NEU", "VAKO001"},
+        {ImportArt::Konten, 1, "12 00;Alt", "12@00;Neu", "VAKO022"},
+        {ImportArt::ObjektBefund, 1, "Klasse 1;;;", "Klasse@1;;;", "VAKO030"},
+        {ImportArt::ObjektBefund, 2, "Schaukel;Kette 1;;", "Schaukel;Kette@1;;", "VAKO030"},
+    };
+    for (const auto& a : arten) {
+        SCOPED_TRACE(a.zeile);
+        for (const char* t : {"DELETE FROM VAKO001", "DELETE FROM VAKO022", "DELETE FROM VAKO030"}) conn().exec(t);
+        ASSERT_EQ(importiere(QByteArray("kopf\n") + a.vorher + "\n", a.art).status, S::Beendet);
+        const int vorher = count(QStringLiteral("SELECT COUNT(*) FROM ") + a.tabelle);
+        const auto datei = [&](const QByteArray& c) { return "kopf\n" + QByteArray(a.zeile).replace("@", c) + "\n"; };
+        const auto refused = [&](const ImportErgebnis& erg, char32_t c) {
+            const QString code = QStringLiteral("enthält U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+            EXPECT_EQ(erg.status, S::Ungueltig) << uint(c);
+            ASSERT_EQ(erg.stellen.size(), 1) << uint(c);
+            EXPECT_EQ(erg.stellen[0].zeile, 2);
+            EXPECT_EQ(erg.stellen[0].feld, a.feld);
+            EXPECT_TRUE(erg.stellen[0].text.startsWith(code)) << erg.stellen[0].text.toStdString();
+        };
+        for (const char32_t c : zeichen) refused(importiere(datei(QString::fromUcs4(&c, 1).toUtf8()), a.art), c);
+        // a no-break space as Windows-1252 writes it
+        refused(importiere(datei("\xA0"), a.art), 0xA0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + a.tabelle), vorher);
+        EXPECT_FALSE(conn().inTransaction());
+        // the ASCII blank names the stored row
+        const ImportErgebnis erg = importiere(datei(" "), a.art);
+        ASSERT_EQ(erg.status, S::Beendet);
+        EXPECT_GE(erg.zaehler.lfdnrd, 1) << "overwrote the row it names";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + a.tabelle), vorher);
+    }
+}
+
+// A text field keeps what the file holds except control characters: Windows-1252's undefined byte 81 is a
+// C1 control in a name, refused naming it like a key.
+TEST_F(ImpCSV, AControlCharacterInATextFieldIsRefusedNamingIt) {
+    const struct {
+        ImportArt art;
+        QByteArray zeile;
+        int feld;
+    } faelle[] = {
+        {ImportArt::Kunden, "K1;M\x81LLER", 2},
+        {ImportArt::Kunden, "K1;MUELLER;;;;;;;Haupt\x81stra\xDF" "e 1", 9},
+        {ImportArt::Konten, "1200;Bank\x81", 2},
+        {ImportArt::ObjektBefund, "Schaukel;Kette;Riss\x81;", 3},
+        {ImportArt::ObjektBefund, "Schaukel;Kette;Riss;La\x81ng", 4},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.zeile.toStdString());
+        const ImportErgebnis erg = importiere("kopf\n" + f.zeile + "\n", f.art);
+        EXPECT_EQ(erg.status, ImportErgebnis::Status::Ungueltig);
+        ASSERT_EQ(erg.stellen.size(), 1);
+        EXPECT_EQ(erg.stellen[0].feld, f.feld);
+        EXPECT_EQ(erg.stellen[0].text, QStringLiteral("enthält U+0081 (Steuerzeichen)"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001") + count("SELECT COUNT(*) FROM VAKO022") + count("SELECT COUNT(*) FROM VAKO030"), 0);
+        // the same line with a "ü" in its place is taken
+        EXPECT_EQ(importiere("kopf\n" + QByteArray(f.zeile).replace('\x81', '\xFC') + "\n", f.art).status, ImportErgebnis::Status::Beendet);
+        for (const char* t : {"DELETE FROM VAKO001", "DELETE FROM VAKO022", "DELETE FROM VAKO030"}) conn().exec(t);
+    }
+}
+
+// The encoding is decided before anything is written: each file is stored exactly as written, or refused
+// naming the line in doubt and both readings, with nothing stored.
+TEST_F(ImpCSV, AFileIsStoredExactlyOrRefusedBeforeAnythingIsWritten) {
+    const auto u = [](const char* s) { return QString::fromUtf8(s).toUtf8(); };
+    const struct {
+        const char* was;
+        QByteArray datei;
+        const char* suchname;   // of K1 as stored; nullptr: refused
+        const char* fehler;
+    } faelle[] = {
+        {"UTF-8 with CJK", u("kopf\nK1;北京 Trading\n"), "北京 Trading", nullptr},
+        {"UTF-8 with a zero-width space in a name", u("kopf\nK1;AB\u200BC\n"), "AB\u200BC", nullptr},
+        {"UTF-8 with decomposed umlauts", u("kopf\nK1;Mu\u0308ller\n"), "Mu\u0308ller", nullptr},
+        {"UTF-8 with a dotless ı", u("kopf\nK1;Yıldız\n"), "Yıldız", nullptr},
+        {"UTF-8 with umlauts beside CJK", u("kopf\nK1;Müller 北京\n"), "Müller 北京", nullptr},
+        {"Windows-1252 with German letters", platform::toCp1252(QString::fromUtf8("kopf\nK1;GRÖßE „Ü“\n")), "GRÖßE „Ü“", nullptr},
+        {"UTF-8 with a zero-width space in the key", u("kopf\nK\u200B1;A\n"), nullptr,
+         "import.csv, Zeile 2, Feld 1 (Kunden-Nr.): enthält U+200B (Leerzeichen ohne Breite)"},
+        {"a dotless ı ending a word", u("kopf\nK0;x\nK1;Akı\n"), nullptr,
+         "Zeile 3 ergäbe in UTF-8 „Akı“ (das Zeichen U+0131 „ı“), in Windows-1252 (ANSI) „AkÄ±“"},
+        {"ISO-8859-15 with €", "kopf\nK1;Gr\xF6\xDF" "e;;;;;;;;;Preis 5 \xA4\n", nullptr,
+         "Zeile 2 ergäbe in Windows-1252 (ANSI) „Preis 5 ¤“, in ISO-8859-15 „Preis 5 €“"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().exec("DELETE FROM VAKO001");
+        dm().GlModify = false;
+        const ImportErgebnis erg = importiere(f.datei);
+        msgs_.clear();
+        zeigeImportErgebnis(erg);
+        if (f.suchname) {
+            ASSERT_EQ(erg.status, ImportErgebnis::Status::Beendet) << erg.fehler.toStdString();
+            EXPECT_EQ(only("SELECT SuchName FROM VAKO001 WHERE KdNr=?", {"K1"}).str("SuchName").toStdString(), f.suchname);
+            EXPECT_TRUE(msgs_.texts().isEmpty()) << "nothing to explain afterwards: " << msgs_.texts().join("|").toStdString();
+            continue;
+        }
+        EXPECT_NE(erg.status, ImportErgebnis::Status::Beendet);
+        EXPECT_TRUE(msgs_.contains(QString::fromUtf8(f.fehler))) << msgs_.texts().join("|").toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO001"), 0);
+        EXPECT_FALSE(dm().GlModify);
+    }
 }

@@ -294,3 +294,43 @@ TEST_F(Katalog030, PictureFileGoesFromStoreAndLocalCopy) {
 }
 
 } // namespace
+
+// Class and device are found by their titles: a title typed with a blank look-alike, a blank letter or a
+// control character is refused naming field and character; a title stored before, left as read, saves.
+TEST_F(Katalog030, ATitleTypedHoldsWhatAKeyMayHold) {
+    for (const char32_t c : {char32_t(0xA0), char32_t(0x202F), char32_t(0x3000), char32_t(0x3164), char32_t(0x2800), char32_t(0x01), char32_t(0x85)})
+        for (const char* spalte : {"TreeTitle", "ObjektBezeichnung", "ObjektKlasse"}) {
+            const QString code = QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+            SCOPED_TRACE(code.toStdString() + " " + spalte);
+            KatalogKontext k;
+            k.neu = true;
+            k.ebene = 1;
+            k.gruppe = 5;
+            KatalogEingabe e = eingabe("Kette B", "Schaukel");
+            const QString falsch = QStringLiteral("Ke") + QString::fromUcs4(&c, 1) + QStringLiteral("tte");
+            if (QLatin1String(spalte) == QLatin1String("TreeTitle")) e.TreeTitle = falsch;
+            else if (QLatin1String(spalte) == QLatin1String("ObjektBezeichnung")) e.ObjektBezeichnung = falsch;
+            else e.ObjektKlasse = falsch;
+            const KatalogErgebnis r = stamm_.speichern(e, k, antwort(false));
+            EXPECT_TRUE(r.isRefused());
+            EXPECT_EQ(r.field, spalte);
+            EXPECT_TRUE(r.message.contains(QStringLiteral("enthält ") + code)) << r.message.toStdString();
+        }
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO030").toInt(), 7);
+    KatalogKontext k;
+    k.neu = true;
+    k.ebene = 1;
+    k.gruppe = 5;
+    ASSERT_TRUE(stamm_.speichern(eingabe("Kette B", "Schaukel"), k, antwort(false)).ok());
+    zeile(40, 5, 2, 0, QStringLiteral("Netz\u00A0A"), "Schaukel", "");
+    KatalogKontext alt;
+    alt.lfdNr = 40;
+    alt.ebene = 1;
+    alt.gruppe = 5;
+    alt.gelesen = {core::Record::fromRow(satz(40)), {}};
+    KatalogEingabe e = eingabe(QStringLiteral("Netz\u00A0A"), "Schaukel");
+    e.Langtext1 = "neu";
+    const KatalogErgebnis r = stamm_.speichern(e, alt, antwort(false));
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(satz(40).str("Langtext1"), "neu");
+}

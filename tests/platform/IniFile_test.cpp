@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "platform/Zeichensatz.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -273,10 +274,11 @@ TEST(TextCodec, EncodingOfAFileDecidedOnce) {
         {"UTF-8 with a mark", bom + utf8, Art::Utf8, "UTF-8", 3, 0},
         {"Windows-1252", "a\n" + cp, Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
         // "ß" and a no-break space are valid UTF-8 (U+07E0): no proof, the file stays Windows-1252
-        {"ß NBSP", "a\nGro\xDF\xA0Gerau", Art::Cp1252, "Windows-1252 (ANSI)", 0, 2},
+        {"ß NBSP", "a\nGro\xDF\xA0Gerau", Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
         {"ß NBSP and ä", "Gro\xDF\xA0Gerau\nH\xE4ndler", Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
-        {"Ü and a quote, É and a no-break space", "MEN\xDC\x93\nCAF\xC9\xA0", Art::Cp1252, "Windows-1252 (ANSI)", 0, 1},
-        {"UTF-8 beside a character master data does not hold", QString::fromUtf8("Groß\nߠ").toUtf8(), Art::Gemischt, "UTF-8", 0, 2},
+        {"Ü and a quote, É and a no-break space", "MEN\xDC\x93\nCAF\xC9\xA0", Art::Cp1252, "Windows-1252 (ANSI)", 0, 0},
+        {"É and a no-break space alone", "CAF\xC9\xA0", Art::Zweifel, "UTF-8 oder Windows-1252 (ANSI)", 0, 1},
+        {"UTF-8 beside ß and a no-break space of Windows-1252", QString::fromUtf8("Groß\nߠ").toUtf8(), Art::Gemischt, "UTF-8", 0, 2},
         {"emoji alone", QString::fromUtf8("a 😀").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
         {"Cyrillic alone", QString::fromUtf8("Иванов").toUtf8(), Art::Utf8, "UTF-8", 0, 0},
         // a letter and a sign of Windows-1252 that form one letter of UTF-8 ("BÄ“", "Bē") prove neither
@@ -312,4 +314,118 @@ TEST(TextCodec, Cp1252FromUtf8AsFromText) {
     QByteArray out("vorher;");
     appendCp1252(out, utf8);
     EXPECT_EQ(out, "vorher;" + toCp1252(all));
+}
+
+// Every file shape read exactly as written, or refused naming the first line in doubt and what it reads as
+// each way; never read in an encoding it was not written in.
+TEST(TextCodec, AFileIsReadExactlyOrRefusedNamingTheLineAndBothReadings) {
+    const auto u = [](const char* s) { return QString::fromUtf8(s).toUtf8(); };
+    const auto cp = [](const char* s) { return toCp1252(QString::fromUtf8(s)); };
+    const struct {
+        const char* was;
+        QByteArray bytes;
+        const char* text;     // read exactly so; nullptr: refused
+        const char* fehler;   // in the refusal
+    } faelle[] = {
+        {"UTF-8 with CJK", u("K1;北京 Trading\n"), "K1;北京 Trading\n", nullptr},
+        {"UTF-8 with a zero-width space", u("kopf\nK\u200B1;A\n"), "kopf\nK\u200B1;A\n", nullptr},
+        {"UTF-8 with decomposed umlauts", u("Mu\u0308ller;Bu\u0308ren"), "Mu\u0308ller;Bu\u0308ren", nullptr},
+        {"UTF-8 with a dotless ı inside a word", u("K1;Yıldız"), "K1;Yıldız", nullptr},
+        {"UTF-8 with umlauts beside CJK", u("Müller;北京\n"), "Müller;北京\n", nullptr},
+        {"Windows-1252 with German letters", cp("Müller;Größe;STRAßE „Zitat“\n"), "Müller;Größe;STRAßE „Zitat“\n", nullptr},
+        {"Windows-1252: ß before a no-break space and a quote", cp("„Fuß“;Groß\u00A0Gerau"), "„Fuß“;Groß\u00A0Gerau", nullptr},
+        {"Windows-1252 with ´ and ½", "Rosi\xB4s;1\xBD m", "Rosi´s;1½ m", nullptr},
+        {"Windows-1252: ß before an apostrophe inside a word", "Strau\xDF\xB4s Eck", "Strauß´s Eck", nullptr},
+        {"a dotless ı ending a word", u("kopf\nK1;Akı\n"), nullptr,
+         "Zeile 2 ergäbe in UTF-8 „Akı“ (das Zeichen U+0131 „ı“), in Windows-1252 (ANSI) „AkÄ±“"},
+        {"É before an ellipsis", "kopf\nK1;CAF\xC9\x85;x\n", nullptr,
+         "Zeile 2 ergäbe in UTF-8 „CAFɅ“ (das Zeichen U+0245 „Ʌ“), in Windows-1252 (ANSI) „CAFÉ…“"},
+        {"ISO-8859-15 with €", "kopf\nK1;Gr\xF6\xDF" "e;Preis 5 \xA4\n", nullptr,
+         "Die Datei lässt sich in Windows-1252 (ANSI) und in ISO-8859-15 lesen, und es ist nicht sicher zu entscheiden, in welcher "
+         "Kodierung sie gespeichert ist: Zeile 2 ergäbe in Windows-1252 (ANSI) „Preis 5 ¤“, in ISO-8859-15 „Preis 5 €“."},
+        {"ISO-8859-15 with š", "Ko\xA8ice", nullptr, "in Windows-1252 (ANSI) „Ko¨ice“, in ISO-8859-15 „Košice“"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QString fehler;
+        const std::optional<QString> text = textDateiLesen(f.bytes, &fehler);
+        if (f.text) {
+            ASSERT_TRUE(text) << fehler.toStdString();
+            EXPECT_EQ(text->toStdString(), f.text);
+        } else {
+            EXPECT_FALSE(text) << text->toStdString();
+            EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.fehler))) << fehler.toStdString();
+        }
+    }
+}
+
+// A key holds printable characters that look as their own and the ASCII blank; the others are named.
+// The space separators and format characters are taken from Unicode itself, not from a list.
+TEST(Zeichen, AKeyRefusesEveryBlankLookAlikeControlAndInvisibleCharacter) {
+    QList<char32_t> falsch{0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800, 0x7F, 0x2028, 0x2029, 0xFE0F, 0xE0100, 0x034F, 0xE000, 0x0378};
+    for (char32_t c = 1; c < 0x20; ++c) falsch << c;
+    for (char32_t c = 0x80; c < 0xA0; ++c) falsch << c;
+    for (char32_t c = 0xA0; c < 0x110000; ++c)
+        if ((QChar::category(c) == QChar::Separator_Space || QChar::category(c) == QChar::Other_Format)) falsch << c;
+    for (const char32_t c : {0x00A0, 0x2000, 0x200A, 0x202F, 0x205F, 0x3000, 0x200B, 0xFEFF, 0xE0001}) ASSERT_TRUE(falsch.contains(c)) << uint(c);
+    for (const char32_t c : falsch) {
+        const QString eins = c < 0x10000 ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);   // fromUcs4 drops a leading U+FEFF
+        const QString key = QStringLiteral("K") + eins + QStringLiteral("1");
+        const QString code = QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+        EXPECT_TRUE(schluesselZeichenFehler(key).startsWith(QStringLiteral("enthält ") + code)) << code.toStdString();
+    }
+    EXPECT_EQ(schluesselZeichenFehler(u"K\u00A01"), QStringLiteral("enthält U+00A0 (geschütztes Leerzeichen)"));
+    EXPECT_EQ(schluesselZeichenFehler(u"K\u30001"), QStringLiteral("enthält U+3000 (ideografisches Leerzeichen)"));
+    EXPECT_EQ(schluesselZeichenFehler(u"K\u31641"), QStringLiteral("enthält U+3164 (Hangul-Füllzeichen)"));
+    EXPECT_EQ(schluesselZeichenFehler(u"K\u00851"), QStringLiteral("enthält U+0085 (Steuerzeichen)"));
+    // a letter decomposed, or of another letter's look, is a second key beside the composed one
+    EXPECT_TRUE(schluesselZeichenFehler(QString::fromUtf8("Mu\u0308ller")).startsWith(QStringLiteral("enthält U+0308"))) ;
+    EXPECT_TRUE(schluesselZeichenFehler(QString::fromUtf8("\u212B1")).startsWith(QStringLiteral("enthält U+212B")));
+    for (const char* gut : {"K 1", "Müller", "北京", "😀 1", "Straße ẞ", "Şahin", "Yıldız", "ООО", "HERZ ❤", "a&b-c/d.e"})
+        EXPECT_EQ(schluesselZeichenFehler(QString::fromUtf8(gut)), QString()) << gut;
+    // a text keeps what the file holds but control characters
+    EXPECT_EQ(textZeichenFehler(u"M\u0081LLER"), QStringLiteral("enthält U+0081 (Steuerzeichen)"));
+    EXPECT_EQ(textZeichenFehler(u"a\tb"), QStringLiteral("enthält U+0009 (Tabulator)"));
+    for (const char32_t c : falsch)
+        EXPECT_EQ(textZeichenFehler(QStringLiteral("a") + QString::fromUcs4(&c, 1)).isEmpty(), c >= 0xA0 || (c >= 0x20 && c < 0x7F)) << uint(c);
+}
+
+// A folder with letters outside Windows-1252 is refused with nothing written while the file is in that
+// code page (other programs read it so); a file in UTF-8 takes it and reads it back exactly.
+TEST(IniFile, AValueTheFilesEncodingCannotHoldIsRefusedOrReadBackExactly) {
+    const QString lodz = QString::fromUtf8("/daten/Łódź/Dokumente");
+    const struct {
+        const char* was;
+        QByteArray vorher;
+        QString wert;
+        const char* fehler;   // nullptr: stored and read back exactly
+    } faelle[] = {
+        {"Windows-1252", "[Directories]\r\nName=J\xFCrgen\r\n", lodz, "Der Wert \"/daten/Łódź/Dokumente\" enthält das Zeichen U+0141 „Ł“"},
+        {"ASCII", "[Directories]\r\nName=x\r\n", lodz, "Windows-1252 (ANSI) gespeichert"},
+        {"ASCII, a value that would read as UTF-8", "[Directories]\r\n", QString::fromUtf8("Ã¼"), "als ein anderer gelesen"},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF[Directories]\nName=J\xC3\xBCrgen\n", lodz, nullptr},
+        {"UTF-8 without a mark", "[Directories]\nName=J\xC3\xBCrgen\n", lodz, nullptr},
+        {"UTF-8 without a mark, the value that made it certain replaced", "[Directories]\nTable=J\xC3\xBCrgen\n", QString::fromUtf8("Akı"), nullptr},
+        {"Kontrolle: Windows-1252, a letter it holds", "[Directories]\r\nName=J\xFCrgen\r\n", QString::fromUtf8("/daten/Köln"), nullptr},
+        {"Kontrolle: ASCII, a letter Windows-1252 holds", "[Directories]\r\n", QString::fromUtf8("/daten/Köln"), nullptr},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        QTemporaryDir d;
+        const QString p = writeFile(d, f.vorher);
+        QString fehler;
+        const bool ok = writeIniValue(p, "Directories", "Table", f.wert, &fehler);
+        if (f.fehler) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.fehler))) << fehler.toStdString();
+            EXPECT_EQ(readFile(p), f.vorher);
+            continue;
+        }
+        ASSERT_TRUE(ok) << fehler.toStdString();
+        EXPECT_EQ(readIniValue(p, "Directories", "Table"), f.wert);
+        EXPECT_FALSE(readFile(p).contains('?'));
+        if (!f.vorher.startsWith("\xEF\xBB\xBF") && !f.vorher.contains("\xC3")) {
+            EXPECT_FALSE(readFile(p).isValidUtf8()) << "still Windows-1252";
+        }
+    }
 }
