@@ -462,8 +462,8 @@ TEST_F(ReportPdf, TextsOfTouchingBoxesKeepAGapAtEveryWidth) {
             if (seite.zeile) e.singleLine();
         }
         const QString pdf = write(r);
-        EXPECT_EQ(abstand::zuNah(report::layout(r)), QStringList());
-        EXPECT_EQ(abstand::verbunden(pdfprobe::words(pdf), QStringLiteral("99,99")), QStringList());
+        EXPECT_EQ(abstand::zuNah(report::layout(r)).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(abstand::verbunden(pdfprobe::words(pdf), QStringLiteral("99,99")).join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 
@@ -476,7 +476,7 @@ TEST_F(ReportPdf, APageNumberWiderThanItsBoxStaysInIt) {
     r.pageFooter().height(5).text({0, 0, 150, 5}, QString(60, QLatin1Char('W'))).singleLine();
     r.pageFooter().pageNumber({150, 0, 20, 5}, QStringLiteral("Blatt-Nummer {page} von {pages}")).align(Qt::AlignRight);
     const report::Document doc = report::layout(r);
-    EXPECT_EQ(abstand::zuNah(doc), QStringList());
+    EXPECT_EQ(abstand::zuNah(doc).join(QLatin1Char('\n')).toStdString(), "");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("seiten.pdf"));
     ASSERT_TRUE(report::writePdf(doc, pdf));
