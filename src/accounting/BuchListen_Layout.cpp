@@ -205,7 +205,8 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
     const QList<std::tuple<qreal, qreal, QString>> spalten{{0, 17, QStringLiteral("B-Datum")}, {17, 20, QStringLiteral("Beleg-Nr")},
                                                           {37, 12, QStringLiteral("Konto")},  {49, 13, QStringLiteral("GKonto")},
                                                           {62, 62, QStringLiteral("Vorgang")}, {124, 16, QStringLiteral("ReferenzNr")}};
-    for (const auto& [x, w, t] : spalten) h.text({x, 0, w, 5}, t).bold();
+    // a caption that fills its column is set smaller, not broken: "ReferenzNr" keeps its gap to "SOLL"
+    for (const auto& [x, w, t] : spalten) h.text({x, 0, w, 5}, t).bold().singleLine();
     h.text({140, 0, 25, 5}, op ? QStringLiteral("Betrag") : QStringLiteral("SOLL")).bold().align(Qt::AlignRight);
     h.text({165, 0, 25, 5}, op ? QStringLiteral("offen") : QStringLiteral("HABEN")).bold().align(Qt::AlignRight);
     h.rule(5.5);
