@@ -484,13 +484,6 @@ TEST(PapierAbstand, NeighbouringTextsKeepAGapAtTheirWidest) {
     const QString ziffern = festBetrag(g);
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.druck);
-        const report::Document d = f.dokument();
-        EXPECT_EQ(abstand::zuNah(d).join(QLatin1Char('\n')).toStdString(), "");
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("liste.pdf");
-        ASSERT_TRUE(report::writePdf(d, pdf));
-        const std::vector<pdfprobe::Word> woerter = pdfprobe::words(pdf);
-        EXPECT_TRUE(std::any_of(woerter.begin(), woerter.end(), [&](const pdfprobe::Word& w) { return abstand::haelt(w, ziffern); }));
-        EXPECT_EQ(abstand::verbunden(woerter, ziffern).join(QLatin1Char('\n')).toStdString(), "");
+        abstand::pruefe(f.dokument(), ziffern);
     }
 }

@@ -2,10 +2,13 @@
 // Whether texts printed side by side stay apart: read from the laid-out pages, and from the words a PDF
 // reader tells apart.
 #include "report/Layout.h"
+#include "report/Output.h"
 #include "report/PdfProbe.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace abstand {
@@ -62,6 +65,18 @@ inline QStringList verbunden(const std::vector<pdfprobe::Word>& woerter, const Q
     for (const pdfprobe::Word& w : woerter)
         if (haelt(w, betrag) && (!einer.match(w.text).hasMatch() || w.text.count(QLatin1Char(',')) != 1)) out << w.text;
     return out;
+}
+
+// A printout whose amounts are `ziffern` at their widest: its texts side by side keep apart on the page,
+// and in the PDF the amount is printed and a word of its own.
+inline void pruefe(const report::Document& d, const QString& ziffern) {
+    EXPECT_EQ(zuNah(d).join(QLatin1Char('\n')).toStdString(), "");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
+    ASSERT_TRUE(report::writePdf(d, pdf));
+    const std::vector<pdfprobe::Word> woerter = pdfprobe::words(pdf);
+    EXPECT_TRUE(std::any_of(woerter.begin(), woerter.end(), [&](const pdfprobe::Word& w) { return haelt(w, ziffern); }));
+    EXPECT_EQ(verbunden(woerter, ziffern).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace abstand
