@@ -423,8 +423,8 @@ TEST_F(Befugnis, NoCommandOfTheMainWindowsOpensForACallerWhoseAccountStoppedCoun
                 if (f.grund) {
                     EXPECT_FALSE(lief);
                     EXPECT_TRUE(opened_.isEmpty()) << "opened " << opened_.value(0).className.toStdString();
-                    ASSERT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
-                    const QString text = msgs_.shown()[0].text;
+                    EXPECT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
+                    const QString text = msgs_.texts().value(0);
                     EXPECT_TRUE(text.contains(QString::fromUtf8(f.grund))) << text.toStdString();
                     // the entry's caption; a tile known by its control's name names none
                     QString name = c.id.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char('&')).trimmed();
