@@ -221,6 +221,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
     ASSERT_TRUE(a && beobachter);
     const QString ordner = ordner_.path(), mahn = ordner + "/Rechnungen/MAHN";
     testrech::saetze(*a, ordner);
+    a->GlLfdNr005 = 1;   // the staff row of the fixture's log-in
     const Decimal zinsSatz(500, 2), gebuehr(500, 2);
     int kunde = 0;
     for (const auto& fall : faelle)
@@ -256,6 +257,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
             };
             const Arbeit mahnen = [&](core::TDataModule01& ws) {
                 testrech::saetze(ws, ordner);
+                ws.GlLfdNr005 = 1;
                 return Mahnlauf(ws).buchen(b);
             };
             std::optional<Decimal> offenBeimBuchen;   // read on a connection of its own while the letter holds its rows
@@ -325,6 +327,7 @@ TEST_F(Mahnlauf_, APaymentSavedAfterALetterKeepsItsRaise) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     testrech::saetze(*a, ordner);
+    a->GlLfdNr005 = 1;   // the staff row of the fixture's log-in
     enum class Inzwischen { Nichts, Mahnung, Mahnsperre };
     const QDate mahn1 = heute_.addDays(-20), gestern = heute_.addDays(-1), spaeter = heute_.addDays(30), vonHand = heute_.addDays(-2);
     const struct Fall {
@@ -433,6 +436,7 @@ TEST_F(Mahnlauf_, ADeferralSavedMeanwhileRefusesTheLetter) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     testrech::saetze(*a, ordner_.path());
+    a->GlLfdNr005 = 1;
     MahnBrief b;
     ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
     ASSERT_TRUE(b.posten.size() == 1 && b.posten[0].anheben);
@@ -445,6 +449,7 @@ TEST_F(Mahnlauf_, ADeferralSavedMeanwhileRefusesTheLetter) {
     z.gelesen = geleseneRechnung(*a->db().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr}));
     testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
         testrech::saetze(ws, ordner_.path());
+        ws.GlLfdNr005 = 1;
         return Mahnlauf(ws).buchen(b);
     });
     zweiter.startetBei("zahlung.vorCommit");
