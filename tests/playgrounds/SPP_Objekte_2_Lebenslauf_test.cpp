@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+#include "playgrounds/SPP_ObjektUmzug.h"
 
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
@@ -166,6 +167,32 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=?", {1}).toInt(), 0);
 }
 
+// An object moved away takes its reading, additional entry and task along: the removal of its former
+// playground leaves them, and the playground's own reading goes with it.
+TEST_F(Lebenslauf, TheRowsOfAnObjectMovedAwayOutliveItsFormerPlaygroundsRemoval) {
+    zeile(1, 1, 1, "Stadtpark");
+    zeile(2, 1, 2, "Waldspielplatz");
+    zeile(3, 2, 1, "Schaukel");
+    const auto neu = [&](const char* tabelle, Record r) { testsupport::mitGenannten(conn(), tabelle, r); };
+    neu("VAKO031", {{"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"Gruppe", 1}, {"ZaehlerNr", "W-1"}});
+    neu("VAKO031", {{"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"Gruppe", 1}, {"ZaehlerNr", "P-1"}});
+    neu("VAKO009", {{"Mandant", 1}, {"LfdNr_VAKO010", 3}, {"Gruppe_VAKO010", 1}, {"SA", "Hersteller"}});
+    neu("VAKO040", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"LfdNr_VAKO010_A", 1}, {"Kurztext", "Kette"}});
+    const core::WriteResult u = Schreib_Umzug(dm(), UmzugObjekt{"VAKO010", "Schaukel", 3, 3, 1},
+                                              UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", 2, 2, {}, "SP-2-3"});
+    ASSERT_TRUE(u.ok()) << u.message.toStdString();
+
+    const testsupport::OrphanCheck waisen(conn());
+    const LoeschPlan p = loeschPlan(dm(), 1, true);
+    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen) << p.warnung.toStdString();
+    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+    EXPECT_EQ(werte("SELECT LfdNr FROM VAKO010 ORDER BY LfdNr"), (QList<int>{2, 3}));
+    EXPECT_EQ(werte("SELECT Gruppe FROM VAKO031 ORDER BY LfdNr"), QList<int>{2}) << "the swing's reading stays, the playground's goes";
+    EXPECT_EQ(werte("SELECT Gruppe_VAKO010 FROM VAKO009"), QList<int>{2});
+    EXPECT_EQ(werte("SELECT LfdNr_VAKO010_A FROM VAKO040"), QList<int>{2});
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+}
+
 // A kill after the row went but before its pictures moved leaves them in the folder: the row that takes
 // the number again moves them away before it is shown.
 TEST_F(Lebenslauf, PicturesLeftByARemovedRowGoWhenItsNumberIsTakenAgain) {
@@ -259,7 +286,6 @@ TEST_F(Lebenslauf, MarkingReachesEveryPresentObjectAlsoOneNumberedBelowThePlaygr
     dm().GlNKz = "77";
     const LoeschPlan p = loeschPlan(dm(), 5, true);
     ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
-    EXPECT_EQ(p.kinder, (QStringList{"5", "2", "7"}));
     ASSERT_TRUE(loescheObjekt(dm(), p).ok());
     for (const int n : {2, 5, 7}) {
         EXPECT_TRUE(geloescht(n)) << n;
@@ -468,6 +494,54 @@ INSTANTIATE_TEST_SUITE_P(
                              << "the undo once";
                      }}),
     [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
+
+// A marking confirmed after its question marks what stands under the playground when it runs: an object
+// another workstation moved away meanwhile stays live, one it added is marked with the rest.
+TEST_F(Lebenslauf, AMarkingConfirmedAfterItsQuestionMarksTheObjectsUnderThePlaygroundThen) {
+    const auto b = testsupport::workstation(conn().params(), "B");
+    ASSERT_TRUE(b);
+    arbeitsplatz(*b);
+    const struct {
+        const char* was;
+        std::function<core::WriteResult(int platz)> zweite;   // on workstation B, between question and answer
+        bool wegLebt;                                          // the object moved away stays live
+        bool neu = false;                                      // B saved a new object under the playground
+    } faelle[] = {
+        {"nothing meanwhile", [](int) { return core::WriteResult::saved(0); }, false},
+        {"an object moved away",
+         [&](int platz) {
+             return Schreib_Umzug(*b, UmzugObjekt{"VAKO010", "Schaukel", platz + 2, platz + 2, platz},
+                                  UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", platz + 1, platz + 1, {}, "SP-2-3"});
+         },
+         true},
+        {"an object added",
+         [&](int platz) -> core::WriteResult {
+             ObjektEingabe e;
+             e.felder = Record{{"ObjektBezeichnung", "Wippe"}};
+             return speichereObjekt(*b, e, neuesObjektIn(platz));
+         },
+         false, true},
+    };
+    int platz = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        zeile(platz, 1, platz, "Stadtpark");
+        zeile(platz + 1, 1, platz + 1, "Waldspielplatz");
+        zeile(platz + 2, 2, platz, "Schaukel");
+        zeile(platz + 3, 2, platz, "Rutsche");
+        const LoeschPlan p = loeschPlan(dm(), platz, true);
+        ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+        const core::WriteResult zweite = f.zweite(platz);
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+        EXPECT_TRUE(geloescht(platz) && geloescht(platz + 3));
+        EXPECT_EQ(geloescht(platz + 2), !f.wegLebt);
+        EXPECT_FALSE(geloescht(platz + 1)) << "the other playground";
+        if (f.neu) EXPECT_TRUE(geloescht(int(zweite.key))) << "the object added meanwhile";
+        platz += 10;
+    }
+    b->connection->close();
+}
 
 // The record-card entry refused inside an object's removal: its message waits until the removal's
 // transaction has ended, so another workstation saving on the same playground while the message is shown
