@@ -107,6 +107,7 @@ TEST_F(KopienDb, FollowingSetsEveryCopyOfTheGivenOwnersFromTheirRowAsItStandsNow
 TEST_F(KopienDb, ARemovalNeitherDeletesNorIsBlockedByARowThatNamesItThroughACopyAlone) {
     for (const QString& t : tabellen()) zeile(t, 11, 3, veraltet);   // object 3 on playground 2, its copies say 1
     testsupport::mitGenannten(conn(), "VAKO031", core::Record{{"LfdNr", 12}, {"LfdNr_VAKO010", 1}, {"Gruppe", 1}});
+    testsupport::mitGenannten(conn(), "VAKO031", core::Record{{"LfdNr", 13}, {"Gruppe", 1}});   // no object named
     conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {4});
     core::Folgen folgen;
     for (const core::Verweis& v : core::verweiseAuf("VAKO010")) folgen.insert(v.tabelle.toUpper(), core::Folge::Mitloeschen);
@@ -119,4 +120,7 @@ TEST_F(KopienDb, ARemovalNeitherDeletesNorIsBlockedByARowThatNamesItThroughACopy
         EXPECT_EQ(kopie(k, 3).toInt(), k.folgt ? quelle(k, 3).toInt() : veraltet(k));
     }
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO031 WHERE LfdNr=?", {12}).toInt(), 0) << "the playground's own reading goes";
+    const auto ohneObjekt = conn().first("SELECT Gruppe FROM VAKO031 WHERE LfdNr=?", {13});
+    ASSERT_TRUE(ohneObjekt) << "a row named by a copy alone is not deleted";
+    EXPECT_TRUE(ohneObjekt->isNull("Gruppe")) << "it lets go of the removed row";
 }

@@ -168,29 +168,41 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
 }
 
 // An object moved away takes its reading, additional entry and task along: the removal of its former
-// playground leaves them, and the playground's own reading goes with it.
+// playground leaves them (with or without a task, which used to keep the playground), and the playground's
+// own reading goes with it.
 TEST_F(Lebenslauf, TheRowsOfAnObjectMovedAwayOutliveItsFormerPlaygroundsRemoval) {
-    zeile(1, 1, 1, "Stadtpark");
-    zeile(2, 1, 2, "Waldspielplatz");
-    zeile(3, 2, 1, "Schaukel");
     const auto neu = [&](const char* tabelle, Record r) { testsupport::mitGenannten(conn(), tabelle, r); };
-    neu("VAKO031", {{"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"Gruppe", 1}, {"ZaehlerNr", "W-1"}});
-    neu("VAKO031", {{"LfdNr", 2}, {"LfdNr_VAKO010", 1}, {"Gruppe", 1}, {"ZaehlerNr", "P-1"}});
-    neu("VAKO009", {{"Mandant", 1}, {"LfdNr_VAKO010", 3}, {"Gruppe_VAKO010", 1}, {"SA", "Hersteller"}});
-    neu("VAKO040", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 3}, {"LfdNr_VAKO010_A", 1}, {"Kurztext", "Kette"}});
-    const core::WriteResult u = Schreib_Umzug(dm(), UmzugObjekt{"VAKO010", "Schaukel", 3, 3, 1},
-                                              UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", 2, 2, {}, "SP-2-3"});
-    ASSERT_TRUE(u.ok()) << u.message.toStdString();
+    for (const int n : {0, 10}) {   // the swing n+3 moves from playground n+1 to n+2; the second has a task
+        const bool mitAufgabe = n > 0;
+        SCOPED_TRACE(mitAufgabe ? "with a task" : "reading and entry");
+        zeile(n + 1, 1, n + 1, "Stadtpark");
+        zeile(n + 2, 1, n + 2, "Waldspielplatz");
+        zeile(n + 3, 2, n + 1, "Schaukel");
+        neu("VAKO031", {{"LfdNr", n + 1}, {"LfdNr_VAKO010", n + 3}, {"Gruppe", n + 1}, {"ZaehlerNr", "W-1"}});
+        neu("VAKO031", {{"LfdNr", n + 2}, {"LfdNr_VAKO010", n + 1}, {"Gruppe", n + 1}, {"ZaehlerNr", "P-1"}});
+        neu("VAKO009", {{"Mandant", 1}, {"LfdNr_VAKO010", n + 3}, {"Gruppe_VAKO010", n + 1}, {"SA", "Hersteller"}});
+        if (mitAufgabe) neu("VAKO040", {{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO010", n + 3}, {"LfdNr_VAKO010_A", n + 1}, {"Kurztext", "Kette"}});
+        const core::WriteResult u = Schreib_Umzug(dm(), UmzugObjekt{"VAKO010", "Schaukel", n + 3, n + 3, n + 1},
+                                                  UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", n + 2, n + 2, {}, "SP-2-3"});
+        ASSERT_TRUE(u.ok()) << u.message.toStdString();
 
-    const testsupport::OrphanCheck waisen(conn());
-    const LoeschPlan p = loeschPlan(dm(), 1, true);
-    ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen) << p.warnung.toStdString();
-    ASSERT_TRUE(loescheObjekt(dm(), p).ok());
-    EXPECT_EQ(werte("SELECT LfdNr FROM VAKO010 ORDER BY LfdNr"), (QList<int>{2, 3}));
-    EXPECT_EQ(werte("SELECT Gruppe FROM VAKO031 ORDER BY LfdNr"), QList<int>{2}) << "the swing's reading stays, the playground's goes";
-    EXPECT_EQ(werte("SELECT Gruppe_VAKO010 FROM VAKO009"), QList<int>{2});
-    EXPECT_EQ(werte("SELECT LfdNr_VAKO010_A FROM VAKO040"), QList<int>{2});
-    EXPECT_EQ(waisen.newOrphans(), QStringList());
+        const testsupport::OrphanCheck waisen(conn());
+        const LoeschPlan p = loeschPlan(dm(), n + 1, true);
+        ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen) << p.warnung.toStdString();
+        ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+        const QVariantList hier{n, n + 10};
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr=?", {n + 1}).toInt(), 0) << "the playground is removed";
+        const auto von = [&](const char* sql) {
+            QList<int> l;
+            for (const db::Row& r : conn().select(sql, hier)) l << r.value(0).toInt();
+            return l;
+        };
+        EXPECT_EQ(von("SELECT Gruppe FROM VAKO031 WHERE LfdNr>? AND LfdNr<? ORDER BY LfdNr"), QList<int>{n + 2})
+            << "the swing's reading stays, the playground's goes";
+        EXPECT_EQ(von("SELECT Gruppe_VAKO010 FROM VAKO009 WHERE LfdNr_VAKO010>? AND LfdNr_VAKO010<?"), QList<int>{n + 2});
+        if (mitAufgabe) EXPECT_EQ(von("SELECT LfdNr_VAKO010_A FROM VAKO040 WHERE LfdNr_VAKO010>? AND LfdNr_VAKO010<?"), QList<int>{n + 2});
+        EXPECT_EQ(waisen.newOrphans(), QStringList());
+    }
 }
 
 // A kill after the row went but before its pictures moved leaves them in the folder: the row that takes
