@@ -365,6 +365,27 @@ const Kopie* kopieVon(const QString& tabelle, const QString& spalte) {
     return nullptr;
 }
 
+void kopienUebernehmen(TDataModule01& dm, const QString& tabelle, Record& rec) {
+    const QString basis = tabelle.mid(tabelle.lastIndexOf(QLatin1Char('.')) + 1);
+    QHash<QString, QList<const Kopie*>> jeEigner;   // by source table and owner link
+    for (const Kopie& k : kopien())
+        if (k.folgt && k.tabelle.compare(basis, Qt::CaseInsensitive) == 0 && rec.has(k.spalte) && rec.has(k.ueber))
+            jeEigner[k.quelleTabelle + QLatin1Char('|') + k.ueber] << &k;
+    db::Connection& c = dm.db();
+    for (const QList<const Kopie*>& gruppe : std::as_const(jeEigner)) {
+        const qint64 eigner = nummer(rec.value(gruppe.first()->ueber));
+        if (eigner == 0) continue;
+        QStringList spalten;
+        for (const Kopie* k : gruppe) spalten << k->quelleSpalte;
+        const auto r = c.first(QStringLiteral("SELECT ") + spalten.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                                   kundenTabelle(dm, gruppe.first()->quelleTabelle) + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forKeyShare(),
+                               {eigner});
+        if (!r) continue;
+        for (const Kopie* k : gruppe)
+            rec.set(k->spalte, r->isNull(k->quelleSpalte) ? QVariant(QMetaType(QMetaType::Int)) : r->value(k->quelleSpalte));
+    }
+}
+
 void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QList<int>& lfdNrn) {
     QList<const Kopie*> betroffen;
     QStringList spalten;

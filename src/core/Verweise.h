@@ -17,6 +17,7 @@ namespace db { class Connection; }
 namespace core {
 
 struct TDataModule01;
+class Record;
 
 struct Verweis {
     QString tabelle;     // the table that holds the link (base name)
@@ -101,6 +102,12 @@ struct Kopie {
 const QList<Kopie>& kopien();
 // The copy column `spalte` of `tabelle` (base names, case ignored) is; null for any other column.
 const Kopie* kopieVon(const QString& tabelle, const QString& spalte);
+
+// Sets in `rec`, a row of `tabelle` (base name) about to be written in the caller's transaction, every copy it
+// holds that follows its source, from the owning row `rec` names as stored now, and holds that row (FOR KEY
+// SHARE) until the transaction ends: a move either has ended before or waits and then carries the row along.
+// A row that names no owner, or one that is gone, keeps what it brings. Throws db::DbError.
+void kopienUebernehmen(TDataModule01& dm, const QString& tabelle, Record& rec);
 
 // Sets every registered copy taken from rows `lfdNrn` of `quelleTabelle` (base name) to the value that row
 // holds now, inside the caller's transaction (the active customer's tables). A row that is gone gives its

@@ -1,4 +1,6 @@
 #include "playgrounds/SPP_ObjektUmzug.h"
+#include "playgrounds/SPP_Objekte_2_Zaehler.h"
+#include "playgrounds/SPP_Objekte_2_ZusatzEintraege.h"
 #include "playgrounds/SPP_PlatzUmzug.h"
 
 #include "core/DataModule.h"
@@ -87,4 +89,43 @@ TEST_F(KopienFolgen, EveryKindOfMoveCarriesEveryCopyAlong) {
     }
     for (const core::Kopie& k : core::kopien())
         if (k.folgt) EXPECT_NE(quelle(k), vorher.value(&k)) << (k.tabelle + "." + k.spalte).toStdString() << ": no move changed its source";
+}
+
+// A reading or an additional entry saved on a page that was read before the swing moved names the playground
+// the swing stands on now, not the one the page showed.
+TEST_F(KopienFolgen, ARowSavedFromAPageReadBeforeTheMoveTakesTheCopyAsStoredNow) {
+    playgrounds::ObjektBezug seite;
+    seite.lfdNr = 3;
+    seite.platz = 1;
+    seite.objektArt = 2;
+    const core::WriteResult u = playgrounds::Schreib_Umzug(dm(), playgrounds::UmzugObjekt{"VAKO010", "Schaukel", 3, 3, 1},
+                                                           playgrounds::UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", 2, 2, {}, "SP-2-3"});
+    ASSERT_TRUE(u.ok()) << u.message.toStdString();
+    const struct {
+        const char *tabelle, *spalte;
+        std::function<core::WriteResult()> speichern;
+    } faelle[] = {
+        {"VAKO031", "Gruppe",
+         [&] {
+             playgrounds::ZaehlerEingabe e;
+             e.nummer = "W-2";
+             e.datum = QDate(2024, 6, 1);
+             e.stand = "12,5";
+             return playgrounds::Schreib_VAKO031(dm(), seite, core::Modus::Neu, 0, e);
+         }},
+        {"VAKO009", "Gruppe_VAKO010",
+         [&] {
+             playgrounds::ZusatzEintrag e;
+             e.sa = "Lieferant";
+             e.treeTitle = "Spielgeräte GmbH";
+             e.datum = QDate(2024, 6, 1);
+             return playgrounds::speichereZusatzEintrag(dm(), seite, core::Modus::Neu, 0, e);
+         }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.tabelle);
+        const core::WriteResult w = f.speichern();
+        ASSERT_TRUE(w.ok()) << w.message.toStdString();
+        EXPECT_EQ(conn().scalar(QString("SELECT %1 FROM %2 WHERE LfdNr=?").arg(f.spalte, f.tabelle), {w.key}).toInt(), 2);
+    }
 }
