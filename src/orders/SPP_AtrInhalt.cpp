@@ -133,7 +133,7 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010, core::VerweisKopien&
     const bool mitKunde = k_.lfdnr001 > 0 && dm_.GlMandSys > 0;
     // each row names its object and playground: both held until the commit, so neither is deleted meanwhile
     const core::GehalteneObjekte gehalten = core::objekteHalten(
-        c, t.t010, nummern, {}, QStringLiteral("LfdNr,ObjektBezeichnung,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,TreeSort2,TreeSort3,ObjektArt"));
+        c, t.t010, nummern, {}, QStringLiteral("LfdNr,ObjektBezeichnung,ObjektIdNr,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,TreeSort2,TreeSort3,ObjektArt"));
     objekte = gehalten.zeilen;
     for (const db::Row& o : objekte) kopien.vormerken(QStringLiteral("LfdNr_VAKO001"), o.value(QStringLiteral("LfdNr_VAKO001")));
     inTeilen(nummern, [&](const QList<int>& teil) {
