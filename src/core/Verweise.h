@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -122,5 +123,11 @@ void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QLi
 // decided. In tenant mode the links to a customer's own row (a per-customer table's) are looked for among the
 // active customer's rows of the shared tables; the links to a shared table's row among every customer's.
 QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen);
+
+// ---- what a link copied from a stored row names ----
+
+// Which of `nummern` (above 0) name a row that is there for link `v`, written into `tabelle` (as a statement
+// names it): looked for where the write check looks and held as it holds them, until the transaction ends.
+QSet<qint64> verweisZiele(db::Connection& c, const QString& tabelle, const Verweis& v, const QList<qint64>& nummern);
 
 } // namespace core
