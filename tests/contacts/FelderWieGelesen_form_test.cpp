@@ -18,6 +18,7 @@
 #include "core/DataModule.h"
 #include "core/FStamm_form.h"
 #include "core/Funktions_Zugriff_form.h"
+#include "core/Feldlaenge.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"
 #include "core/WindowRegistry.h"
@@ -436,8 +437,15 @@ TEST_F(FelderWieGelesen, ATypedNearCopyIsStoredAsTyped) {
         zeile.set(g.spalte, g.gespeichert);
         for (const QString& f : g.auch.fields()) zeile.set(f, g.auch.value(f));
         const QString schluessel = QLatin1String(f->schluessel);
-        const int lfdNr = zeile.has(schluessel) ? zeile.toInt(schluessel) : int(core::insertRecordReturningId(conn(), f->tabelle, zeile, schluessel));
-        if (zeile.has(schluessel)) core::insertRecord(conn(), f->tabelle, zeile);
+        // a row of older data, stored as it is: a key with a tab counts for the window's save, not here
+        const auto lfdNr = [&] {
+            const core::WerteGeprueft alteDaten;
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(QLatin1String(f->tabelle), zeile.fields().join(QLatin1Char(',')), QStringList(zeile.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            if (!zeile.has(schluessel)) return int(conn().insertReturningId(sql, zeile.values(), schluessel));
+            conn().execute(sql, zeile.values());
+            return zeile.toInt(schluessel);
+        }();
         g.tippen(*this, lfdNr, g.getippt);
         const QString lies = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(QLatin1String(g.spalte), QLatin1String(f->tabelle), schluessel);
         EXPECT_EQ(conn().scalar(lies, {lfdNr}).toString().toStdString(), g.erwartet.toStdString()) << msgs.texts().join(" | ").toStdString();

@@ -44,6 +44,8 @@ protected:
         r.set(QStringLiteral("LfdNr"), lfdNr);
         if (!r.has(QStringLiteral("DokDat"))) r.set(QStringLiteral("DokDat"), QDate(2026, 1, 1).addDays(lfdNr % 300));
         if (!r.has(QStringLiteral("SA"))) r.set(QStringLiteral("SA"), QStringLiteral("TEL"));
+        // written by another user unless the case says who: every insert stamps its creator
+        if (!r.has(QStringLiteral("ErstKenn"))) r.set(QStringLiteral("ErstKenn"), QStringLiteral("andere"));
         testsupport::mitGenannten(conn(), QStringLiteral("VAKO011"), r);
     }
     QList<int> nummern(const db::Rows& rows) {

@@ -55,11 +55,13 @@ protected:
         for (int obj : {1, 2, 3})
             testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", k++}, {"AtrNrS", "A-5"}, {"LfdNr_VAKO010", obj},
                                                          {"Gruppe_VAKO010", 1}, {"ObjektArt", obj == 1 ? 1 : 2}, {"OrdnungsNr", 3}});
+        // findings recorded on an earlier day (every insert stamps its creation): today's defects are the test's own
+        const QDateTime frueher(QDate(2020, 1, 2), QTime(8, 0));
         testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 2}, {"ObjektArt", 2}, {"Letzt_FK", 3},
-                                                     {"Fehlerklasse", 3}, {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
+                                                     {"Fehlerklasse", 3}, {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}, {"ErstDat", frueher}});
         // playground 1 was inspected this year, playground 10 not
         testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 8}, {"LfdNr_VAKO010", 1}, {"ObjektArt", 1},
-                                                     {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}});
+                                                     {"AtrNrS", "A-5"}, {"Prf_Datum", QDateTime::currentDateTime()}, {"ErstDat", frueher}});
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c;
             return core::WindowResult{core::WindowResult::Accepted, {}};
