@@ -3,6 +3,7 @@
 
 #include "core/PostRows.h"
 #include "core/Feldlaenge.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 
