@@ -214,10 +214,11 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
         static const core::Folgen folgen = {{QStringLiteral("VAKO030"), core::Folge::Mitloeschen},
                                             {QStringLiteral("VAKO011"), core::Folge::Loesen},
                                             {QStringLiteral("VAKO091"), core::Folge::Loesen}};
-        for (auto k = weg.crbegin(); k != weg.crend(); ++k) core::regleVerweise(dm_, kTabelle, *k, folgen);
         db::Conditions w(dm_.db().dialect());
         w.in(QStringLiteral("LfdNr"), weg);
-        const int n = dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
+        const int n = dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kTabelle + w.where(), w.binds()).toInt();
+        for (auto k = weg.crbegin(); k != weg.crend(); ++k) core::regleVerweise(dm_, kTabelle, *k, folgen);
+        dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
         core::halt("katalog.geloescht");
         t.commit();
         return core::WriteResult::saved(n);

@@ -365,6 +365,7 @@ protected:
         const QString name = uniqueName("VAKO");
         res.createDatabase(name);
         for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        const core::VerweiseUngeprueft fremdeDaten;   // findings of a class the source database does not hold
         conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO034") +
                                                " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext) VALUES "
                                                "(1, 5, NULL, 'Riss', 'Riss im Holm'), (2, 5, 1, 'Empfehlung', 'Holm tauschen')"));
