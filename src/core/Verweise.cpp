@@ -190,6 +190,10 @@ QString fehltMeldung(const Verweis& v, qint64 n) {
 }
 } // namespace
 
+QString verweisZielTabelle(db::Connection& c, const QString& tabelle, const QString& ziel) { return zielTabelle(c, tabelle, ziel); }
+
+QString gemerkteKundenDatenbank(const db::Connection& c) { return kundenDatenbankVon(c); }
+
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank) {
     const QString name = c.handle().connectionName();
     std::lock_guard<std::mutex> lock(g_kundenSperre);

@@ -74,6 +74,12 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
 // looked for where the writer found the object.
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank);
 
+// Where the rows that a link of a statement on `tabelle` (as the statement names it) to `ziel` names lie, as
+// pruefeVerweise looks for them.
+QString verweisZielTabelle(db::Connection& c, const QString& tabelle, const QString& ziel);
+// The customer database merkeKundenDatenbank noted for `c`; "" for none.
+QString gemerkteKundenDatenbank(const db::Connection& c);
+
 // What a physical deletion does with the rows of a holding table that link to the deleted row.
 enum class Folge {
     Mitloeschen,   // they belong to it and go with it

@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 #include "core/Vako_CreateDB.h"
 #include "core/Vako_Tables.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -183,6 +184,7 @@ TEST_F(CreateDB, ExistenceTestAndWidening) {
     EXPECT_TRUE(ChangeLaengeFeldInTab(dm(), "VAKO014", "Einstellung", 200));
     const QString text(200, QChar('e'));
     // past the program's width check (a WITH is no INSERT to it), which keeps to the width the schema declares
+    const core::VerweiseUngeprueft ohneVerweise;   // a WITH that writes a table with links is refused otherwise
     conn().execute("WITH v AS (SELECT CAST(? AS INTEGER) AS n, CAST(? AS VARCHAR(200)) AS t) "
                    "INSERT INTO VAKO014 (LfdNr, Einstellung) SELECT n, t FROM v",
                    {1, text});

@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/PostRows.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "support/OrphanCheck.h"
@@ -64,6 +65,7 @@ TEST_F(VerweiseDb, TheOrphanCheckReportsOnlyWhatDanglesSinceItWasMade) {
     core::insertRecord(conn(), "VAKO017", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO001", 9}});
     core::insertRecord(conn(), "VAKO014", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 9}});
+    const core::VerweiseUngeprueft alteDaten;   // links left dangling, as older versions did
     conn().execute("DELETE FROM VAKO001");
     const testsupport::OrphanCheck waisen(conn());   // the customer 9 gone before it was made is not news
     EXPECT_EQ(waisen.newOrphans(), QStringList());
@@ -78,6 +80,7 @@ TEST_F(VerweiseDb, TheOrphanCheckTellsTheCataloguesApartByTheMarker) {
     core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 7}, {"Zuordnung1", "material"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 7}});
+    const core::VerweiseUngeprueft alteDaten;   // links left dangling, as older versions did
     {
         const testsupport::OrphanCheck waisen(conn());
         conn().execute("DELETE FROM VAKO058");
@@ -202,7 +205,10 @@ TEST_F(VerweiseDb, AWriteNamingARowThatIsNotThereIsRefusedForEveryLink) {
         const QString tab = v.tabelle;
         if (!conn().tableExists(tab) || (v.spalte.compare("Gruppe", Qt::CaseInsensitive) == 0 && v.tabelle == v.ziel)) continue;
         SCOPED_TRACE((tab + "." + v.spalte + " -> " + v.ziel).toStdString());
-        conn().execute("DELETE FROM " + tab);
+        {
+            const core::VerweiseUngeprueft aufraeumen;   // the rows of earlier links may name this table's
+            conn().execute("DELETE FROM " + tab);
+        }
         if (!conn().first("SELECT 1 FROM " + v.ziel + " WHERE LfdNr=?", {7})) conn().execute("INSERT INTO " + v.ziel + " (LfdNr) VALUES (?)", {7});
         conn().execute("DELETE FROM " + v.ziel + " WHERE LfdNr=?", {99999});
         const QVariant da = v.text ? QVariant("7") : QVariant(7), fehlt = v.text ? QVariant("99999") : QVariant(99999);

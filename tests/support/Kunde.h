@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/Vako_Tables.h"
 #include "core/Verweise.h"
 #include "db/Connection.h"
@@ -61,7 +62,10 @@ inline void mitGenannten(db::Connection& c, const QString& tabelle, const core::
                 leer = f.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0 || f.compare(QLatin1String("Mandant"), Qt::CaseInsensitive) == 0 ||
                        da->value(i).isNull();
             }
-            if (leer) c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n});
+            if (leer) {
+                const core::VerweiseUngeprueft platzhalter;   // what names it names the full row right after
+                c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n});
+            }
         }
     core::insertRecord(c, tabelle, rec);
 }
