@@ -126,8 +126,8 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     auto& t = r.title().height(26);
     t.text({0, 0, 120, 6}, k.firma).bold().size(11);
     t.text({0, 6, 120, 7}, k.liste).bold().size(13);
-    t.text({0, 13, 120, 5}, k.sortierung);
-    t.text({0, 18, 120, 5}, k.betrieb);
+    t.text({0, 13, 90, 5}, k.sortierung);
+    t.text({0, 18, 90, 5}, k.betrieb);
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
     if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 8}, [logo = k.logo](const report::Context&) { return logo; });
     if (kasse) t.text({90, 13, 100, 5}, QStringLiteral("Konto: ") + konto).align(Qt::AlignRight);
@@ -196,9 +196,9 @@ report::Document layoutJournalListe(const JournalListe& l, const ListenKopf& k, 
     s.text({60, 7, 50, 5}, QStringLiteral("Perioden-Saldo:")).bold();
     s.text({110, 7, 44, 5}, festBetrag(l.periodenSaldo())).bold().align(Qt::AlignRight).singleLine();
     if (kasse || kontroll) {
-        s.text({60, 13, 72, 5}, QStringLiteral("Anfangsbestand zum: ") + QDate(k.von.year(), 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
+        s.text({60, 13, 50, 5}, QStringLiteral("Anfangsbestand zum: ") + QDate(k.von.year(), 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
         s.text({110, 13, 44, 5}, festBetrag(l.anfangsbestand)).align(Qt::AlignRight).singleLine();
-        s.text({60, 19, 72, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
+        s.text({60, 19, 50, 5}, QStringLiteral("Bestand zum ") + (k.bis.isValid() ? k.bis : k.von).toString(QStringLiteral("dd.MM.yyyy"))).bold();
         s.text({110, 19, 44, 5}, festBetrag(kasse ? l.bestand : l.periodenSaldo())).bold().align(Qt::AlignRight).singleLine();
     }
     return report::layout(r);

@@ -42,8 +42,8 @@ void listenRahmen(report::Report& r, const ListenKopf& k, const QString& zeitrau
     auto& t = r.title().height(26);
     t.text({0, 0, 120, 6}, k.firma).bold().size(11);
     t.text({0, 6, 120, 7}, k.liste).bold().size(13);
-    t.text({0, 13, 120, 5}, k.sortierung);
-    t.text({0, 18, 120, 5}, k.betrieb);
+    t.text({0, 13, 90, 5}, k.sortierung);
+    t.text({0, 18, 90, 5}, k.betrieb);
     t.text({130, 0, 60, 5}, k.gedruckt.toString(QStringLiteral("dd.MM.yyyy hh:mm"))).align(Qt::AlignRight);
     if (!k.logo.isEmpty()) t.pictureFile({150, 5, 40, 12}, [logo = k.logo](const report::Context&) { return logo; });
     t.text({90, 18, 100, 5}, zeitraumLabel + QLatin1Char(' ') + k.zeitraum()).align(Qt::AlignRight);
@@ -205,7 +205,8 @@ report::Document layoutKontenblaetter(const QList<Kontenblatt>& blaetter, const 
     const QList<std::tuple<qreal, qreal, QString>> spalten{{0, 17, QStringLiteral("B-Datum")}, {17, 20, QStringLiteral("Beleg-Nr")},
                                                           {37, 12, QStringLiteral("Konto")},  {49, 13, QStringLiteral("GKonto")},
                                                           {62, 62, QStringLiteral("Vorgang")}, {124, 16, QStringLiteral("ReferenzNr")}};
-    for (const auto& [x, w, t] : spalten) h.text({x, 0, w, 5}, t).bold();
+    // a caption that fills its column is set smaller, not broken: "ReferenzNr" keeps its gap to "SOLL"
+    for (const auto& [x, w, t] : spalten) h.text({x, 0, w, 5}, t).bold().singleLine();
     h.text({140, 0, 25, 5}, op ? QStringLiteral("Betrag") : QStringLiteral("SOLL")).bold().align(Qt::AlignRight);
     h.text({165, 0, 25, 5}, op ? QStringLiteral("offen") : QStringLiteral("HABEN")).bold().align(Qt::AlignRight);
     h.rule(5.5);

@@ -99,7 +99,8 @@ report::Document layoutDokument(const RechDokument& d) {
     const auto feld = [](const char* name) { return [n = QString::fromLatin1(name)](const Context& c) { return c.str(n); }; };
     // number and short text wrap and take the description below them down
     if (ang) {
-        det.text({0, 1, 30, 4.5}, feld("ArtNr")).singleLine();
+        // the number ends where the short text begins: a long one is set smaller, not over it
+        det.text({0, 1, 27, 4.5}, feld("ArtNr")).singleLine();
         det.text({27, 1, 83, 4.5}, feld("Kurz")).grow();
     } else {
         det.text({0, 1, 20, 4.5}, [](const Context& c) { return c.value(QStringLiteral("LDat")).toDate().toString(QStringLiteral("dd.MM.yyyy")); })

@@ -61,6 +61,7 @@ struct TextPlan {
     TextStyle style;
     std::shared_ptr<const TextBlock> block;
     QRectF box;
+    qreal left = 0, right = 0;   // how far the text keeps from the box's sides
     bool grow = false;
 };
 
@@ -69,6 +70,8 @@ struct TextPlan {
 struct Shown {
     const Element* element = nullptr;
     QRectF box;
+    bool isText = false;
+    qreal left = 0, right = 0;   // kept free at the box's sides for the texts beside it
     std::optional<TextPlan> text;
     qreal dy = 0;
 };
@@ -100,6 +103,28 @@ void pushBelowGrown(std::vector<Shown>& shown) {
     }
 }
 
+// Texts side by side keep this far apart however wide they are: two amount columns whose boxes touch, or a
+// label and its value, never read as one. Boxes that touch, come closer or overlap each keep their half
+// of it free at that side (an overlap is split where the right box begins); a side with no text beside it
+// keeps its whole width.
+constexpr qreal kMinGap = 1.0;   // mm
+
+void keepApart(std::vector<Shown>& shown) {
+    // a box that grows from nothing still holds its first line where it starts
+    auto bottom = [](const QRectF& b) { return b.height() > 0 ? b.bottom() : b.top() + kEps * 10; };
+    for (Shown& a : shown) {
+        if (!a.isText) continue;
+        for (Shown& b : shown) {
+            if (!b.isText || b.box.left() <= a.box.left() + kEps || b.box.left() >= a.box.right() + kMinGap
+                || std::min(bottom(a.box), bottom(b.box)) <= std::max(a.box.top(), b.box.top()) + kEps)
+                continue;
+            const qreal border = a.box.right() <= b.box.left() ? (a.box.right() + b.box.left()) / 2 : b.box.left();
+            a.right = std::max(a.right, a.box.right() - (border - kMinGap / 2));
+            b.left = std::max(b.left, border + kMinGap / 2 - b.box.left());
+        }
+    }
+}
+
 void translate(DrawItem& d, qreal dx, qreal dy) {
     d.rect.translate(dx, dy);
     d.clip.translate(dx, dy);
@@ -119,7 +144,7 @@ private:
     // one band
     BandLayout measure(const Band& band, const Context& ctx, bool heightOnly) const;
     QRectF designedBox(const Element& e) const;
-    TextPlan planText(const Element& e, const QRectF& box, const Context& ctx) const;
+    TextPlan planText(const Shown& s, const Context& ctx) const;
     void addText(BandLayout& bl, const Element& e, const TextPlan& plan, const Context& ctx) const;
     std::shared_ptr<const TextBlock> textBlock(const QString& text, const TextStyle& style, qreal widthMm) const;
     void addElement(BandLayout& bl, const Shown& s, const Context& ctx, bool heightOnly) const;
@@ -205,8 +230,11 @@ BandLayout LayoutEngine::measure(const Band& band, const Context& ctx, bool heig
         Shown& s = shown.emplace_back();
         s.element = &e;
         s.box = designedBox(e);
-        if (e.kind_ == Element::Kind::Text) s.text = planText(e, s.box, ctx);
+        s.isText = e.kind_ == Element::Kind::Text;
     }
+    keepApart(shown);
+    for (Shown& s : shown)
+        if (s.isText) s.text = planText(s, ctx);
     pushBelowGrown(shown);
     for (const Shown& s : shown) addElement(bl, s, ctx, heightOnly);
     bl.height = band.height_;
@@ -251,22 +279,20 @@ std::shared_ptr<const TextBlock> LayoutEngine::textBlock(const QString& text, co
     return *blocks_.insert(key, std::make_shared<const TextBlock>(text, style, widthMm));
 }
 
-TextPlan LayoutEngine::planText(const Element& e, const QRectF& box, const Context& ctx) const {
+TextPlan LayoutEngine::planText(const Shown& s, const Context& ctx) const {
+    const Element& e = *s.element;
+    const QRectF& box = s.box;
     TextPlan p;
     p.text = e.text_(ctx);
     p.style = TextStyle{fontOf(e), e.align_, e.wrap_, e.rich_, e.color_};
     const qreal pad = e.padding_;
-    const qreal width = box.width() - 2 * pad;
-    p.block = textBlock(p.text, p.style, width);
-    if (!e.wrap_ && !e.rich_ && !e.excerpt_ && !e.pageFields_) {
-        // a line wider than its box is set smaller until it fits: glyphs do not scale quite evenly
-        for (int i = 0; i < 8; ++i) {
-            const qreal wide = p.block->extent().width();
-            if (wide <= width + kEps || p.style.font.pointSizeF() <= 0) break;
-            p.style.font.setPointSizeF(p.style.font.pointSizeF() * width / wide * (i == 0 ? 0.995 : 0.97));
-            p.block = textBlock(p.text, p.style, width);
-        }
-    }
+    p.left = std::max(pad, s.left);
+    p.right = std::max(pad, s.right);
+    const qreal width = box.width() - p.left - p.right;
+    if (!e.wrap_ && !e.rich_ && !e.excerpt_ && !e.pageFields_)
+        p.block = fitLine(p.style, width, [&](const TextStyle& style) { return textBlock(p.text, style, width); });
+    else
+        p.block = textBlock(p.text, p.style, width);
     const qreal th = p.block->height();
     // the first line always shows; a text needing more lines than its box holds grows
     const bool fits = e.excerpt_ || th <= box.height() - 2 * pad + kEps || p.block->lines().size() <= 1;
@@ -280,7 +306,7 @@ void LayoutEngine::addText(BandLayout& bl, const Element& e, const TextPlan& pla
     const QRectF& box = plan.box;
     const qreal pad = e.padding_;
     const qreal th = plan.block->height();
-    const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
+    const QRectF inner = box.adjusted(plan.left, pad, -plan.right, -pad);
     qreal top = inner.top();
     if (!plan.grow && th < inner.height()) {
         if (e.align_ & Qt::AlignVCenter) top += (inner.height() - th) / 2;

@@ -61,11 +61,20 @@ void drawImage(QPainter& p, const QImage& img, const DrawItem& d) {
 
 // The painter's unit is the reference dot.
 void paintItem(QPainter& p, const DrawItem& d, qreal deviceDpi) {
-    // laid out again only where the text changed after the layout (page numbers, a document's number)
-    std::optional<TextBlock> again;
+    // laid out again only where the text changed after the layout (page numbers, a document's number); a
+    // single line that has grown wider than its box is set smaller, as the layout does
+    std::shared_ptr<const TextBlock> again;
     const TextBlock* block = nullptr;
-    if (d.kind == DrawItem::Kind::Text)
-        block = d.block && d.block->text() == d.text ? d.block.get() : &again.emplace(d.text, d.style, d.rect.width());
+    if (d.kind == DrawItem::Kind::Text) {
+        if (d.block && d.block->text() == d.text) {
+            block = d.block.get();
+        } else {
+            const auto layOut = [&](const TextStyle& s) { return std::make_shared<const TextBlock>(d.text, s, d.rect.width()); };
+            TextStyle style = d.style;
+            again = style.wrap || style.rich ? layOut(style) : fitLine(style, d.rect.width(), layOut);
+            block = again.get();
+        }
+    }
     // A text that lies within its box is not clipped: every clip is written into a PDF page.
     bool clip = d.clipped;
     if (clip && block) {

@@ -55,6 +55,9 @@ class LayoutEngine;
 // No text loses a character: one that needs more lines than its box holds grows as if told to, a single
 // line wider than its box is set smaller until it fits, and what lies below a text that grew past its box
 // (overlapping it left to right) moves down with it. Only an element marked `excerpt` shows what fits.
+// Texts side by side whose boxes touch, come closer than a millimetre or overlap keep a millimetre between
+// them at any width (each keeps its half free at that side). A letter a bold or italic face lacks prints in
+// the upright face of its family.
 class Element {
 public:
     Element& font(const QFont& f);

@@ -1,9 +1,11 @@
 #include "report/Text.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -45,6 +47,81 @@ bool plainSeparatorsOnly(const QString& text) {
     return true;
 }
 
+// A letter the styled face lacks is set in the nearest face of its family that has it: an italic or bold
+// face may lack letters its upright face has (an oblique without Arabic), and the system's own fallback
+// asks the same family in the same style again, which prints empty boxes.
+struct Substitute {
+    int start = 0, length = 0;
+    QFont font;
+};
+
+std::vector<Substitute> substitutes(const QString& text, const QFont& font) {
+    std::vector<Substitute> out;
+    std::vector<QFont> faces;
+    if (font.italic()) faces.push_back(font), faces.back().setItalic(false);
+    if (font.weight() != QFont::Normal) {
+        faces.push_back(font), faces.back().setWeight(QFont::Normal);
+        if (font.italic()) faces.push_back(faces.back()), faces.back().setItalic(false);
+    }
+    if (faces.empty()) return out;
+    const QFontMetricsF own(font, referenceDevice());
+    std::vector<QFontMetricsF> theirs;
+    for (const QFont& f : faces) theirs.emplace_back(f, referenceDevice());
+    int last = -1;
+    for (int i = 0; i < text.size();) {
+        char32_t u = text[i].unicode();
+        int n = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            u = QChar::surrogateToUcs4(text[i], text[i + 1]), n = 2;
+        int pick = -1;
+        // letters only: spaces and marks of layout stay in the styled face
+        if (u >= 0x80 && !QChar::isSpace(u) && QChar::category(u) != QChar::Other_Format && !own.inFontUcs4(u))
+            for (size_t k = 0; k < theirs.size() && pick < 0; ++k)
+                if (theirs[k].inFontUcs4(u)) pick = int(k);
+        if (pick >= 0) {
+            if (pick == last && out.back().start + out.back().length == i) out.back().length += n;
+            else out.push_back({i, n, faces[size_t(pick)]});
+        }
+        last = pick;
+        i += n;
+    }
+    return out;
+}
+
+void substituteMissing(QTextLayout& layout, const QFont& font) {
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Substitute& s : substitutes(layout.text(), font)) {
+        QTextLayout::FormatRange r;
+        r.start = s.start;
+        r.length = s.length;
+        r.format.setFont(s.font);
+        ranges.append(r);
+    }
+    if (!ranges.isEmpty()) layout.setFormats(ranges);
+}
+
+void substituteMissing(QTextDocument& doc) {
+    std::vector<Substitute> all;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid()) continue;
+            for (Substitute s : substitutes(f.text(), f.charFormat().font().resolve(doc.defaultFont()))) {
+                s.start += f.position();
+                all.push_back(s);
+            }
+        }
+    for (const Substitute& s : all) {
+        QTextCursor c(&doc);
+        c.setPosition(s.start);
+        c.setPosition(s.start + s.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontItalic(s.font.italic());
+        format.setFontWeight(s.font.weight());
+        c.mergeCharFormat(format);
+    }
+}
+
 } // namespace
 
 TextBlock::TextBlock(const QString& text, const TextStyle& style, qreal widthMm)
@@ -61,6 +138,7 @@ TextBlock::TextBlock(const QString& text, const TextStyle& style, qreal widthMm)
         doc_->setHtml(text);
     else
         doc_->setPlainText(text);
+    substituteMissing(*doc_);
     doc_->setTextWidth(width);
     heightRef_ = doc_->size().height();
 }
@@ -77,6 +155,7 @@ bool TextBlock::layPlain(const TextStyle& style, qreal widthRef) {
         auto tl = std::make_unique<QTextLayout>(paragraph, font, referenceDevice());
         tl->setTextOption(option);
         tl->setCacheEnabled(true);
+        substituteMissing(*tl, font);
         tl->setPosition(QPointF(0, y));
         tl->beginLayout();
         qreal h = 0;
@@ -135,7 +214,8 @@ QRectF TextBlock::extent() const {
     eachLayout(doc_.get(), paragraphs_, [&](const QTextLayout* tl) {
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine line = tl->lineAt(i);
-            const QRectF r(tl->position().x() + line.x(), tl->position().y() + line.y(), line.naturalTextWidth(), line.height());
+            // where the line's alignment puts it, not where the line begins
+            const QRectF r = line.naturalTextRect().translated(tl->position());
             out = out.isNull() ? r : out.united(r);
         }
     });
@@ -173,6 +253,18 @@ void TextBlock::paint(QPainter& painter, const QPointF& topLeftMm, qreal fromMm,
             first = false;
         }
     });
+}
+
+std::shared_ptr<const TextBlock> fitLine(TextStyle& style, qreal widthMm, const LayOut& layOut) {
+    constexpr qreal kEps = 0.01;   // mm
+    std::shared_ptr<const TextBlock> block = layOut(style);
+    for (int i = 0; i < 8; ++i) {
+        const qreal wide = block->extent().width();
+        if (wide <= widthMm + kEps || style.font.pointSizeF() <= 0) break;
+        style.font.setPointSizeF(style.font.pointSizeF() * widthMm / wide * (i == 0 ? 0.995 : 0.97));
+        block = layOut(style);
+    }
+    return block;
 }
 
 void drawText(QPainter& painter, const QRectF& rectMm, const QString& text, const QFont& font, Qt::Alignment align) {

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ private:
     QColor color_;
     bool rich_ = false;
 };
+
+// A single line wider than `widthMm` set smaller in `style` until it fits (glyphs do not scale quite evenly):
+// the text as laid out at last. `layOut` lays the text out in a style, so a caller may keep what it laid out.
+using LayOut = std::function<std::shared_ptr<const TextBlock>(const TextStyle&)>;
+std::shared_ptr<const TextBlock> fitLine(TextStyle& style, qreal widthMm, const LayOut& layOut);
 
 // For custom paint callbacks (painter unit millimetre): text wrapped into `rectMm`, cut at its bottom.
 void drawText(QPainter& painter, const QRectF& rectMm, const QString& text, const QFont& font,

@@ -4,8 +4,11 @@
 #include "accounting/BuchPar.h"
 #include "accounting/Journal.h"
 #include "Kontenplan.h"
+#include "accounting/Buchen.h"
+#include "report/Abstand.h"
 #include "report/Layout.h"
 #include "report/Output.h"
+#include "report/Report.h"
 #include "report/PdfProbe.h"
 #include "report/PdfText.h"
 #include "support/VakoDb.h"
@@ -412,3 +415,47 @@ TEST_F(BuchListen, RunningCostStatementSplitsTheRunningCosts) {
 }
 
 } // namespace
+
+// The printouts as they read the database, with the largest amount its column holds booked on both sides
+// of an account: the texts side by side keep a visible gap and each amount is a word of its own in the PDF.
+TEST_F(BuchListen, PrintoutsOfTheLargestBookedAmountsKeepTheirFiguresApart) {
+    const QByteArray plus = groessterBetrag().toString().toLatin1(), minus = "-" + plus;
+    // an invoice and its payment in June: the receivables account has the largest debit and credit
+    const qint64 rechnung = buche(QDate(2024, 6, 3), {zl("1400", "8400", minus.constData()), zl("8400", "1400", plus.constData())});
+    buche(QDate(2024, 6, 4), {zl("1200", "1400", minus.constData()), zl("1400", "1200", plus.constData())});
+    buche(QDate(2024, 6, 5), {zl("4000", "1600", minus.constData()), zl("1600", "4000", plus.constData())});
+    // paid in cash: revenue and expense of the cash-basis statement
+    buche(QDate(2024, 6, 6), {zl("1200", "8400", minus.constData()), zl("8400", "1200", plus.constData())});
+    buche(QDate(2024, 6, 7), {zl("4000", "1200", minus.constData()), zl("1200", "4000", plus.constData())});
+    const ListenBereich juni{QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {}};
+    JournalAuswahl a;
+    a.von = juni.von;
+    a.bis = juni.bis;
+    JournalAuswahl kasse = a;
+    kasse.kontoVon = kasse.kontoBis = "1200";
+    dm().db().exec(testsupport::testaufbau("UPDATE " + journal_ + " SET BuchKZ='P' WHERE VKonto IN ('1400','1600') AND GKonto<>'1200' AND GKonto NOT LIKE '%A'"));
+    const SummenListe summen = summenSalden(dm(), journal_, juni);
+    const UStVoranmeldung ust = ustVoranmeldung(summen, konten_);
+    report::Report beleg;
+    eigenbelegReport(beleg, dm(), dm().db().select("SELECT * FROM " + journal_ + " WHERE ReferenzNr=? AND VKonto='1400'", {rechnung}).first());
+    beleg.setRows(db::Rows{db::Row()});
+    struct Fall {
+        const char* druck;
+        std::function<report::Document()> dokument;
+    };
+    const std::vector<Fall> faelle{
+        {"Kontenblatt", [&] { return layoutKontenblaetter(kontenblaetter(dm(), journal_, juni), kopf("Kontenblatt")); }},
+        {"Offene Posten", [&] { return layoutKontenblaetter(offenePosten(dm(), journal_, 2024, 6), kopf("Offene Posten"), true); }},
+        {"Summen und Salden, USt", [&] { return layoutSummenListe(summen, kopf("Summen und Salden"), &ust, false); }},
+        {"NK-Abrechnung", [&] { return layoutSummenListe(summen, kopf("NK-Abrechnung"), nullptr, true); }},
+        {"Einnahmen-Überschuss", [&] { return layoutEinnahmenUeberschuss(einnahmenUeberschuss(dm(), journal_, juni), kopf("EÜR")); }},
+        {"Kontroll-Liste", [&] { return layoutJournalListe(journalListe(dm(), journal_, "VAKO062", JournalArt::Kontroll, a), kopf("Kontroll"), ""); }},
+        {"Kassenbuch", [&] { return layoutJournalListe(journalListe(dm(), journal_, "VAKO062", JournalArt::Kasse, kasse), kopf("Kasse"), "1200"); }},
+        {"Buchungs-Beleg", [&] { return report::layout(beleg); }},
+    };
+    const QString ziffern = festBetrag(groessterBetrag());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.druck);
+        abstand::pruefe(f.dokument(), ziffern);
+    }
+}

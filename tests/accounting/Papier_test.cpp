@@ -7,6 +7,7 @@
 #include "report/Layout.h"
 #include "report/Output.h"
 #include "report/Text.h"
+#include "report/Abstand.h"
 #include "report/PdfProbe.h"
 #include "report/PdfText.h"
 
@@ -364,5 +365,125 @@ TEST(PapierTexte, TheLongestTextOfEachFieldPrintsEveryCharacter) {
         // every place that prints the field prints all of it
         const qsizetype mehr = mit.count(QLatin1Char('W')) - ohne.count(QLatin1Char('W'));
         EXPECT_TRUE(mehr > 0 && mehr % f.zeichen == 0) << f.druck << ", " << f.feld << ": " << mehr << " of " << f.zeichen << "\n" << mit.toStdString();
+    }
+}
+
+// Every printout with money, each of its fields at the widest its column holds at once (the largest amount
+// with its sign, the longest text): the texts of neighbouring boxes keep a visible gap on the laid-out page,
+// and each amount is a word of its own in the PDF, never joined to its neighbour. Where one figure is
+// worked out of others (a balance, an opening balance beside its sums), a second case makes that one wide.
+TEST(PapierAbstand, NeighbouringTextsKeepAGapAtTheirWidest) {
+    const Decimal k = kleinster(), g = groesster();
+    const auto lang = [](const char* tabelle, const char* feld) { return voll(core::feldBreite(tabelle, feld)); };
+    ListenKopf breit = kopf();
+    breit.sortierung = voll(60);
+    breit.betrieb = "Betrieb: " + voll(40);
+    const auto kb = [&](bool op, bool saldo) {
+        Kontenblatt b = blatt();
+        b.bezeichnung = lang("VAKO022", "KontoBez");
+        BlattZeile& z = b.zeilen[0];
+        z.belegNr = lang("VAKO065", "BelegNr");
+        z.vorgang = lang("VAKO065", "Vorgang");
+        z.gKonto = lang("VAKO065", "GKonto");
+        z.vKonto = lang("VAKO065", "VKonto");
+        z.referenzNr = 9999999999LL;
+        z.betrag = z.offen = k;
+        b.konto = z.vKonto;
+        BlattZeile haben = z;
+        haben.betrag = g;
+        haben.fortgesetzt = true;   // italics
+        b.zeilen << haben;
+        b.soll = k;
+        b.haben = saldo ? kCent : g;
+        b.anfangsbestand = b.offen = k;
+        return layoutKontenblaetter({b}, breit, op);
+    };
+    const auto sl = [&](bool saldo, bool nk) {
+        SummenListe l = summen();
+        KontoSumme& s = l.konten[0];
+        s.konto = "9999999999";
+        s.kontoBez = lang("VAKO022", "KontoBez");
+        s.bezeichnung = "BA " + s.kontoBez;
+        s.soll = k;
+        s.haben = saldo ? kCent : g;
+        s.nebenkosten = nk;
+        l.soll = s.soll;
+        l.haben = s.haben;
+        UStVoranmeldung u = ust();
+        u.steuerfrei = k;
+        u.saetze[0] = UStSatz{19, k, k, k, saldo ? kCent : g};
+        return layoutSummenListe(l, breit, &u, nk);
+    };
+    const auto eu = [&](bool saldo) {
+        EuerListe l = euer();
+        l.zeilen[0].bezeichnung = lang("VAKO022", "KontoBez");
+        l.zeilen << EuerZeile{"4000", l.zeilen[0].bezeichnung, Decimal(0, 2), g};
+        l.zeilen[0].einnahmen = saldo ? g : kCent;
+        l.einnahmen = saldo ? kCent : g;
+        l.ausgaben = g;
+        return layoutEinnahmenUeberschuss(l, breit);
+    };
+    const auto jl = [&](JournalArt art, bool saldo) {
+        JournalListe l = journal(art);
+        JournalZeile& z = l.zeilen[0];
+        z.vorgang = lang("VAKO065", "Vorgang");
+        z.vKonto = lang("VAKO065", "VKonto");
+        z.gKonto = lang("VAKO065", "GKonto");
+        z.referenzNr = z.journalNr = 9999999999LL;
+        z.erlKz = "S";   // cancelled: italics
+        z.betrag = k;
+        JournalZeile haben = z;
+        haben.betrag = g;
+        haben.erlKz.clear();
+        l.zeilen << haben;
+        l.soll = k;
+        l.haben = saldo ? kCent : g;
+        l.anfangsbestand = l.bestand = k;
+        return layoutJournalListe(l, breit, "1200");
+    };
+    const auto ma = [&] {
+        MahnBrief b = mahnung();
+        MahnPosten& p = b.posten[0];
+        p.jahr = 9999;
+        p.nr = 2147483647;
+        p.stufe = 9;
+        p.reBetrag = p.offen = p.gebuehr = p.zins = p.summe = b.summe = k;
+        return layoutMahnung(b);
+    };
+    const auto re = [&](QChar art) {
+        RechDokument d = rechnung();
+        d.art = art;
+        DokPosition& p = d.positionen[0];
+        p.artNr = lang("VAKO060", "ArtNr");
+        p.kurzText = voll(40);
+        p.betrag = p.anzahl = p.faktor = p.steuer = p.netto = k;
+        d.summen.nettoGesamt = d.summen.mwst[1] = d.summen.brutto = k;
+        return layoutDokument(d);
+    };
+    struct Fall {
+        const char* druck;
+        std::function<report::Document()> dokument;
+    };
+    const std::vector<Fall> faelle{
+        {"Kontenblatt", [&] { return kb(false, false); }},
+        {"Kontenblatt, Saldo", [&] { return kb(false, true); }},
+        {"Offene Posten", [&] { return kb(true, false); }},
+        {"Summen und Salden, USt", [&] { return sl(false, false); }},
+        {"Summen und Salden, Saldo", [&] { return sl(true, false); }},
+        {"NK-Abrechnung", [&] { return sl(false, true); }},
+        {"Einnahmen-Überschuss", [&] { return eu(false); }},
+        {"Einnahmen-Überschuss, Überschuss", [&] { return eu(true); }},
+        {"Kontroll-Liste", [&] { return jl(JournalArt::Kontroll, false); }},
+        {"Kontroll-Liste, Saldo", [&] { return jl(JournalArt::Kontroll, true); }},
+        {"Kassenbuch", [&] { return jl(JournalArt::Kasse, false); }},
+        {"Rechnungs-Journal", [&] { return jl(JournalArt::Rechnungen, false); }},
+        {"Mahnung", ma},
+        {"Rechnung", [&] { return re(QLatin1Char('E')); }},
+        {"Angebot", [&] { return re(QLatin1Char('A')); }},
+    };
+    const QString ziffern = festBetrag(g);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.druck);
+        abstand::pruefe(f.dokument(), ziffern);
     }
 }

@@ -35,6 +35,28 @@ int imageCount(const QString& pdf) {
     return std::max<int>(0, int(lines.size()) - 2);
 }
 
+std::vector<Word> words(const QString& pdf) {
+    std::vector<Word> out;
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression tag(QStringLiteral("<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                                                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        QString t = m.captured(5);
+        t.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const qreal x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        out.push_back({page, t, QRectF(x0, y0, m.captured(3).toDouble() - x0, m.captured(4).toDouble() - y0)});
+    }
+    return out;
+}
+
 qsizetype findInOrder(const QString& text, const QStringList& parts) {
     qsizetype at = 0;
     for (const QString& part : parts) {

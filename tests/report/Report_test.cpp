@@ -1,3 +1,4 @@
+#include "Abstand.h"
 #include "PdfProbe.h"
 #include "report/Output.h"
 #include "report/Report.h"
@@ -431,4 +432,88 @@ TEST_F(ReportPdf, WhatLiesBelowAGrownTextMovesDown) {
         if (d.kind == report::DrawItem::Kind::Text && d.text == lang && d.rect.left() > 100) schmal = &d;
     ASSERT_NE(schmal, nullptr);
     EXPECT_NEAR(textItem(doc, QStringLiteral("folgt"))->rect.top(), schmal->rect.bottom(), 0.01);
+}
+
+// Texts of boxes that touch keep a visible gap at every width they take, however they are aligned, padded
+// or declared: on the laid-out page and in the words of the PDF, where two numbers stay two words.
+TEST_F(ReportPdf, TextsOfTouchingBoxesKeepAGapAtEveryWidth) {
+    struct Seite {
+        const char* text;
+        Qt::Alignment align;
+        bool zeile;   // a single line (set smaller), else wrapped
+    };
+    const Seite rechts{"-99999999999999,99", Qt::AlignRight, true}, links{"-99999999999999,99", Qt::AlignLeft, true},
+        mitte{"-99999999999999,99", Qt::AlignHCenter, true}, umbruch{"WWWWWWWWWWWW WWWWWWWWWWWWWWW", Qt::AlignLeft, false};
+    const std::pair<Seite, Seite> paare[] = {{rechts, rechts}, {links, links}, {rechts, links}, {mitte, mitte}, {umbruch, rechts}};
+    // from narrower than its box to wider than it: each width is one row
+    const int ziffern[] = {1, 6, 9, 10, 11, 12, 14};
+    for (const auto& [a, b] : paare) {
+        SCOPED_TRACE(std::string(a.text) + " | " + b.text);
+        report::Report r;
+        QList<QVariantMap> zeilen;
+        for (const int n : ziffern)
+            zeilen << QVariantMap{{QStringLiteral("A"), QString::fromLatin1(a.text).right(a.zeile ? n + 4 : 2 * n)},
+                                  {QStringLiteral("B"), QString::fromLatin1(b.text).right(n + 4)}};
+        r.setRows(zeilen);
+        auto& d = r.detail().height(5);
+        for (const auto& [x, seite, feld] : {std::tuple{20.0, a, "A"}, std::tuple{45.0, b, "B"}}) {
+            report::Element& e = d.text({x, 0, 25, 5}, [f = QString::fromLatin1(feld)](const report::Context& c) { return c.str(f); })
+                                     .align(seite.align);
+            if (seite.zeile) e.singleLine();
+        }
+        const QString pdf = write(r);
+        EXPECT_EQ(abstand::zuNah(report::layout(r)).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(abstand::verbunden(pdfprobe::words(pdf), QStringLiteral("99,99")).join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+// A page number filled in after the layout is set smaller where it has grown wider than its box: it
+// stays inside it and off its neighbour.
+TEST_F(ReportPdf, APageNumberWiderThanItsBoxStaysInIt) {
+    report::Report r;
+    r.setRows(QList<QVariantMap>{QVariantMap{}});
+    r.detail().height(5).text({0, 0, 0, 5}, QStringLiteral("Zeile"));
+    r.pageFooter().height(5).text({0, 0, 150, 5}, QString(60, QLatin1Char('W'))).singleLine();
+    r.pageFooter().pageNumber({150, 0, 20, 5}, QStringLiteral("Blatt-Nummer {page} von {pages}")).align(Qt::AlignRight);
+    const report::Document doc = report::layout(r);
+    EXPECT_EQ(abstand::zuNah(doc).join(QLatin1Char('\n')).toStdString(), "");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("seiten.pdf"));
+    ASSERT_TRUE(report::writePdf(doc, pdf));
+    const qreal ptProMm = 72 / 25.4, links = (r.margins().left() + 150) * ptProMm, rechts = (r.margins().left() + 170) * ptProMm;
+    bool gefunden = false;
+    for (const pdfprobe::Word& w : pdfprobe::words(pdf)) {
+        if (!w.text.startsWith(QLatin1String("Blatt"))) continue;
+        gefunden = true;
+        EXPECT_GE(w.box.left(), links) << w.text.toStdString();
+        EXPECT_LE(w.box.right(), rechts) << w.text.toStdString();
+    }
+    EXPECT_TRUE(gefunden);
+}
+
+// A letter the styled face lacks prints in the face of its family that has it: Arabic in an italic or bold
+// italic text (whose face has no Arabic) reaches the PDF's text, as it does upright, plain and rich.
+TEST_F(ReportPdf, ALetterTheItalicFaceLacksPrintsFromTheUprightFace) {
+    const QString arabisch = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");   // "marhaba"
+    const auto ohneFormen = [](const QString& t) { return ohneLeerraum(t.normalized(QString::NormalizationForm_KC)); };
+    struct Fall {
+        const char* name;
+        std::function<void(report::Band&, const QString&)> element;
+    };
+    const std::vector<Fall> faelle{
+        {"italic", [](report::Band& b, const QString& t) { b.text({0, 0, 120, 6}, t).italic(); }},
+        {"bold italic", [](report::Band& b, const QString& t) { b.text({0, 0, 120, 6}, t).italic().bold(); }},
+        {"italic, a line break", [](report::Band& b, const QString& t) { b.text({0, 0, 120, 0}, t + QStringLiteral("\vzwei")).italic(); }},
+        {"rich italic", [](report::Band& b, const QString& t) { b.richText({0, 0, 120, 0}, [t](const report::Context&) { return "<i>" + t + "</i>"; }); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        report::Report r;
+        r.setRows(QList<QVariantMap>{QVariantMap{}});
+        f.element(r.detail().height(6), QStringLiteral("Notiz ") + arabisch + QStringLiteral(" Ende"));
+        const QString text = ohneFormen(pdfprobe::text(write(r)));
+        QString rueckwaerts = arabisch;
+        std::reverse(rueckwaerts.begin(), rueckwaerts.end());
+        EXPECT_TRUE(text.contains(arabisch) || text.contains(rueckwaerts)) << text.toStdString();
+    }
 }
