@@ -213,10 +213,7 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
         w.in(QStringLiteral("LfdNr"), QList<int>{l.lfdNr} + l.darunter);
         const int n = dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
         // record-card entries and documents stay, without the link a later row would take over
-        static const core::Folgen folgen = {{QStringLiteral("VAKO030"), core::Folge::Mitloeschen},
-                                            {QStringLiteral("VAKO011"), core::Folge::Loesen},
-                                            {QStringLiteral("VAKO091"), core::Folge::Loesen}};
-        for (const int k : weg) core::regleVerweise(dm_, kTabelle, k, folgen);
+        for (const int k : weg) core::regleVerweise(dm_, kTabelle, k, core::katalogFolgen());
         core::halt("katalog.geloescht");
         t.commit();
         return core::WriteResult::saved(n);
