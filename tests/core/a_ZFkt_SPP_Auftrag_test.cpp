@@ -24,7 +24,8 @@ protected:
         dm().GlAktPrfArt = "HU";
         dm().GlWSNr = "4";
         platz(10, {{"LfdNr_VAKO001", 7}});
-        testsupport::zeilenDa(conn(), "VAKO061", {5});   // the order the content rows name
+        testsupport::zeilenDa(conn(), "VAKO061", {5});   // the order the content rows name, by its row and its number
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2024-00001");
     }
     void obj(int lfdnr, core::Record extra = {}) {
         extra.set("LfdNr_VAKO001", 7);
