@@ -1,6 +1,7 @@
 #include "accounting/ArtikelVw_form.h"
 
 #include "accounting/ArtikelVw.h"
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/Baum.h"
 #include "core/DataModule.h"
@@ -337,7 +338,7 @@ void TFrm_ArtikelVw::baue() {
                                     {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
                                      "ueb_dokart", "ueb_titel", "Berecht"},
                                     {true, satz_->toInt(QStringLiteral("LfdNr_VAKO001_HL")), 0, 0, 0, 0, 0, 0, 0,
-                                     satz_->str(QStringLiteral("ArtNr")), QString(), QString(), 1}});
+                                     satz_->str(QStringLiteral("ArtNr")), QString(), QString(), core::dokumentRechte(dm_)}});
         zeigeDokumente();
     });
     connect(GridDokumente, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {

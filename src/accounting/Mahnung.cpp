@@ -1,6 +1,7 @@
 #include "accounting/Mahnung.h"
 
 #include "core/AnzeigeText.h"
+#include "core/Befugnis.h"
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/a_VAKO_Lookups.h"
@@ -364,6 +365,8 @@ WriteResult Mahnlauf::buchen(const MahnBrief& b) {
                                                 .arg(p.jahr)
                                                 .arg(p.nr));
         }
+        // the caller as stored now, his staff row last: locked or deleted since he opened the window, he books nothing
+        if (const WriteResult konto = core::kontoPruefen(dm_, QStringLiteral("Mahnwesen")); !konto.ok()) return konto;
         for (const MahnPosten& p : b.posten) {
             if (!p.anheben) continue;
             // level and date as the letter printed them; due again after the period of its own new level

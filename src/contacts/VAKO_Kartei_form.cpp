@@ -4,6 +4,7 @@
 #include "contacts/VAKO_Kartei_Fakt_form.h"
 #include "contacts/VAKO_Kartei_model.h"
 #include "contacts/Vako_Kunden_Tabs.h"
+#include "core/Befugnis.h"
 #include "core/APZTabelle.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
@@ -629,7 +630,7 @@ void TFrmVAKO_Kartei::oeffneRechnung() {
 void TFrmVAKO_Kartei::oeffneDokuVw() {
     oeffne({QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten - Verwaltung"),
             {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"},
-            {true, sel_lfdnr001, 0, sel_lfdnr010, sel_lfdnr010_A, 0, 0, 0, 0, QString(), QString(), QString(), 1}});
+            {true, sel_lfdnr001, 0, sel_lfdnr010, sel_lfdnr010_A, 0, 0, 0, 0, QString(), QString(), QString(), core::dokumentRechte(dm_)}});
 }
 
 void TFrmVAKO_Kartei::oeffneKuerzel() {

@@ -1,5 +1,6 @@
 #include "contacts/Vako_Kunden_Tabs_form.h"
 
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/KundenDaten.h"
 #include "core/FormBits_form.h"
@@ -640,7 +641,7 @@ void KundenReiter::dokumenteVw() {
                          WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten - Verwaltung"),
                                     {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041",
                                      "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"},
-                                    {true, form_.lfdNr(), 0, 0, 0, 0, 0, 0, 0, QString(), QString(), QString(), 1}});
+                                    {true, form_.lfdNr(), 0, 0, 0, 0, 0, 0, 0, QString(), QString(), QString(), core::dokumentRechte(dm_)}});
     zeigeDokumente();
 }
 

@@ -107,10 +107,16 @@ Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren, const QDate
     const auto r = c.first(QStringLiteral("SELECT SuchName, Zugriff, Status, TaetigAb, TaetigBis FROM VAKO005 WHERE LfdNr=?") +
                                (sperren ? c.dialect().forUpdate() : QString()),
                            {lfdNr005});
-    if (!r) return b;
+    if (!r) {
+        b.grund = Abweisung::Geloescht;
+        return b;
+    }
     b.vorhanden = true;
     b.stufe = r->toInt(QStringLiteral("Zugriff"));
     b.gesperrt = kontoGesperrt(*r, heute);
+    if (b.gesperrt)
+        b.grund = r->str(QStringLiteral("Status")).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 ? Abweisung::Gesperrt
+                                                                                                                 : Abweisung::Ungueltig;
     b.name = r->str(QStringLiteral("SuchName")).trimmed();
     if (b.name.isEmpty()) b.name = QString::number(lfdNr005);
     liesRechteJetzt(dm, b, lfdNr005);
@@ -118,15 +124,23 @@ Bestand benutzerJetzt(TDataModule01& dm, int lfdNr005, bool sperren, const QDate
     return b;
 }
 
-Bestand aufruferJetzt(TDataModule01& dm, const QDate& heute) {
+namespace {
+// The caller's rows now, `sperren`: his staff row under its lock (the service log-in reads nothing).
+Bestand aufruferLesen(TDataModule01& dm, bool sperren, const QDate& heute) {
     if (isServiceLogin(dm)) {
         Bestand b;
         b.dienst = b.vorhanden = true;
         b.stufe = 99;
         return b;
     }
-    return benutzerJetzt(dm, dm.GlLfdNr005, false, heute);
+    Bestand b = benutzerJetzt(dm, dm.GlLfdNr005, sperren, heute);
+    // only the service log-in works without a staff row of its own: its session was closed meanwhile
+    if (!b.vorhanden && dm.GlLfdNr005 <= 0) b.grund = Abweisung::DienstBeendet;
+    return b;
 }
+} // namespace
+
+Bestand aufruferJetzt(TDataModule01& dm, const QDate& heute) { return aufruferLesen(dm, false, heute); }
 
 Rechte gekappt(const Bestand& ich, const QString& funktion, Rechte r) {
     if (ich.dienst) return r;
@@ -194,30 +208,67 @@ void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005) {
                         {mandantNr(dm), jetzt, dm.GlNKz, lfdNr005, n});
 }
 
+QString kontoAbgewiesen(Abweisung grund, const QString& was) {
+    QString t = QStringLiteral("Berechtigung:\r\n\r\n");
+    switch (grund) {
+    case Abweisung::Gesperrt: t += QStringLiteral("Ihr Benutzer-Konto ist gesperrt."); break;
+    case Abweisung::Ungueltig: t += QStringLiteral("Ihr Benutzer-Konto liegt außerhalb seiner Gültigkeit."); break;
+    case Abweisung::Geloescht: t += QStringLiteral("Ihr Benutzer-Konto ist gelöscht."); break;
+    case Abweisung::DienstBeendet:
+        t += QStringLiteral("Die Service-Anmeldung ist beendet: der erste Administrator ist gespeichert.\r\n"
+                            "Bitte melden Sie sich mit Ihrem Benutzer an.");
+        break;
+    case Abweisung::Keine: return kontoGesperrtFuer(was);
+    }
+    if (!was.isEmpty()) t += QStringLiteral("\r\nDie Funktion >") + was + QStringLiteral("< steht Ihnen nicht zur Verfügung.");
+    return t;
+}
+
 namespace {
+// His account first, whatever the level: a locked caller reaches nothing, not even what any level opens.
 QString nurAbStufe(const Bestand& ich, const QString& was, int stufe) {
+    if (!ich.gilt()) return kontoAbgewiesen(ich.grund, was);
     const int eigene = ich.wirksameStufe();
     if (eigene >= stufe) return {};
-    if (!ich.gilt()) return kontoGesperrtFuer(was);
     return kBefehlNurStufe.arg(was).arg(stufe).arg(eigene);
 }
+
+const QString kDokumentFunktion = QStringLiteral("Karteikarte");
 } // namespace
 
 QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe) {
-    if (stufe <= 0 || isServiceLogin(dm)) return {};
     QString name = befehl.section(QLatin1Char('|'), 0, 0);
     name.remove(QLatin1Char('&'));
+    // a tile known only by its control's name ("PFkt8") names no function
+    if (name.startsWith(QLatin1String("PFkt"))) name.clear();
     return nurAbStufe(aufruferJetzt(dm), name.trimmed(), stufe);
 }
 
-QString stufeVerweigert(TDataModule01& dm, const QString& was, int stufe) {
-    if (stufe <= 0 || isServiceLogin(dm)) return {};
-    return nurAbStufe(benutzerJetzt(dm, dm.GlLfdNr005, true), was, stufe);
+int dokumentRechte(TDataModule01& dm) {
+    try {
+        const Bestand ich = aufruferJetzt(dm);
+        if (ich.dienst) return 1;
+        if (!ich.gilt()) return 0;
+        const Rechte r = ich.rechte.value(funktionsSchluessel(kDokumentFunktion));
+        return flagGesetzt(r.voll) || flagGesetzt(r.aendern) || flagGesetzt(r.schreiben) ? 1 : 0;
+    } catch (const db::DbError&) {
+        return 0;   // unread rights let him view only
+    }
 }
 
-WriteResult stufePruefen(TDataModule01& dm, const QString& was, int stufe) {
-    const QString nein = stufeVerweigert(dm, was, stufe);
-    return nein.isEmpty() ? WriteResult::saved(0) : WriteResult::refused(nein);
+namespace {
+WriteResult alsErgebnis(const QString& nein) { return nein.isEmpty() ? WriteResult::saved(0) : WriteResult::refused(nein); }
+} // namespace
+
+QString stufeVerweigert(TDataModule01& dm, const QString& was, int stufe) {
+    if (stufe <= 0) return {};
+    return nurAbStufe(aufruferLesen(dm, true, QDate::currentDate()), was, stufe);
+}
+
+WriteResult stufePruefen(TDataModule01& dm, const QString& was, int stufe) { return alsErgebnis(stufeVerweigert(dm, was, stufe)); }
+
+WriteResult kontoPruefen(TDataModule01& dm, const QString& was) {
+    return alsErgebnis(nurAbStufe(aufruferLesen(dm, true, QDate::currentDate()), was, 0));
 }
 
 } // namespace core

@@ -25,12 +25,22 @@ struct MandantenZugriff {
     QSet<int> nummern;
 };
 
+// Why an account does not count now.
+enum class Abweisung {
+    Keine,
+    Gesperrt,        // status "S"
+    Ungueltig,       // outside his validity dates
+    Geloescht,       // his staff row is gone
+    DienstBeendet,   // a service session the first administrator's save has closed since
+};
+
 // What a user holds, read from his rows as stored now: his level and lock (status, validity), his program
 // rights (the first row of a function decides, as the right check reads it) and his client access list.
 struct Bestand {
     bool dienst = false;      // the service log-in: holds every level, right and client
     bool vorhanden = false;
     bool gesperrt = false;    // status "S" or outside his validity dates
+    Abweisung grund = Abweisung::Keine;   // why he does not count (Keine while he does)
     int stufe = 0;            // Zugriff as stored
     QString name;             // search name, or the number for a row without one
     QHash<QString, Rechte> rechte;   // by function name in lower case
@@ -105,9 +115,17 @@ Rechte gekappt(const Bestand& aufrufer, const QString& funktion, Rechte r);
 // client the caller does not. Writes into the caller's transaction; throws db::DbError.
 void mandantenVomAufrufer(TDataModule01& dm, int lfdNr005);
 
-// A command of a main menu open from level `stufe` on: the refusal naming the command, or empty when the
-// caller's level as stored now reaches it.
+// The refusal for a caller whose account does not count, naming why and (when given) what he wanted.
+QString kontoAbgewiesen(Abweisung grund, const QString& was = {});
+
+// A command of a main menu open from level `stufe` on (0: any): the refusal naming the command and why, or
+// empty when the caller as he stands now may run it. Every command is judged, whatever its level: his account
+// locked, out of his validity or deleted, or the service log-in closed, since he logged in, opens nothing.
 QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe);
+
+// What the document window lets the caller do, from his rights as stored now: 1 (file, change, assign and
+// delete documents) when he may change or write the record card and its documentation, else 0 (view only).
+int dokumentRechte(TDataModule01& dm);
 
 // The door of a write open from level `stufe` on (what a window offered from the log-in level): the refusal
 // naming `was`, or empty when the caller's level as stored now reaches it, so a level lowered during his
@@ -116,5 +134,8 @@ QString befehlVerweigert(TDataModule01& dm, const QString& befehl, int stufe);
 QString stufeVerweigert(TDataModule01& dm, const QString& was, int stufe);
 // The same as a refused WriteResult.
 WriteResult stufePruefen(TDataModule01& dm, const QString& was, int stufe);
+// The save of a window any level opens: refused naming why when the caller's account does not count now
+// (judged as stufePruefen, under his staff row's lock), so what he opened before he was locked writes nothing.
+WriteResult kontoPruefen(TDataModule01& dm, const QString& was);
 
 } // namespace core

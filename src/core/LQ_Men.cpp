@@ -124,6 +124,7 @@ std::vector<MenuCommand> lqCommands(const TDataModule01& dm, const QDate& today)
 }
 
 bool PFkt1Click(TDataModule01& dm, LqMenuHost& host) {
+    if (!befehlFreigegeben(dm, QStringLiteral("PFkt1"))) return false;
     if (!Funktions_Zugriff(dm, QStringLiteral("Adress-Verwaltung"))) {
         MessageService::warning(noRightText(dm));
         return false;

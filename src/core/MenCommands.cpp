@@ -165,10 +165,12 @@ void appendSharedCommands(std::vector<MenuCommand>& c) {
         {"&Benutzer-Verwaltung", {{S::Right, "Personal-Verwaltung"}, {S::Reset}},
          windowCall("TFrm_Personal", "Personal-Verwaltung", kKundenArgs, {"M", "M", "S", ""})},
         {"Stammdaten aus CSV", {{S::Right, "Daten-Import"}}, windowCall("TFrmVAKO_ImpCSV", "Stammdaten-Import")},
+        // the window lets him do what his own document rights let him
         {"Dokumenten-Verwaltung", {},
          windowCall("TFrmA_DokuVW", "Dokumenten - Verwaltung",
-                    {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"},
-                    {false, 0, 0, 0, 0, 0, 0, 0, 0, "", "", "", 9})},
+                    {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart", "ueb_titel", "Berecht"}),
+         MenuCommand::After::Nothing, {},
+         [](TDataModule01& dm) { return QVariantList{false, 0, 0, 0, 0, 0, 0, 0, 0, "", "", "", dokumentRechte(dm)}; }},
         {"&Buchungen", {{S::Right, "Buchhaltung"}, {S::Reset}}, windowCall("TFrm_VAKO_Buchen", "Buchungen")},
         {"&Rechnungen ausbuchen", {{S::Right, "Zahlungseingang"}, {S::Reset}},
          windowCall("TFrmVAKO_ZahEinVw", "Ausbuchen Rechnung", {"ext", "u_lfdnr_vako001", "u_lfdnr_vako062", "u_renr"}, {false, 0, 0, ""})},
@@ -194,9 +196,15 @@ void abStufe(std::vector<MenuCommand>& cmds, std::initializer_list<const char*> 
             if (c.id == QString::fromUtf8(id)) c.stufe = stufe;
 }
 
-bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
+bool offenOhneKonto(const QString& id) {
+    static const QStringList offen{QStringLiteral("&Ende Programm"), QStringLiteral("Programm Be&enden"), QStringLiteral("Benutzer-Anmeldung"),
+                                   QStringLiteral("Hilfe-Dokumente"), QStringLiteral("Konfiguration"), QStringLiteral("&Arbeitsplatz-Info")};
+    return offen.contains(id);
+}
+
+bool befehlFreigegeben(TDataModule01& dm, const QString& id, int stufe) {
     try {
-        if (const QString nein = befehlVerweigert(dm, cmd.id, cmd.stufe); !nein.isEmpty()) {
+        if (const QString nein = befehlVerweigert(dm, id, stufe); !nein.isEmpty()) {
             MessageService::warning(nein);
             return false;
         }
@@ -204,6 +212,11 @@ bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
         MessageService::error(QStringLiteral("Fehler:\r\n\r\n") + datenbankFehler(e));
         return false;
     }
+    return true;
+}
+
+bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd) {
+    if (!befehlFreigegeben(dm, cmd.id, cmd.stufe)) return false;
     bool hinted = false;
     for (const Step& s : cmd.steps) {
         if (!runStep(dm, host, s, hinted)) {

@@ -46,10 +46,12 @@ struct MenuCommand {
     WindowCall call;            // empty className: nothing to open
     enum class After { Nothing, PanelPlain, PanelPlainThenFull, PanelPlainInTenantMode } after = After::Nothing;
     std::function<void(TDataModule01&)> action = {};   // work of a command that opens no window
-    // Arguments that depend on what the steps chose (the customer of an assignment), taken when the window opens.
-    std::function<QVariantList(const TDataModule01&)> argsAtOpen = {};
+    // Arguments that depend on what the steps chose (the customer of an assignment) or on what the caller holds
+    // now (his document rights), taken when the window opens.
+    std::function<QVariantList(TDataModule01&)> argsAtOpen = {};
     // The access level the command needs, judged from the caller's row as stored now when it runs (the
-    // menus only hide what is out of reach; a command run by its id is refused all the same). 0: any.
+    // menus only hide what is out of reach; a command run by its id is refused all the same). 0: any level;
+    // his account is judged all the same.
     int stufe = 0;
 };
 
@@ -74,7 +76,15 @@ public:
 // The playground window's assignment of the active customer (business window: see Kunden_Zuordnung_LQ).
 bool Kunden_Zuordnung(TDataModule01& dm, MenuHost& host, QChar u_adrart);
 
-// Runs the steps and opens the window; false when a step ended the command.
+// The main windows' entries open to a caller whose account does not count: ending the program, the change of
+// user (his way out), the help and this workstation's configuration, which only show.
+bool offenOhneKonto(const QString& id);
+
+// The one judgement before any command of a main window (core::befehlVerweigert: the caller as he stands now,
+// his account and the command's level `stufe`): false when he is refused, after telling him why.
+bool befehlFreigegeben(TDataModule01& dm, const QString& id, int stufe = 0);
+
+// Runs the steps and opens the window; false when the judgement refused the caller or a step ended the command.
 bool runMenuCommand(TDataModule01& dm, MenuHost& host, const MenuCommand& cmd);
 
 extern const QString kDivertTarget;   // "&Kunden-Bearbeitung"

@@ -207,10 +207,12 @@ QToolBar* MainMenuBase::buildToolBar(const std::function<void()>& hilfe) {
     addTool(tb, "Versionskontrolle", [] {})->setVisible(false);
     addTool(tb, "Fernwartung", [this] { menutools::fernwartung(dm_); });
     addTool(tb, "angem. APZ", [this] {
+        if (!befehlFreigegeben(dm_, QStringLiteral("angem. APZ"))) return;
         menutools::anmMonitor(this, dm_);
         FormActivate();
     });
     addTool(tb, "Support-Mail", [this] {
+        if (!befehlFreigegeben(dm_, QStringLiteral("Support-Mail"))) return;
         menutools::supportMail(this, dm_);
         FormActivate();
     });
@@ -248,7 +250,9 @@ void MainMenuBase::createSharedWidgets(const QString& panelStyle) {
     BtnKarte = button("BtnKarte", "Karte");
     connect(BtnKarte, &QPushButton::clicked, this, [this] { karteAnzeigen(); });
     PKIdent = button("PKIdent", "Kunden identifizieren");
-    connect(PKIdent, &QPushButton::clicked, this, [this] { identifyCustomer(); });
+    connect(PKIdent, &QPushButton::clicked, this, [this] {
+        if (befehlFreigegeben(dm_, PKIdent->text())) identifyCustomer();
+    });
     BtnNull = button("BtnNull", "0");
     BtnNull->setToolTip(QStringLiteral("kein Kunde aktiv"));
     BtnNull->setFixedWidth(32);
@@ -269,7 +273,7 @@ void MainMenuBase::createSharedWidgets(const QString& panelStyle) {
     PKonf->setObjectName(QStringLiteral("PKonf"));
     PKonf->setStyleSheet(panelStyle);
     connect(PKonf, &ClickLabel::doubleClicked, this, [this] {
-        if (dm_.GlZugriff > 8) Create_VAKOTEST(dm_);
+        if (dm_.GlZugriff > 8 && befehlFreigegeben(dm_, QStringLiteral("Test-Datenbank"), 9)) Create_VAKOTEST(dm_);
     });
     PVersion = new ClickLabel;
     PVersion->setObjectName(QStringLiteral("PVersion"));
@@ -339,6 +343,9 @@ void MainMenuBase::applyRelease(const MenuRelease& r) {
 }
 
 void MainMenuBase::run(const QString& id) {
+    // every entry and tile judges the caller as he stands now before anything opens (the command table's
+    // commands again with their level in runMenuCommand)
+    if (!offenOhneKonto(id) && !befehlFreigegeben(dm_, id)) return;
     if (id == QLatin1String("&Ende Programm") || id == QLatin1String("Programm Be&enden")) {
         close();
         return;

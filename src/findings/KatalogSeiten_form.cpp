@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/FormBits_form.h"
@@ -87,7 +88,7 @@ void katalogDokumentenVw(QWidget* parent, core::TDataModule01& dm, int katalog, 
                                                 {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
                                                  "ueb_dokart", "ueb_titel", "Berecht", "u_zuordnung"},
                                                 {true, mitKunde ? dm.GlLfdNr001 : 0, 0, 0, 0, katalog, 0, 0, 0, QString(), QString(),
-                                                 QString(), 1, zuordnung}});
+                                                 QString(), core::dokumentRechte(dm), zuordnung}});
 }
 
 QString katalogStil(bool gesperrt) {

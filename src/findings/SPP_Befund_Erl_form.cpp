@@ -1,5 +1,6 @@
 #include "findings/SPP_Befund_Erl_form.h"
 
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/AnzeigeText.h"
 #include "core/BildAblage.h"
@@ -999,7 +1000,7 @@ void TFrm_SPP_Befund_Erl::dokumentVerwaltung() {
                                 {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
                                  "ueb_dokart", "ueb_titel", "Berecht"},
                                 {true, dm_.GlLfdNr001, dm_.GlLfdNr005, k_.platz, k_.objekt, 0, 0, k_.aufgabe, nr, QString(), QString(),
-                                 QString(), 1}});
+                                 QString(), core::dokumentRechte(dm_)}});
 }
 
 // ---- cost entry ---------------------------------------------------------------------------------

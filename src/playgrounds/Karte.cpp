@@ -1,5 +1,6 @@
 #include "playgrounds/Karte.h"
 
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/ITB_Func.h"
@@ -285,7 +286,7 @@ QString Dokumenten_VW(QWidget* parent, core::TDataModule01& dm, const LageplanBe
         core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
                          {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr", "ueb_dokart",
                           "ueb_titel", "Berecht"},
-                         {true, b.hersteller, 0, b.gruppe, b.lfdNr, 0, 0, 0, 0, b.hArtNr, dokart, titel, 1}});
+                         {true, b.hersteller, 0, b.gruppe, b.lfdNr, 0, 0, 0, 0, b.hArtNr, dokart, titel, core::dokumentRechte(dm)}});
     return r.field(QStringLiteral("ueb_dokname")).toString();
 }
 

@@ -2,6 +2,7 @@
 // the pages "Berichte", "Dokumente" and "Kartei", and the produced report and task-list files.
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/Befugnis.h"
 #include "core/DokumentAblage.h"
 #include "core/DataModule.h"
 #include "core/Funktions_Zugriff.h"
@@ -172,7 +173,7 @@ void TFrm_SPP_Objekte_2::dokumentenVerwaltung() {
     oeffne(core::WindowCall{QStringLiteral("TFrmA_DokuVW"), QStringLiteral("Dokumenten-Verwaltung"),
                             {"u_ueb", "u_001", "u_005", "u_010A", "u_010", "u_030", "u_030A", "u_040", "u_041", "ueb_artnr",
                              "ueb_dokart", "ueb_titel", "Berecht"},
-                            {true, 0, 0, aktSpp_, objekt ? aktNr_ : aktSpp_, 0, 0, 0, 0, QString(), QString(), QString(), 1}});
+                            {true, 0, 0, aktSpp_, objekt ? aktNr_ : aktSpp_, 0, 0, 0, 0, QString(), QString(), QString(), core::dokumentRechte(dm_)}});
     dokumenteLesen();
 }
 

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        anmelden(1, 8);   // a dunning run books only for a caller whose account counts
         testrech::grundlage(dm(), ordner_.path());
         core::insertRecord(dm().db(), "VAKO022",
                            core::Record{{"Mandant", 1}, {"LfdNr", 41}, {"Konto", "1210"}, {"KontoBez", "Bank 1"}, {"KtoArt", 1}, {"Verwendung", 1}});
@@ -48,6 +49,7 @@ protected:
         const QString ordner = ordner_.path();
         const int status = testsupport::imKind(testsupport::testParams(dir_.path(), dbName_), [&](core::TDataModule01& ws) {
             testrech::saetze(ws, ordner);
+            ws.GlLfdNr005 = 1;
             arbeit(ws);
         });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;

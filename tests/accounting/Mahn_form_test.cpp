@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        anmelden(1, 8);   // a dunning run books only for a caller whose account counts
         testrech::grundlage(dm(), ordner_.path());
         testrech::kunde(dm(), 1, "Ahrensburg");
         accounting::BuchParameter p(dm());

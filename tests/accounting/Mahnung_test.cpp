@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        anmelden(1, 8);   // a dunning run books only for a caller whose account counts
         testrech::grundlage(dm(), ordner_.path());
         testrech::kunde(dm(), 1, "Ahrensburg");
         testrech::kunde(dm(), 2, "Bargteheide");
@@ -220,6 +221,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
     ASSERT_TRUE(a && beobachter);
     const QString ordner = ordner_.path(), mahn = ordner + "/Rechnungen/MAHN";
     testrech::saetze(*a, ordner);
+    a->GlLfdNr005 = 1;   // the staff row of the fixture's log-in
     const Decimal zinsSatz(500, 2), gebuehr(500, 2);
     int kunde = 0;
     for (const auto& fall : faelle)
@@ -255,6 +257,7 @@ TEST_F(Mahnlauf_, APaymentBookedMeanwhileRefusesTheLetterPrintedBeforeIt) {
             };
             const Arbeit mahnen = [&](core::TDataModule01& ws) {
                 testrech::saetze(ws, ordner);
+                ws.GlLfdNr005 = 1;
                 return Mahnlauf(ws).buchen(b);
             };
             std::optional<Decimal> offenBeimBuchen;   // read on a connection of its own while the letter holds its rows
@@ -324,6 +327,7 @@ TEST_F(Mahnlauf_, APaymentSavedAfterALetterKeepsItsRaise) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     testrech::saetze(*a, ordner);
+    a->GlLfdNr005 = 1;   // the staff row of the fixture's log-in
     enum class Inzwischen { Nichts, Mahnung, Mahnsperre };
     const QDate mahn1 = heute_.addDays(-20), gestern = heute_.addDays(-1), spaeter = heute_.addDays(30), vonHand = heute_.addDays(-2);
     const struct Fall {
@@ -432,6 +436,7 @@ TEST_F(Mahnlauf_, ADeferralSavedMeanwhileRefusesTheLetter) {
     const auto a = testsupport::workstation(conn().params(), "A");
     ASSERT_TRUE(a);
     testrech::saetze(*a, ordner_.path());
+    a->GlLfdNr005 = 1;
     MahnBrief b;
     ASSERT_TRUE(ladeMahnung(dm(), 1, heute_, false, b).ok());
     ASSERT_TRUE(b.posten.size() == 1 && b.posten[0].anheben);
@@ -444,6 +449,7 @@ TEST_F(Mahnlauf_, ADeferralSavedMeanwhileRefusesTheLetter) {
     z.gelesen = geleseneRechnung(*a->db().first("SELECT * FROM VAKO062 WHERE LfdNr=?", {lfdNr}));
     testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
         testrech::saetze(ws, ordner_.path());
+        ws.GlLfdNr005 = 1;
         return Mahnlauf(ws).buchen(b);
     });
     zweiter.startetBei("zahlung.vorCommit");
@@ -490,6 +496,44 @@ TEST_F(Mahnlauf_, FirstLetterGetsLevelOneAndItsDeadline) {
     EXPECT_EQ(r.str("MahnKz"), "1");
     EXPECT_EQ(r.value("MahnDat1").toDate(), heute_);
     EXPECT_EQ(r.value("NaechstFaellig").toDate(), heute_.addDays(10));
+}
+
+// The letter read while his account counted is booked only if it still counts at the booking: locked, out of
+// his validity or deleted meanwhile (or a service session closed since), he raises nothing and files nothing.
+TEST_F(Mahnlauf_, ALetterIsBookedOnlyForACallerWhoseAccountCountsAtTheBooking) {
+    const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_2_" + heute_.toString("yyyyMMdd") + ".pdf";
+    struct Fall {
+        const char* was;
+        std::function<void()> inzwischen;
+        const char* grund;   // none: the control, booked
+    };
+    const Fall faelle[] = {
+        {"locked", [&] { conn().execute("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", 1}); }, "gesperrt"},
+        {"validity ended yesterday", [&] { conn().execute("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {heute_.addDays(-1), 1}); },
+         "außerhalb seiner Gültigkeit"},
+        {"deleted", [&] { conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {1}); }, "gelöscht"},
+        {"a session without a staff row of its own", [&] { dm().GlLfdNr005 = 0; }, "Service-Anmeldung ist beendet"},
+        {"control", [] {}, nullptr},
+    };
+    rechnung(1, 2, 1, 0, QDate());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().execute("DELETE FROM VAKO005");
+        anmelden(1, 8);
+        MahnBrief b;
+        ASSERT_TRUE(ladeMahnung(dm(), 2, heute_, false, b).ok());
+        f.inzwischen();
+        const QString vorher = stand();
+        const core::WriteResult w = Mahnlauf(dm()).buchen(b);
+        if (!f.grund) {
+            EXPECT_TRUE(w.ok()) << w.message.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(w.isRefused()) << w.message.toStdString();
+        EXPECT_TRUE(w.message.contains(QString::fromUtf8(f.grund)) && w.message.contains(">Mahnwesen<")) << w.message.toStdString();
+        EXPECT_EQ(stand(), vorher);
+        EXPECT_FALSE(QFile::exists(datei)) << datei.toStdString();
+    }
 }
 
 // The business database names its managing director on the line above the register entry; others do not.

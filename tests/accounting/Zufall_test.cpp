@@ -89,6 +89,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
+        anmelden(1, 8);   // a dunning run books only for a caller whose account counts
         testrech::grundlage(dm(), ordner_.path());
         core::insertRecord(dm().db(), "VAKO022",
                            core::Record{{"Mandant", 1}, {"LfdNr", 40}, {"Konto", "1401"}, {"KontoBez", "Forderungen Vorjahr"},

@@ -506,8 +506,10 @@ TEST_F(Strasse, FromTheFirstCustomerToTheClosedPeriod) {
             << zeilen.join(" | ").toStdString();
     }
 
-    // ---- the dunning run, two months on, reminds the second customer only
+    // ---- the dunning run, two months on, reminds the second customer only; it books for an account that counts,
+    // the administrator's, not the service session she closed
     const QDate mahnTag = heute.addDays(60);
+    dm().GlLfdNr005 = pruefer;
     {
         accounting::BuchParameter par(dm());
         ASSERT_TRUE(par.speichern(accounting::par::mahnPar(1), {{"MaBez", "Zahlungserinnerung"}, {"MaText", "Sicher übersehen."},

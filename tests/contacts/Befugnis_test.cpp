@@ -34,6 +34,7 @@ namespace {
 struct Host : testsupport::RecordingHost<core::MenuHost> {
     core::MenuKind menuKind() const override { return core::MenuKind::Playground; }
 };
+using LqHost = testsupport::RecordingHost<core::LqMenuHost>;
 
 // The users of every case (tenant 1); DienstOffen is the service log-in with the built-in password, whose
 // session ends once an administrator with rights is saved (Dienst: with the configured password).
@@ -374,6 +375,92 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
             // refused outright (a new user is created all the same, with no more than his creator holds)
             if (angenommen) continue;
             EXPECT_EQ(stand(), vorher_) << "nothing written";
+        }
+    }
+}
+
+// Every command of both main windows, taken from their command tables (and the business window's customer tile,
+// which runs outside them), by a caller whose account stopped counting after his log-in: refused before any
+// window opens, whatever level the command needs, and told why. The same administrator as stored opens every
+// command of his level; the service log-in opens every one.
+TEST_F(Befugnis, NoCommandOfTheMainWindowsOpensForACallerWhoseAccountStoppedCounting) {
+    const QDate heute = QDate::currentDate();
+    struct Fall {
+        const char* was;
+        int wer, stufeBeiAnmeldung;
+        std::function<void(Befugnis&)> inzwischen;
+        const char* grund;   // what the refusal names; none: the control, who opens
+    };
+    const Fall faelle[] = {
+        {"locked", Chef2, 8, [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", Chef2}); },
+         "Ihr Benutzer-Konto ist gesperrt."},
+        {"validity ended yesterday", Chef2, 8,
+         [heute](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigBis=? WHERE LfdNr=?", {heute.addDays(-1), Chef2}); },
+         "außerhalb seiner Gültigkeit"},
+        {"valid from tomorrow", Chef2, 8,
+         [heute](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigAb=? WHERE LfdNr=?", {heute.addDays(1), Chef2}); },
+         "außerhalb seiner Gültigkeit"},
+        {"deleted", Chef2, 8, [](Befugnis& t) { t.anderswo("DELETE FROM VAKO005 WHERE LfdNr=?", {Chef2}); }, "ist gelöscht"},
+        {"the service session closed since", DienstOffen, 99, [](Befugnis& t) { t.schliessen(); }, "Service-Anmeldung ist beendet"},
+        {"control: the administrator as stored", Chef2, 8, {}, nullptr},
+        {"control: the service log-in", Dienst, 99, {}, nullptr},
+    };
+    LqHost lqHost;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        grundstand();
+        als(f.wer, f.stufeBeiAnmeldung);
+        if (f.inzwischen) f.inzwischen(*this);
+        for (const bool spielplatz : {true, false}) {
+            std::vector<core::MenuCommand> befehle = spielplatz ? core::sppCommands(dm_) : core::lqCommands(dm_);
+            if (!spielplatz) befehle.push_back({QStringLiteral("PFkt1"), {}, core::windowCall("TFrm_Kunden", "Kunden-Verwaltung")});
+            for (const core::MenuCommand& c : befehle) {
+                SCOPED_TRACE((spielplatz ? "playground window: " : "business window: ") + c.id.toStdString());
+                opened_.clear();
+                msgs_.clear();
+                dm_.GlLfdNr001 = 0;
+                const bool lief = c.id == QLatin1String("PFkt1") ? core::PFkt1Click(dm_, lqHost) : core::runMenuCommand(dm_, host_, c);
+                if (f.grund) {
+                    EXPECT_FALSE(lief);
+                    EXPECT_TRUE(opened_.isEmpty()) << "opened " << opened_.value(0).className.toStdString();
+                    EXPECT_EQ(msgs_.shown().size(), 1u) << msgs_.texts().join("|").toStdString();
+                    const QString text = msgs_.texts().value(0);
+                    EXPECT_TRUE(text.contains(QString::fromUtf8(f.grund))) << text.toStdString();
+                    // the entry's caption; a tile known by its control's name names none
+                    QString name = c.id.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char('&')).trimmed();
+                    if (!name.startsWith("PFkt")) {
+                        EXPECT_TRUE(text.contains(">" + name + "<")) << text.toStdString();
+                    }
+                    continue;
+                }
+                const bool erreicht = f.wer == Dienst || c.stufe <= f.stufeBeiAnmeldung;
+                EXPECT_EQ(lief, erreicht) << msgs_.texts().join("|").toStdString();
+                if (!c.call.className.isEmpty()) {
+                    EXPECT_EQ(opened_.isEmpty() ? QString() : opened_.last().className, erreicht ? c.call.className : QString());
+                }
+            }
+        }
+    }
+}
+
+// The document window lets the caller do what his own rights on the record card and its documentation let him,
+// from every window that opens it from the main menus.
+TEST_F(Befugnis, TheDocumentWindowGetsTheCallersOwnDocumentRights) {
+    grundstand();
+    recht(Praktikant, "Karteikarte", {0, 0, 1, 0});   // a second row: the first decides
+    anderswo("UPDATE VAKO028 SET Schreiben=? WHERE LfdNr_VAKO005=? AND Funktion=?", {1, Weit, "Karteikarte"});
+    const std::tuple<const char*, int, int> faelle[] = {
+        {"full rights", Chef2, 1}, {"the service log-in", Dienst, 1}, {"reading only", Kollegin, 0},
+        {"a row without any flag", Chefin, 0}, {"writing", Weit, 1}, {"the first row reads only", Praktikant, 0},
+    };
+    for (const auto& [was, wer, berecht] : faelle) {
+        for (const bool spielplatz : {true, false}) {
+            SCOPED_TRACE(std::string(was) + (spielplatz ? ", playground window" : ", business window"));
+            als(wer, wer == Dienst ? 99 : feld(wer, "Zugriff").toInt());
+            opened_.clear();
+            ASSERT_TRUE(befehl(spielplatz, "Dokumenten-Verwaltung")) << msgs_.texts().join("|").toStdString();
+            ASSERT_EQ(opened_.size(), 1);
+            EXPECT_EQ(opened_[0].args.value(opened_[0].argNames.indexOf("Berecht")), berecht);
         }
     }
 }

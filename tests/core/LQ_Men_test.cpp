@@ -115,7 +115,7 @@ TEST_F(LqMenu, CommandsOpenTheirWindowsWithTheirArguments) {
         {"&Objekte-Stamm", "TFrm_SPP_Objekte_Stamm", {}},
         {"Auftrags-&Bearbeitung", "TFrm_AtrVw", {0, 12, 0}},
         {"Auftrags-&Uebersicht", "TFrm_PrfAtrKalender", {QDateTime(QDate(2026, 12, 12), QTime(0, 0))}},
-        {"Dokumenten-Verwaltung", "TFrmA_DokuVW", {false, 0, 0, 0, 0, 0, 0, 0, 0, "", "", "", 9}},
+        {"Dokumenten-Verwaltung", "TFrmA_DokuVW", {false, 0, 0, 0, 0, 0, 0, 0, 0, "", "", "", 1}},
         {"&Spielplatz-Verwaltung", "TFrm_SPP_Objekte_2", {0, 0, "S", "M", "V", false, false}},
         {"&Kunden-Bearbeitung", "TFrm_Kunden", {"I", "S", "M", "12"}},
         {"PFkt8", "TFrm_Kunden", {"I", "A", "M", "0"}},

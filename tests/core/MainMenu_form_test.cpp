@@ -12,6 +12,10 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <memory>
 
 using namespace core;
 using testsupport::wennModal;
@@ -111,6 +115,54 @@ TEST_F(ChangeOfUser, PasswordChangeClosesTheLogInRowAndWritesANewOne) {
     EXPECT_EQ(openUser(), "Meier");
     EXPECT_EQ(count("VAKO029"), 2);
     EXPECT_EQ(verifyPassword("neu-1234", stored(3)), PasswordMatch::Yes);
+}
+
+// Meier locked after his log-in: no entry of either window's menus runs for him, opens a window or a dialog; each
+// names why. Open to him are ending, the change of user (his way out), the help and the configuration.
+TEST_F(ChangeOfUser, ALockedUserRunsNoEntryOfEitherWindow) {
+    QList<WindowCall> geoeffnet;
+    WindowRegistry::setRecorder([&](const WindowCall& c) {
+        geoeffnet << c;
+        return WindowResult{WindowResult::Accepted, {}};
+    });
+    QStringList dialoge;
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialoge << d->metaObject()->className();
+            d->reject();
+        }
+    });
+    wache.start(10);
+    conn().execute("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", 3});
+    for (const bool business : {false, true}) {
+        std::unique_ptr<MainMenuBase> w;
+        if (business) w = std::make_unique<TFrm_LQ_Men001>(dm_);
+        else w = std::make_unique<TFrm_SPP_Men001>(dm_);
+        QStringList eintraege;
+        const auto nichtsOffen = [&](const QString& id, const std::function<void()>& tun) {
+            SCOPED_TRACE((business ? "business window: " : "playground window: ") + id.toStdString());
+            eintraege << id;
+            geoeffnet.clear();
+            dialoge.clear();
+            msgs_.clear();
+            tun();
+            EXPECT_TRUE(geoeffnet.isEmpty()) << geoeffnet.value(0).className.toStdString();
+            EXPECT_TRUE(dialoge.isEmpty()) << dialoge.join(", ").toStdString();
+            EXPECT_TRUE(msgs_.contains("Ihr Benutzer-Konto ist gesperrt.")) << msgs_.texts().join("|").toStdString();
+        };
+        for (const QMenu* m : w->menuBar()->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (!a->menu() && !a->objectName().isEmpty() && a->isEnabled() && !offenOhneKonto(a->objectName()))
+                    nichtsOffen(a->objectName(), [a] { a->trigger(); });
+        // beside the menus: the workstations logged in, the support mail, the customer search
+        for (const char* werkzeug : {"angem. APZ", "Support-Mail"})
+            nichtsOffen(werkzeug, [&] { w->findChild<QAction*>(werkzeug)->trigger(); });
+        nichtsOffen("PKIdent", [&] { w->findChild<QPushButton*>("PKIdent")->click(); });
+        for (const char* id : {"Kennwort Ändern", "Auftrags-&Bearbeitung", "Mandant -> Einzel-DB"})
+            EXPECT_TRUE(eintraege.contains(QString::fromUtf8(id))) << id << " not reached from the menus";
+    }
+    WindowRegistry::setRecorder({});
 }
 
 // A double click on the main picture (or the window) switches between a framed normal window and a
