@@ -3,6 +3,8 @@
 #include "core/DataModule.h"
 #include "core/Feldlaenge.h"
 #include "core/Haltepunkt.h"
+#include "core/KundenDaten.h"
+#include "core/RowUpdate.h"
 #include "core/Vako_Tables.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP_sql.h"
@@ -27,6 +29,7 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO020"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},
     {QStringLiteral("VAKO031"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},
     {QStringLiteral("VAKO032"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},
+    {QStringLiteral("VAKO017"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},   // an inspection kind's playground
     {QStringLiteral("VAKO042"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},   // the object
     {QStringLiteral("VAKO001"), QStringLiteral("Gruppe"), QStringLiteral("VAKO001"), {}, false},   // reference contact
     {QStringLiteral("VAKO030"), QStringLiteral("Gruppe"), QStringLiteral("VAKO030"), {}, false},   // catalogue tree
@@ -348,6 +351,24 @@ Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64
     }
     return t;
 }
+
+// The copies of link `v` that name row lfdNr of `ziel` while their owner is another row: set from the owner
+// as it stands now.
+void kopienBerichtigen(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64 lfdNr) {
+    const Kopie* k = kopieVon(v.tabelle, v.spalte);
+    if (!k || !k->folgt) return;
+    db::Connection& c = dm.db();
+    Treffer t = treffer(dm, v, ziel, lfdNr, verweisWert(v, lfdNr));
+    t.where += QStringLiteral(" AND ") + k->ueber + QStringLiteral(">0");
+    if (k->quelleTabelle.compare(ziel, Qt::CaseInsensitive) == 0) {
+        t.where += QStringLiteral(" AND ") + k->ueber + QStringLiteral("<>?");
+        t.binds << lfdNr;
+    }
+    QList<int> eigner;
+    for (const db::Row& r : c.select(QStringLiteral("SELECT DISTINCT ") + k->ueber + QStringLiteral(" FROM ") + t.tabelle + t.where, t.binds))
+        eigner << r.value(0).toInt();
+    kopienNachziehen(dm, k->quelleTabelle, eigner);
+}
 } // namespace
 
 namespace {
@@ -391,6 +412,9 @@ QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, cons
     // the row itself first, as a deletion takes it: a write that named it meanwhile has committed what it wrote,
     // which is settled below, and a later one waits and then finds the row gone
     const QList<Geplant> plan = planen(dm, ziel, lfdNr, folgen, true);
+    // a row that names the row only through a copy while its owner is elsewhere now takes its owner's value
+    // first: it neither blocks nor goes with a row it does not belong to
+    for (const Geplant& p : plan) kopienBerichtigen(dm, p.v, ziel, lfdNr);
     for (const Geplant& p : plan) {
         if (p.folge != Folge::Sperrt) continue;
         const Treffer t = treffer(dm, p.v, ziel, lfdNr, p.wert);
@@ -399,8 +423,9 @@ QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, cons
     }
     for (const Geplant& p : plan) {
         const Treffer t = treffer(dm, p.v, ziel, lfdNr, p.wert);
-        if (p.folge == Folge::Mitloeschen) c.execute(QStringLiteral("DELETE FROM ") + t.tabelle + t.where, t.binds);
-        else if (p.folge == Folge::Loesen)
+        // a row named by a copy alone is not deleted: its own row goes through its owner's link
+        if (p.folge == Folge::Mitloeschen && !kopieVon(p.v.tabelle, p.v.spalte)) c.execute(QStringLiteral("DELETE FROM ") + t.tabelle + t.where, t.binds);
+        else if (p.folge != Folge::Sperrt)
             c.execute(QStringLiteral("UPDATE ") + t.tabelle + QStringLiteral(" SET ") + p.v.spalte + QStringLiteral("=NULL") + t.where, t.binds);
     }
     return {};
@@ -422,6 +447,116 @@ qint64 sperrendeVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, c
         n += c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t.tabelle + t.where, t.binds).toLongLong();
     }
     return n;
+}
+
+// ---- copies --------------------------------------------------------------------------------------
+
+namespace {
+// Each repeats a link of the object its row belongs to (LfdNr_VAKO010): its playground (Gruppe), its
+// customer or the staff row it names.
+Kopie vomObjekt(const char* tabelle, const char* spalte, const char* quelleSpalte, bool folgt = true) {
+    return {QString::fromLatin1(tabelle), QString::fromLatin1(spalte), QStringLiteral("VAKO010"), QString::fromLatin1(quelleSpalte),
+            QStringLiteral("LfdNr_VAKO010"), folgt};
+}
+constexpr bool kVomTag = false;   // the client or staff row of the day the row was written
+} // namespace
+
+const QList<Kopie>& kopien() {
+    static const QList<Kopie> alle = {
+        vomObjekt("VAKO009", "Gruppe_VAKO010", "Gruppe"),          // additional entries
+        vomObjekt("VAKO009", "KdNr", "LfdNr_VAKO001"),
+        vomObjekt("VAKO015", "LfdNr_VAKO010_A", "Gruppe"),         // costs
+        vomObjekt("VAKO016", "LfdNr_VAKO001", "LfdNr_VAKO001"),    // descriptions
+        vomObjekt("VAKO017", "Gruppe", "Gruppe"),                  // inspection kinds
+        vomObjekt("VAKO017", "LfdNr_VAKO001", "LfdNr_VAKO001"),
+        vomObjekt("VAKO018", "LfdNr_VAKO001", "LfdNr_VAKO001"),    // description lines
+        vomObjekt("VAKO020", "Gruppe", "Gruppe"),                  // findings
+        vomObjekt("VAKO020", "LfdNr_VAKO001", "LfdNr_VAKO001", kVomTag),
+        vomObjekt("VAKO021", "Gruppe_VAKO010", "Gruppe"),          // recommendations
+        vomObjekt("VAKO031", "Gruppe", "Gruppe"),                  // meter readings
+        vomObjekt("VAKO040", "LfdNr_VAKO010_A", "Gruppe"),         // tasks
+        vomObjekt("VAKO040", "LfdNr_VAKO001", "LfdNr_VAKO001"),
+        vomObjekt("VAKO051", "Gruppe_VAKO010", "Gruppe"),          // order contents
+        vomObjekt("VAKO051", "LfdNr_VAKO001", "LfdNr_VAKO001", kVomTag),
+        vomObjekt("VAKO051", "LfdNr_VAKO005", "LfdNr_VAKO005", kVomTag),
+        vomObjekt("VAKO091", "LfdNr_VAKO010_A", "Gruppe"),         // documents
+    };
+    return alle;
+}
+
+const Kopie* kopieVon(const QString& tabelle, const QString& spalte) {
+    for (const Kopie& k : kopien())
+        if (k.tabelle.compare(tabelle, Qt::CaseInsensitive) == 0 && k.spalte.compare(spalte, Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+void kopienUebernehmen(TDataModule01& dm, const QString& tabelle, Record& rec) {
+    const QString basis = tabelle.mid(tabelle.lastIndexOf(QLatin1Char('.')) + 1);
+    QHash<QString, QList<const Kopie*>> jeEigner;   // by source table and owner link
+    for (const Kopie& k : kopien())
+        if (k.folgt && k.tabelle.compare(basis, Qt::CaseInsensitive) == 0 && rec.has(k.spalte) && rec.has(k.ueber))
+            jeEigner[k.quelleTabelle + QLatin1Char('|') + k.ueber] << &k;
+    db::Connection& c = dm.db();
+    for (const QList<const Kopie*>& gruppe : std::as_const(jeEigner)) {
+        const qint64 eigner = nummer(rec.value(gruppe.first()->ueber));
+        if (eigner == 0) continue;
+        QStringList spalten;
+        for (const Kopie* k : gruppe) spalten << k->quelleSpalte;
+        const auto r = c.first(QStringLiteral("SELECT ") + spalten.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                                   kundenTabelle(dm, gruppe.first()->quelleTabelle) + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forKeyShare(),
+                               {eigner});
+        if (!r) continue;
+        for (const Kopie* k : gruppe)
+            rec.set(k->spalte, r->isNull(k->quelleSpalte) ? QVariant(QMetaType(QMetaType::Int)) : r->value(k->quelleSpalte));
+    }
+}
+
+void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QList<int>& lfdNrn) {
+    QList<const Kopie*> betroffen;
+    QStringList spalten;
+    for (const Kopie& k : kopien()) {
+        if (!k.folgt || k.quelleTabelle.compare(quelleTabelle, Qt::CaseInsensitive) != 0) continue;
+        betroffen << &k;
+        if (!spalten.contains(k.quelleSpalte, Qt::CaseInsensitive)) spalten << k.quelleSpalte;
+    }
+    QList<int> nummern;
+    for (const int n : lfdNrn)
+        if (n > 0 && !nummern.contains(n)) nummern << n;
+    if (betroffen.isEmpty() || nummern.isEmpty()) return;
+    std::sort(nummern.begin(), nummern.end());
+    db::Connection& c = dm.db();
+    constexpr int kProTeil = db::Conditions::kMaxMarks - 2;   // room for the value
+    QHash<int, db::Row> quelle;   // the source rows as they stand now
+    const QString tq = kundenTabelle(dm, quelleTabelle);
+    for (qsizetype i = 0; i < nummern.size(); i += kProTeil) {
+        db::Conditions w(c.dialect());
+        w.in(QStringLiteral("LfdNr"), nummern.mid(i, kProTeil));
+        for (const db::Row& r : c.select(QStringLiteral("SELECT LfdNr, ") + spalten.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + tq + w.where(), w.binds()))
+            quelle.insert(r.toInt(QStringLiteral("LfdNr")), r);
+    }
+    for (const Kopie* k : betroffen) {
+        const QString t = kundenTabelle(dm, k->tabelle);
+        if (!c.tableExists(t)) continue;   // a table made on demand only
+        // the owners by the value their copies take; a gone owner gives none
+        QMap<QString, std::pair<QVariant, QList<int>>> nachWert;
+        for (const int n : nummern) {
+            const auto r = quelle.constFind(n);
+            const QVariant wert = r == quelle.cend() || r->isNull(k->quelleSpalte) ? QVariant(QMetaType(QMetaType::Int)) : r->value(k->quelleSpalte);
+            auto& gruppe = nachWert[wert.isNull() ? QString() : QStringLiteral("=") + wert.toString()];
+            gruppe.first = wert;
+            gruppe.second << n;
+        }
+        for (const auto& [wert, eigner] : nachWert) {
+            for (qsizetype i = 0; i < eigner.size(); i += kProTeil) {
+                db::Conditions w(c.dialect());
+                w.in(k->ueber, eigner.mid(i, kProTeil));
+                // none is null or 0 alike: a copy that holds none already keeps its form
+                if (wert.isNull() || wert.toLongLong() == 0) w.add(k->spalte + QStringLiteral("<>0"));
+                else w.add(QStringLiteral("(") + k->spalte + QStringLiteral("<>? OR ") + k->spalte + QStringLiteral(" IS NULL)"), {wert});
+                updateRows(dm, t, Record{{k->spalte, wert}}, w, false);
+            }
+        }
+    }
 }
 
 } // namespace core

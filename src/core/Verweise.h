@@ -18,6 +18,7 @@ namespace db { class Connection; }
 namespace core {
 
 struct TDataModule01;
+class Record;
 
 struct Verweis {
     QString tabelle;     // the table that holds the link (base name)
@@ -89,6 +90,37 @@ enum class Folge {
     Sperrt,        // while one exists the row is not deleted physically
 };
 using Folgen = QHash<QString, Folge>;   // by holding table (base name, upper case)
+
+// A copy: a column that repeats a link its row also reaches through another link of its own (`ueber`, which
+// names the owning row of `quelleTabelle` by LfdNr): a meter reading's playground is the Gruppe of its
+// object. A copy follows its source (kopienNachziehen), unless it records the client a finding or an order's
+// content was made for, which keeps the value of its day when the playground goes to another client. A
+// deletion settles the rows it finds by their owner, never by a copy alone (regleVerweise). Histories
+// (record card, move history, report register) name what was then and are no copies.
+struct Kopie {
+    QString tabelle;        // the table that holds the copy (base name)
+    QString spalte;         // its column
+    QString quelleTabelle;  // the table of the row it is copied from
+    QString quelleSpalte;   // the column of that row it repeats
+    QString ueber;          // the column of `tabelle` that names that row
+    bool folgt = true;      // false: taken when the row is written, kept afterwards
+};
+
+// Every copy of the schema.
+const QList<Kopie>& kopien();
+// The copy column `spalte` of `tabelle` (base names, case ignored) is; null for any other column.
+const Kopie* kopieVon(const QString& tabelle, const QString& spalte);
+
+// Sets in `rec`, a row of `tabelle` (base name) about to be written in the caller's transaction, every copy it
+// holds that follows its source, from the owning row `rec` names as stored now, and holds that row (FOR KEY
+// SHARE) until the transaction ends: a move either has ended before or waits and then carries the row along.
+// A row that names no owner, or one that is gone, keeps what it brings. Throws db::DbError.
+void kopienUebernehmen(TDataModule01& dm, const QString& tabelle, Record& rec);
+
+// Sets every registered copy taken from rows `lfdNrn` of `quelleTabelle` (base name) to the value that row
+// holds now, inside the caller's transaction (the active customer's tables). A row that is gone gives its
+// copies none; none is null or 0 alike. A copy that keeps the value of its day is left. Throws db::DbError.
+void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QList<int>& lfdNrn);
 
 // Settles every link to row lfdNr of `ziel` (base name) inside the caller's transaction. Takes the row as a
 // deletion does (FOR UPDATE on PostgreSQL), so a write that named it meanwhile has ended first. Then looks

@@ -10,6 +10,7 @@
 #include "core/DataModule.h"
 #include "core/TableDataset.h"
 #include "core/Vako_Upgrade.h"
+#include "core/Verweise.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
@@ -267,8 +268,10 @@ core::WriteResult Schreib_Umzug(core::TDataModule01& dm, const UmzugObjekt& o, c
                 return b;
             core::updateRows(dm, t010, {{"oGruppe", zielNr}, {"Gruppe", neu}, {"ObjektStandort", e.standort}, {"ObjektIdNr", ident}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr"), o.u_LfdNrObj));
-            core::updateRows(dm, pruefArtenTabelle(dm), {{"Gruppe", neu}, {"ObjektIdNr", ident}},
+            core::updateRows(dm, pruefArtenTabelle(dm), {{"ObjektIdNr", ident}},
                              db::Conditions(c.dialect()).equals(QStringLiteral("LfdNr_VAKO010"), o.u_LfdNrObj), false);
+            // every row that repeats the object's playground follows it
+            core::kopienNachziehen(dm, QStringLiteral("VAKO010"), {o.u_LfdNrObj});
 
             core::Record hist{{QStringLiteral("U_Datum"), e.datum},
                               {QStringLiteral("TreeTitle"), core::ersteZeichen(o.u_ObjBez, 32)},

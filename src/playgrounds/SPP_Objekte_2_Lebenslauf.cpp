@@ -230,8 +230,6 @@ LoeschPlan loeschPlan(core::TDataModule01& dm, int lfdNr, bool nurPlaetze) {
                                    "\r\n\r\nBitte beachten Sie die weiteren Hinweise!");
     }
     p.art = LoeschPlan::Art::Kennzeichnen;
-    core::Find_Children(dm, p.kinder, true, QLatin1Char('1'), 9, tab, lfdNr);
-    if (!p.kinder.contains(QString::number(lfdNr))) p.kinder.prepend(QString::number(lfdNr));
     p.frage = (platzArt ? QStringLiteral("LÖSCH-Kennzeichnung PLATZ:") : QStringLiteral("LÖSCH-Kennzeichnung Objekt:")) +
               QStringLiteral("\r\n\r\n") + (platzArt ? QStringLiteral("Platz") : QStringLiteral("Objekt")) +
               QStringLiteral(": >") + titel + QStringLiteral("<erstellt am ") + erstellt +
@@ -312,8 +310,10 @@ core::WriteResult loescheObjekt(core::TDataModule01& dm, const LoeschPlan& plan)
             if (!w.ok()) return w;
             entfernt = true;
         } else {
-            QStringList kinder = plan.kinder;
-            if (plan.art == LoeschPlan::Art::Entfernen) core::Find_Children(dm, kinder, true, QLatin1Char('1'), 9, tab, plan.lfdNr);
+            // the children stored now, under the locks: one moved away since the question stays, one added
+            // since is marked with the rest
+            QStringList kinder;
+            core::Find_Children(dm, kinder, true, QLatin1Char('1'), 9, tab, plan.lfdNr);
             // every present child, wherever the list puts the row itself; the row last
             const QDateTime jetzt = QDateTime::currentDateTime();
             for (const QString& k : kinder)

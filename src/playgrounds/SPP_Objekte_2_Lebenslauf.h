@@ -56,13 +56,12 @@ LoeschPruefung Check_Loeschen(core::TDataModule01& dm, int lfdNr);
 
 // What "Löschen" may do with a row, decided before anything is written. Without full access nothing
 // (no right check grants deleting). A row that Check_Loeschen finds removable is removed; any other is
-// marked deleted with its present children.
+// marked deleted with the children it holds when the deletion runs.
 struct LoeschPlan {
     enum class Art { Keine, Entfernen, Kennzeichnen };
     Art art = Art::Keine;
     QString warnung;     // Keine: why; Kennzeichnen: the hint on the children shown before the question
     QString frage;       // the question to confirm
-    QStringList kinder;  // Kennzeichnen: the row and its present children
     int lfdNr = 0, gruppe = 0, objektArt = 0;
     QString platzName, objektName;   // for the record-card entry
 };

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_ZusatzEintraege.h"
 
+#include "core/Verweise.h"
 #include "core/Eingabe.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -89,9 +90,13 @@ core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBe
     else
         rec.set(QStringLiteral("LfdNr"), lfdNr);
     return core::guardWrite([&] {
-        if (neu) return core::postRow(dm, kZusatzTabelle, rec, core::PostMode::Insert);
+        db::Transaction tx(dm.db());
+        // the playground and customer as the object has them now, not as the page read them
+        core::kopienUebernehmen(dm, kZusatzTabelle, rec);
         core::GelesenerSatz gelesen = e.gelesen;
-        return core::postEdit(dm, kZusatzTabelle, rec, gelesen);
+        const core::WriteResult w = neu ? core::postRow(dm, kZusatzTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kZusatzTabelle, rec, gelesen);
+        if (w.ok()) tx.commit();
+        return w;
     });
 }
 

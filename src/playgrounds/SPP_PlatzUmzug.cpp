@@ -8,6 +8,7 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Series.h"
+#include "core/Verweise.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "db/Resolver.h"
@@ -88,8 +89,8 @@ int schreibeNummern(db::Connection& c, const QString& t010, const QList<NeueNumm
     return zeilen;
 }
 
-// The schedule entries follow their objects: client and ident.
-void schreibePruefArten(core::TDataModule01& dm, const QList<NeueNummer>& neu, int mandant) {
+// The schedule entries follow their objects' idents.
+void schreibePruefArten(core::TDataModule01& dm, const QList<NeueNummer>& neu) {
     db::Connection& c = dm.db();
     const QString t017 = pruefArtenTabelle(dm);
     constexpr int kProChunk = 150;
@@ -104,9 +105,9 @@ void schreibePruefArten(core::TDataModule01& dm, const QList<NeueNummer>& neu, i
         }
         db::Conditions w(c.dialect());
         w.in(QStringLiteral("LfdNr_VAKO010"), keys);
-        c.execute(QStringLiteral("UPDATE ") + t017 + QStringLiteral(" SET LfdNr_VAKO001=?, ObjektIdNr=CASE LfdNr_VAKO010") + ident +
+        c.execute(QStringLiteral("UPDATE ") + t017 + QStringLiteral(" SET ObjektIdNr=CASE LfdNr_VAKO010") + ident +
                       QStringLiteral(" END") + w.where(),
-                  QVariantList{mandant} + bi + w.binds());
+                  bi + w.binds());
     }
 }
 
@@ -226,7 +227,11 @@ PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, cons
         core::keepNumber(c, core::series::oLfdNr, {neu->lfdNr}, nummern.last().oLfdNr, t010);
         const QDateTime jetzt = QDateTime::currentDateTime();
         zeilen = schreibeNummern(c, t010, nummern, neu->lfdNr, nummern.first().oLfdNr, dm.GlNKz, jetzt);
-        schreibePruefArten(dm, nummern, neu->lfdNr);
+        schreibePruefArten(dm, nummern);
+        // every row that repeats the customer of the playground or of one of its objects follows it
+        QList<int> zeilenNummern;
+        for (const NeueNummer& n : nummern) zeilenNummern << n.lfdNr;
+        core::kopienNachziehen(dm, QStringLiteral("VAKO010"), zeilenNummern);
 
         uebplEintrag(dm, jetzt, datum, dm.GlLfdNr001, u_LfdNrPlatz,
                       kopf + QStringLiteral("AUF: ") + kurzName(neu->suchName) + QStringLiteral(" (KdNr: ") + QString::number(neu->lfdNr) + QLatin1Char(')'));

@@ -1,6 +1,7 @@
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_Bilder.h"
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
+#include "playgrounds/SPP_ObjektUmzug.h"
 
 #include "core/BildAblage.h"
 #include "core/DataModule.h"
@@ -167,6 +168,44 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=?", {1}).toInt(), 0);
 }
 
+// An object moved away takes its reading, additional entry and task along: the removal of its former
+// playground leaves them (with or without a task, which used to keep the playground), and the playground's
+// own reading goes with it.
+TEST_F(Lebenslauf, TheRowsOfAnObjectMovedAwayOutliveItsFormerPlaygroundsRemoval) {
+    const auto neu = [&](const char* tabelle, Record r) { testsupport::mitGenannten(conn(), tabelle, r); };
+    for (const int n : {0, 10}) {   // the swing n+3 moves from playground n+1 to n+2; the second has a task
+        const bool mitAufgabe = n > 0;
+        SCOPED_TRACE(mitAufgabe ? "with a task" : "reading and entry");
+        zeile(n + 1, 1, n + 1, "Stadtpark");
+        zeile(n + 2, 1, n + 2, "Waldspielplatz");
+        zeile(n + 3, 2, n + 1, "Schaukel");
+        neu("VAKO031", {{"LfdNr", n + 1}, {"LfdNr_VAKO010", n + 3}, {"Gruppe", n + 1}, {"ZaehlerNr", "W-1"}});
+        neu("VAKO031", {{"LfdNr", n + 2}, {"LfdNr_VAKO010", n + 1}, {"Gruppe", n + 1}, {"ZaehlerNr", "P-1"}});
+        neu("VAKO009", {{"Mandant", 1}, {"LfdNr_VAKO010", n + 3}, {"Gruppe_VAKO010", n + 1}, {"SA", "Hersteller"}});
+        if (mitAufgabe) neu("VAKO040", {{"Mandant", 1}, {"LfdNr", n}, {"LfdNr_VAKO010", n + 3}, {"LfdNr_VAKO010_A", n + 1}, {"Kurztext", "Kette"}});
+        const core::WriteResult u = Schreib_Umzug(dm(), UmzugObjekt{"VAKO010", "Schaukel", n + 3, n + 3, n + 1},
+                                                  UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", n + 2, n + 2, {}, "SP-2-3"});
+        ASSERT_TRUE(u.ok()) << u.message.toStdString();
+
+        const testsupport::OrphanCheck waisen(conn());
+        const LoeschPlan p = loeschPlan(dm(), n + 1, true);
+        ASSERT_EQ(p.art, LoeschPlan::Art::Entfernen) << p.warnung.toStdString();
+        ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+        const QVariantList hier{n, n + 10};
+        EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO010 WHERE LfdNr=?", {n + 1}).toInt(), 0) << "the playground is removed";
+        const auto von = [&](const char* sql) {
+            QList<int> l;
+            for (const db::Row& r : conn().select(sql, hier)) l << r.value(0).toInt();
+            return l;
+        };
+        EXPECT_EQ(von("SELECT Gruppe FROM VAKO031 WHERE LfdNr>? AND LfdNr<? ORDER BY LfdNr"), QList<int>{n + 2})
+            << "the swing's reading stays, the playground's goes";
+        EXPECT_EQ(von("SELECT Gruppe_VAKO010 FROM VAKO009 WHERE LfdNr_VAKO010>? AND LfdNr_VAKO010<?"), QList<int>{n + 2});
+        if (mitAufgabe) EXPECT_EQ(von("SELECT LfdNr_VAKO010_A FROM VAKO040 WHERE LfdNr_VAKO010>? AND LfdNr_VAKO010<?"), QList<int>{n + 2});
+        EXPECT_EQ(waisen.newOrphans(), QStringList());
+    }
+}
+
 // A kill after the row went but before its pictures moved leaves them in the folder: the row that takes
 // the number again moves them away before it is shown.
 TEST_F(Lebenslauf, PicturesLeftByARemovedRowGoWhenItsNumberIsTakenAgain) {
@@ -260,7 +299,6 @@ TEST_F(Lebenslauf, MarkingReachesEveryPresentObjectAlsoOneNumberedBelowThePlaygr
     dm().GlNKz = "77";
     const LoeschPlan p = loeschPlan(dm(), 5, true);
     ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
-    EXPECT_EQ(p.kinder, (QStringList{"5", "2", "7"}));
     ASSERT_TRUE(loescheObjekt(dm(), p).ok());
     for (const int n : {2, 5, 7}) {
         EXPECT_TRUE(geloescht(n)) << n;
@@ -469,6 +507,54 @@ INSTANTIATE_TEST_SUITE_P(
                              << "the undo once";
                      }}),
     [](const ::testing::TestParamInfo<WettlaufFall>& i) { return std::string(i.param.name); });
+
+// A marking confirmed after its question marks what stands under the playground when it runs: an object
+// another workstation moved away meanwhile stays live, one it added is marked with the rest.
+TEST_F(Lebenslauf, AMarkingConfirmedAfterItsQuestionMarksTheObjectsUnderThePlaygroundThen) {
+    const auto b = testsupport::workstation(conn().params(), "B");
+    ASSERT_TRUE(b);
+    arbeitsplatz(*b);
+    const struct {
+        const char* was;
+        std::function<core::WriteResult(int platz)> zweite;   // on workstation B, between question and answer
+        bool wegLebt;                                          // the object moved away stays live
+        bool neu = false;                                      // B saved a new object under the playground
+    } faelle[] = {
+        {"nothing meanwhile", [](int) { return core::WriteResult::saved(0); }, false},
+        {"an object moved away",
+         [&](int platz) {
+             return Schreib_Umzug(*b, UmzugObjekt{"VAKO010", "Schaukel", platz + 2, platz + 2, platz},
+                                  UmzugEingabe{QDate(2024, 5, 6), "Waldspielplatz", platz + 1, platz + 1, {}, "SP-2-3"});
+         },
+         true},
+        {"an object added",
+         [&](int platz) -> core::WriteResult {
+             ObjektEingabe e;
+             e.felder = Record{{"ObjektBezeichnung", "Wippe"}};
+             return speichereObjekt(*b, e, neuesObjektIn(platz));
+         },
+         false, true},
+    };
+    int platz = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        zeile(platz, 1, platz, "Stadtpark");
+        zeile(platz + 1, 1, platz + 1, "Waldspielplatz");
+        zeile(platz + 2, 2, platz, "Schaukel");
+        zeile(platz + 3, 2, platz, "Rutsche");
+        const LoeschPlan p = loeschPlan(dm(), platz, true);
+        ASSERT_EQ(p.art, LoeschPlan::Art::Kennzeichnen);
+        const core::WriteResult zweite = f.zweite(platz);
+        ASSERT_TRUE(zweite.ok()) << zweite.message.toStdString();
+        ASSERT_TRUE(loescheObjekt(dm(), p).ok());
+        EXPECT_TRUE(geloescht(platz) && geloescht(platz + 3));
+        EXPECT_EQ(geloescht(platz + 2), !f.wegLebt);
+        EXPECT_FALSE(geloescht(platz + 1)) << "the other playground";
+        if (f.neu) EXPECT_TRUE(geloescht(int(zweite.key))) << "the object added meanwhile";
+        platz += 10;
+    }
+    b->connection->close();
+}
 
 // The record-card entry refused inside an object's removal: its message waits until the removal's
 // transaction has ended, so another workstation saving on the same playground while the message is shown

@@ -24,7 +24,9 @@ protected:
         core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 5}, {"SuchName", "STADT"}, {"Ort", "Kassel"}});
         core::insertRecord(conn(), "VAKO001", Record{{"LfdNr", 8}, {"SuchName", "HOLZBAU"}, {"Name4", "Zimmerei"},
                                                      {"Ort", "Fulda"}, {"Telefon", "0661 1234"}});
-        testsupport::zeilenDa(conn(), "VAKO010", {1, 2, 3});   // the playground, its swing and its slide
+        for (const int n : {1, 2, 3})   // the playground, its swing and its slide
+            testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", n}, {"Gruppe", 1}, {"ObjektArt", n == 1 ? 1 : 2},
+                                                                {"LfdNr_VAKO001", 5}});
         schaukel.lfdNr = 2;
         schaukel.platz = 1;
         schaukel.objektArt = 2;
