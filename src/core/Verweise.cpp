@@ -560,3 +560,28 @@ void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QLi
 }
 
 } // namespace core
+
+// ---- what a link copied from a stored row names ----------------------------------------------------------
+
+namespace core {
+
+QSet<qint64> verweisZiele(db::Connection& c, const QString& tabelle, const Verweis& v, const QList<qint64>& nummern) {
+    QList<qint64> liste;
+    for (const qint64 n : nummern)
+        if (n > 0) liste << n;
+    std::sort(liste.begin(), liste.end());
+    liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
+    QSet<qint64> da;
+    if (liste.isEmpty()) return da;
+    const QString schluessel = verweisSchluessel(v);
+    db::Conditions w(c.dialect());
+    w.in(schluessel, QVariantList(liste.cbegin(), liste.cend()));
+    // held as the write check holds them, so the copy stays true until the commit
+    for (const db::Row& r : c.select(QStringLiteral("SELECT ") + schluessel + QStringLiteral(" FROM ") + zielTabelle(c, tabelle, v.ziel) + w.where() +
+                                         QStringLiteral(" ORDER BY ") + schluessel + c.dialect().forKeyShare(),
+                                     w.binds()))
+        da.insert(nummer(r.value(0)));
+    return da;
+}
+
+} // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -138,5 +139,11 @@ const Folgen& katalogFolgen();
 // How many rows of the links whose rule is Sperrt name row lfdNr of `ziel`, found as regleVerweise finds them;
 // `ausser`: links ("table.column") the caller counts itself. Takes nothing. Throws db::DbError as regleVerweise.
 qint64 sperrendeVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen, const QStringList& ausser = {});
+
+// ---- what a link copied from a stored row names ----
+
+// Which of `nummern` (above 0) name a row that is there for link `v`, written into `tabelle` (as a statement
+// names it): looked for where the write check looks and held as it holds them, until the transaction ends.
+QSet<qint64> verweisZiele(db::Connection& c, const QString& tabelle, const Verweis& v, const QList<qint64>& nummern);
 
 } // namespace core

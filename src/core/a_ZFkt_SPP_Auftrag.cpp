@@ -7,20 +7,18 @@
 #include "core/DataModule.h"
 #include "core/Sperrfolge.h"
 #include "core/TableDataset.h"
+#include "core/VerweisKopie.h"
 #include "core/a_ZFkt_SPP_Pruefart.h"
 #include "core/a_ZFkt_SPP_Fehlerklasse.h"
 #include "core/a_VAKO_sql.h"
 #include "core/a_ZFkt_SPP_sql.h"
 #include "db/Conditions.h"
 #include "platform/DateText.h"
-#include "platform/MessageService.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 namespace core {
-
-using platform::MessageService;
 
 namespace {
 
@@ -30,6 +28,7 @@ constexpr int kTitelLaenge = 32;
 struct Objekt {
     int lfdnr = 0, art = 0, gruppe = 0, kunde = 0;
     QVariant nsort, ma005;
+    QVariant kundeKopie, ma005Kopie;   // what the content row stores of them (core::VerweisKopien)
     QString bez;
     QDate entfernt;
     bool entferntGesetzt = false;
@@ -107,12 +106,12 @@ QHash<int, db::Row> vorhandeneZeilen(TDataModule01& dm, const QList<int>& nummer
 // The fields a content row takes from its object and the current order.
 Record inhalt(const TDataModule01& dm, const Objekt& o) {
     return Record{{QStringLiteral("TreeTitle"), core::ersteZeichen(o.bez, kTitelLaenge)},
-                  {QStringLiteral("LfdNr_VAKO001"), o.kunde},
+                  {QStringLiteral("LfdNr_VAKO001"), o.kundeKopie},
                   {QStringLiteral("LfdNr_VAKO010"), o.lfdnr},
                   {QStringLiteral("Gruppe_VAKO010"), o.gruppe},
                   {QStringLiteral("NSort"), o.nsort},
                   {QStringLiteral("ObjektArt"), o.art},
-                  {QStringLiteral("LfdNr_VAKO005"), o.ma005},
+                  {QStringLiteral("LfdNr_VAKO005"), o.ma005Kopie},
                   {QStringLiteral("LfdNr_VAKO061"), dm.GlLfdNr061},
                   {QStringLiteral("AtrNrS"), dm.GlAtrNrS},
                   {QStringLiteral("AtrNr"), dm.GlAtrNrI},
@@ -125,12 +124,20 @@ bool gleich(const db::Row& zeile, const Record& rec) {
     return true;
 }
 
-void pruefePost(const WriteResult& r) {
-    core::wirfWennNichtGespeichert(r);
+// A write of the device `quelle` names that failed stops the whole update, naming the device.
+void pruefePost(const WriteResult& r, const KopieQuelle& quelle, bool aufnehmen) {
+    if (r.ok()) return;
+    throw db::DbError(quelle.satz + (aufnehmen ? QStringLiteral(" konnte nicht in den Auftrag aufgenommen werden:\r\n")
+                                               : QStringLiteral(" konnte nicht aus dem Auftrag genommen werden:\r\n")) +
+                      r.message);
 }
 
-// The writes of Check_AtrInhalt; throws db::DbError on the first failure.
-void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute) {
+// The object columns the content copies, read under the hold.
+const QString kInhaltSpalten = kObjektQuelleSpalten + QStringLiteral(",Gruppe,LfdNr_VAKO001,LfdNr_VAKO005");
+
+// The writes of Check_AtrInhalt; throws db::DbError on the first failure. Links the objects copy that name
+// a row gone are copied as none and noted in `kopien`.
+void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute, VerweisKopien& kopien) {
     QList<int> nummern;
     for (const Objekt& o : objekte) nummern << o.lfdnr;
     // the order's row lock, which every writer of an order's content takes: two runs on one order at once
@@ -141,11 +148,20 @@ void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute
                    {dm.GlAtrNrS});
     // then the objects and playgrounds the rows name, so none is deleted before they are committed; what
     // is decided below is read under it
-    const GehalteneObjekte gehalten =
-        objekteHalten(dm.db(), spp::table(dm, QStringLiteral("VAKO010")), nummern, dm.GlGruppe > 0 ? QList<int>{dm.GlGruppe} : QList<int>{});
+    const GehalteneObjekte gehalten = objekteHalten(dm.db(), spp::table(dm, QStringLiteral("VAKO010")), nummern,
+                                                    dm.GlGruppe > 0 ? QList<int>{dm.GlGruppe} : QList<int>{}, kInhaltSpalten);
     if (dm.GlGruppe > 0 && !gehalten.plaetze.contains(dm.GlGruppe))
         throw db::DbError(QStringLiteral("Der Spielplatz ") + QString::number(dm.GlGruppe) + QStringLiteral(" ist nicht mehr vorhanden."));
-    for (Objekt& o : objekte) o.gruppe = gehalten.gruppe.value(o.lfdnr, o.gruppe);   // moved meanwhile: where it stands now
+    for (Objekt& o : objekte) {
+        o.gruppe = gehalten.gruppe.value(o.lfdnr, o.gruppe);   // moved meanwhile: where it stands now
+        // the links the row copies as they stand now, looked up together
+        if (const auto z = gehalten.zeilen.constFind(o.lfdnr); z != gehalten.zeilen.cend()) {
+            o.kundeKopie = z->toInt(QStringLiteral("LfdNr_VAKO001"));
+            o.ma005Kopie = z->value(QStringLiteral("LfdNr_VAKO005"));
+        }
+        kopien.vormerken(QStringLiteral("LfdNr_VAKO001"), o.kundeKopie);
+        kopien.vormerken(QStringLiteral("LfdNr_VAKO005"), o.ma005Kopie);
+    }
     QSet<int> erlaubt = Objekte_Pruefen(dm, nummern);
     for (int n : nummern)
         if (!gehalten.da(n)) erlaubt.remove(n);
@@ -159,7 +175,7 @@ void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute
     const bool mandSys = dm.GlMandSys > 0;
     const QDate grenze(1990, 1, 1);
 
-    for (const Objekt& o : objekte) {
+    for (Objekt& o : objekte) {
         if (!erlaubt.contains(o.lfdnr)) continue;   // removed for good: its row, if any, stays
         const bool artFehlt = artPflicht && o.art > 1 && !(mandSys ? mitArt.contains(o.lfdnr, o.kunde) : mitArt.contains(o.lfdnr));
         const bool entfernt = o.entfernt.isValid() && o.entfernt > grenze && o.entfernt <= heute;
@@ -167,18 +183,26 @@ void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute
         auto it = vorhanden.constFind(o.lfdnr);
         if (it != vorhanden.cend() && mandSys && it->toInt(QStringLiteral("LfdNr_VAKO001")) != o.kunde) it = vorhanden.cend();
 
+        const auto gelesen = gehalten.zeilen.constFind(o.lfdnr);
+        const KopieQuelle quelle = gelesen != gehalten.zeilen.cend() ? objektQuelle(*gelesen, QStringLiteral("LfdNr_VAKO001"))
+                                                                     : KopieQuelle{QStringLiteral("Das Objekt ") + QString::number(o.lfdnr), {}};
+        if (pruefen) {
+            o.kundeKopie = kopien.kopie(QStringLiteral("LfdNr_VAKO001"), o.kundeKopie, quelle);
+            o.ma005Kopie = kopien.kopie(QStringLiteral("LfdNr_VAKO005"), o.ma005Kopie,
+                                        gelesen != gehalten.zeilen.cend() ? objektQuelle(*gelesen, QStringLiteral("LfdNr_VAKO005")) : quelle);
+        }
         if (it == vorhanden.cend()) {
             if (!pruefen) continue;
             Record rec = inhalt(dm, o);
             rec.set(QStringLiteral("OrdnungsNr"), o.marke());
             rec.set(QStringLiteral("PrfDatum"), QVariant());
-            pruefePost(postRow(dm, QStringLiteral("VAKO051"), rec, PostMode::Insert));
+            pruefePost(postRow(dm, QStringLiteral("VAKO051"), rec, PostMode::Insert), quelle, true);
             dm.GlModify = true;
             continue;
         }
         const int zeile = it->toInt(QStringLiteral("LfdNr"));
         if (!pruefen) {
-            pruefePost(deleteRow(dm, QStringLiteral("VAKO051"), zeile));
+            pruefePost(deleteRow(dm, QStringLiteral("VAKO051"), zeile), quelle, false);
             continue;
         }
         Record rec = inhalt(dm, o);
@@ -186,7 +210,7 @@ void schreibeInhalt(TDataModule01& dm, QList<Objekt> objekte, const QDate& heute
         if (dm.GlGruppe > 0) rec.set(QStringLiteral("Gruppe"), dm.GlGruppe);
         if (gleich(*it, rec)) continue;
         rec.set(QStringLiteral("LfdNr"), zeile);
-        pruefePost(postRow(dm, QStringLiteral("VAKO051"), rec, PostMode::Edit));
+        pruefePost(postRow(dm, QStringLiteral("VAKO051"), rec, PostMode::Edit), quelle, true);
         dm.GlModify = true;
     }
 }
@@ -201,25 +225,29 @@ db::Rows SQL_PlatzObjekte(TDataModule01& dm, int u_lfdnr010) {
                           {u_lfdnr010});
 }
 
-bool Check_AtrInhalt(TDataModule01& dm, const db::Rows& platzObjekte, const QDate& heute) {
+const QString kInhaltFehler = QStringLiteral("Verarbeitungs-FEHLER:\r\n\r\nFehler Hinzufügen zu prüfende Objekte!");
+
+InhaltErgebnis Check_AtrInhalt(TDataModule01& dm, const db::Rows& platzObjekte, const QDate& heute) {
     QList<Objekt> objekte;
     for (const db::Row& r : platzObjekte) {
         const Objekt o = Objekt::aus(r);
         if (o.art > 1) objekte << o;
     }
-    bool ok = true;
+    InhaltErgebnis out;
     if (!objekte.isEmpty()) {
         try {
             db::Transaction tx(dm.db());
-            schreibeInhalt(dm, objekte, heute);
+            VerweisKopien kopien(dm.db(), db::Resolver(dm.db()).table(QStringLiteral("VAKO051")));
+            schreibeInhalt(dm, objekte, heute, kopien);
             tx.commit();
-        } catch (const db::DbError&) {
-            MessageService::error(QStringLiteral("Verarbeitungs-FEHLER:\r\n\r\nFehler Hinzufügen zu prüfende Objekte!"));
-            ok = false;
+            out.hinweis = kopien.hinweisText();
+        } catch (const db::DbError& e) {
+            out.ok = false;
+            out.fehler = kInhaltFehler + QStringLiteral("\r\n\r\n") + datenbankFehler(e);
         }
     }
     dm.GlGruppe = 0;
-    return ok;
+    return out;
 }
 
 QSet<int> Objekte_Pruefen(TDataModule01& dm, const QList<int>& u_lfdnr) {

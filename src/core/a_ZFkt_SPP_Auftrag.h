@@ -20,10 +20,18 @@ db::Rows SQL_PlatzObjekte(TDataModule01& dm, int u_lfdnr010);
 // GlAktPrfArt) up to date for the objects among platzObjekte (rows as SQL_PlatzObjekte reads them;
 // rows with ObjektArt 1 or below are passed over): every eligible object that is due gets its row,
 // an eligible object that must not be inspected loses it, and each row carries the class mark
-// (0, 8 locked, 9 removed; a result already recorded stays). All rows in one transaction: on a
-// failure nothing is written, "Fehler Hinzufügen zu prüfende Objekte!" is shown and the answer is
-// false. GlGruppe is 0 afterwards.
-bool Check_AtrInhalt(TDataModule01& dm, const db::Rows& platzObjekte, const QDate& heute = QDate::currentDate());
+// (0, 8 locked, 9 removed; a result already recorded stays). A row copies its object's customer and staff
+// row as they stand now; one that names a row gone is copied as none and named in `hinweis`. All rows in
+// one transaction: on a failure nothing is written and `fehler` ("Fehler Hinzufügen zu prüfende Objekte!")
+// names the device that could not be added and why; a report must not be made from the content then. The
+// caller shows both once the transaction has ended. GlGruppe is 0 afterwards.
+struct InhaltErgebnis {
+    bool ok = true;
+    QString fehler;
+    QString hinweis;
+};
+extern const QString kInhaltFehler;
+InhaltErgebnis Check_AtrInhalt(TDataModule01& dm, const db::Rows& platzObjekte, const QDate& heute = QDate::currentDate());
 
 // Whether object u_lfdnr may be put into the current order: it exists, is not permanently removed,
 // and for the order kinds 4, 5 and 6 has the inspection kind "HYG", "WS" or "RDS". Throws db::DbError.

@@ -3,6 +3,7 @@
 
 #include "core/DataModule.h"
 #include "core/KundenDaten.h"
+#include "core/VerweisKopie.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
@@ -122,7 +123,9 @@ AktStart aktStarten(core::TDataModule01& dm, const QDate& datum, const QDateTime
             return core::postRow(dm, kKopfTabelle, rec, core::PostMode::Edit);
         }
         rec.set(QStringLiteral("LfdNr_VAKO010"), dm.GlParentLfdNr);
-        rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, dm.GlParentLfdNr));
+        core::VerweisKopien kopien(dm.db(), db::Resolver(dm.db()).table(kKopfTabelle));
+        rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, dm.GlParentLfdNr, kopien));
+        s.verweisHinweis = kopien.hinweisText();
         rec.set(QStringLiteral("Start"), jetzt);
         rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
         rec.set(QStringLiteral("Fehlerklasse"), 0);
@@ -137,6 +140,7 @@ AktStart aktStarten(core::TDataModule01& dm, const QDate& datum, const QDateTime
     });
     if (!w.ok()) {
         s.geschrieben = false;
+        s.verweisHinweis.clear();
         dm.GlBefundKopfSatzNr = 0;
         static_cast<core::WriteResult&>(s) = core::WriteResult::failed(kKopfSchreibFehler);
         return s;

@@ -44,6 +44,7 @@ void aktAbbrechen(core::TDataModule01& dm);
 struct AktStart : core::WriteResult {
     bool b_neu = false, b_leeren = false;
     bool geschrieben = false;   // a header row was inserted or changed
+    QString verweisHinweis;     // the playground's customer copied as none (core::VerweisKopien), shown after the start
 };
 // The start button: a future date is refused (the dialog stays open); otherwise the header is created,
 // or resumed without a write when it belongs to the current order. A failed write answers Failed with

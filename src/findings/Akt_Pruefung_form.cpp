@@ -124,6 +124,7 @@ void TFrm_Akt_Pruefung::starten() {
     b_neu = s.b_neu;
     b_leeren = s.b_leeren;
     if (s.isFailed()) MessageService::error(s.message);
+    else if (!s.verweisHinweis.isEmpty()) MessageService::warning(s.verweisHinweis);
     accept();
 }
 

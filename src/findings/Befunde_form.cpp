@@ -561,6 +561,7 @@ bool TFrm_Befunde::speichern() {
     befund_fehlerklasse = r.fehlerklasse;
     befund_ordnr = r.ordnr;
     if (r.zustandHinweis) MessageService::warning(kArtZustandHinweis);
+    if (!r.verweisHinweis.isEmpty()) MessageService::warning(r.verweisHinweis);
     geaendert_ = false;
     leseListe(r.befund);
     setzeModus(QLatin1Char('B'));

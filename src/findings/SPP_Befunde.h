@@ -122,6 +122,7 @@ struct SpeicherErgebnis : core::WriteResult {
     int befundKlasse = -1;
     KlassenErgebnis klassen;
     bool zustandHinweis = false;  // show kZustandHinweis
+    QString verweisHinweis;       // links of the object copied as none (core::VerweisKopien), shown after the save
 };
 SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k, int befund, const BefundEingabe& e,
                                  const QDate& heute = QDate::currentDate(), const core::GelesenerSatz& gelesen = {});

@@ -7,6 +7,7 @@
 
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
+#include "core/VerweisKopie.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/TableDataset.h"
@@ -257,6 +258,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
     }
     const int klasse = e.klasse;
     int nr = befund;
+    QString verweisHinweis;
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
@@ -290,7 +292,9 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
             // a finding belongs to the order it was found in: a change never moves it to the active one
             rec.set(QStringLiteral("AtrNrS"), dm.GlAtrNrS);
             rec.set(QStringLiteral("TreeTitle"), core::ersteZeichen(dm.GlNameEbene1.isEmpty() ? k.objName : dm.GlNameEbene1, kArtTitelLaenge));
-            rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt));
+            core::VerweisKopien kopien(c, t020);
+            rec.set(QStringLiteral("LfdNr_VAKO001"), core::kundeDesObjekts(dm, k.objekt, kopien));
+            verweisHinweis = kopien.hinweisText();
         }
         if (befund > 0) letzteWieGelesen(rec, t020, gelesen);
         // what the user changed against the finding as read; a new finding or one without its read copy: all
@@ -327,6 +331,7 @@ ArtErgebnis speichereArtBefund(core::TDataModule01& dm, const ArtKontext& k, int
     dm.GlModify = true;
     out.befund = nr;
     out.fehlerklasse = klasse;
+    out.verweisHinweis = verweisHinweis;
     out.ordnr = ampelGruppe(klasse);
     out.zustandHinweis = e.entfernt || e.gesperrt;
     return out;

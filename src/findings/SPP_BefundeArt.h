@@ -104,6 +104,7 @@ struct ArtErgebnis : core::WriteResult {
     int fehlerklasse = -1;   // the saved finding's class
     int ordnr = -1;          // its traffic-light group
     bool zustandHinweis = false;
+    QString verweisHinweis;  // links of the object copied as none (core::VerweisKopien), shown after the save
 };
 // Writes the finding (new when `befund` is 0), its reporter for I and E, and the object's columns, in
 // one transaction: nothing is written when one of them fails. A changed finding read earlier as `gelesen`

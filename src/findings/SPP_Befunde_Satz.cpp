@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Eingabe.h"
 #include "core/KundenDaten.h"
+#include "core/VerweisKopie.h"
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/Sperrfolge.h"
@@ -225,6 +226,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     SpeicherErgebnis out;
     int nr = befund;
     bool klassenAbfrage = false;
+    QString verweisHinweis;
     const core::WriteResult w = core::guardWrite([&]() -> core::WriteResult {
         db::Connection& c = dm.db();
         db::Transaction tx(c);
@@ -237,7 +239,9 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
         sperreKlassen(dm, k.objekt, k.platz);
         core::Record rec = befundWerte(k, e, klasse, heute, gelesen);
         if (befund <= 0) {
-            const int kunde = core::kundeDesObjekts(dm, k.objekt);
+            core::VerweisKopien kopien(c, t020);
+            const int kunde = core::kundeDesObjekts(dm, k.objekt, kopien);
+            verweisHinweis = kopien.hinweisText();
             nr = core::withNextLfdNr(c, t020, [&](int next) {
                 rec.set(QStringLiteral("Mandant"), core::mandantNr(dm));
                 rec.set(QStringLiteral("LfdNr"), next);
@@ -282,6 +286,7 @@ SpeicherErgebnis speichereBefund(core::TDataModule01& dm, const BefundKontext& k
     out.befund = nr;
     out.befundKlasse = klasse;
     out.zustandHinweis = e.entfernt || e.gesperrt;
+    out.verweisHinweis = verweisHinweis;
     dm.GlModify = true;
     return out;
 }

@@ -763,6 +763,7 @@ bool TFrm_SPP_Befunde::speichereBefundEingabe() {
     objekt_fehlerklasse = s.klassen.objekt;
     spp_fehlerklasse = s.klassen.platz;
     if (s.zustandHinweis) MessageService::warning(kZustandHinweis);
+    if (!s.verweisHinweis.isEmpty()) MessageService::warning(s.verweisHinweis);
     if (mitMelder(h_prfart)) {
         Melder m{melder_[0]->text(), melder_[1]->text(), melder_[2]->text(), melder_[3]->text(), melder_[4]->text(),
                  melder_[5]->text(), melder_[6]->text(), melder_[7]->text(), melder_[8]->text()};

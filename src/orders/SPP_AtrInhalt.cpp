@@ -124,7 +124,7 @@ QList<int> AtrInhalt::vorhandenePlaetze(const QList<int>& plaetze) {
 // order: an existing row (same order number, in tenant mode the order's customer) is updated. The
 // caller holds the order's lock, so the rows read here stay the order's rows until it commits.
 // Throws db::DbError; the caller's transaction takes everything back.
-void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
+void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010, core::VerweisKopien& kopien) {
     const QList<int> nummern = ohneDoppelte(lfdnr010);
     db::Connection& c = dm_.db();
     const Tabellen t = tabellen();
@@ -133,8 +133,9 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
     const bool mitKunde = k_.lfdnr001 > 0 && dm_.GlMandSys > 0;
     // each row names its object and playground: both held until the commit, so neither is deleted meanwhile
     const core::GehalteneObjekte gehalten = core::objekteHalten(
-        c, t.t010, nummern, {}, QStringLiteral("LfdNr,ObjektBezeichnung,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,TreeSort2,TreeSort3,ObjektArt"));
+        c, t.t010, nummern, {}, QStringLiteral("LfdNr,ObjektBezeichnung,ObjektIdNr,LfdNr_VAKO001,Gruppe,NSort,TreeSort1,TreeSort2,TreeSort3,ObjektArt"));
     objekte = gehalten.zeilen;
+    for (const db::Row& o : objekte) kopien.vormerken(QStringLiteral("LfdNr_VAKO001"), o.value(QStringLiteral("LfdNr_VAKO001")));
     inTeilen(nummern, [&](const QList<int>& teil) {
         db::Conditions z(c.dialect());
         z.equals(QStringLiteral("AtrNrS"), k_.atrNrS);
@@ -157,8 +158,10 @@ void AtrInhalt::schreibeObjekte(const QList<int>& lfdnr010) {
                               QString::number(n) + QStringLiteral("< kann nicht gelesen werden!"));
         const int gruppe = o->toInt(QStringLiteral("Gruppe"));
         if (!gehalten.da(n)) throw db::DbError(platzFehlt(n, gruppe));
+        const QVariant kunde = kopien.kopie(QStringLiteral("LfdNr_VAKO001"), o->value(QStringLiteral("LfdNr_VAKO001")),
+                                            core::objektQuelle(*o, QStringLiteral("LfdNr_VAKO001")));
         Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(o->str(QStringLiteral("ObjektBezeichnung")), kTitelLaenge)},
-                   {QStringLiteral("LfdNr_VAKO001"), o->value(QStringLiteral("LfdNr_VAKO001"))},
+                   {QStringLiteral("LfdNr_VAKO001"), kunde},
                    {QStringLiteral("LfdNr_VAKO010"), n},
                    {QStringLiteral("Gruppe_VAKO010"), gruppe},
                    {QStringLiteral("NSort"), o->value(QStringLiteral("NSort"))},
@@ -207,20 +210,22 @@ WriteResult AtrInhalt::stufeFuer(Bewegung b) {
 
 WriteResult AtrInhalt::schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt) {
     try {
-        tabellen();   // another database is attached before the transaction starts
+        const Tabellen t = tabellen();   // another database is attached before the transaction starts
         db::Transaction tx(dm_.db());
+        core::VerweisKopien kopien(dm_.db(), t.t051);
         if (!auftragSperren(dm_, 0, k_.atrNrS)) return WriteResult::refused(auftragGeloescht(k_.atrNrS));
         // asked under the lock: a playground removed meanwhile on another workstation comes back with its object
         if (platzWennFehlt > 0 && vorhandenePlaetze({platzWennFehlt}).isEmpty()) {
             QList<int> mitPlatz{platzWennFehlt};
             mitPlatz << lfdnr010;
-            schreibeObjekte(mitPlatz);
+            schreibeObjekte(mitPlatz, kopien);
         } else {
-            schreibeObjekte(lfdnr010);
+            schreibeObjekte(lfdnr010, kopien);
         }
         core::halt("auftrag.inhaltGeschrieben");
         if (const WriteResult s = stufeFuer(Bewegung::DoppelQuelle); !s.ok()) return s;
         tx.commit();
+        hinweis_ = kopien.hinweisText();
     } catch (const core::FieldRefused& e) {
         return WriteResult::refused(e.message(), e.field());
     } catch (const db::DbError& e) {
@@ -319,6 +324,8 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
         const core::GehalteneObjekte gehalten = core::objekteHalten(c, t.t010, nummern);
         alt = inhaltZeilen(atrNrsAlt);
         GruppeZurueck zurueck{dm_};
+        core::VerweisKopien kopien(c, t.t051);
+        for (const db::Row& r : alt) kopien.vormerken(QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001")));
         QSet<QPair<int, int>> geschrieben;   // object and customer: one row each
         for (const db::Row& r : alt) {
             const int objekt = r.toInt(QStringLiteral("LfdNr"));
@@ -327,8 +334,12 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
             geschrieben.insert({objekt, kunde});
             const int gruppe = r.toInt(QStringLiteral("Gruppe"));
             if (!gehalten.da(objekt)) throw db::DbError(platzFehlt(objekt, gruppe));
+            const QVariant kundeKopie = kopien.kopie(
+                QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001")),
+                core::objektQuelle(objekt, r.toInt(QStringLiteral("ObjektArt")), r.str(QStringLiteral("objekt")), r.str(QStringLiteral("ObjektIdNr")),
+                                   QStringLiteral("LfdNr_VAKO001")));
             Record rec{{QStringLiteral("TreeTitle"), core::ersteZeichen(r.str(QStringLiteral("objekt")), kTitelLaenge)},
-                       {QStringLiteral("LfdNr_VAKO001"), r.value(QStringLiteral("LfdNr_VAKO001"))},
+                       {QStringLiteral("LfdNr_VAKO001"), kundeKopie},
                        {QStringLiteral("LfdNr_VAKO010"), objekt},
                        {QStringLiteral("Gruppe_VAKO010"), gruppe},
                        {QStringLiteral("ObjektArt"), r.value(QStringLiteral("ObjektArt"))},
@@ -344,6 +355,7 @@ WriteResult AtrInhalt::Schreib_Atr_Folge(const QString& atrNrsAlt) {
             pruefe(core::postRow(dm_, QStringLiteral("VAKO051"), rec, core::PostMode::Insert));
         }
         tx.commit();
+        hinweis_ = kopien.hinweisText();
     } catch (const db::DbError&) {
         return gescheitert(kSchreibFehler.arg(799));
     }

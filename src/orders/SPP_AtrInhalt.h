@@ -1,4 +1,6 @@
 #pragma once
+#include "core/VerweisKopie.h"
+#include <utility>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -96,13 +98,15 @@ public:
     // Copies the content of the predecessor `atrNrsAlt` into the order; nothing when the order has
     // content already.
     core::WriteResult Schreib_Atr_Folge(const QString& atrNrsAlt);
+    // What the last write copied as none from objects whose links name rows gone, once ("" for nothing).
+    QString hinweisNehmen() { return std::exchange(hinweis_, QString()); }
 
 private:
     struct Tabellen {
         QString t010, t017, t051;
     };
     Tabellen tabellen();
-    void schreibeObjekte(const QList<int>& lfdnr010);
+    void schreibeObjekte(const QList<int>& lfdnr010, core::VerweisKopien& kopien);
     QList<int> vorhandenePlaetze(const QList<int>& plaetze);
     // Writes the objects under the order's lock; `platzWennFehlt`, when it has no row in the order yet, first.
     core::WriteResult schreibe(const QList<int>& lfdnr010, const QString& fehler, int platzWennFehlt = 0);
@@ -113,6 +117,7 @@ private:
     QChar status_ = QLatin1Char('0');
     int atrArtKz_ = 0;
     bool sonder_ = false;
+    QString hinweis_;
 };
 
 // ---- texts the editor shows ----

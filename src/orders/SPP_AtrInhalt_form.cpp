@@ -425,6 +425,7 @@ void TFrm_SPP_AtrInhalt::zeigeStatus() {
 
 void TFrm_SPP_AtrInhalt::zeige(const core::WriteResult& r) {
     if (!r.ok()) MessageService::error(r.message);
+    if (const QString h = inhalt_.hinweisNehmen(); !h.isEmpty()) MessageService::warning(h);
     zeigeStatus();   // a write reads the order's status as stored now
 }
 

@@ -12,6 +12,7 @@
 #include "core/DataModule.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/a_VAKO_Kartei.h"
 #include "core/a_VAKO_Listen.h"
 #include "core/a_ZFkt_SPP.h"
@@ -278,6 +279,14 @@ SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr) {
     if (const int klasse = a.satz->toInt(QStringLiteral("ObjektKlassenId")); art >= 2 && klasse > 0)
         core::SQL_OKlassen(dm, klasse, a.hauptklasse, a.klasse);
     a.platzName = art < 2 ? a.satz->str(QStringLiteral("ObjektBezeichnung")) : core::SQL_Platzname(dm, platz);
+    if (const int kunde = a.satz->toInt(QStringLiteral("LfdNr_VAKO001")); kunde > 0) {
+        const auto k = c.first(QStringLiteral("SELECT SuchName, Name1 FROM ") + db::Resolver(c).table(QStringLiteral("VAKO001")) +
+                                   QStringLiteral(" WHERE LfdNr=?"),
+                               {kunde});
+        a.kundeFehlt = !k;
+        a.kunde = k ? (k->str(QStringLiteral("Name1")).trimmed().isEmpty() ? k->str(QStringLiteral("SuchName")) : k->str(QStringLiteral("Name1"))).trimmed()
+                    : kKundeFehlt;
+    }
     if (art >= 2) {
         a.letzterBefund = core::Last_Befund(dm, lfdNr, {}, a.letzterBefundKlasse);
         a.umzug = core::Umzug_VAKO019(dm, lfdNr);
@@ -435,6 +444,10 @@ void beenden(core::TDataModule01& dm) {
 const QString kBezeichnungFehlt = QStringLiteral(
     "Es fehlen Pflicht-Eingaben:\r\n\r\nEs ist keine BEZEICHNUNG für das Objektart angegeben!\r\n"
     "Bitte vervollständigen Sie Ihre Eingabe!");
+const QString kKundeNurNeu = QStringLiteral(
+    "Der Kunde kann hier nur neu gewählt werden, wenn der gespeicherte Kunde nicht mehr vorhanden ist.\r\n"
+    "Einen Platz mit seinen Objekten übergibt der „Platz-Umzug“ einem anderen Kunden.");
+const QString kKundeFehlt = QStringLiteral("(Kunde nicht mehr vorhanden)");
 const QString kKlasseHinweis = QStringLiteral(
     "Eingabe-Hinweis:\r\n\r\nEine Objekt-Klasse sollte nach Möglichkeit eingetragen werden!\r\n"
     "Bitte vervollständigen Sie bei Bedarf Ihre Eingabe!");
@@ -475,7 +488,7 @@ bool neuBewerten(const Record& rec, const QStringList& geaendert, const std::opt
 
 Record satzAus(const core::TDataModule01& dm, const ObjektEingabe& e, const SpeicherKontext& k) {
     Record rec = e.felder;
-    for (const char* f : {"LfdNr", "OLfdNr", "Gruppe", "oGruppe", "LfdNr_VAKO001", "Mandant"}) rec.remove(QString::fromLatin1(f));
+    for (const char* f : {"LfdNr", "OLfdNr", "Gruppe", "oGruppe", "Mandant"}) rec.remove(QString::fromLatin1(f));
     rec.set(QStringLiteral("ObjektArt"), k.objektArt);
     rec.set(QStringLiteral("ObjektKlasse"), bisKlammer(e.klasse));
     // numbers the window shows empty for NULL and 0: NULL stays while the user leaves them so
@@ -541,6 +554,27 @@ std::optional<core::WriteResult> eingabeAbgelehnt(const ObjektEingabe& e) {
         if (const QString f = core::datumFehler(QString::fromUtf8(caption), e.felder.date(QLatin1String(spalte))); !f.isEmpty())
             return core::WriteResult::refused(core::eingabeFehler(f), QLatin1String(spalte));
     return std::nullopt;
+}
+} // namespace
+
+namespace {
+// Whether the customer `kunde` of an object (a row of `tab`) is there, looked for as the write check looks.
+bool kundeDa(db::Connection& c, const QString& tab, int kunde) {
+    const QList<const core::Verweis*> v = core::verweiseVon(QStringLiteral("VAKO010"), QStringLiteral("LfdNr_VAKO001"));
+    return kunde <= 0 || v.isEmpty() || !core::verweisZiele(c, tab, *v.first(), {kunde}).isEmpty();
+}
+
+// A customer chosen in the window mends a link to one that is gone (old data); handing a playground to another
+// customer is the "Platz-Umzug"'s, which takes its objects along. A field left alone decides nothing.
+std::optional<core::WriteResult> kundeNeuGewaehlt(db::Connection& c, const QString& tab, const Record& rec, const db::Row& alt,
+                                                  const core::GelesenerSatz& gelesen) {
+    if (!rec.has(QStringLiteral("LfdNr_VAKO001"))) return std::nullopt;
+    const int wahl = rec.toInt(QStringLiteral("LfdNr_VAKO001"));
+    const int gelesenerKunde = (gelesen.leer() ? Record::fromRow(alt) : gelesen.werte).toInt(QStringLiteral("LfdNr_VAKO001"));
+    if (wahl == gelesenerKunde) return std::nullopt;
+    const int jetzt = alt.toInt(QStringLiteral("LfdNr_VAKO001"));
+    if (jetzt > 0 && !kundeDa(c, tab, jetzt)) return std::nullopt;
+    return core::WriteResult::refused(kKundeNurNeu, QStringLiteral("LfdNr_VAKO001"));
 }
 } // namespace
 
@@ -623,6 +657,7 @@ SpeicherErgebnis speichereObjekt(core::TDataModule01& dm, const ObjektEingabe& e
             if (alt->str(QStringLiteral("Fehlerklasse")).trimmed().isEmpty()) rec.set(QStringLiteral("Fehlerklasse"), 0);
             // the stamp fills an empty class link with "1"; the form does not edit it
             rec.set(QStringLiteral("LfdNr_Objektklasse"), alt->value(QStringLiteral("LfdNr_Objektklasse")));
+            if (const auto nein = kundeNeuGewaehlt(c, tab, rec, *alt, k.gelesen)) return *nein;
         }
         core::GelesenerSatz gelesen = k.gelesen;
         const core::WriteResult satz = neu ? core::postRow(dm, tab, rec, core::PostMode::Insert) : core::postEdit(dm, tab, rec, gelesen, {QStringLiteral("LfdNr_VAKO005")});

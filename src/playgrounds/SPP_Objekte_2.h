@@ -132,6 +132,8 @@ struct SatzAnzeige {
     QString letzterBefund;     // objects: the last finding's line; empty for playgrounds
     int letzterBefundKlasse = 9;
     QString umzug;             // objects: the last move
+    QString kunde;             // the customer's name; kKundeFehlt for one that is gone
+    bool kundeFehlt = false;   // the stored customer is gone (old data): the window lets it be chosen anew
 };
 SatzAnzeige ladeSatz(core::TDataModule01& dm, int lfdNr);   // throws db::DbError
 // The shown row as its later save compares it, named "Das Objekt <Bezeichnung> (<Ident>)" (a place: "Der Platz").
@@ -196,6 +198,8 @@ void beenden(core::TDataModule01& dm);
 
 extern const QString kBezeichnungFehlt;   // the error of the checks
 extern const QString kKlasseHinweis;      // a playground without class number (saved anyway)
+extern const QString kKundeNurNeu;        // a customer chosen while the stored one is there
+extern const QString kKundeFehlt;         // shown for a stored customer that is gone
 
 // The site address of the page "Details".
 struct Adresse {

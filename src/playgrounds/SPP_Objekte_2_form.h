@@ -188,7 +188,12 @@ private:
               *EdReihenfolge = nullptr, *EdOrtOT = nullptr, *EdKoordN = nullptr, *EdKoordO = nullptr,
               *EdEntfernt = nullptr;
     QComboBox *PLATZKATEGORIE = nullptr, *OBJEKTKLASSE = nullptr, *FALLSCHUTZ = nullptr;   // EdKlasse: OBJEKTKLASSE's edit
-    QToolButton *SB_Fallschutz = nullptr, *BtnObjektsuche = nullptr;
+    QToolButton *SB_Fallschutz = nullptr, *BtnObjektsuche = nullptr, *BtnKunde = nullptr;
+    // the object's customer: chosen anew only while the stored one is gone (old data)
+    QLineEdit* EdKunde = nullptr;
+    QLabel* LblKunde = nullptr;
+    bool kundeFehlt_ = false;
+    void kundeWaehlen();
     QPushButton* BtnArtikel = nullptr;
     QLabel *lblKlassenTitel = nullptr, *Lbl_Hauptklasse = nullptr, *lbloklasse = nullptr, *lblLetzterBefund = nullptr,
            *ImgAmpel_B = nullptr, *lblEntfernt = nullptr, *lblErstellt = nullptr, *lblGeaendert = nullptr,

@@ -17,6 +17,7 @@
 #include "playgrounds/Karte.h"
 #include "core/Grid.h"
 #include "core/Grid_form.h"
+#include "core/KundIdentErg.h"
 #include <QHeaderView>
 #include "playgrounds/SPP_Objekte_2_Lebenslauf.h"
 #include "playgrounds/SPP_Objekte_2_Zusatz_form.h"
@@ -202,6 +203,19 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     g->addWidget(lblEntfernt, 9, 0);
     g->addWidget(EdEntfernt, 9, 1);
 
+    auto* kunde = new QHBoxLayout;
+    EdKunde = bindung_.zeile(core::edit(QStringLiteral("EdKunde")), QStringLiteral("LfdNr_VAKO001"), QStringLiteral("Kunde"));
+    core::zeichenBreit(EdKunde, 8);
+    EdKunde->setToolTip(QStringLiteral("Nummer des Kunden, dem der Datensatz gehört"));
+    BtnKunde = kleinerKnopf("BtnKunde", QStringLiteral("..."), QStringLiteral("Kunden auswählen"));
+    LblKunde = core::label({}, QStringLiteral("LblKunde"));
+    kunde->addWidget(core::label(QStringLiteral("Kunde:")));
+    kunde->addWidget(EdKunde);
+    kunde->addWidget(BtnKunde);
+    kunde->addWidget(LblKunde, 1);
+    g->addLayout(kunde, 9, 2, 1, 2);
+    connect(BtnKunde, &QToolButton::clicked, this, [this] { kundeWaehlen(); });
+
     CBZaehler = core::box(QStringLiteral("CBZaehler"), QStringLiteral("   Zähler verwalten"));
     g->addWidget(CBZaehler, 10, 0, 1, 2);
     BtnArtikel = core::knopf(QStringLiteral("BtnArtikel"), QStringLiteral("Artikel"), QStringLiteral("Objekt in Artikeldatei suchen"));
@@ -252,8 +266,9 @@ QWidget* TFrm_SPP_Objekte_2::baueHaupt() {
     felder_ = {{QStringLiteral("ObjektBezeichnung"), EdBezeichnung}, {QStringLiteral("ObjektStandort"), EdStandort},
                {QStringLiteral("ObjektIdNr"), EdIdent},               {QStringLiteral("ObjektKlasse"), EdKlasse},
                {QStringLiteral("KoordN"), EdKoordN},                  {QStringLiteral("KoordO"), EdKoordO},
-               {QStringLiteral("Ort_OT"), EdOrtOT},                   {QStringLiteral("NSort"), EdReihenfolge}};
-    QList<QWidget*> edits{EdBezeichnung, EdStandort, EdIdent, EdKlasse, EdKoordN, EdKoordO, EdReihenfolge,
+               {QStringLiteral("Ort_OT"), EdOrtOT},                   {QStringLiteral("NSort"), EdReihenfolge},
+               {QStringLiteral("LfdNr_VAKO001"), EdKunde}};
+    QList<QWidget*> edits{EdBezeichnung, EdStandort, EdIdent, EdKlasse, EdKoordN, EdKoordO, EdReihenfolge, EdKunde,
                           PLATZKATEGORIE, FALLSCHUTZ, CBZaehler};
     core::meldeAenderungen(states_[kSatz], edits, [this] { return laden_; });
     for (QComboBox* b : {PLATZKATEGORIE, FALLSCHUTZ})
@@ -370,6 +385,7 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
     leeren();
     satz_ = s.satz;
     aktNr_ = s.satz ? lfdNr : 0;
+    kundeFehlt_ = s.kundeFehlt;
     if (s.satz) {
         const db::Row& r = *s.satz;
         const int art = r.toInt(QStringLiteral("ObjektArt"));
@@ -396,6 +412,8 @@ void TFrm_SPP_Objekte_2::anzeigen(int lfdNr) {
         ImgAmpel_B->setPixmap(art < 2 || s.letzterBefundKlasse == 9 ? QPixmap()
                                                                     : ampelBild(ampelStufe('B', s.letzterBefundKlasse, {}, {}, {})).pixmap(16));
         LblUmzug->setText(s.umzug);
+        LblKunde->setText(s.kunde);
+        LblKunde->setStyleSheet(s.kundeFehlt ? QStringLiteral("color: #C00000;") : QString());
         const QString entfernt = datum(r, "EntferntDat");
         EdEntfernt->setText(entfernt);
         lblErstellt->setText(core::zeitText(r, QStringLiteral("ErstDat"), QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
@@ -451,7 +469,7 @@ void TFrm_SPP_Objekte_2::leeren(bool auchKopf) {
     PLATZKATEGORIE->setEditText({});
     FALLSCHUTZ->setEditText({});
     CBZaehler->setChecked(false);
-    for (QLabel* l : {Lbl_Hauptklasse, lbloklasse, lblLetzterBefund, ImgAmpel_B, LblUmzug, lblErstellt, lblGeaendert, lblGeloescht})
+    for (QLabel* l : {Lbl_Hauptklasse, lbloklasse, lblLetzterBefund, ImgAmpel_B, LblUmzug, LblKunde, lblErstellt, lblGeaendert, lblGeloescht})
         l->clear();
     EdEntfernt->clear();
     zusatz_->leere();
@@ -608,7 +626,10 @@ void TFrm_SPP_Objekte_2::seitenWechsel(int index) {
 }
 
 void TFrm_SPP_Objekte_2::felderOffen(bool offen) {
-    for (const auto& [spalte, e] : felder_) core::nurLesen(e, !offen || e == EdOrtOT);
+    // the customer only while the stored one is gone, and never for a new record: it takes its playground's
+    const bool kunde = offen && kundeFehlt_ && states_[kSatz].modus() == Modus::Aendern;
+    for (const auto& [spalte, e] : felder_) core::nurLesen(e, e == EdKunde ? !kunde : !offen || e == EdOrtOT);
+    BtnKunde->setEnabled(kunde);
     for (const auto& [spalte, e] : adresse_) core::nurLesen(e, !offen);
     for (QComboBox* b : {PLATZKATEGORIE, OBJEKTKLASSE, FALLSCHUTZ, CB_AdrOZusatz}) b->setEnabled(offen);
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Fallschutz, BtnObjektsuche, CBZaehler, BtnArtikel, BtnGPS}) w->setEnabled(offen);
@@ -695,8 +716,19 @@ void TFrm_SPP_Objekte_2::aendern() {
     EdBezeichnung->setFocus();
 }
 
+void TFrm_SPP_Objekte_2::kundeWaehlen() {
+    const core::KundIdentErg k = core::pickContact(this, dm_, QLatin1Char('K'), QLatin1Char('O'), false, QString());
+    if (k.Erg_LfdNr <= 0) return;
+    EdKunde->setText(QString::number(k.Erg_LfdNr));
+    LblKunde->setText((k.Erg_Name1.trimmed().isEmpty() ? k.Erg_SName : k.Erg_Name1).trimmed());
+    LblKunde->setStyleSheet({});
+    states_[kSatz].getippt();
+}
+
 ObjektEingabe TFrm_SPP_Objekte_2::eingabe() const {
     ObjektEingabe e;
+    // the customer in its column's form (the field shows its number); left alone, as read
+    if (core::Record gebunden; !bindung_.werte(gebunden)) e.felder.set(QStringLiteral("LfdNr_VAKO001"), gebunden.value(QStringLiteral("LfdNr_VAKO001")));
     e.felder.set(QStringLiteral("ObjektBezeichnung"), EdBezeichnung->text());
     e.felder.set(QStringLiteral("ObjektStandort"), EdStandort->text());
     e.felder.set(QStringLiteral("ObjektIdNr"), EdIdent->text());

@@ -192,6 +192,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         return;
     }
     auto melde = [](const LaufSchritt& s) {
+        if (!s.hinweis.isEmpty()) MessageService::warning(s.hinweis);
         if (!s.fehler.isEmpty()) MessageService::error(s.fehler);
     };
     auto aufDrucker = [&](const LaufSchritt& s) {
@@ -200,6 +201,7 @@ void TFrm_SPP_BerichtAnford::platzBerichte(QChar art) {
         try {
             const db::Row z = platzZeileVon(s.platz);
             const db::Rows rows = lauf.daten(z);
+            lauf.hinweisNehmen();   // shown with the step already
             if (art == QLatin1Char('E')) {
                 // the paper copy names the inspector its PDF names
                 const BerichtsKopfDaten kd = kopfAusBefunden(rows);
@@ -293,6 +295,7 @@ LaufSchritt TFrm_SPP_BerichtAnford::einzelVorschau(BerichtsLauf& lauf, const db:
         MessageService::error(core::datenbankFehler(e));
         return s;
     }
+    if (const QString h = lauf.hinweisNehmen(); !h.isEmpty()) MessageService::warning(h);
     if (rows.isEmpty()) {
         s.leer = true;
         MessageService::warning(kLaufKeineDaten);

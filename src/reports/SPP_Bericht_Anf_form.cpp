@@ -1030,10 +1030,21 @@ void TFrm_SPP_BerichtAnford::berichtsDaten(const db::Row& row) {
     if (mitAuftrag() && h_Liart != QLatin1Char('O')) {
         if (objekte) {
             if (dm_.GlAtrArtKz.toInt() < 4) {
+                core::InhaltErgebnis inhalt;
                 try {
-                    core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
+                    inhalt = core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
                 } catch (const db::DbError& e) {
                     core::zeigeLesefehler(e, kObjektFehler);
+                }
+                if (!inhalt.hinweis.isEmpty()) platform::MessageService::warning(inhalt.hinweis);
+                if (!inhalt.ok) {
+                    // a list without a device of the playground is neither shown nor printed
+                    platform::MessageService::error(inhalt.fehler);
+                    dxDBTreeView1->clear();
+                    Qry_Liste1.clear();
+                    lblanzObj->clear();
+                    BtnDruck->setEnabled(false);
+                    return;
                 }
             }
             ladeRechts(objekteImAuftrag(k_, a, platz), QStringLiteral("Platzname;LfdNr"), QStringLiteral("OrdnungsNr"), true, true);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace reports {
 
@@ -50,8 +51,13 @@ db::Rows BerichtsLauf::daten(const db::Row& z) {
         return zeilen(dm_.db(), mitAuftrag ? befundeImAuftrag(k_, v_.auswahl, platz) : befundeDesPlatzes(k_, v_.auswahl, platz));
     // the inventory is the playground's, whatever an order holds of it
     if (mitAuftrag && v_.art == QLatin1Char('P')) {
-        // the objects the playground has now belong to the order content before its list is made
-        if (dm_.GlAtrArtKz.toInt() < 4) core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
+        // the objects the playground has now belong to the order content before its list is made; a device
+        // that could not be added stops the report, which would leave it out
+        if (dm_.GlAtrArtKz.toInt() < 4) {
+            const core::InhaltErgebnis inhalt = core::Check_AtrInhalt(dm_, core::SQL_PlatzObjekte(dm_, platz));
+            if (!inhalt.ok) throw InhaltUnvollstaendig(inhalt.fehler + QStringLiteral("\r\n\r\nDer Bericht wird nicht erstellt."));
+            hinweis_ = inhalt.hinweis;
+        }
         return zeilen(dm_.db(), objekteImAuftrag(k_, v_.auswahl, platz));
     }
     AnfAuswahl a = v_.auswahl;
@@ -63,6 +69,11 @@ BerichtsLauf::Vorbereitet BerichtsLauf::vorbereiten(const db::Row& z, bool bilde
     Vorbereitet v;
     try {
         v.rows = daten(z);
+        v.hinweis = hinweisNehmen();
+    } catch (const InhaltUnvollstaendig& e) {
+        v.fehler = e.message();
+        v.inhaltUnvollstaendig = true;
+        return v;
     } catch (const db::DbError& e) {
         v.fehler = core::datenbankFehler(e);
         return v;
@@ -81,13 +92,17 @@ const BildVerzeichnis& BerichtsLauf::bilderFuer(const db::Rows& rows) {
     return it->second;
 }
 
+QString BerichtsLauf::hinweisNehmen() { return std::exchange(hinweis_, QString()); }
+
 LaufSchritt BerichtsLauf::pdfFuerPlatz(const db::Row& z) { return schreiben(z, vorbereiten(z, false)); }
 
 LaufSchritt BerichtsLauf::schreiben(const db::Row& z, Vorbereitet v) {
     LaufSchritt s;
     s.platz = z.toInt(QStringLiteral("lfdnr_vako010"));
+    s.hinweis = v.hinweis;
     if (!v.fehler.isEmpty()) {
         s.fehler = v.fehler;
+        s.abgebrochen = v.inhaltUnvollstaendig;
         return s;
     }
     db::Rows rows = std::move(v.rows);
@@ -165,6 +180,7 @@ QList<LaufSchritt> BerichtsLauf::alle(const db::Rows& plaetze, const std::functi
         naechster.reset();
         if (voraus && i + 1 < n) naechster = vorbereiten(plaetze.at(i + 1), true);
         out << schreiben(plaetze.at(i), std::move(dieser));
+        if (out.last().abgebrochen) break;   // the run stops where a device could not be added
     }
     return out;
 }

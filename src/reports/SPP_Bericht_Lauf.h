@@ -46,6 +46,14 @@ struct LaufSchritt {
     bool leer = false;    // no rows: nothing written
     bool gebucht = false;
     QString fehler;       // a German message when writing or booking failed
+    QString hinweis;      // links of the order content copied as none, to show after the step
+    bool abgebrochen = false;   // the order content lacks a device: the run stopped here
+};
+
+// The order content could not take a device of the playground: no report is made from it.
+class InhaltUnvollstaendig : public db::DbError {
+public:
+    using db::DbError::DbError;
 };
 
 class BerichtsLauf {
@@ -53,8 +61,11 @@ public:
     BerichtsLauf(core::TDataModule01& dm, LaufVorgaben v);
 
     // The rows of a playground of the playground list (lfdnr_vako010): the findings for 'E', the objects
-    // for 'P' and 'O'. Throws db::DbError.
+    // for 'P' and 'O'. Throws db::DbError, InhaltUnvollstaendig naming the device when the order content
+    // could not take every device of the playground.
     db::Rows daten(const db::Row& platzZeile);
+    // What the last daten() copied as none into the order content ("" for nothing), once.
+    QString hinweisNehmen();
     // Writes the playground's report as PDF into the report folder and books an inspection report of an
     // order: the file first, complete, then its booking in one transaction. Nothing is written for no rows.
     LaufSchritt pdfFuerPlatz(const db::Row& platzZeile);
@@ -69,7 +80,8 @@ private:
     // A playground's rows read, and for the inspection report its photos decoding.
     struct Vorbereitet {
         db::Rows rows;
-        QString fehler;
+        QString fehler, hinweis;
+        bool inhaltUnvollstaendig = false;
         std::unique_ptr<BilderVorab> bilder;
     };
     Vorbereitet vorbereiten(const db::Row& platzZeile, bool bilder);
@@ -81,6 +93,7 @@ private:
     // The picture folders of the objects' customers, each set read once for the run.
     const BildVerzeichnis& bilderFuer(const db::Rows& rows);
     std::map<QList<int>, BildVerzeichnis> bilder_;
+    QString hinweis_;
 };
 
 // Takes over a file a PDF printer drops into its folder: waits for `quelle` (in the PDF folder held open)

@@ -728,15 +728,18 @@ bool TFrm_Aufgaben::speichern() {
             return true;
         }
     }
-    const core::WriteResult w = neu ? aufgabeEinfuegen(dm_, eingabe()) : aufgabeSpeichern(dm_, akt_aufgabe, eingabe(),
-                                                                                  gelesen_ && gelesen_->toInt(QStringLiteral("LfdNr")) == akt_aufgabe
-                                                                                      ? geleseneAufgabe(*gelesen_)
-                                                                                      : core::GelesenerSatz{});
+    AufgabeErgebnis w;
+    if (neu) w = aufgabeEinfuegen(dm_, eingabe());
+    else
+        static_cast<core::WriteResult&>(w) = aufgabeSpeichern(dm_, akt_aufgabe, eingabe(),
+                                                              gelesen_ && gelesen_->toInt(QStringLiteral("LfdNr")) == akt_aufgabe ? geleseneAufgabe(*gelesen_)
+                                                                                                                         : core::GelesenerSatz{});
     if (!w.ok()) {
         // the input stays in the fields for another try
         MessageService::error(w.isRefused() ? w.message : QStringLiteral("Fehler <040_SQLwrite>\r\n\r\nFehler bei Schreiben Aufgabe!!"));
         return false;
     }
+    if (!w.verweisHinweis.isEmpty()) MessageService::warning(w.verweisHinweis);
     const int gespeichert = neu ? int(w.key) : akt_aufgabe;
     const int befund = akt_befund, objekt = akt_objekt;
     dm_.GlModify = true;

@@ -7,6 +7,8 @@
 #include "core/Record.h"
 #include "core/RunningNumbers.h"
 #include "core/TableDataset.h"
+#include "core/KundenDaten.h"
+#include "core/VerweisKopie.h"
 #include "core/FeldWert.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -156,16 +158,38 @@ std::optional<core::WriteResult> aufgabeAbgelehnt(const AufgabeEingabe& e) {
 }
 } // namespace
 
-core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e) {
-    if (const auto nein = aufgabeAbgelehnt(e)) return *nein;
-    return core::guardWrite([&] {
+namespace {
+// The task's playground as the save copies it: the object's, gone in old data, is copied as none and named.
+QVariant platzKopie(core::TDataModule01& dm, const AufgabeEingabe& e, core::VerweisKopien& kopien) {
+    std::optional<db::Row> objekt;
+    if (e.objekt > 0)
+        objekt = dm.db().first(QStringLiteral("SELECT ") + core::kObjektQuelleSpalten + QStringLiteral(" FROM ") +
+                                   core::kundenTabelle(dm, QStringLiteral("VAKO010")) + QStringLiteral(" WHERE LfdNr=?"),
+                               {e.objekt});
+    const core::KopieQuelle quelle = objekt ? core::objektQuelle(*objekt, QStringLiteral("Gruppe"))
+                                            : core::KopieQuelle{QStringLiteral("Die Aufgabe"), QStringLiteral("bitte den Spielplatz der Aufgabe prüfen")};
+    return kopien.kopie(QStringLiteral("LfdNr_VAKO010_A"), e.platz, quelle);
+}
+} // namespace
+
+AufgabeErgebnis aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e) {
+    AufgabeErgebnis out;
+    if (const auto nein = aufgabeAbgelehnt(e)) {
+        static_cast<core::WriteResult&>(out) = *nein;
+        return out;
+    }
+    QString hinweis;
+    static_cast<core::WriteResult&>(out) = core::guardWrite([&] {
         db::Transaction tx(dm.db());
+        core::VerweisKopien kopien(dm.db(), tabelle(dm, "VAKO040"));
+        const QVariant platz = platzKopie(dm, e, kopien);
+        hinweis = kopien.hinweisText();
         const int nr = core::withNextLfdNr(dm.db(), QStringLiteral("VAKO040"), [&](int next) {
             // a new task belongs to the active customer; a saved one keeps its own
             core::Record r{{"Mandant", core::mandantNr(dm)}, {"LfdNr", next}, {"LfdNr_VAKO001", dm.GlLfdNr001}};
             felder(r, e);
             r.set(QStringLiteral("LfdNr_VAKO010"), e.objekt);
-            r.set(QStringLiteral("LfdNr_VAKO010_A"), e.platz);
+            r.set(QStringLiteral("LfdNr_VAKO010_A"), platz);
             r.set(QStringLiteral("LfdNr_VAKO020"), e.befund);
             r.set(QStringLiteral("TreeTitle"), aufgabeObjektTitel(dm));
             r.set(QStringLiteral("ErgOrdNr"), 0);
@@ -179,6 +203,8 @@ core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe
         tx.commit();
         return core::WriteResult::saved(nr);
     });
+    if (out.ok()) out.verweisHinweis = hinweis;
+    return out;
 }
 
 core::GelesenerSatz geleseneAufgabe(const db::Row& zeile) {

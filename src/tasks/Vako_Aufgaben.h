@@ -64,8 +64,12 @@ struct AufgabeEingabe {
 };
 
 // New task with the next running number and its link row, in one transaction; key = the task number.
-// Ergebnis and ErgOrdNr start at 0.
-core::WriteResult aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e);
+// Ergebnis and ErgOrdNr start at 0. A playground that is gone (old data) is stored as none and named in
+// verweisHinweis, which the window shows after the save.
+struct AufgabeErgebnis : core::WriteResult {
+    QString verweisHinweis;
+};
+AufgabeErgebnis aufgabeEinfuegen(core::TDataModule01& dm, const AufgabeEingabe& e);
 
 // Stores the editor's fields on task lfdNr. Ergebnis/ErgOrdNr, customer, object and playground stay as stored.
 // A finding detached or changed in the editor moves the task's own link row and LfdNr_VAKO020 with it.

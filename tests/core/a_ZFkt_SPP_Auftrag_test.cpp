@@ -55,7 +55,7 @@ protected:
         }
         return out;
     }
-    bool lauf() { return Check_AtrInhalt(dm(), SQL_PlatzObjekte(dm(), 10), kHeute); }
+    bool lauf() { return Check_AtrInhalt(dm(), SQL_PlatzObjekte(dm(), 10), kHeute).ok; }
     int nr017_ = 0;
 };
 
@@ -75,7 +75,7 @@ TEST_F(OrderContent, TwoRunsOnOneOrderAtOnceAddEachObjectOnce) {
         ws.GlAtrArtKz = dm().GlAtrArtKz;
         ws.GlAktPrfArt = dm().GlAktPrfArt;
         ws.GlWSNr = dm().GlWSNr;
-        return Check_AtrInhalt(ws, SQL_PlatzObjekte(ws, 10), kHeute) ? WriteResult::saved() : WriteResult::failed("nicht geprüft");
+        return Check_AtrInhalt(ws, SQL_PlatzObjekte(ws, 10), kHeute).ok ? WriteResult::saved() : WriteResult::failed("nicht geprüft");
     });
     zweiter.startetBei("inhalt.gelesen");
     EXPECT_TRUE(lauf());
@@ -162,10 +162,15 @@ TEST_F(OrderContent, FailureWritesNothing) {
         conn().exec(testsupport::testaufbau("CREATE TRIGGER nein BEFORE INSERT ON VAKO051 FOR EACH ROW WHEN (NEW.LfdNr_VAKO010=16) EXECUTE FUNCTION nein()"));
     }
     dm().GlGruppe = 10;
-    EXPECT_FALSE(lauf());
+    const InhaltErgebnis r = Check_AtrInhalt(dm(), SQL_PlatzObjekte(dm(), 10), kHeute);
+    EXPECT_FALSE(r.ok);
     EXPECT_EQ(marken(), (QMap<int, int>{{13, 0}}));
     EXPECT_EQ(dm().GlGruppe, 0);
-    EXPECT_EQ(msgs_.texts(), QStringList{"Verarbeitungs-FEHLER:\r\n\r\nFehler Hinzufügen zu prüfende Objekte!"});
+    // the device that could not be added is named, with the cause; the caller shows it
+    EXPECT_TRUE(r.fehler.startsWith("Verarbeitungs-FEHLER:\r\n\r\nFehler Hinzufügen zu prüfende Objekte!\r\n\r\n"
+                                    "Das Objekt „Objekt 16“ (Nr. 16) konnte nicht in den Auftrag aufgenommen werden:\r\n"))
+        << r.fehler.toStdString();
+    EXPECT_TRUE(msgs_.texts().isEmpty());
 }
 
 TEST_F(OrderContent, OrderStatusAndInspectionHeaders) {

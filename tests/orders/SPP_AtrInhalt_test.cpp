@@ -12,6 +12,7 @@
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orders;
@@ -499,6 +500,36 @@ TEST_F(Inhalt, FollowUpCopiesThePredecessorsContentIntoAnEmptyOrderOnly) {
 
     ASSERT_TRUE(neu.Schreib_Atr_Folge(kAuftrag).ok());
     EXPECT_EQ(inhalt("2024-00002").size(), 4) << "an order with content gets nothing copied";
+}
+
+// Old data: playground 10 and its bench name customer 99 that is gone. Adding them, and copying them into a
+// follow-up, stores the rows with no customer and names the rows to mend.
+TEST_F(Inhalt, AnObjectsCustomerThatIsGoneIsCopiedAsNoneAndNamed) {
+    testsupport::zeilenDa(conn(), "VAKO001", {99});
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (10, 11)", {99});
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});   // removed by hand, as older versions did
+    const QString hinweis = "Hinweis:\r\n\r\nDer Spielplatz „Am Teich“ (Ident-Nr. SP-10) nennt den Kunden 99, den es nicht mehr gibt; "
+                            "bitte im Objekt-Fenster den Kunden neu wählen.\r\nDas Objekt „Bank“ (Ident-Nr. SP-11) nennt den Kunden 99, den "
+                            "es nicht mehr gibt; bitte im Objekt-Fenster den Kunden neu wählen.\r\n\r\nGespeichert wurde ohne diese Verweise.";
+    const struct Fall {
+        const char* was;
+        std::function<core::WriteResult(AtrInhalt&)> schreiben;
+        QString atrNrS;
+    } faelle[] = {
+        {"added", [](AtrInhalt& e) { return e.Quelle2Auftrag(objekt(10, 11)); }, kAuftrag},
+        {"copied into the follow-up", [](AtrInhalt& e) { return e.Schreib_Atr_Folge(kAuftrag); }, "2024-00002"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        AtrInhalt e(dm(), InhaltKontext{f.atrNrS, f.atrNrS == kAuftrag ? 7 : 8, 1, 2024, 1, 3, {}});
+        e.setzeAuftrag(f.atrNrS == kAuftrag ? '1' : '0', 3, false);
+        const core::WriteResult r = f.schreiben(e);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(objekte(f.atrNrS), (QList<int>{10, 11}));
+        for (const db::Row& z : inhalt(f.atrNrS)) EXPECT_EQ(z.toInt("LfdNr_VAKO001"), 0);
+        EXPECT_EQ(e.hinweisNehmen(), hinweis);
+        EXPECT_EQ(e.hinweisNehmen(), "") << "said once";
+    }
 }
 
 // ---- status and texts ---------------------------------------------------------------------------

@@ -535,3 +535,30 @@ TEST_F(ObjekteFenster, TheSaveWritesWhatWasTypedAndLeavesUntouchedValuesAsStored
 }
 
 } // namespace
+
+// An object taken over from older data names a customer that is gone: the window says so, lets the customer be
+// chosen anew in its field and stores it as the other fields; once the customer is there the field is closed.
+TEST_F(ObjekteFenster, ACustomerThatIsGoneIsChosenAnewInTheWindow) {
+    platz(1, "Nord");
+    testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 99999}, {"ObjektArt", 2},
+                                                       {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Schaukel"},
+                                                       {"Dauer_Entf", "0"}});
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+    TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
+    auto* kunde = kind<QLineEdit>(f, "EdKunde");
+    ASSERT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Schaukel");
+    EXPECT_EQ(kunde->text(), "99999");
+    EXPECT_EQ(kind<QLabel>(f, "LblKunde")->text(), playgrounds::kKundeFehlt);
+    EXPECT_TRUE(kunde->isReadOnly());
+
+    klick(f, "BtnAendern");
+    ASSERT_FALSE(kunde->isReadOnly());
+    bearbeite(kunde, "5");
+    klick(f, "BtnSpeichern");
+    EXPECT_EQ(conn().scalar("SELECT LfdNr_VAKO001 FROM VAKO010 WHERE LfdNr=?", {2}).toInt(), 5) << msgs_.texts().join("|").toStdString();
+    EXPECT_EQ(conn().scalar("SELECT ObjektBezeichnung FROM VAKO010 WHERE LfdNr=?", {2}).toString(), "Schaukel");
+
+    klick(f, "BtnAendern");
+    EXPECT_TRUE(kunde->isReadOnly()) << "a customer that is there changes with the playground's move";
+    klick(f, "BtnAbbruch");
+}

@@ -566,3 +566,41 @@ TEST_F(Objekte, ARenameIsSavedBesideAnotherWorkstationsSaveOfTheSamePlayground) 
         EXPECT_EQ(s.toInt("LfdNr_VAKO005"), 3) << "the saving user";
     }
 }
+
+// The customer a record names, as the window hands it: stored when the stored one is gone (old data), refused
+// while it is there (a playground goes to another customer with its objects, by the "Platz-Umzug"); left
+// alone it decides nothing.
+TEST_F(Objekte, ACustomerIsChosenAnewOnlyForOneThatIsGone) {
+    const struct Fall {
+        const char* was;
+        bool gespeicherterDa;
+        QVariant wahl;
+        bool gespeichert;
+        int danach;
+    } faelle[] = {
+        {"gone: another chosen", false, 5, true, 5},
+        {"gone: cleared", false, QVariant(QMetaType(QMetaType::Int)), true, 0},
+        {"gone: left alone", false, 99999, true, 99999},
+        {"there: another chosen", true, 5, false, 99999},
+        {"there: left alone", true, 99999, true, 99999},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        conn().execute("DELETE FROM VAKO010");
+        testsupport::zeilenDa(conn(), "VAKO001", {99999});
+        zeile(1, 99999, 1, 1);
+        if (!f.gespeicherterDa) conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+        SpeicherKontext k = aendern(1, 1);
+        k.gelesen = gelesenerSatz(satz(1));
+        ObjektEingabe e = eingabe("Neuer Name");
+        e.felder.set("LfdNr_VAKO001", f.wahl);
+        const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
+        EXPECT_EQ(r.ok(), f.gespeichert) << r.message.toStdString();
+        if (!f.gespeichert) {
+            EXPECT_EQ(r.message, kKundeNurNeu);
+            EXPECT_EQ(r.field, "LfdNr_VAKO001");
+        }
+        EXPECT_EQ(satz(1).toInt("LfdNr_VAKO001"), f.danach);
+        EXPECT_EQ(satz(1).str("ObjektBezeichnung"), f.gespeichert ? "Neuer Name" : "Zeile 1");
+    }
+}

@@ -165,6 +165,16 @@ protected:
         l.jetzt = [this, minute]() mutable { return jetzt.addSecs(60 * minute++); };
         return l;
     }
+    // The checklists of the order.
+    BerichtsLauf pruefListen() {
+        LaufVorgaben v;
+        v.art = 'P';
+        v.auftrag = kAuftrag;
+        v.part = "Hauptuntersuchung";
+        BerichtsLauf l(dm(), v);
+        l.jetzt = [this] { return jetzt; };
+        return l;
+    }
     int registerZeilen() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
     QString status() { return conn().scalar("SELECT Status FROM VAKO061 WHERE LfdNr=?", {61}).toString(); }
     QVariant bericht(int lfdnr) { return conn().scalar("SELECT Bericht FROM VAKO020 WHERE LfdNr=?", {lfdnr}); }
@@ -280,12 +290,7 @@ TEST_F(BerichtsLaufTest, APlaygroundWithoutFindingsAndAFailedWriteBookNothing) {
 }
 
 TEST_F(BerichtsLaufTest, ChecklistsOfTheOrderAreWrittenButNotBooked) {
-    LaufVorgaben v;
-    v.art = 'P';
-    v.auftrag = kAuftrag;
-    v.part = "Hauptuntersuchung";
-    BerichtsLauf l(dm(), v);
-    l.jetzt = [this] { return jetzt; };
+    BerichtsLauf l = pruefListen();
     const QList<LaufSchritt> schritte = l.alle(platzListe(), {});
     ASSERT_EQ(schritte.size(), 3);
     for (const LaufSchritt& s : schritte) {
@@ -298,6 +303,62 @@ TEST_F(BerichtsLaufTest, ChecklistsOfTheOrderAreWrittenButNotBooked) {
     EXPECT_EQ(QFileInfo(schritte.first().pdf).fileName(), "PRF_000001_SP00100_2024-0001_Spielplatz100.pdf");
     EXPECT_EQ(registerZeilen(), 0);
     EXPECT_EQ(status(), "1 OFFEN");
+}
+
+// A device put on playground 100 since the order was made up, naming a customer and a staff member that are
+// gone (old data); the order is the current one, so the checklist run brings its content up to date first.
+class NeuesGeraet : public BerichtsLaufTest {
+protected:
+    void SetUp() override {
+        BerichtsLaufTest::SetUp();
+        if (HasFatalFailure()) return;
+        testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 104}, {"Gruppe", 100}, {"ObjektArt", 2},
+                                                     {"ObjektBezeichnung", "Wippe 100"}, {"TreeTitle", "Wippe 100"}, {"ObjektIdNr", "ID-104"},
+                                                     {"LfdNr_VAKO001", 99999}, {"LfdNr_VAKO005", 88888}});
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+        conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {88888});
+        dm().GlAtrNrS = kAuftrag;
+        dm().GlAtrNrI = 1;
+        dm().GlAtrJahr = 2024;
+        dm().GlLfdNr061 = 61;
+        dm().GlAtrArtKz = "1";
+        dm().GlAktPrfArt = "HU";
+    }
+};
+
+TEST_F(NeuesGeraet, TheChecklistHoldsTheDeviceAndNamesTheLinksItCopiedAsNone) {
+    BerichtsLauf l = pruefListen();
+    const QList<LaufSchritt> schritte = l.alle(platzListe(), {});
+    ASSERT_EQ(schritte.size(), 3);
+    const LaufSchritt& erster = schritte.first();
+    ASSERT_TRUE(QFileInfo::exists(erster.pdf)) << erster.fehler.toStdString();
+    EXPECT_TRUE(pdfprobe::text(erster.pdf).contains("Wippe 100"));
+    EXPECT_TRUE(erster.hinweis.contains("Das Objekt „Wippe 100“ (Ident-Nr. ID-104) nennt den Kunden 99999, den es nicht mehr gibt"))
+        << erster.hinweis.toStdString();
+    EXPECT_TRUE(erster.hinweis.contains("nennt den Mitarbeiter 88888")) << erster.hinweis.toStdString();
+    const auto inhalt = conn().first("SELECT * FROM VAKO051 WHERE LfdNr_VAKO010=? AND AtrNrS=?", {104, QString(kAuftrag)});
+    ASSERT_TRUE(inhalt.has_value());
+    EXPECT_EQ(inhalt->toInt("LfdNr_VAKO001"), 0);
+    EXPECT_EQ(inhalt->toInt("LfdNr_VAKO005"), 0);
+    for (const LaufSchritt& s : schritte.mid(1)) EXPECT_EQ(s.hinweis, "");
+}
+
+// The content refuses the device: the run stops at its playground saying which device, and writes no checklist
+// that would leave it out.
+TEST_F(NeuesGeraet, AContentThatCannotTakeTheDeviceStopsTheRunNamingIt) {
+    testsupport::einfuegenScheitert(conn(), "VAKO051", "LfdNr_VAKO010", 104);
+    BerichtsLauf l = pruefListen();
+    const QList<LaufSchritt> schritte = l.alle(platzListe(), {});
+    ASSERT_EQ(schritte.size(), 1);
+    EXPECT_TRUE(schritte.first().pdf.isEmpty());
+    EXPECT_TRUE(schritte.first().abgebrochen);
+    EXPECT_TRUE(schritte.first().fehler.contains("Das Objekt „Wippe 100“ (Ident-Nr. ID-104) konnte nicht in den Auftrag aufgenommen werden"))
+        << schritte.first().fehler.toStdString();
+    EXPECT_TRUE(pdfs().isEmpty());
+    // the single playground's checklist the same way
+    const LaufSchritt einzeln = l.pdfFuerPlatz(platzListe().first());
+    EXPECT_TRUE(einzeln.pdf.isEmpty());
+    EXPECT_TRUE(einzeln.fehler.contains("Wippe 100")) << einzeln.fehler.toStdString();
 }
 
 // The report folder as vako.ini holds it ("R:\Berichte"), with its drive missing, with an order number
