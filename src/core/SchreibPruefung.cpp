@@ -260,6 +260,9 @@ struct Anweisung {
     QString grund;         // Unlesbar: what the check cannot read
     bool schreibtWerte = true;   // INSERT, UPDATE
     bool loescht = false;        // DELETE, a replace
+    // UPDATE: it may change a column a link names a row by (LfdNr, an order number), or cannot be read: the
+    // rows the transaction found are looked up again (Connection::foundKeys)
+    bool schluesselGeaendert = false;
 };
 
 Anweisung unlesbar(Anweisung a, const QString& grund) {
@@ -444,6 +447,7 @@ Anweisung leseEinfuegen(QStringView text, qsizetype pos, bool ersetzt) {
 Anweisung leseAendern(QStringView text, qsizetype pos) {
     static const QRegularExpression zuweisung(QStringLiteral("^\\s*(\"?)(\\w+)\\1\\s*=(.*)$"), QRegularExpression::DotMatchesEverythingOption);
     Anweisung a;
+    a.schluesselGeaendert = true;   // until its assignments are read
     if (folgtWort(text, pos, QLatin1StringView("OR"))) return unlesbar(a, QStringLiteral("UPDATE OR"));
     if (folgtWort(text, pos, QLatin1StringView("ONLY"))) return unlesbar(a, QStringLiteral("UPDATE ONLY"));
     a.table = name(text, pos);
@@ -459,12 +463,17 @@ Anweisung leseAendern(QStringView text, qsizetype pos) {
     int platz = 0;
     const QList<Stueck> teile = zerlege(text, platz, pos, {QStringLiteral("WHERE"), QStringLiteral("FROM"), QStringLiteral("RETURNING")});
     a.ziele.resize(platz);
+    QStringList schluessel{QStringLiteral("LfdNr")};
+    for (const Verweis& v : verweiseAuf(a.def->name)) schluessel << verweisSchluessel(v);
+    bool schluesselGesetzt = false;
     for (const Stueck& s : teile) {
         const auto z = zuweisung.match(s.text);
         if (!z.hasMatch()) return unlesbar(a, QStringLiteral("die Zuweisung ") + s.text.trimmed());
         QString grund;
         if (!merke(*a.def, a, z.captured(2), Stueck{z.captured(3), s.platz}, grund)) return unlesbar(a, grund);
+        schluesselGesetzt = schluesselGesetzt || schluessel.contains(z.captured(2), Qt::CaseInsensitive);
     }
+    a.schluesselGeaendert = schluesselGesetzt;
     a.form = Form::Werte;
     leseVerweise(*a.def, a, false);
     const QStringView rest = text.mid(pos).trimmed();
@@ -822,6 +831,7 @@ QString unlesbarMeldung(const Anweisung& a) {
 
 void pruefe(db::Connection& c, const QString& sql, const QVariantList& binds) {
     const std::shared_ptr<const Anweisung> a = gelesen().anweisung(sql);
+    if (a->schluesselGeaendert) c.foundKeys().clear();
     switch (t_verweiseUngeprueft > 0 ? Form::Keine : a->form) {
     case Form::Keine:
         break;

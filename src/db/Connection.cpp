@@ -550,7 +550,9 @@ bool needsOwnTransaction(const Connection& c, const QString& sql) {
 } // namespace
 
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
-    if (!foundKeys_.isEmpty() && !keepsFoundKeys(firstWord(sql))) foundKeys_.clear();
+    // an UPDATE keeps them only where the write check, which reads its assignments, clears them when it renumbers
+    if (!foundKeys_.isEmpty() && !keepsFoundKeys(firstWord(sql)) && !(writeCheck() && isWord(firstWord(sql), QLatin1StringView("UPDATE"))))
+        foundKeys_.clear();
     if (writeCheck() && writesRows(firstWord(sql))) writeCheck()(*this, sql, binds);
     if (!trace_) return;
     QVariantList stored;
