@@ -437,7 +437,7 @@ TEST_F(BuchListen, PrintoutsOfTheLargestBookedAmountsKeepTheirFiguresApart) {
     const SummenListe summen = summenSalden(dm(), journal_, juni);
     const UStVoranmeldung ust = ustVoranmeldung(summen, konten_);
     report::Report beleg;
-    eigenbelegReport(beleg, dm(), dm().db().select("SELECT * FROM " + journal_ + " WHERE ReferenzNr=? AND VKonto='1400'", {rechnung}).first());
+    eigenbelegReport(beleg, dm(), dm().db().select("SELECT * FROM " + journal_ + " WHERE ReferenzNr=? AND VKonto=?", {rechnung, "1400"}).first());
     beleg.setRows(db::Rows{db::Row()});
     struct Fall {
         const char* druck;

@@ -333,7 +333,7 @@ TEST_F(Schreiben, AKeyColumnRefusesBlankLookAlikesWhicheverDoorWritesIt) {
             const core::WerteGeprueft alt;
             conn().execute(insert, {2, QStringLiteral("K\u00A01")});
         }
-        const db::Row row = *conn().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=2").arg(s.table));
+        const db::Row row = *conn().first(QStringLiteral("SELECT * FROM %1 WHERE LfdNr=?").arg(s.table), {2});
         core::GelesenerSatz gelesen{Record::fromRow(row), {}};
         Record rec = Record::fromRow(row);
         rec.set(s.text, "neu");

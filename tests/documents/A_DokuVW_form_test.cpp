@@ -71,8 +71,8 @@ protected:
         dm().GlZugriff = 8;
         // a user who may write the record card and its documents: the callers open the window to file
         anmelden(3, 8);
-        conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) VALUES (1, 1, 3, ?, 0, 1, 1, 1)",
-                       {"Karteikarte"});
+        conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       {1, 1, 3, "Karteikarte", 0, 1, 1, 1});
         // the playground and object (11, 12) the callers file documents on
         testsupport::zeilenDa(conn(), "VAKO010", {11, 12});
         TFrmA_DokuVW::registerWindow();

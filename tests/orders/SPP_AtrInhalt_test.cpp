@@ -506,7 +506,7 @@ TEST_F(Inhalt, FollowUpCopiesThePredecessorsContentIntoAnEmptyOrderOnly) {
 // follow-up, stores the rows with no customer and names the rows to mend.
 TEST_F(Inhalt, AnObjectsCustomerThatIsGoneIsCopiedAsNoneAndNamed) {
     testsupport::zeilenDa(conn(), "VAKO001", {99});
-    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (10, 11)", {99});
+    conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {99, 10, 11});
     conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});   // removed by hand, as older versions did
     const QString hinweis = "Hinweis:\r\n\r\nDer Spielplatz „Am Teich“ (Ident-Nr. SP-10) nennt den Kunden 99, den es nicht mehr gibt; "
                             "bitte im Objekt-Fenster den Kunden neu wählen.\r\nDas Objekt „Bank“ (Ident-Nr. SP-11) nennt den Kunden 99, den "

@@ -270,8 +270,8 @@ TEST_F(KartenKnoepfe, SitePlanFoundIsOpened) {
 TEST_F(KartenKnoepfe, WithoutSitePlanTheUserMayFileOne) {
     // she may write the record card and its documents: the document window lets her file
     anmelden(3, 2);
-    conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) VALUES (1, 1, 3, ?, 0, 1, 1, 1)",
-                   {"Karteikarte"});
+    conn().execute("INSERT INTO VAKO028 (Mandant, LfdNr, LfdNr_VAKO005, Funktion, Vollzugriff, Lesen, Aendern, Schreiben) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {1, 1, 3, "Karteikarte", 0, 1, 1, 1});
     msgs.answerNext(MsgAnswer::No);
     BtnLageplan1Click(nullptr, dm(), {11, 11, 11, 3, "A-7", "Nord"});
     EXPECT_EQ(msgs.texts(), QStringList{kKeinLageplan});

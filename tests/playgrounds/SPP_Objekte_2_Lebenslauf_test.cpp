@@ -669,7 +669,7 @@ TEST_F(Lebenslauf, ARenameBesideAnotherWorkstationsRemovalLeavesFindingsAndTasks
         befund(1, 2, 5, 5);
         aufgabe(1, 2, 3);
         if (f.gespeichert) {
-            conn().execute("UPDATE VAKO010 SET Dauer_Entf=9, EntferntDat=? WHERE LfdNr=2", {entferntAm});
+            conn().execute("UPDATE VAKO010 SET Dauer_Entf=?, EntferntDat=? WHERE LfdNr=?", {9, entferntAm, 2});
             Reorg_020_040(dm(), true, 2);
         }
         const db::Row gelesen = satz(2);
