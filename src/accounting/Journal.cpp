@@ -369,6 +369,12 @@ Gebucht Journal::schreiben(qint64 referenzNr, const Buchung& b, bool mussAusglei
         zeilen << rec;
     }
     core::insertRecords(c, tabelle_, zeilen);
+    // the numbers were taken from the series under their lock: noted as given, so a row gone never hands its number on
+    if (c.inTransaction() && !zeilen.isEmpty()) {
+        const qint64 band = core::series::journalNr.yearBand;
+        core::keepNumber(c, core::series::journalNr, {erste / band}, erste + zeilen.size() - 1, tabelle_);
+        if (referenzNr > band && referenzNr % band != 0) core::keepNumber(c, core::series::referenzNr, {referenzNr / band}, referenzNr, tabelle_);
+    }
     for (int i = 0; i < zeilen.size(); ++i)
         if (nachZeile) nachZeile(i + 1);
     Gebucht g = WriteResult::saved(referenzNr);

@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 
 #include "core/Feldlaenge.h"
+#include "core/SchreibPruefung.h"
 #include "core/VakoZugang.h"
 #include "db/Connection.h"
 #include "platform/PathMapping.h"

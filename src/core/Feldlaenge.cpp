@@ -1,10 +1,8 @@
 #include "core/Feldlaenge.h"
 
 #include "core/Record.h"
-#include "core/Verweise.h"
 #include "core/Vako_Tables.h"
 #include "db/Schema.h"
-#include "db/WriteCheck.h"
 #include "platform/Decimal.h"
 #include "platform/Zeichensatz.h"
 
@@ -12,8 +10,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
-#include <list>
-#include <memory>
 #include <mutex>
 
 namespace core {
@@ -235,8 +231,8 @@ const char* schluesselSpalte(const db::ColumnDef& c) {
     return nullptr;
 }
 
-// What `v` would store in column `c` of `table` (written `feld`) if the column cannot hold it; the caption
-// is looked up only then.
+} // namespace
+
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& feld, const db::ColumnDef& c, const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     switch (c.type) {
@@ -269,8 +265,6 @@ std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& 
     return std::nullopt;
 }
 
-// The schema table a statement names ("VAKO_7.VAKO010_17" -> VAKO010), remembered per name: finding
-// it scans every table and tries the per-customer pattern. The names a program writes to are few.
 const db::TableDef* schemaTabelle(const QString& table) {
     static std::mutex sperre;
     static QHash<QString, const db::TableDef*> bekannt;
@@ -281,8 +275,6 @@ const db::TableDef* schemaTabelle(const QString& table) {
     bekannt.insert(table, t);
     return t;
 }
-
-} // namespace
 
 std::optional<FieldRefused> wertPasstNicht(const QString& table, const Record& rec) {
     const db::TableDef* t = schemaTabelle(table);
@@ -318,230 +310,6 @@ void wirfWennNichtGespeichert(const WriteResult& r) {
     if (r.ok()) return;
     if (r.isRefused()) throw FieldRefused(r.message, r.field);
     throw db::DbError(r.message);
-}
-
-namespace {
-
-// A top-level piece of a SET or VALUES list and the number of the first '?' in it (-1: none).
-struct Stueck {
-    QString text;
-    int platz = -1;
-};
-
-// Splits `text` from `pos` at top-level commas, up to its end, a closing parenthesis of the level it
-// started on (`pos` then stands on it), or a top-level word of `ende`; `platz` counts the '?' passed.
-QList<Stueck> zerlege(QStringView text, int& platz, qsizetype& pos, const QStringList& ende) {
-    QList<Stueck> teile(1);
-    int tiefe = 0;
-    QChar quote;
-    for (; pos < text.size(); ++pos) {
-        const QChar ch = text[pos];
-        if (!quote.isNull()) {
-            if (ch == quote) quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('(')) {
-            ++tiefe;
-        } else if (ch == QLatin1Char(')') && --tiefe < 0) {
-            break;
-        } else if (ch == QLatin1Char('?')) {
-            if (teile.last().platz < 0) teile.last().platz = platz;
-            ++platz;
-        } else if (tiefe == 0 && ch == QLatin1Char(',')) {
-            teile.append(Stueck{});
-            continue;
-        } else if (tiefe == 0 && ch.isSpace()) {
-            const QStringView rest = text.mid(pos + 1);
-            for (const QString& wort : ende)
-                if (rest.startsWith(wort, Qt::CaseInsensitive) && (rest.size() == wort.size() || !rest[wort.size()].isLetterOrNumber()))
-                    return teile;
-        }
-        teile.last().text += ch;
-    }
-    return teile;
-}
-
-// Moves `pos` past white space; whether `ch` follows, which it then passes too.
-bool folgt(QStringView text, qsizetype& pos, QChar ch) {
-    while (pos < text.size() && text[pos].isSpace()) ++pos;
-    if (pos >= text.size() || text[pos] != ch) return false;
-    ++pos;
-    return true;
-}
-
-// The column a bound value is stored into.
-struct Ziel {
-    const db::ColumnDef* spalte = nullptr;   // none: a value nothing is checked for
-    QString feld;                            // as the statement writes it
-    bool operator==(const Ziel&) const = default;
-};
-
-// What a statement text stores where: read once per text, then only its values are checked.
-struct Anweisung {
-    QString table;
-    // Per bind position; for rows of an INSERT that are alike, those of one row, repeated `zeilen` times.
-    QList<Ziel> ziele;
-    qsizetype zeilen = 1;
-    VerweisAnweisung verweise;   // what it stores into columns that name other rows
-};
-
-// Notes the positions whose column names another row, once per statement text.
-void leseVerweise(const db::TableDef& def, Anweisung& a, bool einfuegen) {
-    VerweisAnweisung& v = a.verweise;
-    v.tabelle = a.table;
-    v.einfuegen = einfuegen;
-    v.proZeile = a.ziele.size();
-    v.zeilen = a.zeilen;
-    for (int p = 0; p < a.ziele.size(); ++p) {
-        const QString& feld = a.ziele[p].feld;
-        if (feld.isEmpty()) continue;
-        if (!v.spalten.contains(feld.toUpper())) v.spalten.insert(feld.toUpper(), p);
-        if (feld.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0) v.lfdNrPlaetze << p;
-        for (const Verweis* link : verweiseVon(def.name, feld)) v.verweise.append({p, link});
-    }
-}
-
-// The INSERT rows "(?,?),(?,?)" from `pos` on, each as many values as `spalten`; false for a row with
-// another number of values, which the engine refuses anyway.
-bool leseZeilen(QStringView text, qsizetype pos, const QStringList& spalten, const db::TableDef& def, Anweisung& a) {
-    static const QRegularExpression wert(QStringLiteral("^\\s*\\?\\s*$"));
-    int platz = 0;
-    qsizetype zeilen = 0;
-    int proZeile = 0;
-    do {
-        const QList<Stueck> werte = zerlege(text, platz, pos, {});
-        if (werte.size() != spalten.size()) return false;
-        a.ziele.resize(platz);
-        for (int k = 0; k < werte.size(); ++k)
-            if (wert.match(werte[k].text).hasMatch()) {
-                const QString feld = spalten[k].trimmed();
-                a.ziele[werte[k].platz] = Ziel{def.column(feld), feld};
-            }
-        if (++zeilen == 1) proZeile = platz;
-    } while (folgt(text, ++pos, QLatin1Char(',')) && folgt(text, pos, QLatin1Char('(')));
-    // Rows alike (as insertRecords writes them) are kept once.
-    if (zeilen > 1 && proZeile > 0 && a.ziele.size() == zeilen * proZeile) {
-        bool gleich = true;
-        for (qsizetype p = proZeile; gleich && p < a.ziele.size(); ++p) gleich = a.ziele[p] == a.ziele[p % proZeile];
-        if (gleich) {
-            a.ziele.resize(proZeile);
-            a.zeilen = zeilen;
-        }
-    }
-    return true;
-}
-
-// Reads where an INSERT (column list and VALUES of plain '?', one row or more) or an UPDATE (assignments
-// "column=?") stores its bound values; nothing for other statements and tables outside the schema.
-Anweisung lese(const QString& sql) {
-    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+([\\w.]+)\\s+SET\\s"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([\\w.]+)\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\("),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression zuweisung(QStringLiteral("^\\s*(\\w+)\\s*=\\s*\\?\\s*$"));
-    const QStringView text(sql);
-    Anweisung a;
-    if (const auto m = update.match(sql); m.hasMatch()) {
-        const db::TableDef* def = schemaTabelle(m.captured(1));
-        if (!def) return {};
-        a.table = m.captured(1);
-        int platz = 0;
-        qsizetype pos = m.capturedEnd(0);
-        const QList<Stueck> teile = zerlege(text, platz, pos, {QStringLiteral("WHERE"), QStringLiteral("FROM")});
-        a.ziele.resize(platz);
-        for (const Stueck& s : teile)
-            if (const auto z = zuweisung.match(s.text); z.hasMatch()) a.ziele[s.platz] = Ziel{def->column(z.captured(1)), z.captured(1)};
-        leseVerweise(*def, a, false);
-        a.verweise.wo = text.mid(pos).trimmed().toString();
-        a.verweise.woAb = platz;
-        a.verweise.woLesbar = !a.verweise.wo.startsWith(QLatin1String("FROM"), Qt::CaseInsensitive);
-    } else if (const auto i = insert.match(sql); i.hasMatch()) {
-        const db::TableDef* def = schemaTabelle(i.captured(1));
-        if (!def) return {};
-        a.table = i.captured(1);
-        if (!leseZeilen(text, i.capturedEnd(0), i.captured(2).split(QLatin1Char(',')), *def, a)) return {};
-        leseVerweise(*def, a, true);
-    }
-    return a;
-}
-
-// The statements read last, by text. Statements are built from a few patterns, so a few hundred texts
-// cover what a program runs; a row count of a multi-row INSERT makes a text of its own, hence the
-// bound on their length too.
-class Gelesen {
-public:
-    std::shared_ptr<const Anweisung> anweisung(const QString& sql) {
-        {
-            std::lock_guard<std::mutex> lock(sperre_);
-            if (const auto it = index_.constFind(sql); it != index_.cend()) {
-                reihe_.splice(reihe_.begin(), reihe_, it.value());
-                return it.value()->second;
-            }
-        }
-        auto a = std::make_shared<const Anweisung>(lese(sql));   // outside the lock: a long text takes a while
-        std::lock_guard<std::mutex> lock(sperre_);
-        if (sql.size() > kZeichen || index_.contains(sql)) return a;
-        reihe_.emplace_front(sql, a);
-        index_.insert(sql, reihe_.begin());
-        zeichen_ += sql.size();
-        while (index_.size() > kTexte || zeichen_ > kZeichen) {
-            zeichen_ -= reihe_.back().first.size();
-            index_.remove(reihe_.back().first);
-            reihe_.pop_back();
-        }
-        return a;
-    }
-
-private:
-    static constexpr qsizetype kTexte = 256;
-    static constexpr qsizetype kZeichen = 1 << 20;
-    using Eintrag = std::pair<QString, std::shared_ptr<const Anweisung>>;
-    std::mutex sperre_;
-    std::list<Eintrag> reihe_;   // the last used first
-    QHash<QString, std::list<Eintrag>::iterator> index_;
-    qsizetype zeichen_ = 0;
-};
-
-thread_local int t_werteGeprueft = 0;
-
-} // namespace
-
-WerteGeprueft::WerteGeprueft() { ++t_werteGeprueft; }
-WerteGeprueft::~WerteGeprueft() { --t_werteGeprueft; }
-
-namespace {
-Gelesen& gelesen() {
-    static Gelesen g;
-    return g;
-}
-
-void pruefeWerteVon(const Anweisung& a, const QVariantList& binds) {
-    const qsizetype proZeile = a.ziele.size();
-    const qsizetype n = std::min(binds.size(), proZeile * a.zeilen);
-    for (qsizetype p = 0; p < n; ++p) {
-        const Ziel& z = a.ziele[p % proZeile];
-        if (z.spalte)
-            if (auto refused = wertPasstNicht(a.table, z.feld, *z.spalte, binds[p])) throw *refused;
-    }
-}
-} // namespace
-
-void pruefeAnweisung(const QString& sql, const QVariantList& binds) {
-    if (t_werteGeprueft > 0) return;
-    pruefeWerteVon(*gelesen().anweisung(sql), binds);
-}
-
-void installiereSchreibPruefung() {
-    static std::once_flag einmal;
-    std::call_once(einmal, [] {
-        db::setWriteCheck(
-            [](db::Connection& c, const QString& sql, const QVariantList& binds) {
-                const std::shared_ptr<const Anweisung> a = gelesen().anweisung(sql);
-                // the rows named are looked for whoever checked the values
-                pruefeVerweise(c, a->verweise, binds);
-                if (t_werteGeprueft == 0) pruefeWerteVon(*a, binds);
-            },
-            [](const QString& sql) { return !gelesen().anweisung(sql)->verweise.leer(); });
-    });
 }
 
 } // namespace core

@@ -6,6 +6,8 @@
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 
+namespace db { struct ColumnDef; struct TableDef; }
+
 namespace core {
 
 class Record;
@@ -64,22 +66,10 @@ void pruefeWerte(const QString& table, const QList<Record>& recs);
 // guardWrite refuses the whole write naming the field), else db::DbError with its message.
 void wirfWennNichtGespeichert(const WriteResult& r);
 
-// The values an INSERT (column list and VALUES of plain '?') or an UPDATE (assignments "column=?") binds
-// to columns of a schema table, checked as pruefeWerte does; other statements pass. Installed on every
-// connection (installiereSchreibPruefung), so a statement written by hand cannot store what its column
-// cannot hold either.
-void pruefeAnweisung(const QString& sql, const QVariantList& binds);
-
-// While one lives on this thread, pruefeAnweisung passes over the statements sent: their values were
-// just checked as a Record by pruefeWerte, by the same rules (checking them twice costs a large write
-// a good part of its time).
-class WerteGeprueft {
-public:
-    WerteGeprueft();
-    ~WerteGeprueft();
-    WerteGeprueft(const WerteGeprueft&) = delete;
-    WerteGeprueft& operator=(const WerteGeprueft&) = delete;
-};
-void installiereSchreibPruefung();
+// What value `v` stored into column `c` of `table` (written `feld` in a statement) would be refused for.
+std::optional<FieldRefused> wertPasstNicht(const QString& table, const QString& feld, const db::ColumnDef& c, const QVariant& v);
+// The schema table a statement names ("VAKO_7.VAKO010_17" -> VAKO010), remembered per name; nullptr for
+// a table outside the schema.
+const db::TableDef* schemaTabelle(const QString& table);
 
 } // namespace core

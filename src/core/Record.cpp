@@ -4,6 +4,7 @@
 #include "core/PostRows.h"
 #include "core/RowStamp.h"
 #include "core/Feldlaenge.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "platform/DateText.h"
 

@@ -37,7 +37,7 @@ int GetMaxRecNr(db::Connection& c, const QString& strTabName) {
 int GetMaxRecNr(TDataModule01& dm, const QString& strTabName) { return GetMaxRecNr(dm.db(), strTabName); }
 
 int GetMaxORecNr(TDataModule01& dm, const QString& strTabName) {
-    return int(highestNumber(dm.db(), series::oLfdNr, {dm.GlLfdNr001}, db::Resolver(dm.db()).table(strTabName))) + 1;
+    return int(highestNumber(dm.db(), series::oLfdNr, {dm.GlLfdNr001}, db::Resolver(dm.db()).table(strTabName), 1)) + 1;
 }
 
 int GetMaxWert(db::Connection& c, const MaxWertArgs& a) {

@@ -96,6 +96,22 @@ QString lockKeyOf(const db::Connection& c, const SharedLock& l, const QString& t
 // Blocks reserved on PostgreSQL live in this table of the current database; SQLite reserves none.
 const QString kBlockTable = QStringLiteral("number_block");
 
+// The highest number each series gave, in the current database for the series of every database; a series of
+// another database is kept under that database's name.
+const QString kKeptTable = QStringLiteral("number_kept");
+
+QString keptKey(const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
+    QStringList parts{q.database.toLower(), q.table.toLower(), s.column.toLower()};
+    for (const QVariant& v : scope) parts << v.toString().trimmed();
+    return parts.join(QChar(0x1f));
+}
+
+void keep(db::Connection& c, const QString& key, qint64 number) {
+    c.execute(QStringLiteral("INSERT INTO %1 (series_key, highest) VALUES (?, ?) ON CONFLICT (series_key) DO UPDATE "
+                             "SET highest=excluded.highest WHERE %1.highest<excluded.highest").arg(kKeptTable),
+              {key, number});
+}
+
 bool blocksApply(const db::Connection& c, const db::QualifiedName& q) {
     return c.engine() == db::Engine::PostgreSQL && q.database.isEmpty();
 }
@@ -154,7 +170,8 @@ std::shared_ptr<HeldBlock> heldBlock(const db::Connection& c, const QString& key
 // their values and the answer when the series has no number yet.
 struct HighestQuery {
     QString number, block;   // block: empty unless reserved blocks apply
-    QVariantList numberBinds, blockBinds;
+    QString kept;
+    QVariantList numberBinds, blockBinds, keptBinds;
     qint64 none = 0;
 };
 
@@ -167,6 +184,8 @@ HighestQuery highestQuery(const db::Connection& c, const Series& s, const db::Qu
         h.block = QStringLiteral("SELECT MAX(last_number) FROM %1 WHERE series_key=?").arg(kBlockTable);
         h.blockBinds << key;
     }
+    h.kept = QStringLiteral("SELECT MAX(highest) FROM %1 WHERE series_key=?").arg(kKeptTable);
+    h.keptBinds << keptKey(s, q, scope);
     QStringList where;
     if (s.yearBand > 0) {
         bool ok = false;
@@ -194,6 +213,8 @@ QList<qint64> readHighest(db::Connection& c, const QList<HighestQuery>& queries)
             parts << QStringLiteral("(%1) AS b%2").arg(queries[i].block).arg(i);
             binds << queries[i].blockBinds;
         }
+        parts << QStringLiteral("(%1) AS k%2").arg(queries[i].kept).arg(i);
+        binds << queries[i].keptBinds;
     }
     const auto row = c.first(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), binds);
     QList<qint64> out;
@@ -204,7 +225,7 @@ QList<qint64> readHighest(db::Connection& c, const QList<HighestQuery>& queries)
             const qint64 n = v.isNull() ? 0 : v.toString().trimmed().toLongLong(&ok);
             return ok ? n : queries[i].none;
         };
-        const qint64 highest = number(QStringLiteral("n%1").arg(i));
+        const qint64 highest = qMax(number(QStringLiteral("n%1").arg(i)), number(QStringLiteral("k%1").arg(i)));
         out << (queries[i].block.isEmpty() ? highest : qMax(highest, number(QStringLiteral("b%1").arg(i))));
     }
     return out;
@@ -218,8 +239,9 @@ qint64 readHighest(db::Connection& c, const Series& s, const db::QualifiedName& 
 } // namespace
 
 namespace {
-// The highest number before a draw of `count` numbers (highest + 1 ... highest + count).
-qint64 highestBefore(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table, qint64 count) {
+// The highest number before a draw of `count` numbers (highest + 1 ... highest + count); `taken`: how many of
+// them the caller gives now, noted as given.
+qint64 highestBefore(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table, qint64 count, qint64 taken) {
     checkScope(s, scope);
     const db::QualifiedName q = checkedTable(s, table);
     const QString key = seriesKey(c, s, q, scope);
@@ -235,12 +257,21 @@ qint64 highestBefore(db::Connection& c, const Series& s, const QVariantList& sco
         }
     }
     lock(c, key);
-    return readHighest(c, s, q, scope, key);
+    const qint64 highest = readHighest(c, s, q, scope, key);
+    if (taken > 0) keep(c, keptKey(s, q, scope), highest + taken);
+    return highest;
 }
 } // namespace
 
-qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
-    return highestBefore(c, s, scope, table, 1);
+qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table, qint64 taken) {
+    return highestBefore(c, s, scope, table, std::max<qint64>(taken, 1), taken);
+}
+
+void keepNumber(db::Connection& c, const Series& s, const QVariantList& scope, qint64 number, const QString& table) {
+    checkScope(s, scope);
+    if (!c.inTransaction())
+        throw db::DbError(QStringLiteral("Nummernkreis %1.%2: keine offene Transaktion").arg(s.table, s.column));
+    keep(c, keptKey(s, checkedTable(s, table), scope), number);
 }
 
 QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws, const std::optional<SharedLockScope>& shared) {
@@ -299,13 +330,13 @@ qint64 peekHighestNumber(db::Connection& c, const Series& s, const QVariantList&
 qint64 nextNumber(db::Connection& c, const Series& s, const QVariantList& scope, const QString& table) {
     if (!c.inTransaction())
         throw db::DbError(QStringLiteral("Nummernkreis %1.%2: keine offene Transaktion").arg(s.table, s.column));
-    return highestNumber(c, s, scope, table) + 1;
+    return highestBefore(c, s, scope, table, 1, 1) + 1;
 }
 
 qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& scope,
                       const std::function<void(qint64 next)>& write, const QString& table, qint64 count) {
     db::Transaction tx(c);
-    const qint64 next = highestBefore(c, s, scope, table, std::max<qint64>(count, 1)) + 1;
+    const qint64 next = highestBefore(c, s, scope, table, std::max<qint64>(count, 1), std::max<qint64>(count, 1)) + 1;
     write(next);
     tx.commit();
     return next;
@@ -330,6 +361,7 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
               {key, first, first + count - 1});
     tx.commit();
     key_ = key;
+    kept_ = keptKey(s, q, scope);
     first_ = first;
     last_ = first + count - 1;
     auto block = std::make_shared<HeldBlock>(HeldBlock{&c, key_, first_, last_, {}});
@@ -344,14 +376,24 @@ NumberBlock::NumberBlock(db::Connection& c, const Series& s, qint64 count, const
 NumberBlock::~NumberBlock() {
     if (key_.isEmpty()) return;
     db::unwatchLevels(c_, watch_);
+    qint64 drawn = 0;
     {
         QMutexLocker l(&g_blocksMutex);
-        g_blocks.removeIf([&](const std::shared_ptr<HeldBlock>& b) { return b->c == &c_ && b->key == key_ && b->first == first_; });
+        g_blocks.removeIf([&](const std::shared_ptr<HeldBlock>& b) {
+            if (b->c != &c_ || b->key != key_ || b->first != first_) return false;
+            b->keepTo(0);
+            drawn = b->highest();
+            return true;
+        });
     }
     try {
-        // the run's rows are written (or rolled back); other workstations count from the table again
-        if (c_.isOpen() && !c_.inTransaction())
+        // the run's rows are written (or rolled back); other workstations count from the table and the kept numbers again
+        if (c_.isOpen() && !c_.inTransaction()) {
+            db::Transaction tx(c_);
+            if (drawn >= first_) keep(c_, kept_, drawn);
             c_.execute(QStringLiteral("DELETE FROM %1 WHERE series_key=? AND first_number=?").arg(kBlockTable), {key_, first_});
+            tx.commit();
+        }
     } catch (const db::DbError&) {
     }
 }

@@ -77,7 +77,16 @@ extern const SharedLock anmeldeNamen;
 // year-band series). Inside an open transaction the series is locked first, so every number above
 // it is the caller's until the transaction ends; outside one the answer is only a hint.
 // `scope` holds one value per scope column (the year for a year-band series). Throws db::DbError.
-qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {});
+// The highest number is the highest of the table or the highest the series ever gave, whichever is greater:
+// a draw inside a transaction notes the numbers it gives (table number_kept, under the series' lock, in the
+// drawing transaction), so the number of a deleted row is never given again.
+// `taken`: how many numbers above the highest the caller gives to rows now (noted as given); 0 for a caller
+// that only locks the series or looks, or whose rows draw their numbers themselves.
+qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& scope = {}, const QString& table = {}, qint64 taken = 0);
+
+// Notes `number` as given by the series, inside the caller's transaction with the series locked: for a writer
+// that gives numbers it took from highestNumbers (or with taken = 0) to its rows. A lower one changes nothing.
+void keepNumber(db::Connection& c, const Series& s, const QVariantList& scope, qint64 number, const QString& table = {});
 
 // highestNumber of several series at once, inside an open transaction: the series are locked in one
 // statement, in the order given (the order every writer takes them), then `shared` is taken shared in
@@ -118,7 +127,7 @@ qint64 withNextNumber(db::Connection& c, const Series& s, const QVariantList& sc
 // other workstations draw above the block meanwhile. While the block lives, this connection draws
 // from it without a lock and without asking the engine, one number a draw (each draw writes one row):
 // the next above the highest it drew, a number whose row was rolled back drawn again; once the block is
-// used up, as usual. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
+// used up, as usual; when the block goes, the highest number drawn from it is noted as given. Tables of the current database only. Made inside a transaction it keeps nothing (a reservation
 // would not be seen before that transaction ends) and numbers are drawn as usual. The reservation goes
 // when the block does; the block of a run that was killed goes when the next block of its series is made.
 // On SQLite it keeps nothing: a write transaction holds the whole database there, so no other
@@ -135,6 +144,7 @@ public:
 private:
     db::Connection& c_;
     QString key_;
+    QString kept_;
     qint64 first_ = 0;
     qint64 last_ = 0;
     int watch_ = 0;

@@ -8,6 +8,7 @@
 #include "core/Record.h"
 #include "core/Series.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -343,7 +344,13 @@ void Einleser::vorlauf(bool stammLeeren, int zeilen) {
         halt("import.schluesselGelesen");
         return;
     }
-    if (stammLeeren) c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
+    if (stammLeeren) {
+        // by the catalogue's own rule: record-card entries and documents of a class stay without it, never handed
+        // to a class the import writes (a class made again by its title is a new row with a new number)
+        for (const db::Row& r : c_.select(QStringLiteral("SELECT LfdNr FROM VAKO030 WHERE ") + mandant + QStringLiteral(" ORDER BY LfdNr"), binds))
+            regleVerweise(dm_, QStringLiteral("VAKO030"), r.toInt(QStringLiteral("LfdNr")), katalogFolgen());
+        c_.execute(QStringLiteral("DELETE FROM VAKO030 WHERE ") + mandant, binds);
+    }
     const db::Rows rows = c_.select(QStringLiteral("SELECT LfdNr, Gruppe, TreeTitle, ObjektBezeichnung FROM VAKO030 WHERE ") + mandant +
                                         QStringLiteral(" AND (Befund IS NULL OR Befund=0) ORDER BY LfdNr"), binds);
     for (const db::Row& r : rows) {

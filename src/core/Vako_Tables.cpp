@@ -348,6 +348,8 @@ const Layout kLayouts[] = {
     {"msJYMI45A2", "ANr Integer, Bezeichnung varchar(50), Inhalt varchar(100)", "", NoKey, {"ANr"}},
     // blocks of running numbers kept for a long run (core/Series.h NumberBlock)
     {"number_block", "series_key varchar(250), first_number Integer, last_number Integer, session_pid Integer", "", NoKey, {"series_key"}},
+    // the highest number each series gave (core/Series.h), so that a deleted row's number is not given again
+    {"number_kept", "series_key varchar(250), highest Integer", "", NoKey, {}},
 };
 
 // Indexes that a wider one took over; an upgrade drops them. The roll-up reads a finding's class from
@@ -363,7 +365,7 @@ const struct {
 const struct {
     const char* table;
     const char* columns;
-} kUniqueIndexes[] = {{"VAKO051", "AtrNrS,LfdNr_VAKO010,LfdNr_VAKO001"}};
+} kUniqueIndexes[] = {{"VAKO051", "AtrNrS,LfdNr_VAKO010,LfdNr_VAKO001"}, {"number_kept", "series_key"}};
 
 // Partial indexes: the rows a list counts often, apart. The journal list of one row per transaction
 // (BuchKZ 'P...', about half the postings) is counted on every opening; the count walks this index alone.

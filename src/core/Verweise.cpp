@@ -52,6 +52,18 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO009"), QStringLiteral("KdNr"), QStringLiteral("VAKO001"), {}, false},          // the customer
     {QStringLiteral("VAKO015"), QStringLiteral("DebKredNr"), QStringLiteral("VAKO001"), {}, false},     // creditor of a cost
     {QStringLiteral("msJYMI45A2"), QStringLiteral("ANr"), QStringLiteral("VAKO001"), {}, false},      // legacy communication entries
+    // an order by its number text (VAKO061.AtrNrS)
+    {QStringLiteral("VAKO011"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // record card
+    {QStringLiteral("VAKO060"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // billing position
+    {QStringLiteral("VAKO015"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // cost
+    {QStringLiteral("VAKO020"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // finding
+    {QStringLiteral("VAKO041"), QStringLiteral("PAtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},  // completion
+    {QStringLiteral("VAKO041"), QStringLiteral("AAtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},
+    {QStringLiteral("VAKO051"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // content
+    {QStringLiteral("VAKO052"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // report register
+    {QStringLiteral("VAKO061"), QStringLiteral("AtrOrgS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},  // a follow-up's original
+    // a task booked on a task list: the list's register row by its number as text
+    {QStringLiteral("VAKO040"), QStringLiteral("Atr_Nummer"), QStringLiteral("VAKO052"), {}, true},
 };
 
 // "LfdNr_VAKO010", "LfdNr_VAKO010_A", "Gruppe_VAKO010_alt", "LfdNr_A_VAKO010" -> the table named.
@@ -124,6 +136,13 @@ QString kundenDatenbankVon(const db::Connection& c) {
     return it != g_kundenDb.cend() && it->first == name ? it->second : QString();
 }
 
+// The key text a link by another key than LfdNr holds; empty for none (null, blank, "0").
+QString schluesselText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    const QString t = v.toString().trimmed();
+    return t == QLatin1String("0") ? QString() : t;
+}
+
 // The number a link value names; 0 for none (null, 0, no number).
 qint64 nummer(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0;
@@ -186,12 +205,16 @@ bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, co
     return false;
 }
 
-QString fehltMeldung(const Verweis& v, qint64 n) {
+QString fehltMeldung(const Verweis& v, const QString& n) {
     return QStringLiteral("Hinweis:\r\n\r\n") + v.tabelle + QLatin1Char('.') + v.spalte + QStringLiteral(" nennt den Datensatz ") +
-           QString::number(n) + QStringLiteral(" aus ") + v.ziel +
+           n + QStringLiteral(" aus ") + v.ziel +
            QStringLiteral(", den es nicht mehr gibt (inzwischen an einem anderen Arbeitsplatz gelöscht?).\r\nEs wurde nichts gespeichert.");
 }
 } // namespace
+
+QString verweisZielTabelle(db::Connection& c, const QString& tabelle, const QString& ziel) { return zielTabelle(c, tabelle, ziel); }
+
+QString gemerkteKundenDatenbank(const db::Connection& c) { return kundenDatenbankVon(c); }
 
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank) {
     const QString name = c.handle().connectionName();
@@ -214,7 +237,22 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         std::sort(eigene.begin(), eigene.end());
     }
     QList<std::pair<const Verweis*, std::vector<qint64>>> gesucht;
+    QList<std::pair<const Verweis*, QStringList>> perSchluessel;   // a link by another key: its texts, trimmed
     for (const auto& [platz, v] : a.verweise) {
+        if (!v->schluessel.isEmpty()) {
+            QSet<QString> texte;
+            for (qsizetype z = 0; z < zeilen; ++z) {
+                const QString text = schluesselText(binds[z * a.proZeile + platz]);
+                if (text.isEmpty()) continue;
+                if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z)) continue;
+                texte.insert(text);
+            }
+            if (texte.isEmpty()) continue;
+            QStringList liste(texte.cbegin(), texte.cend());
+            liste.sort();
+            perSchluessel.append({v, liste});
+            continue;
+        }
         std::vector<qint64> nummern;
         for (qsizetype z = 0; z < zeilen; ++z) {
             const qint64 n = nummer(binds[z * a.proZeile + platz]);
@@ -226,6 +264,20 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         std::sort(nummern.begin(), nummern.end());
         nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
         gesucht.append({v, std::move(nummern)});
+    }
+    for (const auto& [v, liste] : perSchluessel) {
+        // held until the writing transaction ends: a deletion takes the row first
+        const QVariantList werte(liste.cbegin(), liste.cend());
+        const QString spalte = QStringLiteral("TRIM(%1)").arg(v->schluessel);
+        db::Conditions w(c.dialect());
+        w.in(spalte, werte);
+        const db::Rows rows = c.select(QStringLiteral("SELECT ") + spalte + QStringLiteral(" AS k FROM ") + zielTabelle(c, a.tabelle, v->ziel) +
+                                           w.where() + QStringLiteral(" ORDER BY LfdNr") + c.dialect().forKeyShare(),
+                                       w.binds());
+        QSet<QString> da;
+        for (const db::Row& r : rows) da.insert(r.value(0).toString());
+        for (const QString& n : liste)
+            if (!da.contains(n)) throw FieldRefused(fehltMeldung(*v, n), v->spalte);
     }
     for (const auto& [v, liste] : gesucht) {
         const QString ziel = zielTabelle(c, a.tabelle, v->ziel);
@@ -252,14 +304,15 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         for (const db::Row& r : rows) da.push_back(r.value(0).toLongLong());
         std::sort(da.begin(), da.end());
         for (const QVariant& n : std::as_const(werte))
-            if (!std::binary_search(da.cbegin(), da.cend(), n.toLongLong())) throw FieldRefused(fehltMeldung(*v, n.toLongLong()), v->spalte);
+            if (!std::binary_search(da.cbegin(), da.cend(), n.toLongLong()))
+                throw FieldRefused(fehltMeldung(*v, QString::number(n.toLongLong())), v->spalte);
         // the statement above may have made the connection forget: asked again, not kept by pointer
         if (c.inTransaction()) {
             QSet<qint64>& merken = c.foundKeys()[ziel];
             for (const qint64 n : da) merken.insert(n);
         }
     }
-    if (!gesucht.isEmpty()) halt("verweis.gehalten");
+    if (!gesucht.isEmpty() || !perSchluessel.isEmpty()) halt("verweis.gehalten");
 }
 
 QString verweisWhere(const Verweis& v) {
@@ -280,8 +333,9 @@ struct Treffer {
     QVariantList binds;
 };
 
-Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64 lfdNr) {
-    Treffer t{spp::table(dm, v.tabelle), QStringLiteral(" WHERE ") + verweisWhere(v), {verweisWert(v, lfdNr)}};
+// `wert`: what the link holds for the deleted row (verweisWert, or the row's key text for a link by another key).
+Treffer treffer(TDataModule01& dm, const Verweis& v, const QString& ziel, qint64 lfdNr, const QVariant& wert) {
+    Treffer t{spp::table(dm, v.tabelle), QStringLiteral(" WHERE ") + verweisWhere(v), {wert}};
     if (v.tabelle.compare(ziel, Qt::CaseInsensitive) == 0) {   // the row itself is no link
         t.where += QStringLiteral(" AND LfdNr<>?");
         t.binds << lfdNr;
@@ -304,7 +358,7 @@ void kopienBerichtigen(TDataModule01& dm, const Verweis& v, const QString& ziel,
     const Kopie* k = kopieVon(v.tabelle, v.spalte);
     if (!k || !k->folgt) return;
     db::Connection& c = dm.db();
-    Treffer t = treffer(dm, v, ziel, lfdNr);
+    Treffer t = treffer(dm, v, ziel, lfdNr, verweisWert(v, lfdNr));
     t.where += QStringLiteral(" AND ") + k->ueber + QStringLiteral(">0");
     if (k->quelleTabelle.compare(ziel, Qt::CaseInsensitive) == 0) {
         t.where += QStringLiteral(" AND ") + k->ueber + QStringLiteral("<>?");
@@ -317,35 +371,82 @@ void kopienBerichtigen(TDataModule01& dm, const Verweis& v, const QString& ziel,
 }
 } // namespace
 
-QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen) {
+namespace {
+// A link to the row with its rule and what it holds for the row.
+struct Geplant {
+    Verweis v;
+    Folge folge;
+    QVariant wert;
+};
+
+// The links to row lfdNr of `ziel` that can name it, each with its rule; `nehmen`: the row is taken first as a
+// deletion takes it. A holding table without a rule throws db::DbError.
+QList<Geplant> planen(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen, bool nehmen) {
     db::Connection& c = dm.db();
-    // the row itself first, as a deletion takes it: a write that named it meanwhile has committed what it wrote,
-    // which is settled below, and a later one waits and then finds the row gone
-    c.first(QStringLiteral("SELECT LfdNr FROM ") + spp::table(dm, ziel) + QStringLiteral(" WHERE LfdNr=?") + c.dialect().forDelete(), {lfdNr});
     const QList<Verweis> links = verweiseAuf(ziel);
-    QList<std::pair<Verweis, Folge>> plan;
+    QStringList schluessel{QStringLiteral("LfdNr")};
+    for (const Verweis& v : links)
+        if (!schluessel.contains(verweisSchluessel(v), Qt::CaseInsensitive)) schluessel << verweisSchluessel(v);
+    const auto zeile = c.first(QStringLiteral("SELECT ") + schluessel.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + spp::table(dm, ziel) +
+                                   QStringLiteral(" WHERE LfdNr=?") + (nehmen ? c.dialect().forDelete() : QString()),
+                               {lfdNr});
+    QList<Geplant> plan;
     for (const Verweis& v : links) {
         const auto f = folgen.constFind(v.tabelle.toUpper());
         if (f == folgen.cend()) throw db::DbError(QStringLiteral("Keine Löschregel für ") + v.tabelle + QLatin1Char('.') + v.spalte);
         if (!c.tableExists(spp::table(dm, v.tabelle))) continue;   // a table made on demand only
-        plan << std::pair{v, *f};
+        QVariant wert = verweisWert(v, lfdNr);
+        if (!v.schluessel.isEmpty()) {   // a link by a key the row lacks names nothing
+            const QString k = zeile ? zeile->value(v.schluessel).toString().trimmed() : QString();
+            if (k.isEmpty() || k == QLatin1String("0")) continue;
+            wert = k;
+        }
+        plan << Geplant{v, *f, wert};
     }
+    return plan;
+}
+} // namespace
+
+QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen) {
+    db::Connection& c = dm.db();
+    // the row itself first, as a deletion takes it: a write that named it meanwhile has committed what it wrote,
+    // which is settled below, and a later one waits and then finds the row gone
+    const QList<Geplant> plan = planen(dm, ziel, lfdNr, folgen, true);
     // a row that names the row only through a copy while its owner is elsewhere now takes its owner's value
     // first: it neither blocks nor goes with a row it does not belong to
-    for (const auto& [v, f] : plan) kopienBerichtigen(dm, v, ziel, lfdNr);
-    for (const auto& [v, f] : plan) {
-        if (f != Folge::Sperrt) continue;
-        const Treffer t = treffer(dm, v, ziel, lfdNr);
+    for (const Geplant& p : plan) kopienBerichtigen(dm, p.v, ziel, lfdNr);
+    for (const Geplant& p : plan) {
+        if (p.folge != Folge::Sperrt) continue;
+        const Treffer t = treffer(dm, p.v, ziel, lfdNr, p.wert);
         if (c.first(QStringLiteral("SELECT 1 FROM ") + t.tabelle + t.where + QStringLiteral(" LIMIT 1"), t.binds))
-            return v.tabelle + QLatin1Char('.') + v.spalte;
+            return p.v.tabelle + QLatin1Char('.') + p.v.spalte;
     }
-    for (const auto& [v, f] : plan) {
-        const Treffer t = treffer(dm, v, ziel, lfdNr);
+    for (const Geplant& p : plan) {
+        const Treffer t = treffer(dm, p.v, ziel, lfdNr, p.wert);
         // a row named by a copy alone is not deleted: its own row goes through its owner's link
-        if (f == Folge::Mitloeschen && !kopieVon(v.tabelle, v.spalte)) c.execute(QStringLiteral("DELETE FROM ") + t.tabelle + t.where, t.binds);
-        else if (f != Folge::Sperrt) c.execute(QStringLiteral("UPDATE ") + t.tabelle + QStringLiteral(" SET ") + v.spalte + QStringLiteral("=NULL") + t.where, t.binds);
+        if (p.folge == Folge::Mitloeschen && !kopieVon(p.v.tabelle, p.v.spalte)) c.execute(QStringLiteral("DELETE FROM ") + t.tabelle + t.where, t.binds);
+        else if (p.folge != Folge::Sperrt)
+            c.execute(QStringLiteral("UPDATE ") + t.tabelle + QStringLiteral(" SET ") + p.v.spalte + QStringLiteral("=NULL") + t.where, t.binds);
     }
     return {};
+}
+
+const Folgen& katalogFolgen() {
+    static const Folgen folgen = {{QStringLiteral("VAKO030"), Folge::Mitloeschen},
+                                  {QStringLiteral("VAKO011"), Folge::Loesen},
+                                  {QStringLiteral("VAKO091"), Folge::Loesen}};
+    return folgen;
+}
+
+qint64 sperrendeVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen, const QStringList& ausser) {
+    db::Connection& c = dm.db();
+    qint64 n = 0;
+    for (const Geplant& p : planen(dm, ziel, lfdNr, folgen, false)) {
+        if (p.folge != Folge::Sperrt || ausser.contains(p.v.tabelle + QLatin1Char('.') + p.v.spalte, Qt::CaseInsensitive)) continue;
+        const Treffer t = treffer(dm, p.v, ziel, lfdNr, p.wert);
+        n += c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t.tabelle + t.where, t.binds).toLongLong();
+    }
+    return n;
 }
 
 // ---- copies --------------------------------------------------------------------------------------

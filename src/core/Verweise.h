@@ -12,7 +12,8 @@ namespace db { class Connection; }
 // "Gruppe_<table>[_...]" names a row of <table> by its LfdNr; besides these, the few links the column
 // names do not tell (the tree column Gruppe, the object hint of VAKO014, the reporter of VAKO006, the
 // record-card entries and documents that name a material class of VAKO058 through LfdNr_VAKO030, an
-// order's client and executor, ...).
+// order's client and executor, ...), and the links that name a row by another key as text (an order by its
+// number AtrNrS).
 // A physical deletion settles every link to its row; the test support checks that none dangles. Every
 // INSERT and UPDATE that stores a link is refused when the row it names is not there (pruefeVerweise).
 namespace core {
@@ -64,7 +65,8 @@ struct VerweisAnweisung {
 };
 
 // Refuses (throws FieldRefused naming the column) a statement that stores into a link a number (not null,
-// above 0, which the program uses for none) whose row is not there. The rows found are held on PostgreSQL
+// above 0, which the program uses for none) whose row is not there; a link by another key (schluessel) stores a
+// text (blank and "0" name nothing) that is looked for trimmed among the target's keys. The rows found are held on PostgreSQL
 // (FOR KEY SHARE) until the writing transaction ends, so their deletion waits for it; SQLite's write
 // transaction holds the whole file. A link whose condition does not hold for the row written names nothing.
 // A row that names a row of its own table written by the same INSERT passes. A soft-deleted row (LoeDat)
@@ -75,6 +77,12 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
 // kundenTabelle notes it as it resolves, so a link from a table of the connected database to an object is
 // looked for where the writer found the object.
 void merkeKundenDatenbank(const db::Connection& c, const QString& datenbank);
+
+// Where the rows that a link of a statement on `tabelle` (as the statement names it) to `ziel` names lie, as
+// pruefeVerweise looks for them.
+QString verweisZielTabelle(db::Connection& c, const QString& tabelle, const QString& ziel);
+// The customer database merkeKundenDatenbank noted for `c`; "" for none.
+QString gemerkteKundenDatenbank(const db::Connection& c);
 
 // What a physical deletion does with the rows of a holding table that link to the deleted row.
 enum class Folge {
@@ -123,6 +131,14 @@ void kopienNachziehen(TDataModule01& dm, const QString& quelleTabelle, const QLi
 // decided. In tenant mode the links to a customer's own row (a per-customer table's) are looked for among the
 // active customer's rows of the shared tables; the links to a shared table's row among every customer's.
 QString regleVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen);
+
+// The rule for a deleted row of the object catalogue (VAKO030), wherever it is deleted: the rows under it go with
+// it; record-card entries and documents stay, without the link a later row could take over.
+const Folgen& katalogFolgen();
+
+// How many rows of the links whose rule is Sperrt name row lfdNr of `ziel`, found as regleVerweise finds them;
+// `ausser`: links ("table.column") the caller counts itself. Takes nothing. Throws db::DbError as regleVerweise.
+qint64 sperrendeVerweise(TDataModule01& dm, const QString& ziel, qint64 lfdNr, const Folgen& folgen, const QStringList& ausser = {});
 
 // ---- what a link copied from a stored row names ----
 

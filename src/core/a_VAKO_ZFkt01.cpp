@@ -23,7 +23,7 @@ int nextNumberOfYear(TDataModule01& dm, QChar vart, const QString& jahr, const S
         return 0;
     }
     try {
-        return int(highestNumber(dm.db(), s, {*year})) + 1;
+        return int(highestNumber(dm.db(), s, {*year}, {}, 1)) + 1;
     } catch (const db::DbError&) {
         platform::MessageService::error(fehler);
         return 0;

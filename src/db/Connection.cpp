@@ -482,14 +482,15 @@ void Connection::applyBinds(QSqlQuery& q, const QVariantList& binds) const {
 }
 
 namespace {
-// Read on every statement: a view, compared without regard to case, so nothing is allocated. Block comments
-// before it are passed over: a statement that begins with one is kept, bound and sent the same way.
+// Read on every statement: a view, compared without regard to case, so nothing is allocated. Comments
+// before it are passed over: a statement that begins with one is kept, bound, sent and checked the same way.
 QStringView firstWord(const QString& sql) {
     QStringView t = QStringView(sql).trimmed();
-    while (t.startsWith(QLatin1StringView("/*"))) {
-        const qsizetype end = t.indexOf(QLatin1StringView("*/"), 2);
+    while (t.startsWith(QLatin1StringView("/*")) || t.startsWith(QLatin1StringView("--"))) {
+        const bool line = t.startsWith(QLatin1StringView("--"));
+        const qsizetype end = line ? t.indexOf(QLatin1Char('\n')) : t.indexOf(QLatin1StringView("*/"), 2);
         if (end < 0) return {};
-        t = t.mid(end + 2).trimmed();
+        t = t.mid(end + (line ? 1 : 2)).trimmed();
     }
     qsizetype n = 0;
     while (n < t.size() && t[n].isLetter()) ++n;
@@ -512,9 +513,11 @@ bool changesSchema(QStringView word) {
            isWord(word, QLatin1StringView("DETACH")) || isWord(word, QLatin1StringView("SET"));
 }
 
-// The statements whose values the write check sees: a read stores nothing.
-bool storesValues(QStringView word) {
-    return isWord(word, QLatin1StringView("INSERT")) || isWord(word, QLatin1StringView("UPDATE"));
+// The statements the write check sees, with values or without: those that store or delete rows (WITH may).
+bool writesRows(QStringView word) {
+    return isWord(word, QLatin1StringView("INSERT")) || isWord(word, QLatin1StringView("UPDATE")) ||
+           isWord(word, QLatin1StringView("DELETE")) || isWord(word, QLatin1StringView("REPLACE")) ||
+           isWord(word, QLatin1StringView("WITH"));
 }
 
 // Statements that neither remove nor renumber a row: what a transaction found stays found.
@@ -541,14 +544,16 @@ void setWriteCheck(WriteCheck check, WriteHolds holds) {
 
 namespace {
 // A write outside any transaction whose check takes locks it must keep until the write commits.
-bool needsOwnTransaction(const Connection& c, const QString& sql, const QVariantList& binds) {
-    return !c.inTransaction() && !binds.isEmpty() && writeHolds() && storesValues(firstWord(sql)) && writeHolds()(sql);
+bool needsOwnTransaction(const Connection& c, const QString& sql) {
+    return !c.inTransaction() && writeHolds() && writesRows(firstWord(sql)) && writeHolds()(sql);
 }
 } // namespace
 
 void Connection::traceStatement(const QString& sql, const QVariantList& binds) {
-    if (!foundKeys_.isEmpty() && !keepsFoundKeys(firstWord(sql))) foundKeys_.clear();
-    if (!binds.isEmpty() && writeCheck() && storesValues(firstWord(sql))) writeCheck()(*this, sql, binds);
+    // an UPDATE keeps them only where the write check, which reads its assignments, clears them when it renumbers
+    if (!foundKeys_.isEmpty() && !keepsFoundKeys(firstWord(sql)) && !(writeCheck() && isWord(firstWord(sql), QLatin1StringView("UPDATE"))))
+        foundKeys_.clear();
+    if (writeCheck() && writesRows(firstWord(sql))) writeCheck()(*this, sql, binds);
     if (!trace_) return;
     QVariantList stored;
     for (const QVariant& b : binds) stored << storable(b);
@@ -681,7 +686,7 @@ private:
 };
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
-    if (needsOwnTransaction(*this, sql, binds)) {
+    if (needsOwnTransaction(*this, sql)) {
         Transaction t(*this);
         const int n = execute(sql, binds);
         t.commit();
@@ -763,7 +768,7 @@ void Connection::eachRow(const QString& sql, const QVariantList& binds, const st
 }
 
 qint64 Connection::insertReturningId(const QString& sql, const QVariantList& binds, const QString& idColumn) {
-    if (needsOwnTransaction(*this, sql, binds)) {
+    if (needsOwnTransaction(*this, sql)) {
         Transaction t(*this);
         const qint64 id = insertReturningId(sql, binds, idColumn);
         t.commit();

@@ -223,7 +223,7 @@ AblageErgebnis dokumentAblegen(core::TDataModule01& dm, const QString& quelle, c
         if (!klasseDa(c, d)) return core::WriteResult::failed(kSchreibFehler);
         const QString tabelle = db::Resolver(c).table(QStringLiteral("VAKO091"));
         // the file number is the next but one: the row itself takes highest + 1 below
-        qint64 nummer = core::nextNumber(c, core::series::lfdNr, {}, tabelle) + 1;
+        qint64 nummer = core::highestNumber(c, core::series::lfdNr, {}, tabelle) + 2;
         const int jahr = startJahr(dm, jetzt);
         QString name = Erstelle_DateiName(jahr, nummer, src.fileName());
         while (belegt(ordner, name)) name = Erstelle_DateiName(jahr, ++nummer, src.fileName());

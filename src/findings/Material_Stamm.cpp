@@ -181,10 +181,11 @@ core::WriteResult MaterialStamm::loeschen(const KlassenLoeschung& l, bool haupt)
                                              c.dialect().forUpdate(),
                                          w.binds()))
             weg << r.toInt(QStringLiteral("LfdNr"));
-        if (c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds()) == 0) return core::WriteResult::failed(kLoeschKlasseFehler);
-        // record-card entries and documents stay, without the link a later class with the number would take over
+        // record-card entries and documents stay, without the link a later class with the number would take over;
+        // settled before the rows go
         static const core::Folgen folgen = {{QStringLiteral("VAKO011"), core::Folge::Loesen}, {QStringLiteral("VAKO091"), core::Folge::Loesen}};
         for (const int k : weg) core::regleVerweise(dm_, kCodes, k, folgen);
+        if (c.execute(QStringLiteral("DELETE FROM VAKO058") + w.where(), w.binds()) == 0) return core::WriteResult::failed(kLoeschKlasseFehler);
         core::halt("material.geloescht");
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));

@@ -230,16 +230,16 @@ core::WriteResult KatalogSchreiber::klasseLoeschen(const KlassenLoeschung& l) {
                       QStringLiteral(")"),
                   klassen.binds());
         c.execute(QStringLiteral("DELETE FROM VAKO034") + klassen.where(), klassen.binds());
-        db::Conditions zeilen(c.dialect());
-        zeilen.in(QStringLiteral("LfdNr"), weg);
-        c.execute(QStringLiteral("DELETE FROM VAKO033") + zeilen.where(), zeilen.binds());
         // Objects and articles keep the class name they copied but no number a later class would take over;
         // the mappings to other databases go with the class.
         static const core::Folgen folgen = {
             {QStringLiteral("VAKO033"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO034"), core::Folge::Mitloeschen},
             {QStringLiteral("VAKO037"), core::Folge::Mitloeschen}, {QStringLiteral("VAKO010"), core::Folge::Loesen},
             {QStringLiteral("A_VAKO010"), core::Folge::Loesen}, {QStringLiteral("VAKO046"), core::Folge::Loesen}};
-        for (const int k : weg) core::regleVerweise(dm_, QStringLiteral("VAKO033"), k, folgen);
+        for (auto k = weg.crbegin(); k != weg.crend(); ++k) core::regleVerweise(dm_, QStringLiteral("VAKO033"), *k, folgen);   // sub-classes first
+        db::Conditions zeilen(c.dialect());
+        zeilen.in(QStringLiteral("LfdNr"), weg);
+        c.execute(QStringLiteral("DELETE FROM VAKO033") + zeilen.where(), zeilen.binds());
         core::halt("klasse.geloescht");
         t.commit();
         return core::WriteResult::saved(l.klassen.value(0));

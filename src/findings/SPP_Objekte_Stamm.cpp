@@ -221,14 +221,13 @@ core::WriteResult SPPObjekteStamm::loeschen(int lfdNr) {
         core::lfdNrSperren(dm_.db(), kTabelle);
         const KatalogLoeschung l = loeschung(lfdNr);
         weg = QList<int>{l.lfdNr} + l.darunter;
+        // record-card entries and documents stay, without the link a later row would take over; settled before
+        // the rows go, the rows below first
         db::Conditions w(dm_.db().dialect());
-        w.in(QStringLiteral("LfdNr"), QList<int>{l.lfdNr} + l.darunter);
-        const int n = dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
-        // record-card entries and documents stay, without the link a later row would take over
-        static const core::Folgen folgen = {{QStringLiteral("VAKO030"), core::Folge::Mitloeschen},
-                                            {QStringLiteral("VAKO011"), core::Folge::Loesen},
-                                            {QStringLiteral("VAKO091"), core::Folge::Loesen}};
-        for (const int k : weg) core::regleVerweise(dm_, kTabelle, k, folgen);
+        w.in(QStringLiteral("LfdNr"), weg);
+        const int n = dm_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kTabelle + w.where(), w.binds()).toInt();
+        for (auto k = weg.crbegin(); k != weg.crend(); ++k) core::regleVerweise(dm_, kTabelle, *k, core::katalogFolgen());
+        dm_.db().execute(QStringLiteral("DELETE FROM ") + kTabelle + w.where(), w.binds());
         core::halt("katalog.geloescht");
         t.commit();
         return core::WriteResult::saved(n);

@@ -369,14 +369,23 @@ int SQL_Atr_Inhalt(core::TDataModule01& dm, const QString& atrNrS) {
         .toInt();
 }
 
-int Verwendungsnachweis_Atr(core::TDataModule01& dm, const QString& atrNrS) {
-    db::Connection& c = dm.db();
-    db::Conditions w(c.dialect());
-    w.equalsCI(QStringLiteral("AtrNr"), atrNrS.trimmed());
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Mandant, AtrNr FROM ") +
-                        db::Resolver(c).table(QStringLiteral("VAKO011")) + w.where() + QStringLiteral(") x"),
-                    w.binds())
-        .toInt();
+namespace {
+using core::Folge;
+// What happens to the rows that name a deleted order (by its row or by its number): its text lines go with it;
+// the report register, findings and completion records keep their entries without the order; contents,
+// record-card entries, billing positions and costs keep it.
+const core::Folgen kAuftragFolgen = {
+    {QStringLiteral("VAKO064"), Folge::Mitloeschen}, {QStringLiteral("VAKO052"), Folge::Loesen},
+    {QStringLiteral("VAKO051"), Folge::Sperrt},      {QStringLiteral("VAKO011"), Folge::Sperrt},
+    {QStringLiteral("VAKO060"), Folge::Sperrt},      {QStringLiteral("VAKO015"), Folge::Sperrt},
+    {QStringLiteral("VAKO020"), Folge::Loesen},      {QStringLiteral("VAKO041"), Folge::Loesen},
+    {QStringLiteral("VAKO061"), Folge::Loesen},   // a follow-up stays without its original
+};
+} // namespace
+
+int Verwendungsnachweis_Atr(core::TDataModule01& dm, qint64 lfdNr) {
+    // the content has its own message
+    return int(core::sperrendeVerweise(dm, kTabelle, lfdNr, kAuftragFolgen, {QStringLiteral("VAKO051.AtrNrS")}));
 }
 
 LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
@@ -391,7 +400,7 @@ LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
     const QString titel = row->str(QStringLiteral("TreeTitle"));
     const QString atrNrS = row->str(QStringLiteral("AtrNrS"));
     if (const int n = SQL_Atr_Inhalt(dm, atrNrS); n > 0) return {kInhaltVorhanden.arg(titel).arg(n), {}};
-    if (const int n = Verwendungsnachweis_Atr(dm, atrNrS); n > 0)
+    if (const int n = Verwendungsnachweis_Atr(dm, lfdNr); n > 0)
         return {QStringLiteral("ACHTUNG ACHTUNG\r\n\r\nZu der zum Löschen selektierten Auftragsnummer: ") + titel +
                     QStringLiteral("\r\nsind in der Karteikarte und/oder Faktura Datensätze gespeichert!\r\nAnzahl Einträge: ") +
                     QString::number(n) + QStringLiteral("\r\n\r\nDieser Auftragssatz darf deshalb NICHT GELÖSCHT werden!"),
@@ -399,18 +408,6 @@ LoeschPruefung loeschenPruefen(core::TDataModule01& dm, qint64 lfdNr) {
     return {{}, QStringLiteral("ACHTUNG:\r\n\r\nSind Sie sich ABSOLUT SICHER, daß Sie den Auftragssatz\r\n") + titel +
                     QStringLiteral("\r\nLÖSCHEN wollen?")};
 }
-
-namespace {
-using core::Folge;
-// What happens to the rows that name a deleted order: its text lines go with it, the report register
-// keeps its entries without the link; contents, record-card entries and billing positions keep it.
-const core::Folgen kAuftragFolgen = {
-    {QStringLiteral("VAKO064"), Folge::Mitloeschen}, {QStringLiteral("VAKO052"), Folge::Loesen},
-    {QStringLiteral("VAKO051"), Folge::Sperrt},      {QStringLiteral("VAKO011"), Folge::Sperrt},
-    {QStringLiteral("VAKO060"), Folge::Sperrt},
-    {QStringLiteral("VAKO061"), Folge::Loesen},   // a follow-up stays without its original
-};
-} // namespace
 
 bool auftragSperren(core::TDataModule01& dm, qint64 lfdNr, const QString& atrNrS) {
     db::Connection& c = dm.db();

@@ -107,7 +107,8 @@ bool auftragSperren(core::TDataModule01& dm, qint64 lfdNr, const QString& atrNrS
 QString auftragGeloescht(const QString& atrNrS);
 // Number of content rows (VAKO051) and of record-card entries (distinct tenant and number, VAKO011).
 int SQL_Atr_Inhalt(core::TDataModule01& dm, const QString& atrNrS);
-int Verwendungsnachweis_Atr(core::TDataModule01& dm, const QString& atrNrS);
+// The rows that keep the order from being deleted (every link of the registry whose rule keeps it), the content by its number apart.
+int Verwendungsnachweis_Atr(core::TDataModule01& dm, qint64 lfdNr);
 
 // Fills missing client names of orders from their client; failures are ignored.
 void Check_ANAGName1(core::TDataModule01& dm);

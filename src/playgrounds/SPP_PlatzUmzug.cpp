@@ -224,6 +224,7 @@ PlatzUmzugErgebnis Schreib_Umzug(core::TDataModule01& dm, int u_LfdNrPlatz, cons
         // the new client's numbers: its series stays locked until the commit
         const qint64 hoechste = core::highestNumber(c, core::series::oLfdNr, {neu->lfdNr}, t010);
         const QList<NeueNummer> nummern = neueNummern(rows, u_LfdNrPlatz, hoechste);
+        core::keepNumber(c, core::series::oLfdNr, {neu->lfdNr}, nummern.last().oLfdNr, t010);
         const QDateTime jetzt = QDateTime::currentDateTime();
         zeilen = schreibeNummern(c, t010, nummern, neu->lfdNr, nummern.first().oLfdNr, dm.GlNKz, jetzt);
         schreibePruefArten(dm, nummern);

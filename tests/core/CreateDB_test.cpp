@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 #include "core/Vako_CreateDB.h"
 #include "core/Vako_Tables.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -57,7 +58,7 @@ TEST_F(CreateDB, FreshDatabaseHoldsEveryTableColumnAndIndexOfTheDefinition) {
         }
         for (const db::IndexDef& i : def.indexes) EXPECT_TRUE(cat.hasIndex(db::indexName(i, def.name))) << db::indexName(i, def.name).toStdString();
     }
-    EXPECT_EQ(tables, 55);
+    EXPECT_EQ(tables, 56);
 }
 
 // Columns whose type was settled deliberately, and columns other parts of the program expect.
@@ -183,6 +184,7 @@ TEST_F(CreateDB, ExistenceTestAndWidening) {
     EXPECT_TRUE(ChangeLaengeFeldInTab(dm(), "VAKO014", "Einstellung", 200));
     const QString text(200, QChar('e'));
     // past the program's width check (a WITH is no INSERT to it), which keeps to the width the schema declares
+    const core::VerweiseUngeprueft ohneVerweise;   // a WITH that writes a table with links is refused otherwise
     conn().execute("WITH v AS (SELECT CAST(? AS INTEGER) AS n, CAST(? AS VARCHAR(200)) AS t) "
                    "INSERT INTO VAKO014 (LfdNr, Einstellung) SELECT n, t FROM v",
                    {1, text});

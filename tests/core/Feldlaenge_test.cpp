@@ -1,4 +1,5 @@
 #include "core/Feldlaenge.h"
+#include "core/SchreibPruefung.h"
 #include "core/PostRows.h"
 #include "core/Record.h"
 #include "core/RowUpdate.h"

@@ -253,6 +253,47 @@ TEST_F(RunningNumbers, EverySeriesCountsWithinItsScopeAndStartsAgainInANewOne) {
     EXPECT_FALSE(conn().inTransaction());
 }
 
+// For every series the program declares, and the running numbers of a table (drawn one by one and from a run's
+// block): the row with the highest number deleted, the next draw gives a new number, never the deleted one.
+TEST_F(RunningNumbers, ADeletedRowsNumberIsNeverGivenAgain) {
+    struct Case {
+        QString what;
+        const Series* s;
+        QVariant scope;
+        QString table;
+        bool block = false;
+    };
+    QList<Case> cases;
+    for (const Series* s : series::declared()) {
+        // a year, or the customer of the object numbers
+        const QVariant scope = s->scope.isEmpty() && s->yearBand == 0 ? QVariant() : s->scope == QStringList{"LfdNr_VAKO001"} ? QVariant(17) : QVariant(2024);
+        cases << Case{s->table + "." + s->column, s, scope, s->table};
+    }
+    cases << Case{"running numbers", &series::lfdNr, {}, "VAKO011"} << Case{"running numbers from a block", &series::lfdNr, {}, "VAKO018", true};
+    int lfdNr = 100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what.toStdString());
+        const QVariantList scope = k.scope.isValid() ? QVariantList{k.scope} : QVariantList{};
+        const auto zeile = [&](qint64 n) {
+            testsupport::mitGenannten(conn(), k.table, k.s->table.isEmpty() ? Record{{"LfdNr", n}} : seriesRow(*k.s, k.scope, n, ++lfdNr));
+        };
+        const auto ziehen = [&] { return withNextNumber(conn(), *k.s, scope, zeile, k.table); };
+        qint64 hoechste = 0;
+        if (k.block) {
+            const NumberBlock block(conn(), *k.s, 5, scope, k.table);
+            db::Transaction tx(conn());
+            ziehen();
+            hoechste = ziehen();
+            tx.commit();
+        } else {
+            ziehen();
+            hoechste = ziehen();
+        }
+        ASSERT_EQ(conn().execute("DELETE FROM " + k.table + " WHERE " + k.s->column + "=?", {hoechste}), 1);
+        EXPECT_EQ(ziehen(), hoechste + 1);
+    }
+}
+
 TEST_F(RunningNumbers, DrawingOutsideATransactionOrWithTheWrongScopeIsRefused) {
     EXPECT_THROW(nextNumber(conn(), series::atrNr, {2024}), db::DbError);
     db::Transaction tx(conn());

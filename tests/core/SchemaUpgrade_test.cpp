@@ -125,6 +125,7 @@ TEST_F(OlderDatabase, ContentKeyWaitsForDuplicateRowsAndTakesOverTheOrderIndex) 
     conn().exec("CREATE INDEX ix_vako051_atrnrs ON VAKO051 (AtrNrS)");
     testsupport::zeilenDa(conn(), "VAKO010", {7});   // the object and customer the order's rows name
     testsupport::zeilenDa(conn(), "VAKO001", {3});
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2024-00001");   // the order they name by its number
     for (int lfdNr : {1, 2})
         conn().execute("INSERT INTO VAKO051 (LfdNr, AtrNrS, LfdNr_VAKO010, LfdNr_VAKO001) VALUES (?, ?, ?, ?)", {lfdNr, "2024-00001", 7, 3});
     const SchemaReport erste = ensureSchema(dm_);

@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "core/Vako_CreateDB.h"
 #include "support/Files.h"
+#include "support/Kunde.h"
 #include "support/Testaufbau.h"
 #include "support/VakoDb.h"
 
@@ -343,6 +344,31 @@ TEST_F(ImpCSV, CatalogueReplacedForTheImportingTenantOnly) {
     EXPECT_EQ(again.zaehler.lfdnrd, 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=? AND Befund=0", {1}), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VAKO030 WHERE Mandant=? AND Befund=1", {1}), 6);
+}
+
+// A class's record-card entry and document after the catalogue is imported again: emptied first, they stay
+// without their class (the class written again by its title is a new row); not emptied, they keep it.
+TEST_F(ImpCSV, EmptyingTheCatalogueLeavesEntriesAndDocumentsWithoutTheirClassNeverWithAnother) {
+    for (const bool leeren : {false, true}) {
+        SCOPED_TRACE(leeren ? "emptied" : "control: not emptied");
+        conn().execute("DELETE FROM VAKO011");
+        conn().execute("DELETE FROM VAKO091");
+        ASSERT_EQ(Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, true).status, ImportErgebnis::Status::Beendet);
+        const int rutsche = only("SELECT LfdNr FROM VAKO030 WHERE TreeTitle=?", {"Rutsche"}).toInt("LfdNr");
+        testsupport::mitGenannten(conn(), "VAKO011", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", rutsche}, {"Text", "Prüfbuch"}});
+        testsupport::mitGenannten(conn(), "VAKO091", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", rutsche}, {"DateiName", "r.pdf"}});
+
+        ASSERT_EQ(Import_CSV_File(dm(), fixture("impcsv_objekte.csv"), ImportArt::ObjektBefund, leeren).status, ImportErgebnis::Status::Beendet);
+        for (const char* t : {"VAKO011", "VAKO091"}) {
+            const QVariant klasse = conn().scalar(QStringLiteral("SELECT LfdNr_VAKO030 FROM %1").arg(t));
+            if (leeren) {
+                EXPECT_TRUE(klasse.isNull()) << t << " names row " << klasse.toInt();
+            } else {
+                EXPECT_EQ(klasse.toInt(), rutsche) << t;
+                EXPECT_EQ(only("SELECT TreeTitle FROM VAKO030 WHERE LfdNr=?", {klasse}).str("TreeTitle"), "Rutsche") << t;
+            }
+        }
+    }
 }
 
 TEST_F(ImpCSV, BrokenLineRefusesTheWholeFileAndSaysWhere) {

@@ -63,7 +63,8 @@ TEST_F(VerweisSuche, ANamedRowIsLookedUpOncePerTransactionUntilItMayBeGone) {
              c.scalar("SELECT COUNT(*) FROM VAKO010");
          }, 5, true, 2},
         {"the row deleted", [](db::Connection& c) { c.execute("DELETE FROM VAKO017"); c.execute("DELETE FROM VAKO010 WHERE LfdNr=?", {5}); }, 5, false, 2},
-        {"a row changed", [](db::Connection& c) { c.execute("UPDATE VAKO010 SET LfdNr=? WHERE LfdNr=?", {7, 6}); }, 5, true, 2},
+        {"a row renumbered", [](db::Connection& c) { c.execute("UPDATE VAKO010 SET LfdNr=? WHERE LfdNr=?", {7, 6}); }, 5, true, 2},
+        {"another column changed", [](db::Connection& c) { c.execute("UPDATE VAKO010 SET TreeTitle=? WHERE LfdNr=?", {"x", 5}); }, 5, true, 1},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);

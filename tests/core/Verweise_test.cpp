@@ -4,6 +4,7 @@
 #include "core/Feldlaenge.h"
 #include "core/PostRows.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/Vako_Tables.h"
 #include "db/Connection.h"
 #include "support/OrphanCheck.h"
@@ -64,6 +65,7 @@ TEST_F(VerweiseDb, TheOrphanCheckReportsOnlyWhatDanglesSinceItWasMade) {
     core::insertRecord(conn(), "VAKO017", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO001", 9}});
     core::insertRecord(conn(), "VAKO014", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 9}});
+    const core::VerweiseUngeprueft alteDaten;   // links left dangling, as older versions did
     conn().execute("DELETE FROM VAKO001");
     const testsupport::OrphanCheck waisen(conn());   // the customer 9 gone before it was made is not news
     EXPECT_EQ(waisen.newOrphans(), QStringList());
@@ -78,6 +80,7 @@ TEST_F(VerweiseDb, TheOrphanCheckTellsTheCataloguesApartByTheMarker) {
     core::insertRecord(conn(), "VAKO058", core::Record{{"LfdNr", 7}, {"Gruppe", 7}, {"SA", "M"}, {"Abk", "MATERIAL"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO030", 7}, {"Zuordnung1", "material"}});
     core::insertRecord(conn(), "VAKO011", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO030", 7}});
+    const core::VerweiseUngeprueft alteDaten;   // links left dangling, as older versions did
     {
         const testsupport::OrphanCheck waisen(conn());
         conn().execute("DELETE FROM VAKO058");
@@ -150,8 +153,44 @@ const KeinVerweis kKeineVerweise[] = {
     {"number_block", "session_pid", "a process number"},
 };
 
-bool keinVerweis(const QString& tabelle, const QString& spalte) {
-    for (const KeinVerweis& k : kKeineVerweise)
+// Text columns whose name sounds like a key of a row (a number, an id) but that are not in the registry.
+const KeinVerweis kKeineTextVerweise[] = {
+    {"*", "LfdNr_LKon", "an account of the chart by its number, never written; an account's own deletion looks for its uses"},
+    {"*", "LfdNr_ZKon", "as LfdNr_LKon"},
+    {"*", "ObjektIdNr", "an object's ident number, its own or a copy for display"},
+    {"*", "BildNr", "a picture's file number"},
+    {"*", "Bildnummer", "a picture's file number"},
+    {"*", "PersonalNr", "a staff member's personnel number, his own or a copy for display"},
+    {"*", "PersNr", "the personnel number typed with an entry, kept as typed"},
+    {"*", "BelegNr", "a voucher number typed by the user"},
+    {"*", "ExtDBNr", "a database number"},
+    {"*", "DLDBNr", "a provider's database number"},
+    {"*", "WSNr", "a workstation's number"},
+    {"*", "ArtNr", "an article number copied with its text into the row (a billing position keeps what it billed)"},
+    {"*", "HArtNr", "the maker's article number"},
+    {"*", "HSerNr", "the maker's serial number"},
+    {"VAKO001", "KdNr", "the customer's own number"},
+    {"VAKO001", "PRXBSNr", "a practice's number of an outside register"},
+    {"VAKO061", "AtrNrS", "the order's own number, the key its links by number name"},
+    {"VAKO013", "StNr", "the firm's tax number"},
+    {"VAKO013", "USTId", "the firm's VAT id"},
+    {"VAKO013", "GlaeubigerId", "the firm's creditor id"},
+    {"VAKO031", "ZaehlerNr", "a meter's number"},
+    {"VAKO032", "FlurNr", "a land register number"},
+    {"VAKO091", "ArtikelNr", "an article number typed with a document"},
+    {"VAKO061", "ExtAtrNrS", "the order's number in the provider's or customer's own database, not a row of this one"},
+    {"VAKO061", "EBelegNr", "a voucher number typed by the user"},
+    {"VAKO061", "EIBelegNr", "a voucher number typed by the user"},
+    {"VAKO010", "Dauer_AtrNr", "a standing order's number as older data left it; written by no window, an import keeps it as it comes"},
+    {"A_VAKO010", "Dauer_AtrNr", "as VAKO010"},
+    {"VAKO010", "LfdNr_Objektklasse", "a class digit as text"},
+    {"A_VAKO010", "LfdNr_Objektklasse", "as VAKO010"},
+    {"VAKO027", "webID", "an account of the web application"},
+};
+
+template <std::size_t N>
+bool keinVerweis(const KeinVerweis (&liste)[N], const QString& tabelle, const QString& spalte) {
+    for (const KeinVerweis& k : liste)
         if ((QLatin1String(k.tabelle) == QLatin1String("*") || tabelle.compare(QLatin1String(k.tabelle), Qt::CaseInsensitive) == 0) &&
             spalte.compare(QLatin1String(k.spalte), Qt::CaseInsensitive) == 0)
             return true;
@@ -159,19 +198,25 @@ bool keinVerweis(const QString& tabelle, const QString& spalte) {
 }
 } // namespace
 
-// Every integer column whose name sounds like a link is in the registry, whose writes are checked, or on
-// the list above with the reason it names no row: a new column must be decided.
+// Every integer column whose name sounds like a link, and every text column whose name sounds like a key (an
+// order number "AtrNrS", "Atr_Nummer"), is in the registry, whose writes are checked, or on a list above with
+// the reason it names no row: a new column must be decided.
 TEST(Verweise, EveryColumnThatSoundsLikeALinkIsDecided) {
     static const QRegularExpression klingt(QStringLiteral("lfdnr|gruppe|klasse|nr\\d*$|id$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression klingtText(QStringLiteral("lfdnr|nr\\d*s?$|nummer|id$"), QRegularExpression::CaseInsensitiveOption);
     QStringList offen;
     for (const db::TableDef& t : core::vakoTables())
         for (const db::ColumnDef& c : t.columns) {
-            if (c.type != db::ColumnType::Integer || c.name.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0) continue;
-            if (!klingt.match(c.name).hasMatch()) continue;
-            if (core::verweiseVon(t.name, c.name).isEmpty() && !keinVerweis(t.name, c.name)) offen << t.name + "." + c.name;
+            if (c.name.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0 || !core::verweiseVon(t.name, c.name).isEmpty()) continue;
+            if (c.type == db::ColumnType::Integer && klingt.match(c.name).hasMatch() && !keinVerweis(kKeineVerweise, t.name, c.name))
+                offen << t.name + "." + c.name;
+            if (c.type == db::ColumnType::Varchar && klingtText.match(c.name).hasMatch() && !keinVerweis(kKeineTextVerweise, t.name, c.name))
+                offen << t.name + "." + c.name;
         }
     EXPECT_EQ(offen, QStringList());
     for (const KeinVerweis& k : kKeineVerweise)
+        EXPECT_TRUE(core::verweiseVon(k.tabelle, k.spalte).isEmpty()) << k.tabelle << "." << k.spalte << " is a link after all";
+    for (const KeinVerweis& k : kKeineTextVerweise)
         EXPECT_TRUE(core::verweiseVon(k.tabelle, k.spalte).isEmpty()) << k.tabelle << "." << k.spalte << " is a link after all";
 }
 
@@ -202,9 +247,16 @@ TEST_F(VerweiseDb, AWriteNamingARowThatIsNotThereIsRefusedForEveryLink) {
         const QString tab = v.tabelle;
         if (!conn().tableExists(tab) || (v.spalte.compare("Gruppe", Qt::CaseInsensitive) == 0 && v.tabelle == v.ziel)) continue;
         SCOPED_TRACE((tab + "." + v.spalte + " -> " + v.ziel).toStdString());
-        conn().execute("DELETE FROM " + tab);
+        {
+            const core::VerweiseUngeprueft aufraeumen;   // the rows of earlier links may name this table's
+            conn().execute("DELETE FROM " + tab);
+        }
         if (!conn().first("SELECT 1 FROM " + v.ziel + " WHERE LfdNr=?", {7})) conn().execute("INSERT INTO " + v.ziel + " (LfdNr) VALUES (?)", {7});
         conn().execute("DELETE FROM " + v.ziel + " WHERE LfdNr=?", {99999});
+        if (!v.schluessel.isEmpty()) {   // a link by another key: the row 7 carries the key "7", none "99999"
+            conn().execute("UPDATE " + v.ziel + " SET " + v.schluessel + "=? WHERE LfdNr=?", {"7", 7});
+            conn().execute("DELETE FROM " + v.ziel + " WHERE " + v.schluessel + "=?", {"99999"});
+        }
         const QVariant da = v.text ? QVariant("7") : QVariant(7), fehlt = v.text ? QVariant("99999") : QVariant(99999);
         core::Record rec{{v.spalte, da}};
         const db::TableDef* def = core::vakoTable(tab);

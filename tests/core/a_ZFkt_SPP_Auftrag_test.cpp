@@ -1,5 +1,6 @@
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "core/a_ZFkt_SPP_Befund.h"
+#include "core/SchreibPruefung.h"
 
 #include "SppDb.h"
 #include "support/Kunde.h"
@@ -23,7 +24,8 @@ protected:
         dm().GlAktPrfArt = "HU";
         dm().GlWSNr = "4";
         platz(10, {{"LfdNr_VAKO001", 7}});
-        testsupport::zeilenDa(conn(), "VAKO061", {5});   // the order the content rows name
+        testsupport::zeilenDa(conn(), "VAKO061", {5});   // the order the content rows name, by its row and its number
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2024-00001");
     }
     void obj(int lfdnr, core::Record extra = {}) {
         extra.set("LfdNr_VAKO001", 7);
@@ -188,7 +190,10 @@ TEST_F(OrderContent, OrderStatusAndInspectionHeaders) {
     befund(10, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), {{"ObjektArt", 1}, {"Bericht", QDate(2024, 6, 4)}});
     befund(10, 0, QDateTime(QDate(2024, 6, 3), QTime(23, 0)), {{"ObjektArt", 1}});
     befund(99, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), {{"ObjektArt", 1}});
-    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});   // its playground deleted since
+    {
+        const core::VerweiseUngeprueft alteDaten;
+        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});   // its playground deleted since
+    }
     befund(10, 0, QDateTime(QDate(2024, 6, 2), QTime(9, 0)));   // an object's finding, not a header
     const QDate von(2024, 6, 2), bis(2024, 6, 3);
     EXPECT_EQ(SQL_Objekt_Pruefungen(dm(), von, bis, "o.LfdNr", 0).size(), 1);
@@ -240,6 +245,7 @@ TEST_F(SppDb, FindingQueries) {
     QStringList li{"bleibt"};
     EXPECT_EQ(SQL_VAKO042(dm(), li, 1, 0), 0);
     EXPECT_EQ(li, QStringList{"bleibt"});
+    testsupport::zeilenDa(conn(), "VAKO040", {30, 31});   // the tasks the links name
     conn().execute(testsupport::testaufbau("INSERT INTO VAKO042 (LfdNr_VAKO020, LfdNr_VAKO040) VALUES (1, 30), (1, 31), (2, 31)"));
     EXPECT_EQ(SQL_VAKO042(dm(), li, 1, 0), 2);
     EXPECT_EQ(li, QStringList({"30", "31"}));

@@ -25,6 +25,7 @@ protected:
         testsupport::mitGenannten(conn(), "VAKO061", {{"Mandant", 1}, {"LfdNr", 1}, {"AtrNrS", "2026-00007"}, {"AtrArt", "HU"}, {"Status", "1"},
                                                {"StartDatum", QDate::currentDate().addDays(10)}});
         dm().GlAtrNrS = "2026-00007";
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-00007");   // the order findings are documented on
         dm().GlParentLfdNr = 10;
         // the playground chosen; the staff member a finding is stamped with
         testsupport::zeilenDa(conn(), "VAKO010", {dm().GlParentLfdNr});

@@ -23,6 +23,7 @@ protected:
         testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt()});   // the staff member a finding is stamped with
         auftrag(kHeute.addDays(10));
         dm().GlAtrNrS = "2026-00007";
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-00007");   // the order findings are documented on
         dm().GlParentLfdNr = 10;
         testsupport::zeilenDa(conn(), "VAKO010", {dm().GlParentLfdNr});   // the playground chosen; a test may write it in full
         dm().GlParentName = "Spielplatz Am Stadtpark Nord-West";

@@ -32,6 +32,7 @@ protected:
         testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 10}, {"ObjektArt", 1}, {"Gruppe", 10}, {"ObjektBezeichnung", "Platz"}});
         testsupport::mitGenannten(conn(), "VAKO010", {{"Mandant", 1}, {"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}});
         dm().GlAtrNrS = "2026-00007";
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-00007");   // the order findings are documented on
         core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
             aufrufe_ << c.className;
             if (c.className == kAktPruefungWindow) dm().GlAktPrfArt = artNachDialog_;

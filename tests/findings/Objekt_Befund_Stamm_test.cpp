@@ -7,6 +7,7 @@
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
 #include "core/Vako_Tables.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -321,6 +322,7 @@ TEST_F(Katalog, TakingOverCopiesTheSourceFindingsWithTheirRecommendations) {
     res.createDatabase(name);
     for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
     const QString t034 = res.inDatabase(name, "VAKO034");
+    const core::VerweiseUngeprueft fremdeDaten;   // findings of classes the source database does not hold
     conn().execute(testsupport::testaufbau("INSERT INTO " + t034 + " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext, webId) VALUES "
                    "(1, 5, NULL, 'Riss', 'Riss im Holm', 9), (2, 5, 1, 'Empfehlung', 'Holm tauschen', NULL), (3, 6, NULL, 'Anders', '', NULL)"));
     KatalogImport imp(dm());
@@ -363,6 +365,7 @@ protected:
         const QString name = uniqueName("VAKO");
         res.createDatabase(name);
         for (const char* t : {"VAKO033", "VAKO034"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
+        const core::VerweiseUngeprueft fremdeDaten;   // findings of a class the source database does not hold
         conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO034") +
                                                " (LfdNr, LfdNr_VAKO033, LfdNr_VAKO034, Kurztext, Langtext) VALUES "
                                                "(1, 5, NULL, 'Riss', 'Riss im Holm'), (2, 5, 1, 'Empfehlung', 'Holm tauschen')"));

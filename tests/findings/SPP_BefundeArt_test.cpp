@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         VakoDbTest::SetUp();
         dm().GlAtrNrS = "2026-00007";
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-00007");   // the order findings are documented on
         dm().GlHeute = platform::dateText(kHeute);
         // the staff members the short signs of this workstation and of another ("3") stamp into what they write
         testsupport::zeilenDa(conn(), "VAKO005", {dm().GlNKz.toInt(), 3});

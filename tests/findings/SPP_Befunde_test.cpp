@@ -81,6 +81,7 @@ TEST_F(Befunde, NewFindingsNumberOverTheWholeTable) {
 
     befund(41, 12, 2, 2, heute, 7, true);   // another tenant's deleted row still counts
     dm().GlAtrNrS = "2026-0004";
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-0004");   // the order findings are documented on
     dm().GlNameEbene1 = "Doppelschaukel mit Nestschaukel und Kletternetz";
     const SpeicherErgebnis zweite = speichereBefund(dm(), kontext(), 0, eingabe("3"), heute);
     ASSERT_TRUE(zweite.ok());

@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,27 @@ TEST_F(FehlerMeldung, AReportDeletedForGoodLeavesNothingPointingAtItsNumber) {
         EXPECT_EQ(anzahl(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO010=? AND LfdNr_VAKO020 IS NULL").arg(t), {12}), 1) << t;
     EXPECT_EQ(QDir(pic.path()).entryList(QDir::Files), QStringList{"B020_1000.jpg"});
     EXPECT_EQ(QDir(pic.path() + "/geloescht").entryList(QDir::Files).size(), 3);
+}
+
+// A writer naming the report holds it until it commits; the deletion for good takes the report as a deletion
+// does (not with the edit lock), so it waits for the writer and then settles what it wrote.
+TEST_F(FehlerMeldung, ADeletionForGoodWaitsForAWriterNamingTheReport) {
+    if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "row locks";
+    testsupport::mitGenannten(conn(), "VAKO020", Record{{"Mandant", 1}, {"LfdNr", 100}, {"LfdNr_VAKO010", 12}, {"Befund_Art", "BM"},
+                                                 {"Prf_Datum", kHeute.startOfDay()}});
+    const testsupport::OrphanCheck waisen(conn());
+    testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [](core::TDataModule01& ws) { return loescheMeldung(ws, 100, true); });
+    zweiter.startetBei("verweis.gehalten");
+    {
+        db::Transaction t(conn());
+        core::insertRecord(conn(), "VAKO021", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO020", 100}, {"Kurztext", "ersetzen"}});
+        t.commit();
+    }
+    const core::WriteResult r = zweiter.ende();
+    ASSERT_TRUE(zweiter.gestartet());
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VAKO021"), 0) << "the recommendation went with its report";
 }
 
 TEST_F(FehlerMeldung, CompletionRefusedWhileAnyTaskRefersToTheReport) {

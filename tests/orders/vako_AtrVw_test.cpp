@@ -6,6 +6,7 @@
 #include "support/Kunde.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
+#include "support/ZweiterArbeitsplatz.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,48 @@ TEST_F(Auftraege, OrdersInUseAreNotDeleted) {
 }
 
 // ---- the list ----------------------------------------------------------------------------------
+
+// A writer naming the order holds it until it commits; the order's deletion takes the order as a deletion
+// does (not with the edit lock), so it waits for the writer and then settles what it wrote.
+TEST_F(Auftraege, ADeletionWaitsForAWriterNamingTheOrder) {
+    if (conn().engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "row locks";
+    const Speichern s = neu(QDate(2024, 3, 1));
+    ASSERT_TRUE(s.ok()) << s.message.toStdString();
+    const testsupport::OrphanCheck waisen(conn());
+    testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) { return loeschen(ws, s.key); });
+    zweiter.startetBei("verweis.gehalten");
+    {
+        db::Transaction t(conn());
+        core::insertRecord(conn(), "VAKO064", Record{{"Mandant", 1}, {"LfdNr_VAKO061", s.key}, {"TextNr", 1}, {"LfdNr_Zeile", 1}, {"Text", "Zeile"}});
+        t.commit();
+    }
+    const core::WriteResult r = zweiter.ende();
+    ASSERT_TRUE(zweiter.gestartet());
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(waisen.newOrphans(), QStringList());
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO064").toInt(), 0) << "the text line went with its order";
+}
+
+// Clearing only the provider's database makes the stored provider number a link to an own contact: the
+// window's save, which sends the changed column alone, is refused while that contact is missing.
+TEST_F(Auftraege, ClearingTheProvidersDatabaseChecksTheClientLinkItMakes) {
+    Auftrag a = eingabe(QDate(2024, 3, 1));
+    a.dlDbNr = "5";
+    a.dlNr = "99999";
+    const Speichern s = speichern(dm(), a, kHeute);
+    ASSERT_TRUE(s.ok()) << s.message.toStdString();
+    ASSERT_EQ(satz(a.lfdNr).toInt("ANAG_LfdNr"), 99999);
+    for (const bool da : {false, true}) {
+        if (da) testsupport::zeilenDa(conn(), "VAKO001", {99999});
+        Auftrag gelesen;
+        ASSERT_TRUE(lesen(dm(), a.lfdNr, gelesen));
+        gelesen.dlDbNr.clear();
+        const Speichern r = speichern(dm(), gelesen, kHeute);
+        EXPECT_EQ(r.ok(), da) << r.message.toStdString();
+        if (!da) EXPECT_NE(r.message.indexOf("VAKO061.ANAG_LfdNr nennt den Datensatz 99999"), -1) << r.message.toStdString();
+        EXPECT_EQ(satz(a.lfdNr).str("DLDBNr").trimmed().isEmpty(), da);
+    }
+}
 
 TEST_F(Auftraege, ListLeavesOutSOrdersAndFiltersOverdueOnes) {
     const QDate gestern = kHeute.addDays(-1);

@@ -178,6 +178,7 @@ TEST_F(Befunde, CompletionPopUpOfFindingAndCitizenReport) {
 
 TEST_F(Befunde, FindingEditorAndCitizenReportGetTheirArguments) {
     dm().GlAtrNrS = "2024-00007";
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2024-00007");   // the order findings are documented on
     const EditorAufruf b = befundAufruf(dm(), bezug(11, 2), befundModus(false, "HU"), 11, 102);
     ASSERT_TRUE(b.call);
     EXPECT_EQ(b.call->className, "TFrm_SPP_Befunde");

@@ -255,6 +255,7 @@ TEST_F(BerichtAnforderung, ACancelledOrderChoiceLeavesNoCustomerAndNoCustomersRo
     dm().GlMandSys = 1;
     core::setActiveCustomer(dm(), core::kundIdentErg(*conn().first("SELECT * FROM VAKO001 WHERE LfdNr=?", {5})), QString());
     dm().GlAtrNrS = "2023-0001";
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2023-0001");   // the order findings are documented on
     core::WindowRegistry::setRecorder([this](const core::WindowCall& c) {
         aufrufe_ << c;
         return core::WindowResult{core::WindowResult::Rejected, {}};

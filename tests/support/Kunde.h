@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/Vako_Tables.h"
 #include "core/Verweise.h"
 #include "db/Connection.h"
@@ -30,6 +31,19 @@ inline void zeilenDa(db::Connection& c, const QString& tabelle, const QList<int>
     }
 }
 
+// Placeholders of rows named by their key text take numbers from here on, apart from the numbers tests write.
+constexpr int kPlatzhalterAb = 900000;
+
+// A row of `tabelle` whose column `schluessel` holds `text`, unless one is there: with nothing but its number and
+// that key. Blank and "0" name nothing.
+inline void schluesselDa(db::Connection& c, const QString& tabelle, const QString& schluessel, const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("0") ||
+        c.first(QStringLiteral("SELECT 1 FROM ") + tabelle + QStringLiteral(" WHERE TRIM(") + schluessel + QStringLiteral(")=?"), {text}))
+        return;
+    const int n = std::max(c.scalar(QStringLiteral("SELECT MAX(LfdNr) FROM ") + tabelle).toInt(), kPlatzhalterAb - 1) + 1;
+    c.execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (Mandant,LfdNr,") + schluessel + QStringLiteral(") VALUES (?,?,?)"), {1, n, text});
+}
+
 // A fixture's row written as core::insertRecord writes it, after the rows it names (its customer, playground,
 // class, staff member ...) that are not there yet, each with nothing but its number (zeilenDa). Only for
 // rows whose named rows the test does not look at; a test about a missing row writes that row itself.
@@ -43,12 +57,22 @@ inline void mitGenannten(db::Connection& c, const QString& tabelle, const core::
         kunde = m.captured(2);
     }
     const QVariant eigene = rec.value(QStringLiteral("LfdNr"));
+    // a row named by its key text (an order by its number) that this row is: the placeholder an earlier fixture
+    // row made for it makes way
+    for (const core::Verweis& v : core::verweiseAuf(basis)) {
+        if (v.schluessel.isEmpty() || !rec.has(v.schluessel)) continue;
+        c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE TRIM(") + v.schluessel + QStringLiteral(")=? AND LfdNr>=?"),
+                  {rec.value(v.schluessel).toString().trimmed(), kPlatzhalterAb});
+    }
     for (const auto& [feld, wert] : rec.items()) {
         const int n = wert.toInt();
-        if (n <= 0) continue;
         for (const core::Verweis* v : core::verweiseVon(basis, feld)) {
-            if (v->ziel.compare(basis, Qt::CaseInsensitive) == 0 && eigene.isValid() && eigene.toInt() == n) continue;
             const QString ziel = tabelle.left(punkt + 1) + v->ziel + (core::isPerCustomerTable(v->ziel) ? kunde : QString());
+            if (!v->schluessel.isEmpty()) {
+                schluesselDa(c, ziel, v->schluessel, wert.toString().trimmed());
+                continue;
+            }
+            if (n <= 0 || (v->ziel.compare(basis, Qt::CaseInsensitive) == 0 && eigene.isValid() && eigene.toInt() == n)) continue;
             zeilenDa(c, ziel, {n});
         }
     }
@@ -61,7 +85,10 @@ inline void mitGenannten(db::Connection& c, const QString& tabelle, const core::
                 leer = f.compare(QLatin1String("LfdNr"), Qt::CaseInsensitive) == 0 || f.compare(QLatin1String("Mandant"), Qt::CaseInsensitive) == 0 ||
                        da->value(i).isNull();
             }
-            if (leer) c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n});
+            if (leer) {
+                const core::VerweiseUngeprueft platzhalter;   // what names it names the full row right after
+                c.execute(QStringLiteral("DELETE FROM ") + tabelle + QStringLiteral(" WHERE LfdNr=?"), {n});
+            }
         }
     core::insertRecord(c, tabelle, rec);
 }

@@ -19,7 +19,7 @@ public:
     QStringList newOrphans() const;
 
     struct Dangling {
-        QString table, column, target, value;
+        QString table, column, target, value;   // target: as existed_ keys it
         int rows = 0;
     };
     // The links now that name no existing row.
@@ -27,7 +27,7 @@ public:
 
 private:
     db::Connection& c_;
-    QHash<QString, QSet<QString>> existed_;   // target table -> its LfdNr values at the check
+    QHash<QString, QSet<QString>> existed_;   // target table ("table.key" for a link by another key) -> its keys at the check
 };
 
 } // namespace testsupport

@@ -97,6 +97,7 @@ TEST_F(BoardAuswahl, StatusClicksAreRefusedBelowLevel99WhilePageZeroIsInModeThre
 
 TEST_F(BoardAuswahl, CurrentOrderSwitchesPageZeroToThatOrder) {
     dm().GlAtrNrS = "A-1";
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "A-1");   // the order findings are documented on
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     EXPECT_FALSE(kind<QTableWidget>(f, "SGPrfArten")->isEnabled());

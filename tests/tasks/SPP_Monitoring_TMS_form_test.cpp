@@ -189,6 +189,7 @@ TEST_F(MonitoringFenster, QuestionableFindingOpensTheCompletionFormUnlessTheFind
 
 TEST_F(MonitoringFenster, ReportsAndCalendarOpenThroughTheRegistry) {
     dm().GlAtrNrS = "A-17";
+    testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "A-17");   // the order findings are documented on
     TFrm_SPP_Monitoring_TMS f(dm(), 0, 0, 0, 0, 0);
     f.show();
     EXPECT_TRUE(f.findChild<QPushButton*>("wwDBNavigator1Bericht")->isHidden());   // only pages 0 and 3 show it
