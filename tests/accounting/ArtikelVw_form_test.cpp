@@ -1,6 +1,7 @@
 #include "accounting/ArtikelVw_form.h"
 
 #include "accounting/ArtikelVw.h"
+#include "core/SchreibPruefung.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/WindowRegistry.h"
@@ -331,7 +332,10 @@ TEST_F(ArtikelFenster, ACustomerArticleSaysForWhichCustomer) {
     // an old article of a customer whose record is gone since
     testsupport::zeilenDa(conn(), "VAKO001", {99});
     ASSERT_TRUE(accounting::speichereArtikel(dm(), core::Record{{"ArtNr", "SCH-1"}, {"Text", "Schaukel Altkunde"}, {"USTKz", "1"}}, 99).ok());
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});
+    {
+        const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});
+    }
     {
         TFrm_ArtikelVw f(dm(), false, QString(), QString(), 0, 0);
         f.show();

@@ -1,5 +1,6 @@
 #include "accounting/Mahn_form.h"
 #include "RechDaten.h"
+#include "core/SchreibPruefung.h"
 #include "core/WindowRegistry.h"
 #include "platform/MessageService.h"
 #include "report/Preview_form.h"
@@ -278,7 +279,10 @@ TEST_F(MahnFenster, LevelTabsShowTheParametersOfEachLevel) {
 
 // A customer whose record cannot be read gets no letter: the error is shown, nothing is put out, raised or filed.
 TEST_F(MahnFenster, ALetterWithoutTheCustomersRecordIsNotPutOut) {
-    conn().exec("DELETE FROM VAKO001 WHERE LfdNr=1");
+    {
+        const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {1});
+    }
     const QString datei = ordner_.path() + "/Rechnungen/MAHN/MA_1_" + QDate::currentDate().toString("yyyyMMdd") + ".pdf";
     bool gelaufen = false;
     testsupport::wennModal<TFrmVAKO_Mahn>([&](TFrmVAKO_Mahn& f) {

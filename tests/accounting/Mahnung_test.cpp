@@ -1,6 +1,7 @@
 #include "accounting/Mahnung.h"
 #include "accounting/Rech01.h"
 #include "accounting/Zahlung.h"
+#include "core/SchreibPruefung.h"
 #include "core/Haltepunkt.h"
 #include "RechDaten.h"
 #include "report/Output.h"
@@ -603,7 +604,10 @@ TEST_F(Mahnlauf_, ALetterWithoutCompanyOrCustomerIsNeitherBookedNorFiled) {
     // customer 3's record is gone after his invoice was written
     testsupport::zeilenDa(conn(), "VAKO001", {3});
     rechnung(2, 3, 2, 0, QDate());
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {3});
+    {
+        const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {3});
+    }
     const struct {
         const char* name;
         int kunde;

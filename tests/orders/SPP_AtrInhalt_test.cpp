@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/Kunde.h"
@@ -507,7 +508,10 @@ TEST_F(Inhalt, FollowUpCopiesThePredecessorsContentIntoAnEmptyOrderOnly) {
 TEST_F(Inhalt, AnObjectsCustomerThatIsGoneIsCopiedAsNoneAndNamed) {
     testsupport::zeilenDa(conn(), "VAKO001", {99});
     conn().execute("UPDATE VAKO010 SET LfdNr_VAKO001=? WHERE LfdNr IN (?, ?)", {99, 10, 11});
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});   // removed by hand, as older versions did
+    {
+        const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99});
+    }
     const QString hinweis = "Hinweis:\r\n\r\nDer Spielplatz „Am Teich“ (Ident-Nr. SP-10) nennt den Kunden 99, den es nicht mehr gibt; "
                             "bitte im Objekt-Fenster den Kunden neu wählen.\r\nDas Objekt „Bank“ (Ident-Nr. SP-11) nennt den Kunden 99, den "
                             "es nicht mehr gibt; bitte im Objekt-Fenster den Kunden neu wählen.\r\n\r\nGespeichert wurde ohne diese Verweise.";

@@ -450,7 +450,8 @@ TEST_F(AtrFenster, LeavingTheStartKeepsThePlannedEndUnlessTheStartWasMoved) {
 TEST_F(AtrFenster, ASingleFirmCreatesAnOrderForACustomerFindsItAndChangesItsClient) {
     auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
     auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-    conn().execute(testsupport::testaufbau("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6"));   // clients 7 and 8
+    testsupport::zeilenDa(conn(), "VAKO001", {8});
+    for (const int n : {1, 2}) conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=? WHERE LfdNr=?", {n + 6, n});   // clients 7 and 8
     dm().GlLfdNr001 = 7;
     TFrm_AtrVw f(dm(), 0, 0, 0);
     f.show();
@@ -500,7 +501,9 @@ TEST_F(AtrFenster, TheCustomerPickedBeforeAnlegenIsTheNewOrdersClient) {
         conn().execute("DELETE FROM VAKO061");
         auftrag(1, QString("%1-00001").arg(jahr_), "0 Inaktiv");
         auftrag(2, QString("%1-00002").arg(jahr_), "0 Inaktiv");
-        conn().execute(testsupport::testaufbau("UPDATE VAKO061 SET ANAG_LfdNr=LfdNr+6, LfdNr_VAKO001=LfdNr+6"));   // clients 7 and 8
+        testsupport::zeilenDa(conn(), "VAKO001", {8});
+        for (const int n : {1, 2})
+            conn().execute("UPDATE VAKO061 SET ANAG_LfdNr=?, LfdNr_VAKO001=? WHERE LfdNr=?", {n + 6, n + 6, n});   // clients 7 and 8
         dm().GlMandSys = fall.mandSys;
         dm().GlLfdNr001 = 0;
         TFrm_AtrVw f(dm(), 2, 0, 0);

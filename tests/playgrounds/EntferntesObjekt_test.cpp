@@ -1,5 +1,5 @@
 // Pages opened for an object before another workstation removed it for good: their saves write nothing
-// naming it, so the next new object, which takes its number, owns nothing of it.
+// naming it, and the next new object, which never takes its number, owns nothing of it.
 #include "playgrounds/ObjektBezug.h"
 #include "playgrounds/SPP_Objekte_2.h"
 #include "playgrounds/SPP_Objekte_2_Kosten.h"
@@ -10,6 +10,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/Series.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "support/OrphanCheck.h"
@@ -101,6 +102,11 @@ protected:
         for (const auto& [nr, art, name] : {std::tuple{1, 1, "Stadtpark"}, std::tuple{2, 2, "Schaukel"}})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art}, {"Gruppe", 1},
                                                          {"ObjektBezeichnung", name}, {"ErstDat", QDate(2023, 4, 1)}});
+        // as if the series had given them
+        db::Transaction tx(conn());
+        core::highestNumber(conn(), core::series::lfdNr, {}, "VAKO010");
+        core::keepNumber(conn(), core::series::lfdNr, {}, 2, "VAKO010");
+        tx.commit();
     }
     static core::WriteResult entferne(core::TDataModule01& ws) { return loescheObjekt(ws, loeschPlan(ws, 2, false)); }
     int nennen(const char* tabelle) {
@@ -116,14 +122,14 @@ protected:
         k.platz = 1;
         return speichereObjekt(dm(), e, k);
     }
-    // The controls: nothing names the removed object, and the next new one takes its number and owns nothing.
+    // The controls: nothing names the removed object, and the next new one takes another number and owns nothing.
     void nichtsNenntDasObjekt(const Seite& s, const testsupport::OrphanCheck& waisen) {
         EXPECT_EQ(waisen.newOrphans(), QStringList());
         EXPECT_EQ(nennen(s.tabelle), 0);
         const SpeicherErgebnis neu = neueWippe();
         ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
-        EXPECT_EQ(neu.key, 2) << "the removed object's number is taken again";
-        EXPECT_EQ(nennen(s.tabelle), 0) << "the new object owns nothing of the old one";
+        EXPECT_NE(neu.key, 2) << "the removed object's number is never given again";
+        EXPECT_EQ(nennen(s.tabelle), 0) << "nothing names the old one";
     }
 };
 
@@ -133,8 +139,8 @@ protected:
 TEST_F(EntferntesObjekt, ASaveAfterTheRemovalIsRefused) {
     for (const Seite& s : kSeiten) {
         SCOPED_TRACE(s.name);
+        conn().execute("DELETE FROM VAKO011");   // it names the objects
         conn().execute("DELETE FROM VAKO010");
-        conn().execute("DELETE FROM VAKO011");
         platzMitSchaukel();
         const testsupport::OrphanCheck waisen(conn());
         const auto b = testsupport::workstation(conn().params(), "B");
@@ -154,8 +160,8 @@ TEST_F(EntferntesObjekt, ASaveAfterTheRemovalIsRefused) {
 TEST_F(EntferntesObjekt, ASaveDuringTheRemovalWaitsAndIsRefused) {
     for (const Seite& s : kSeiten) {
         SCOPED_TRACE(s.name);
+        conn().execute("DELETE FROM VAKO011");   // it names the objects
         conn().execute("DELETE FROM VAKO010");
-        conn().execute("DELETE FROM VAKO011");
         platzMitSchaukel();
         const testsupport::OrphanCheck waisen(conn());
         testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [&](core::TDataModule01& ws) {
@@ -178,9 +184,9 @@ TEST_F(EntferntesObjekt, ASaveDuringTheRemovalWaitsAndIsRefused) {
 TEST_F(EntferntesObjekt, ARemovalDuringTheSaveWaitsAndSettlesWhatItWrote) {
     for (const Seite& s : kSeiten) {
         SCOPED_TRACE(s.name);
-        conn().execute("DELETE FROM VAKO010");
-        conn().execute("DELETE FROM VAKO011");
         for (const Seite& jede : kSeiten) conn().execute(QString("DELETE FROM %1").arg(jede.tabelle));   // an earlier page's row would keep the object marked
+        conn().execute("DELETE FROM VAKO011");
+        conn().execute("DELETE FROM VAKO010");
         platzMitSchaukel();
         const testsupport::OrphanCheck waisen(conn());
         testsupport::ZweiterArbeitsplatz zweiter(conn(), conn().params(), [](core::TDataModule01& ws) {

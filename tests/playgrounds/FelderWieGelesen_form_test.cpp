@@ -14,6 +14,7 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 #include "tasks/Aufgaben_form.h"
 
+#include "core/SchreibPruefung.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/Record.h"
@@ -65,6 +66,8 @@ protected:
         // the reporter of the citizen report below
         testsupport::mitGenannten(conn(), "VAKO006", Record{{"Mandant", 1}, {"LfdNr", 1}, {"TabName", "VAKO006"}, {"LfdNr_Tab", 9},
                                                      {"Name1", "Meier"}, {"SuchName", "Meier"}});
+        // the order the finding of a kind below was made in
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", voll("2024-", 25));
         // the task of the finding below is listed by its link
         testsupport::mitGenannten(conn(), "VAKO042", Record{{"Mandant", 1}, {"Gruppe", 2}, {"LfdNr_VAKO020", 3}, {"LfdNr_VAKO040", 6}, {"LfdNr_VAKO010", 2}});
         // windows the saved ones open on the way (pickers, hints) are answered without a window
@@ -330,8 +333,10 @@ TEST_F(PlatzFelderWieGelesen, AFieldLeftAloneGoesBackExactlyAsStored) {
     for (const Zeile& f : kFenster) {
         msgs.clear();
         // the bare row the set-up's rows named in its place (mitGenannten) makes way for it as stored
-        if (f.zeile.has(f.schluessel))
+        if (f.zeile.has(f.schluessel)) {
+            const core::VerweiseUngeprueft platzhalter;   // what names it names the full row right after
             conn().execute(QString("DELETE FROM %1 WHERE %2=?").arg(f.tabelle, f.schluessel), {f.zeile.value(f.schluessel)});
+        }
         pruefe(*this, conn(), f, [this] { return msgs.texts().join(" | "); });
     }
 }

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_ObjektKosten.h"
 
+#include "core/SchreibPruefung.h"
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/Record.h"
@@ -71,7 +72,10 @@ TEST_F(ObjektKosten, ListsTheJoinedRecordsDeletedAndOrphanedOnesLeftOutByCustome
     kosten({3, 2, 1, QDate(2021, 5, 1), "30", "Kauf"});
     testsupport::zeilenDa(conn(), "VAKO010", {99});
     kosten({4, 99, 1, QDate(2021, 5, 1), "40", "Kauf"});
-    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});   // its object is gone since
+    {
+        const core::VerweiseUngeprueft alteDaten;   // its object is gone since, removed by hand as older versions did
+        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {99});
+    }
     conn().execute("UPDATE VAKO015 SET LoeDat=? WHERE LfdNr=?", {QDateTime(QDate(2021, 6, 1), QTime(9, 0)), 3});
 
     EXPECT_EQ(liste(jahr2021()), (QList<int>{2, 1}));

@@ -139,8 +139,8 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     neu("VAKO032", {{"Gruppe", 1}, {"FlurNr", "17/4"}});
     neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 1}, {"SA_1", "1"}, {"SA_2", "Hinweis_Befund"}, {"Einstellung", "Zaun"}});
     neu("VAKO014", {{"Mandant", 1}, {"LfdNr", 2}, {"SA_1", "1"}, {"SA_2", "Farbe"}});   // a setting, no hint
-    neu("VAKO019", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 7}, {"Gruppe_VAKO010_alt", 1}});
-    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {7});   // the object that moved away is gone since
+    // the object that moved away is removed since: its history row names it no more
+    neu("VAKO019", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 0}, {"Gruppe_VAKO010_alt", 1}});
 
     const testsupport::OrphanCheck waisen(conn());
     const LoeschPlan p = loeschPlan(dm(), 1, true);
@@ -260,7 +260,7 @@ TEST_F(Lebenslauf, EachDependentRowKeepsAPlaygroundFromBeingRemoved) {
         {"an order content", [&] { testsupport::mitGenannten(conn(), "VAKO051", Record{{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}}); }, 0},
     };
     for (const Fall& f : faelle) {
-        for (const char* t : {"VAKO010", "VAKO015", "VAKO020", "VAKO040", "VAKO041", "VAKO051"})
+        for (const char* t : {"VAKO015", "VAKO020", "VAKO040", "VAKO041", "VAKO051", "VAKO010"})
             conn().execute(QString("DELETE FROM %1").arg(t));
         zeile(1, 1, 1, "Stadtpark");
         f.anlegen();
@@ -465,7 +465,7 @@ TEST_P(LebenslaufWettlauf, TheSecondWorkstationWorksOnWhatTheFirstLeft) {
     arbeitsplatz(*a);
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
-        for (const char* t : {"VAKO010", "VAKO011"}) conn().execute(QString("DELETE FROM %1").arg(t));
+        for (const char* t : {"VAKO011", "VAKO010"}) conn().execute(QString("DELETE FROM %1").arg(t));   // what names an object first
         fall.vorher(*this);
         testsupport::ZweiterArbeitsplatz b(conn(), conn().params(), [&](core::TDataModule01& ws) {
             arbeitsplatz(ws);
@@ -664,7 +664,7 @@ TEST_F(Lebenslauf, ARenameBesideAnotherWorkstationsRemovalLeavesFindingsAndTasks
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        for (const char* t : {"VAKO010", "VAKO011", "VAKO020", "VAKO040"}) conn().execute(QString("DELETE FROM %1").arg(t));
+        for (const char* t : {"VAKO011", "VAKO020", "VAKO040", "VAKO010"}) conn().execute(QString("DELETE FROM %1").arg(t));
         platzMitObjekten();
         befund(1, 2, 5, 5);
         aufgabe(1, 2, 3);

@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2_form.h"
 
+#include "core/SchreibPruefung.h"
 #include "core/AbkVw_form.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -543,7 +544,10 @@ TEST_F(ObjekteFenster, ACustomerThatIsGoneIsChosenAnewInTheWindow) {
     testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO001", 99999}, {"ObjektArt", 2},
                                                        {"OLfdNr", 2}, {"Gruppe", 1}, {"oGruppe", 1}, {"ObjektBezeichnung", "Schaukel"},
                                                        {"Dauer_Entf", "0"}});
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+    {
+        const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+    }
     TFrm_SPP_Objekte_2 f(dm(), 1, 2, 'S', 'M', 'V', false, false);
     auto* kunde = kind<QLineEdit>(f, "EdKunde");
     ASSERT_EQ(kind<QLineEdit>(f, "EdBezeichnung")->text(), "Schaukel");

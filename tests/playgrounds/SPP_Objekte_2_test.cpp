@@ -1,5 +1,6 @@
 #include "playgrounds/SPP_Objekte_2.h"
 
+#include "core/SchreibPruefung.h"
 #include "core/Feldlaenge.h"
 #include "core/DataModule.h"
 #include "core/Record.h"
@@ -589,7 +590,10 @@ TEST_F(Objekte, ACustomerIsChosenAnewOnlyForOneThatIsGone) {
         conn().execute("DELETE FROM VAKO010");
         testsupport::zeilenDa(conn(), "VAKO001", {99999});
         zeile(1, 99999, 1, 1);
-        if (!f.gespeicherterDa) conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+        if (!f.gespeicherterDa) {
+            const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+            conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+        }
         SpeicherKontext k = aendern(1, 1);
         k.gelesen = gelesenerSatz(satz(1));
         ObjektEingabe e = eingabe("Neuer Name");
