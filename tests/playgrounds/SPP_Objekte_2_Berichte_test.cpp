@@ -40,6 +40,7 @@ TEST_F(Berichte, RecordCardEntriesOfAPlaygroundAnObjectAndItsClass) {
     eintrag(5, 5, 20, 21, 7, "1");    // deleted
     eintrag(6, 6, 30, 31, 7);         // class 7, another customer
     eintrag(7, 5, 40, 41, 7);         // material class 7, the same number
+    testsupport::zeilenDa(conn(), "VAKO058", {7});   // the material class
     conn().execute("UPDATE VAKO011 SET Zuordnung1='MATERIAL' WHERE LfdNr=?", {7});
     struct Fall {
         const char* was;
