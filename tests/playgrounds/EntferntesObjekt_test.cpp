@@ -10,9 +10,9 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/Series.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
+#include "support/Kunde.h"
 #include "support/OrphanCheck.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -102,11 +102,7 @@ protected:
         for (const auto& [nr, art, name] : {std::tuple{1, 1, "Stadtpark"}, std::tuple{2, 2, "Schaukel"}})
             core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", nr}, {"LfdNr_VAKO001", 5}, {"ObjektArt", art}, {"Gruppe", 1},
                                                          {"ObjektBezeichnung", name}, {"ErstDat", QDate(2023, 4, 1)}});
-        // as if the series had given them
-        db::Transaction tx(conn());
-        core::highestNumber(conn(), core::series::lfdNr, {}, "VAKO010");
-        core::keepNumber(conn(), core::series::lfdNr, {}, 2, "VAKO010");
-        tx.commit();
+        testsupport::nummerGegeben(conn(), "VAKO010", 2);
     }
     static core::WriteResult entferne(core::TDataModule01& ws) { return loescheObjekt(ws, loeschPlan(ws, 2, false)); }
     int nennen(const char* tabelle) {

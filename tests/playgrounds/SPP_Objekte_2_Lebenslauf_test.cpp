@@ -119,8 +119,8 @@ TEST_F(Lebenslauf, AnObjectWithoutDependentRowsIsRemovedWithARecordCardEntry) {
     EXPECT_EQ(waisen.newOrphans(), QStringList());
 }
 
-// Everything that hangs on a removed playground goes or lets go of it, so the row that takes its
-// number next (highest plus one) starts empty.
+// Everything that hangs on a removed playground goes or lets go of it, and the next row never takes its
+// number.
 TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     QTemporaryDir bilder;
     dm().paths.sTableDirPic = bilder.path();
@@ -128,6 +128,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     for (const char* n : {"S010_1.jpg", "S010_1_01.jpg", "TH_S010_1.jpg", "T010_1.jpg", "S010_10.jpg"})
         testsupport::writeFile(ordner + "/" + n, "x");
     zeile(1, 1, 1, "Stadtpark");
+    testsupport::nummerGegeben(conn(), "VAKO010", 1);
     const auto neu = [&](const char* tabelle, Record r) { testsupport::mitGenannten(conn(), tabelle, r); };
     neu("VAKO017", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO010", 1}, {"PruefArtKZ", "HU"}});
     neu("VAKO011", {{"Mandant", 1}, {"LfdNr", 1}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 1}, {"LfdNr_VAKO010_A", 1}, {"Text", "alt"}});
@@ -156,7 +157,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files), QStringList{"S010_10.jpg"}) << "another record's picture stays";
     EXPECT_EQ(QDir(ordner + "/geloescht").entryList(QDir::Files).size(), 4);
 
-    // the next playground takes number 1 again and shows nothing of the removed one
+    // the next playground takes another number, and nothing names the removed one
     ObjektEingabe e;
     e.felder = Record{{"ObjektBezeichnung", "Neuer Platz"}};
     SpeicherKontext k;
@@ -164,7 +165,7 @@ TEST_F(Lebenslauf, ARemovedPlaygroundLeavesNothingForTheRowThatTakesItsNumber) {
     k.objektArt = 1;
     const SpeicherErgebnis r = speichereObjekt(dm(), e, k);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(r.key, 1);
+    EXPECT_NE(r.key, 1) << "the removed playground's number is never given again";
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM VAKO011 WHERE LfdNr_VAKO010=?", {1}).toInt(), 0);
 }
 

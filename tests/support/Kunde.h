@@ -2,6 +2,7 @@
 #include "core/DataModule.h"
 #include "core/Record.h"
 #include "core/SchreibPruefung.h"
+#include "core/Series.h"
 #include "core/Vako_Tables.h"
 #include "core/Verweise.h"
 #include "db/Connection.h"
@@ -29,6 +30,15 @@ inline void zeilenDa(db::Connection& c, const QString& tabelle, const QList<int>
         if (mandant) c.execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (Mandant,LfdNr) VALUES (?,?)"), {1, n});
         else c.execute(QStringLiteral("INSERT INTO ") + tabelle + QStringLiteral(" (LfdNr) VALUES (?)"), {n});
     }
+}
+
+// Notes running number `n` of `tabelle` as given, as the series notes the numbers it gives: a fixture's row
+// written by hand keeps its number after its deletion as one the program wrote does.
+inline void nummerGegeben(db::Connection& c, const QString& tabelle, qint64 n) {
+    db::Transaction tx(c);
+    core::highestNumber(c, core::series::lfdNr, {}, tabelle);
+    core::keepNumber(c, core::series::lfdNr, {}, n, tabelle);
+    tx.commit();
 }
 
 // Placeholders of rows named by their key text take numbers from here on, apart from the numbers tests write.
