@@ -31,6 +31,7 @@ protected:
         anmelden(1, kStufeErlLoeschen);   // an administrator, who may change and delete every record
         testsupport::zeilenDa(conn(), "VAKO005", {3});   // the staff member another workstation's short sign "3" stamps
         testsupport::kundeWaehlen(dm(), 5);
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-0007");   // the order the completions are written under
         objekt(10, 1);
         objekt(11, 2);
         objekt(12, 2, 3);
@@ -237,7 +238,7 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
     const testsupport::GelesenFall f{
         "completion", "VAKO041", 7, "Bemerkung", "Erl_Name",
         [&](db::Connection& c) {
-            core::insertRecord(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
+            testsupport::mitGenannten(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
                                               {"LfdNr_VAKO020", 101}, {"LfdNr_VAKO040", 201}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel (alt)"},
                                               {"PAtrNrS", "2025-0003"}, {"AAtrNrS", "2025-0004"},
                                               {"Meld_Dat", heute}, {"Erl_Dat", heute}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
