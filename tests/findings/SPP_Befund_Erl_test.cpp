@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "support/Kunde.h"
 #include "support/GeleseneSpeicherung.h"
@@ -280,11 +279,11 @@ TEST_F(Erledigung, WhatAnotherWorkstationWroteStaysInFindingTaskAndObject) {
     ErlKontext k = kontext(103, 203);
     k.objekt = 12;
     const auto grundstand = [&] {
-        {
-            const core::VerweiseUngeprueft zuruecksetzen;   // the finding still names the completion
-            conn().execute("DELETE FROM VAKO041");
-            conn().execute("DELETE FROM VAKO040");
-        }
+        // what names the last round's completion and task lets go of them first
+        conn().execute("UPDATE VAKO020 SET LfdNr_VAKO041=NULL");
+        conn().execute("UPDATE VAKO040 SET LfdNr_VAKO041=NULL");
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
         testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 203}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
                                                {"Kurztext", "Kette tauschen"}, {"Ergebnis", 1}, {"ErgOrdNr", 1}, {"Erledigt", gestern},
                                                {"ErgBemerkung2", "Kette getauscht"}, {"LfdNr_VAKO041", 8}});
@@ -422,11 +421,9 @@ TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=NULL, LfdNr_VAKO041=NULL, AendDat=NULL WHERE LfdNr=?", {4, 101});
-        {
-            const core::VerweiseUngeprueft zuruecksetzen;   // a task and its completion name each other
-            conn().execute("DELETE FROM VAKO040");
-            conn().execute("DELETE FROM VAKO041");
-        }
+        conn().execute("UPDATE VAKO040 SET LfdNr_VAKO041=NULL");   // a task and its completion name each other
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
         aufgabe(201, 101, 2, vor3);
         core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                                {"LfdNr_VAKO040", 201}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2}});
