@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include "support/Testaufbau.h"
 
 using core::Record;
 using platform::MsgAnswer;
@@ -152,7 +151,7 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
         SCOPED_TRACE(f.was);
         // the tasks let go of the last round's list before it goes
         conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL, LoeDat=NULL");
-        conn().execute(testsupport::testaufbau("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE 'PB%'"));
+        conn().execute("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE ?", {QStringLiteral("PB%")});
         if (f.geloescht) conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {QDateTime::currentDateTime(), f.geloescht});
         for (const QString& d : listen()) QFile::remove(QDir(ordner_.path()).filePath(d));
         msgs_.clear();
