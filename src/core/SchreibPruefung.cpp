@@ -289,6 +289,18 @@ std::optional<qint64> literalZahl(const QString& text) {
     return m.captured(1).toLongLong();
 }
 
+// The value a constant stands for: 'text' (quotes doubled inside), a whole number, NULL; nullopt for anything
+// else (an expression, a name).
+std::optional<QVariant> literalWert(const QString& roh) {
+    static const QRegularExpression text(QStringLiteral("^'((?:[^']|'')*)'$"));
+    static const QRegularExpression zahl(QStringLiteral("^[-+]?\\d{1,15}$"));
+    const QString t = roh.trimmed();
+    if (const auto m = text.match(t); m.hasMatch()) return QVariant(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+    if (zahl.match(t).hasMatch()) return QVariant(t.toLongLong());
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QVariant();
+    return std::nullopt;
+}
+
 // Notes where a piece of a VALUES or SET list stores its value: a '?' is checked; a number written into a link
 // without a condition is looked up as a bound one; anything else in a column a link's check reads makes the
 // statement unreadable, but a value that names nothing in the link itself.
@@ -303,6 +315,16 @@ bool merke(const db::TableDef& def, Anweisung& a, const QString& feld, const Stu
     if (!verweisSpalte(def, feld)) return true;
     const QList<const Verweis*> links = verweiseVon(def.name, feld);
     if (!links.isEmpty() && nenntNichts(s.text)) return true;
+    // a constant in a column only a condition reads: the condition is judged with it
+    if (links.isEmpty() && s.platz < 0)
+        if (const std::optional<QVariant> wert = literalWert(s.text)) {
+            // rows of one INSERT that differ in it would each need their own judgement
+            const auto da = a.verweise.festeWerte.constFind(feld.toUpper());
+            if (da == a.verweise.festeWerte.cend() || *da == *wert) {
+                a.verweise.festeWerte.insert(feld.toUpper(), *wert);
+                return true;
+            }
+        }
     const std::optional<qint64> n = s.platz < 0 ? literalZahl(s.text) : std::nullopt;
     bool lesbar = n.has_value() && !links.isEmpty();
     for (const Verweis* v : links) lesbar = lesbar && v->bedingung.isEmpty() && !v->text;
@@ -332,7 +354,7 @@ void leseVerweise(const db::TableDef& def, Anweisung& a, bool einfuegen) {
     for (const Verweis& link : verweise()) {
         if (link.tabelle != def.name || v.spalten.contains(link.spalte.toUpper())) continue;
         for (const QString& m : link.merkmale)
-            if (v.spalten.contains(m.toUpper())) {
+            if (v.spalten.contains(m.toUpper()) || v.festeWerte.contains(m.toUpper())) {
                 a.bedingtGeaendert << &link;
                 break;
             }
@@ -492,12 +514,27 @@ Anweisung leseLoeschen(QStringView text, qsizetype pos) {
     a.table = name(text, pos);
     a.def = schemaTabelle(a.table);
     if (!a.def) return a;
+    // a name for the table ("DELETE FROM VAKO052 AS r WHERE r.AtrNrS=?"): its rows are read under that name;
+    // the names the check's own statements give their tables would mix with it
+    QString alias;
+    {
+        qsizetype p = pos;
+        const bool as = folgtWort(text, p, QLatin1StringView("AS"));
+        const QString w = wort(text, p);
+        if (as || (!w.isEmpty() && w.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) != 0 &&
+                   w.compare(QLatin1String("RETURNING"), Qt::CaseInsensitive) != 0)) {
+            static const QStringList eigene{QStringLiteral("h"), QStringLiteral("n"), QStringLiteral("z"), QStringLiteral("e"), QStringLiteral("q"), QStringLiteral("x")};
+            if (w.isEmpty() || eigene.contains(w, Qt::CaseInsensitive)) return unlesbar(a, QStringLiteral("ein Name für die Tabelle"));
+            alias = w;
+            pos = p;
+        }
+    }
     const QStringView rest = text.mid(pos).trimmed();
     if (!rest.isEmpty() && !rest.startsWith(QLatin1StringView("WHERE"), Qt::CaseInsensitive) &&
         !rest.startsWith(QLatin1StringView("RETURNING"), Qt::CaseInsensitive))
-        return unlesbar(a, QStringLiteral("ein Name für die Tabelle oder ein Verbund"));
+        return unlesbar(a, QStringLiteral("ein Verbund"));
     a.form = Form::Loeschen;
-    a.wo = ohneReturning(rest);
+    a.wo = (alias.isEmpty() ? QString() : QStringLiteral("AS ") + alias + QLatin1Char(' ')) + ohneReturning(rest);
     return a;
 }
 
@@ -654,14 +691,16 @@ void pruefeBedingteVerweise(db::Connection& c, const Anweisung& a, const QVarian
         QVariantList werte;
         for (const QString& m : v->merkmale) {
             const auto p = a.verweise.spalten.constFind(m.toUpper());
-            if (p == a.verweise.spalten.cend()) {
+            const auto fest = a.verweise.festeWerte.constFind(m.toUpper());
+            if (p == a.verweise.spalten.cend() && fest == a.verweise.festeWerte.cend()) {
                 spalten << m;
                 continue;
             }
             const db::ColumnDef* col = a.def->column(m);
             const bool zahl = col && col->type == db::ColumnType::Integer;
             spalten << QStringLiteral("CAST(? AS %1) AS %2").arg(zahl ? QStringLiteral("INTEGER") : QStringLiteral("VARCHAR(250)"), m);
-            werte << (*p < binds.size() ? binds[*p] : QVariant());
+            if (p != a.verweise.spalten.cend()) werte << (*p < binds.size() ? binds[*p] : QVariant());
+            else werte << *fest;
         }
         werte << binds.mid(a.verweise.woAb);
         const db::Rows rows = c.select(QStringLiteral("SELECT DISTINCT h.") + v->spalte + QStringLiteral(" FROM (SELECT ") + spalten.join(QLatin1Char(',')) +

@@ -23,6 +23,13 @@
 namespace core {
 
 namespace {
+// A link to an order by its number text in `spalte`.
+Verweis atrNr(const char* tabelle, const char* spalte) {
+    const QString s = QString::fromLatin1(spalte);
+    return {QString::fromLatin1(tabelle), s, QStringLiteral("VAKO061"),
+            QStringLiteral("COALESCE(") + s + QStringLiteral(",'')<>'") + kMeldungAtrNr + QLatin1Char('\''), true, {s}, QStringLiteral("AtrNrS")};
+}
+
 // Links whose column name does not say where they point.
 const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO010"), QStringLiteral("Gruppe"), QStringLiteral("VAKO010"), {}, false},   // the playground
@@ -52,16 +59,17 @@ const Verweis kErklaerte[] = {
     {QStringLiteral("VAKO009"), QStringLiteral("KdNr"), QStringLiteral("VAKO001"), {}, false},          // the customer
     {QStringLiteral("VAKO015"), QStringLiteral("DebKredNr"), QStringLiteral("VAKO001"), {}, false},     // creditor of a cost
     {QStringLiteral("msJYMI45A2"), QStringLiteral("ANr"), QStringLiteral("VAKO001"), {}, false},      // legacy communication entries
-    // an order by its number text (VAKO061.AtrNrS)
-    {QStringLiteral("VAKO011"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // record card
-    {QStringLiteral("VAKO060"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // billing position
-    {QStringLiteral("VAKO015"), QStringLiteral("AtrNr"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},    // cost
-    {QStringLiteral("VAKO020"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // finding
-    {QStringLiteral("VAKO041"), QStringLiteral("PAtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},  // completion
-    {QStringLiteral("VAKO041"), QStringLiteral("AAtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},
-    {QStringLiteral("VAKO051"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // content
-    {QStringLiteral("VAKO052"), QStringLiteral("AtrNrS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},   // report register
-    {QStringLiteral("VAKO061"), QStringLiteral("AtrOrgS"), QStringLiteral("VAKO061"), {}, true, {}, QStringLiteral("AtrNrS")},  // a follow-up's original
+    // an order by its number text (VAKO061.AtrNrS); a citizen report stores kMeldungAtrNr in its place, which
+    // names no order
+    atrNr("VAKO011", "AtrNr"),     // record card
+    atrNr("VAKO060", "AtrNr"),     // billing position
+    atrNr("VAKO015", "AtrNr"),     // cost
+    atrNr("VAKO020", "AtrNrS"),    // finding
+    atrNr("VAKO041", "PAtrNrS"),   // completion
+    atrNr("VAKO041", "AAtrNrS"),
+    atrNr("VAKO051", "AtrNrS"),    // content
+    atrNr("VAKO052", "AtrNrS"),    // report register
+    atrNr("VAKO061", "AtrOrgS"),   // a follow-up's original
     // a task booked on a task list: the list's register row by its number as text
     {QStringLiteral("VAKO040"), QStringLiteral("Atr_Nummer"), QStringLiteral("VAKO052"), {}, true},
 };
@@ -190,6 +198,8 @@ bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, co
     for (const QString& m : v.merkmale) {
         if (const auto p = a.spalten.constFind(m.toUpper()); p != a.spalten.cend() && zeile * a.proZeile + *p < binds.size())
             werte.insert(m.toUpper(), binds[zeile * a.proZeile + *p]);
+        else if (const auto f = a.festeWerte.constFind(m.toUpper()); f != a.festeWerte.cend())
+            werte.insert(m.toUpper(), *f);
         else if (!a.einfuegen)
             fehlen << m;
     }

@@ -21,6 +21,9 @@ namespace core {
 struct TDataModule01;
 class Record;
 
+// What a citizen report stores where a finding names its order: no order's number.
+inline const QString kMeldungAtrNr = QStringLiteral("Bürgermeldung");
+
 struct Verweis {
     QString tabelle;     // the table that holds the link (base name)
     QString spalte;      // its column
@@ -58,6 +61,7 @@ struct VerweisAnweisung {
     QList<std::pair<int, const Verweis*>> verweise;   // position in a row, the link stored there
     QHash<QString, int> spalten;                       // position in a row by column (upper case)
     QList<int> lfdNrPlaetze;   // INSERT: every position that stores LfdNr, in any row
+    QHash<QString, QVariant> festeWerte;   // constants the statement writes into columns a condition reads (upper case)
     QString wo;                // UPDATE: its WHERE part, its values from bind woAb on; empty: every row
     int woAb = 0;
     bool woLesbar = true;      // false for an UPDATE ... FROM

@@ -7,6 +7,7 @@
 
 #include "core/Grid.h"
 #include "core/TableDataset.h"
+#include "core/Verweise.h"
 #include "core/WriteResult.h"
 #include "db/Connection.h"
 #include "findings/SPP_Befunde.h"
@@ -19,7 +20,7 @@ namespace findings {
 
 inline const QString kFehlerMeldungWindow = QStringLiteral("TFrm_SPP_FehlerMeldung");
 inline const QString kMeldungArt = QStringLiteral("BM");
-inline const QString kMeldungAtrNr = QStringLiteral("Bürgermeldung");
+using core::kMeldungAtrNr;
 
 // The constructor arguments as the object form sends them.
 struct MeldungKontext {

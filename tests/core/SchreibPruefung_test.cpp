@@ -7,6 +7,7 @@
 #include "core/Verweise.h"
 #include "db/Connection.h"
 #include "support/OrphanCheck.h"
+#include "support/Testaufbau.h"
 #include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "support/ZweiterArbeitsplatz.h"
@@ -141,8 +142,12 @@ TEST_F(SchreibPruefung, AChangeOfALinksConditionChecksTheLinkAsItThenStands) {
          "VAKO011.LfdNr_VAKO030"},
         {"VAKO091", "Zuordnung1", Record{{"LfdNr", 1}, {"LfdNr_VAKO030", 99999}}, QVariant("Material"), "VAKO058", "VAKO091.LfdNr_VAKO030"},
     };
-    for (const Fall& f : faelle) {
-        const QString setzen = QString("UPDATE %1 SET %2=? WHERE LfdNr=?").arg(f.tabelle, f.spalte);
+    for (const Fall& f : faelle)
+      for (const bool konstant : {false, true}) {
+        // the new value bound, or written into the statement as a constant
+        const QString wert = !konstant ? QString("?") : f.neu.isNull() ? QString("NULL") : "'" + f.neu.toString() + "'";
+        const QString setzen = testsupport::testaufbau(QString("UPDATE %1 SET %2=%3 WHERE LfdNr=?").arg(f.tabelle, f.spalte, wert));
+        const QVariantList werte = konstant ? QVariantList{1} : QVariantList{f.neu, 1};
         const QString lesen = QString("SELECT %2 FROM %1").arg(f.tabelle, f.spalte);
         SCOPED_TRACE(setzen.toStdString());
         conn().execute(QString("DELETE FROM %1").arg(f.tabelle));
@@ -153,13 +158,20 @@ TEST_F(SchreibPruefung, AChangeOfALinksConditionChecksTheLinkAsItThenStands) {
         zeile.set("Mandant", 1);
         core::insertRecord(conn(), f.tabelle, zeile);
         const QVariant alt = conn().scalar(lesen);
-        const std::string abgelehnt = fehler([&] { conn().execute(setzen, {f.neu, 1}); });
+        const std::string abgelehnt = fehler([&] { conn().execute(setzen, werte); });
         EXPECT_NE(abgelehnt.find(std::string(f.nennt) + " nennt den Datensatz 99999"), std::string::npos) << abgelehnt;
         EXPECT_EQ(conn().scalar(lesen), alt) << "nothing changed";
         testsupport::zeilenDa(conn(), f.ziel, {99999});
-        EXPECT_EQ(fehler([&] { conn().execute(setzen, {f.neu, 1}); }), "");
+        EXPECT_EQ(fehler([&] { conn().execute(setzen, werte); }), "");
         conn().execute(QString("DELETE FROM %1").arg(f.tabelle));
     }
+    // an INSERT with the condition's column as a constant: the link is judged by it
+    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+    const QString auftrag = testsupport::testaufbau("INSERT INTO VAKO061 (Mandant, LfdNr, ANAG_LfdNr, DLDBNr) VALUES (?, ?, ?, %1)");
+    EXPECT_NE(fehler([&] { conn().execute(auftrag.arg("''"), {1, 2, 99999}); }).find("VAKO061.ANAG_LfdNr"), std::string::npos);
+    EXPECT_EQ(fehler([&] { conn().execute(auftrag.arg("'5'"), {1, 3, 99999}); }), "") << "a provider's number";
+    EXPECT_NE(fehler([&] { conn().execute(auftrag.arg("'5'), (?, ?, ?, ''"), {1, 4, 99999, 1, 5, 99999}); }).find("nicht geprüft werden"),
+              std::string::npos) << "rows that differ in it";
 }
 
 namespace {
@@ -221,8 +233,13 @@ TEST_F(SchreibPruefung, DeletionsOfRowsTogetherAndUnreadableDeletions) {
         << "the object names its playground";
     EXPECT_EQ(fehler([&] { conn().execute("DELETE FROM VAKO010 WHERE Gruppe=?", {7}); }), "") << "the playground with its objects";
     core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"ObjektArt", 1}});
-    for (const char* sql : {"DELETE FROM VAKO010 AS o WHERE o.LfdNr=7", "DELETE FROM ONLY VAKO010 WHERE LfdNr=7",
-                            "DELETE FROM VAKO010 WHERE LfdNr=:n"}) {
+    // a name for the table is read as the table
+    core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 8}, {"Gruppe", 7}, {"ObjektArt", 2}});
+    EXPECT_NE(fehler([&] { conn().execute("DELETE FROM VAKO010 AS o WHERE o.LfdNr=?", {7}); }).find("VAKO010.Gruppe"), std::string::npos);
+    EXPECT_NE(fehler([&] { conn().execute("DELETE FROM VAKO010 o WHERE o.LfdNr=?", {7}); }).find("VAKO010.Gruppe"), std::string::npos);
+    EXPECT_TRUE(conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {7}).has_value());
+    for (const char* sql : {"DELETE FROM VAKO010 AS h WHERE h.LfdNr=7", "DELETE FROM ONLY VAKO010 WHERE LfdNr=7",
+                            "DELETE FROM VAKO010 WHERE LfdNr=:n", "DELETE FROM VAKO010 USING VAKO001 WHERE VAKO010.LfdNr=7"}) {
         EXPECT_NE(fehler([&] { conn().execute(sql); }).find("nicht geprüft werden"), std::string::npos) << sql;
         EXPECT_TRUE(conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=7").has_value()) << sql;
     }
@@ -258,4 +275,25 @@ TEST_F(SchreibPruefung, ADeletionWaitsForAWriterNamingItsRowAndIsRefused) {
         EXPECT_EQ(waisen.newOrphans(), QStringList());
         conn().execute("DELETE FROM VAKO017");
     }
+}
+
+// Every column that names an order by its number: the mark a citizen report stores there names no order,
+// a number of no order is refused.
+TEST_F(SchreibPruefung, ACitizenReportsMarkNamesNoOrderInEveryOrderNumberColumn) {
+    int geprueft = 0;
+    for (const core::Verweis& v : core::verweise()) {
+        if (v.ziel != "VAKO061" || core::verweisSchluessel(v) != "AtrNrS" || !conn().tableExists(v.tabelle)) continue;
+        SCOPED_TRACE((v.tabelle + "." + v.spalte).toStdString());
+        const db::TableDef* def = core::vakoTable(v.tabelle);
+        int lfdNr = 900;
+        const auto schreiben = [&](const QString& nummer) {
+            Record zeile{{v.spalte, nummer}};
+            if (def && def->column("LfdNr") && !def->hasIdentity()) zeile.set("LfdNr", ++lfdNr);
+            return fehler([&] { core::insertRecord(conn(), v.tabelle, zeile); });
+        };
+        EXPECT_EQ(schreiben(core::kMeldungAtrNr), "");
+        EXPECT_NE(schreiben("1999-0001").find((v.tabelle + "." + v.spalte + " nennt den Datensatz 1999-0001").toStdString()), std::string::npos);
+        ++geprueft;
+    }
+    EXPECT_GE(geprueft, 9);
 }
