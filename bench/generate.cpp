@@ -106,6 +106,12 @@ private:
         Batch b(c_, "VAKO001", {"Mandant", "LfdNr", "Gruppe", "TreeTitle", "KdNr", "AdrArt", "SuchName", "Name1", "PLZS", "Ort"});
         b.add({1, bench::kKunde, bench::kKunde, "Stadt Grossheim", "00001", "1000000000", "Stadt Grossheim", "Stadt Grossheim",
                "12345", "Grossheim"});
+        // the nine contractors the tasks name
+        for (int k = 0; k < 9; ++k) {
+            const QString firma = QStringLiteral("Firma %1").arg(k);
+            b.add({1, 100 + k, 100 + k, firma, QStringLiteral("%1").arg(100 + k, 5, 10, QLatin1Char('0')), "0100000000", firma, firma, "12345",
+                   "Grossheim"});
+        }
         b.flush();
     }
 
@@ -322,8 +328,10 @@ private:
                     QStringLiteral("Meldung %1").arg(n), fk, fk, t, t});
         }
         bm.flush();
-        c_.execute(QStringLiteral("UPDATE VAKO040 SET Gewerk='Gewerk ' || (LfdNr % 9), Name='Firma ' || (LfdNr % 9), "
-                                  "LfdNr_VAKO001_A=100 + (LfdNr % 9), ErgOrdNr=0"));
+        // nine contractors, their numbers bound: the write check reads a link only as a value it can look up
+        for (int k = 0; k < 9; ++k)
+            c_.execute(QStringLiteral("UPDATE VAKO040 SET Gewerk=?, Name=?, LfdNr_VAKO001_A=?, ErgOrdNr=0 WHERE LfdNr % 9 = ?"),
+                       {QStringLiteral("Gewerk %1").arg(k), QStringLiteral("Firma %1").arg(k), 100 + k, k});
         // every task but each twentieth is linked to its finding
         c_.execute(QStringLiteral("INSERT INTO VAKO042 (Mandant, Gruppe, ErstDat, ErstKenn, LfdNr_VAKO020, LfdNr_VAKO040, LfdNr_VAKO010) "
                                   "SELECT Mandant, LfdNr_VAKO010, Datum, '1', LfdNr_VAKO020, LfdNr, LfdNr_VAKO010 FROM VAKO040 "

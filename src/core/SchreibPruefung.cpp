@@ -470,8 +470,8 @@ Anweisung leseAendern(QStringView text, qsizetype pos) {
     static const QRegularExpression zuweisung(QStringLiteral("^\\s*(\"?)(\\w+)\\1\\s*=(.*)$"), QRegularExpression::DotMatchesEverythingOption);
     Anweisung a;
     a.schluesselGeaendert = true;   // until its assignments are read
-    if (folgtWort(text, pos, QLatin1StringView("OR"))) return unlesbar(a, QStringLiteral("UPDATE OR"));
-    if (folgtWort(text, pos, QLatin1StringView("ONLY"))) return unlesbar(a, QStringLiteral("UPDATE ONLY"));
+    if (folgtWort(text, pos, QLatin1StringView("OR"))) return unlesbar(a, QStringLiteral("ein UPDATE OR"));
+    if (folgtWort(text, pos, QLatin1StringView("ONLY"))) return unlesbar(a, QStringLiteral("ein UPDATE ONLY"));
     a.table = name(text, pos);
     a.def = schemaTabelle(a.table);
     if (!a.def) return a;
@@ -510,7 +510,7 @@ Anweisung leseLoeschen(QStringView text, qsizetype pos) {
     a.schreibtWerte = false;
     a.loescht = true;
     if (!folgtWort(text, pos, QLatin1StringView("FROM"))) return unlesbar(a, QStringLiteral("DELETE ohne FROM"));
-    if (folgtWort(text, pos, QLatin1StringView("ONLY"))) return unlesbar(a, QStringLiteral("DELETE ONLY"));
+    if (folgtWort(text, pos, QLatin1StringView("ONLY"))) return unlesbar(a, QStringLiteral("ein DELETE ONLY"));
     a.table = name(text, pos);
     a.def = schemaTabelle(a.table);
     if (!a.def) return a;

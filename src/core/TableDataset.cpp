@@ -10,6 +10,8 @@
 #include "core/RowStamp.h"
 #include "core/RunningNumbers.h"
 #include "core/Vako_Tables.h"
+#include "core/Verweise.h"
+#include "core/WriteResult.h"
 #include "db/Conditions.h"
 #include "db/Connection.h"
 #include "db/Resolver.h"
@@ -526,6 +528,16 @@ bool TransaktionCancel(TDataModule01& dm) {
         platform::MessageService::error(QStringLiteral("Fehler beim Datenbank-Rollback!!"));
         return false;
     }
+}
+
+WriteResult postMitKopien(TDataModule01& dm, const QString& table, Record& rec, bool neu, GelesenerSatz gelesen) {
+    return guardWrite([&] {
+        db::Transaction tx(dm.db());
+        kopienUebernehmen(dm, table, rec);
+        const WriteResult w = neu ? postRow(dm, table, rec, PostMode::Insert) : postEdit(dm, table, rec, gelesen);
+        if (w.ok()) tx.commit();
+        return w;
+    });
 }
 
 } // namespace core

@@ -50,6 +50,10 @@ extern const QString kInzwischenGeaendert;
 // of `rec` is written (postRow, Edit). A field of `rec` that `gelesen` lacks (the stamps and `vomProgramm`
 // aside) fails the save naming it and writes nothing: the read copy holds what its save writes.
 WriteResult postEdit(TDataModule01& dm, const QString& table, Record& rec, GelesenerSatz& gelesen, const QStringList& vomProgramm = {});
+// A row of a window that holds copies of its owner's links (a reading's, an entry's playground): new
+// (`neu`, postRow) or changed against `gelesen` (postEdit), in one transaction with the copies taken from the
+// owning row as stored now (kopienUebernehmen), refusals turned into the result (guardWrite).
+WriteResult postMitKopien(TDataModule01& dm, const QString& table, Record& rec, bool neu, GelesenerSatz gelesen);
 // The fields of `rec` that postEdit would count as changed against `gelesen` (the key and the fields the
 // program sets aside): compared by their column's type in `table`. With `gelesen` empty, every field.
 QStringList geaenderteFelder(const QString& table, const Record& rec, const GelesenerSatz& gelesen);

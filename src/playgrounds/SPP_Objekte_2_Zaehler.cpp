@@ -181,15 +181,8 @@ core::WriteResult Schreib_VAKO031(core::TDataModule01& dm, const ObjektBezug& be
                      {QStringLiteral("Bemerkung"), e.bemerkung}};
     if (!neu) rec.set(QStringLiteral("LfdNr"), lfdNr);
     // numbered and stamped (created or changed, by whom) by the table's declared behaviour
-    return core::guardWrite([&] {
-        db::Transaction tx(dm.db());
-        // the playground as the object has it now, not as the page read it
-        core::kopienUebernehmen(dm, kZaehlerTabelle, rec);
-        core::GelesenerSatz gelesen = e.gelesen;
-        const core::WriteResult w = neu ? core::postRow(dm, kZaehlerTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kZaehlerTabelle, rec, gelesen);
-        if (w.ok()) tx.commit();
-        return w;
-    });
+    // the playground as the object has it now, not as the page read it
+    return core::postMitKopien(dm, kZaehlerTabelle, rec, neu, e.gelesen);
 }
 
 core::WriteResult loescheZaehlerstand(core::TDataModule01& dm, const ObjektBezug& bezug, int lfdNr) {

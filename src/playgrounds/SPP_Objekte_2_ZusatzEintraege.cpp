@@ -89,15 +89,8 @@ core::WriteResult speichereZusatzEintrag(core::TDataModule01& dm, const ObjektBe
         rec.set(QStringLiteral("KdNr"), dm.GlLfdNr001);
     else
         rec.set(QStringLiteral("LfdNr"), lfdNr);
-    return core::guardWrite([&] {
-        db::Transaction tx(dm.db());
-        // the playground and customer as the object has them now, not as the page read them
-        core::kopienUebernehmen(dm, kZusatzTabelle, rec);
-        core::GelesenerSatz gelesen = e.gelesen;
-        const core::WriteResult w = neu ? core::postRow(dm, kZusatzTabelle, rec, core::PostMode::Insert) : core::postEdit(dm, kZusatzTabelle, rec, gelesen);
-        if (w.ok()) tx.commit();
-        return w;
-    });
+    // the playground and customer as the object has them now, not as the page read them
+    return core::postMitKopien(dm, kZusatzTabelle, rec, neu, e.gelesen);
 }
 
 core::WriteResult Delete_VAKO009(core::TDataModule01& dm, const ObjektBezug& bezug, int lfdNr) {

@@ -324,6 +324,9 @@ const Exclusion kExclusions[] = {
     {"findings/SPP_Befund_Erl.cpp", "UPDATE %1 SET AendDat=?, Fehlerklasse=?", "table filled in later"},
     {"core/a_ZFkt_SPP_Auftrag.cpp", "SELECT o.*, b.*, b.LfdNr_VAKO010 AS objnr FROM %1", "tables filled in later"},
     {"core/a_ZFkt_SPP_Auftrag.cpp", "SELECT b.*, o.*, b.LfdNr_VAKO010 AS objnr FROM %1", "tables filled in later"},
+    // the write check's look-ups of what an INSERT ... SELECT copies: columns and tables of the statement checked
+    {"core/SchreibPruefung.cpp", "SELECT z.", "key column and tables filled in later"},
+    {"core/SchreibPruefung.cpp", "SELECT n.", "link column and tables filled in later"},
 };
 
 // Texts of one engine, run only on it (the other engine's catalogue or commands), by what they name.

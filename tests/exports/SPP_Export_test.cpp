@@ -125,6 +125,8 @@ TEST_F(Uebergabe, SecondExportReplacesTheTablesAndLogsTheExistingDatabaseInTheMe
     dm().GlWSNr = QStringLiteral("12");
     SPP_Export erst(dm(), {});
     ASSERT_TRUE(erst.BtnStartClick());
+    // the object with its tasks and findings
+    for (const char* t : {"VAKO040", "VAKO020"}) conn().execute(QStringLiteral("DELETE FROM %1 WHERE LfdNr_VAKO010 = ?").arg(t), {101});
     conn().execute(QStringLiteral("DELETE FROM VAKO010 WHERE LfdNr = ?"), {101});
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     QStringList memo;
@@ -149,7 +151,7 @@ TEST_F(Uebergabe, AFailedTableLeavesTheEarlierHandOverAsItWas) {
     // tasks whose numbers clash: the hand-over table's unique index refuses them
     conn().execute(QStringLiteral("DROP TABLE VAKO040"));
     conn().execute(QStringLiteral("CREATE TABLE VAKO040 (Mandant INTEGER, LfdNr INTEGER, LfdNr_VAKO001 INTEGER)"));
-    conn().execute(testsupport::testaufbau(QStringLiteral("INSERT INTO VAKO040 VALUES (1, 7, 5), (1, 7, 5)")));
+    conn().execute(testsupport::testaufbau(QStringLiteral("INSERT INTO VAKO040 (Mandant, LfdNr, LfdNr_VAKO001) VALUES (1, 7, 5), (1, 7, 5)")));
     conn().execute(QStringLiteral("DELETE FROM VAKO081"));
     SPP_Export zweit(dm(), {});
     EXPECT_FALSE(zweit.BtnStartClick());

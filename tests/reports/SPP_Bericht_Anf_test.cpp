@@ -240,7 +240,10 @@ TEST_F(AnfListen, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheConte
     res.createDatabase(name);
     for (const char* t : {"VAKO010", "VAKO020"}) {
         db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
-        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " SELECT * FROM " + t + " WHERE LfdNr_VAKO001=?", {5});
+        QStringList namen;
+        for (const db::ColumnDef& c : core::vakoTable(t)->columns) namen << c.name;
+        const QString spalten = namen.join(',');
+        conn().execute("INSERT INTO " + res.inDatabase(name, t) + " (" + spalten + ") SELECT " + spalten + " FROM " + t + " WHERE LfdNr_VAKO001=?", {5});
     }
     conn().execute("UPDATE " + res.inDatabase(name, "VAKO010") + " SET TreeTitle=? || TreeTitle", {QStringLiteral("Fern ")});
     conn().execute("UPDATE VAKO010 SET TreeTitle=? || TreeTitle", {QStringLiteral("Hier ")});

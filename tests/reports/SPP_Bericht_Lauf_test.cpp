@@ -2,6 +2,7 @@
 
 #include "contacts/EinfuegenScheitert.h"
 #include "core/DataModule.h"
+#include "core/SchreibPruefung.h"
 #include "core/Record.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -315,8 +316,11 @@ protected:
         testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 104}, {"Gruppe", 100}, {"ObjektArt", 2},
                                                      {"ObjektBezeichnung", "Wippe 100"}, {"TreeTitle", "Wippe 100"}, {"ObjektIdNr", "ID-104"},
                                                      {"LfdNr_VAKO001", 99999}, {"LfdNr_VAKO005", 88888}});
-        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
-        conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {88888});
+        {
+            const core::VerweiseUngeprueft alteDaten;   // the rows are gone as older versions left them
+            conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+            conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {88888});
+        }
         dm().GlAtrNrS = kAuftrag;
         dm().GlAtrNrI = 1;
         dm().GlAtrJahr = 2024;

@@ -224,7 +224,8 @@ TEST_F(Listen, RowsOfAGroupComeTogetherWhateverTheCallersOrder) {
                                       "b.Prf_Datum, b.Befund1, b.AtrNrS FROM VAKO020 b JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010 "
                                       "ORDER BY b.LfdNr DESC"},
                               {"binds", QVariantList{}}};
-    conn().execute("UPDATE VAKO020 SET Gruppe=(SELECT o.Gruppe FROM VAKO010 o WHERE o.LfdNr=VAKO020.LfdNr_VAKO010)");
+    for (const db::Row& r : conn().select("SELECT b.LfdNr, o.Gruppe FROM VAKO020 b JOIN VAKO010 o ON o.LfdNr=b.LfdNr_VAKO010"))
+        conn().execute("UPDATE VAKO020 SET Gruppe=? WHERE LfdNr=?", {r.value(1), r.value(0)});
     TFrmSPP_Liste l(dm(), abfrage, 'M', BerichtArt::MaengelListe, "", "", "", "", 0, jetzt);
     const QString text = pdfprobe::text(pdf(l));
     EXPECT_EQ(text.count("Spielplatz: Schulhof"), 1) << text.toStdString();
