@@ -68,7 +68,12 @@ const Verweis kErklaerte[] = {
     atrNr("VAKO041", "PAtrNrS"),   // completion
     atrNr("VAKO041", "AAtrNrS"),
     atrNr("VAKO051", "AtrNrS"),    // content
-    atrNr("VAKO052", "AtrNrS"),    // report register
+    [] {   // report register; a task list's row holds its list number there, no order's
+        Verweis v = atrNr("VAKO052", "AtrNrS");
+        v.bedingung += QStringLiteral(" AND COALESCE(SUBSTR(TreeTitle,1,3),'')<>'AL_'");
+        v.merkmale << QStringLiteral("TreeTitle");
+        return v;
+    }(),
     atrNr("VAKO061", "AtrOrgS"),   // a follow-up's original
     // a task booked on a task list: the list's register row by its number as text
     {QStringLiteral("VAKO040"), QStringLiteral("Atr_Nummer"), QStringLiteral("VAKO052"), {}, true},

@@ -10,6 +10,7 @@
 #include "core/LoginDb.h"
 #include "core/MenuDb.h"
 #include "core/SPP_Men.h"
+#include "core/SchreibPruefung.h"
 #include "core/Haltepunkt.h"
 #include "core/Vako_Tables.h"
 #include "core/WindowRegistry.h"
@@ -57,7 +58,7 @@ public:
     // The service log-in with the configured password (Dienst), opened through the log-in while no administrator
     // exists and the closing is not recorded; then the users of every case.
     void dienstVorDemSchluss() {
-        for (const char* t : {"VAKO005", "VAKO027", "VAKO028", "VAKO057"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (const char* t : {"VAKO027", "VAKO028", "VAKO057", "VAKO005"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         ini("Anwendung", "ServiceKennwort", dienstDigest());
         ASSERT_TRUE(login("qor", kDienstKennwort).accepted()) << msgs_.texts().join("|").toStdString();
         grundstand();
@@ -103,7 +104,7 @@ public:
     // staff managers a few, Leiter2 also Buchhaltung and Daten-Import; Leiter and the users he manages see client 5.
     void grundstand() {
         db::Transaction tx(conn());
-        for (const char* t : {"VAKO005", "VAKO027", "VAKO028"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (const char* t : {"VAKO027", "VAKO028", "VAKO005"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         rechtNr_ = 0;
         const std::tuple<int, const char*, int> leute[] = {{Chefin, "Chefin", 8}, {Leiter, "Leiter", 2},    {Kollegin, "Kollegin", 2},
                                                            {Praktikant, "Praktikant", 1}, {Weit, "Weit", 1}, {Gast, "Gast", 0},
@@ -194,6 +195,12 @@ public:
     bool bereichOffen() const { return dm_.GlZ1 == 1 || dm_.GlZ2 == 1 || dm_.GlZ3 == 1 || dm_.GlZ4 == 1; }
     // What another workstation writes meanwhile.
     void anderswo(const QString& sql, const QVariantList& werte) { conn().execute(sql, werte); }
+    // His account deleted meanwhile, his rights rows left dangling on purpose: only the check of the account as
+    // stored can refuse him.
+    void kontoWeg(int nr) {
+        const core::VerweiseUngeprueft alteDaten;
+        conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {nr});
+    }
     bool befehl(bool spielplatz, const QString& id) {
         const auto cmds = spielplatz ? core::sppCommands(dm_) : core::lqCommands(dm_);
         const core::MenuCommand* c = core::findCommand(cmds, id);
@@ -341,7 +348,7 @@ TEST_F(Befugnis, NobodyCreatesChangesOrTakesOverAUserHoldingMoreThanHimself) {
          [](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET Status=? WHERE LfdNr=?", {"S", Leiter}); }},
         {"a working area, his account deleted meanwhile", [](Befugnis& t) { return t.bereich("Personal-Verwaltung"); },
          [](Befugnis& t) { return t.bereichOffen(); }, Leiter, 2, Leiter,
-         [](Befugnis& t) { t.anderswo("DELETE FROM VAKO005 WHERE LfdNr=?", {Leiter}); }},
+         [](Befugnis& t) { t.kontoWeg(Leiter); }},
         // the staff doors, his right to manage staff taken while his window is open
         {"a user's phone, his staff right taken meanwhile",
          [](Befugnis& t) { return t.speichern(Praktikant, [](PersonalEingabe& e) { e.felder.set("Telefon", QStringLiteral("0228 2")); }); },
@@ -400,7 +407,7 @@ TEST_F(Befugnis, NoCommandOfTheMainWindowsOpensForACallerWhoseAccountStoppedCoun
         {"valid from tomorrow", Chef2, 8,
          [heute](Befugnis& t) { t.anderswo("UPDATE VAKO005 SET TaetigAb=? WHERE LfdNr=?", {heute.addDays(1), Chef2}); },
          "außerhalb seiner Gültigkeit"},
-        {"deleted", Chef2, 8, [](Befugnis& t) { t.anderswo("DELETE FROM VAKO005 WHERE LfdNr=?", {Chef2}); }, "ist gelöscht"},
+        {"deleted", Chef2, 8, [](Befugnis& t) { t.kontoWeg(Chef2); }, "ist gelöscht"},
         {"the service session closed since", DienstOffen, 99, [](Befugnis& t) { t.schliessen(); }, "Service-Anmeldung ist beendet"},
         {"control: the administrator as stored", Chef2, 8, {}, nullptr},
         {"control: the service log-in", Dienst, 99, {}, nullptr},
@@ -580,7 +587,7 @@ TEST_F(Befugnis, TheServiceSessionEndsWithTheFirstAdministrator) {
     ini("Anwendung", "ServiceKennwort", dienstDigest());
     for (const char* kennwort : {"vemdalu", kDienstKennwort}) {
         SCOPED_TRACE(kennwort);
-        for (const char* t : {"VAKO005", "VAKO027", "VAKO028", "VAKO057"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (const char* t : {"VAKO027", "VAKO028", "VAKO057", "VAKO005"}) conn().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         ASSERT_TRUE(login("qor", QLatin1String(kennwort)).accepted());
         ASSERT_TRUE(anlegen(8, QStringLiteral("Erste"))) << msgs_.texts().join("|").toStdString();
         const int erste = neuNr_;

@@ -70,6 +70,9 @@ protected:
         // the contacts and staff members the windows' rows name besides those the cases store in full
         testsupport::zeilenDa(conn(), "VAKO001", {6, 7});
         testsupport::zeilenDa(conn(), "VAKO005", {3, 4, 12});
+        // the orders the record-card entry and the billing positions name
+        for (const QString& atrNr : {voll("A-", 20, kBau), QStringLiteral("A7"), QStringLiteral("RUTSCHE")})
+            testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", atrNr);
     }
 
 public:
@@ -449,6 +452,8 @@ TEST_F(FelderWieGelesen, ATypedNearCopyIsStoredAsTyped) {
         g.tippen(*this, lfdNr, g.getippt);
         const QString lies = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(QLatin1String(g.spalte), QLatin1String(f->tabelle), schluessel);
         EXPECT_EQ(conn().scalar(lies, {lfdNr}).toString().toStdString(), g.erwartet.toStdString()) << msgs.texts().join(" | ").toStdString();
+        // the rights the staff window gives a user go before him
+        if (QLatin1String(f->tabelle) == QLatin1String("VAKO005")) conn().execute("DELETE FROM VAKO028 WHERE LfdNr_VAKO005=?", {lfdNr});
         conn().execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QLatin1String(f->tabelle), schluessel), {lfdNr});
     }
 }

@@ -1,6 +1,6 @@
 // Windows opened for a contact before another workstation deleted it: their saves are refused and write
-// nothing, so the next new customer, who takes the freed number, inherits no position, bank account,
-// address, contact person or playground, and the invoice run bills him nothing.
+// nothing, so nothing names the gone contact, the next new customer inherits no position, bank account,
+// address, contact person or playground, and the invoice run bills nobody for him.
 #include "contacts/VAKO_Kartei_Fakt.h"
 #include "contacts/Vako_Kunden.h"
 #include "contacts/Vako_Kunden_Rechnung.h"
@@ -11,6 +11,7 @@
 #include "core/DataModule.h"
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/Series.h"
 #include "core/WriteResult.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
@@ -85,17 +86,22 @@ protected:
     }
     void kontakte() {
         conn().execute("DELETE FROM VAKO001");
+        db::Transaction tx(conn());
         for (const int nr : {9, 10})
             core::insertRecord(conn(), "VAKO001", Record{{"Mandant", 1}, {"LfdNr", nr}, {"KdNr", QString::number(nr)}, {"Name1", "Firma " + QString::number(nr)}});
+        // their numbers noted as given, as the contact save notes the numbers it draws
+        core::highestNumber(conn(), core::series::lfdNr, {}, "VAKO001");
+        core::keepNumber(conn(), core::series::lfdNr, {}, 10, "VAKO001");
+        tx.commit();
     }
-    int nennen() {
+    int nennen(qint64 kontakt = 10) {
         int n = 0;
         for (const char* t : {"VAKO060", "VAKO003", "VAKO002", "VAKO010"})
-            n += conn().scalar(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO001=?").arg(t), {10}).toInt();
+            n += conn().scalar(QString("SELECT COUNT(*) FROM %1 WHERE LfdNr_VAKO001=?").arg(t), {kontakt}).toInt();
         return n;
     }
-    // The controls: nothing names contact 10; the next new customer takes number 10, owns nothing, and the
-    // invoice run has nothing to bill him.
+    // The controls: nothing names contact 10; the next new customer gets a new number, owns nothing, and the
+    // invoice run has nothing to bill for either.
     void nichtsFuerDenNaechsten(const testsupport::OrphanCheck& waisen) {
         EXPECT_EQ(waisen.newOrphans(), QStringList());
         EXPECT_EQ(nennen(), 0);
@@ -106,11 +112,14 @@ protected:
         k.modus = core::Modus::Neu;
         const contacts::SpeicherErgebnis neu = contacts::speichereKontakt(dm(), e, k);
         ASSERT_TRUE(neu.ok()) << neu.message.toStdString();
-        EXPECT_EQ(neu.key, 10) << "the freed number is taken again";
-        EXPECT_EQ(nennen(), 0) << "the new customer inherits nothing";
+        EXPECT_GT(neu.key, 10) << "a deleted contact's number is never given again";
+        EXPECT_EQ(nennen(neu.key), 0) << "the new customer inherits nothing";
         const core::GridQuery q = accounting::kundenListe(dm());
-        for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) EXPECT_NE(r.toInt("LfdNr_VAKO001"), 10) << "billed";
-        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {10});
+        for (const db::Row& r : conn().select(core::gridSql(q), q.binds)) {
+            EXPECT_NE(r.toInt("LfdNr_VAKO001"), 10) << "billed";
+            EXPECT_NE(r.toInt("LfdNr_VAKO001"), neu.key) << "billed";
+        }
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {neu.key});
     }
 };
 

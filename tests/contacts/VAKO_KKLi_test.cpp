@@ -68,6 +68,7 @@ TEST(KarteiListenTitel, LinesDescribeTheSelection) {
 
 TEST_F(KarteiListen, BillingListPrintsTitleRowsAndSums) {
     testsupport::zeilenDa(conn(), "VAKO001", {7});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 7}, {"LfdNr_VAKO001", 7}, {"AtrNrS", "2024-00007"}, {"TreeTitle", "2024-00007"}});
     for (const auto& [art, text, anz] : {std::tuple{"WART", "Wartung Spielplatz", "2"}, {"FAHRT", "Anfahrt", "1.5"}})
         core::insertRecordReturningId(conn(), "VAKO060",
                                       Record{{"LfdNr_VAKO001", 7}, {"LDat", QDate(2024, 3, 5)}, {"ArtNr", art}, {"ArtText", text},

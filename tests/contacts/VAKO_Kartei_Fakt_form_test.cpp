@@ -430,6 +430,8 @@ TEST_F(FaktPanel, KeysLeftAloneStayAsStoredAndTypedOnesTakeTheirForm) {
         {"left alone while the count changes", "wart ", " 12", nullptr, "wart ", " 12"},
         {"an article number typed in lower case", "WART", "12", " wart", "WART", "12"},
     };
+    // the order the positions name
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 12}, {"LfdNr_VAKO001", 7}, {"AtrNrS", "12"}, {"TreeTitle", "12"}});
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         platform::ScriptedMessages msgs;

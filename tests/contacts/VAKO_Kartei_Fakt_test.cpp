@@ -263,6 +263,7 @@ TEST_F(KarteiFakt, NumbersAreStoredAsTypedOrRefused) {
 TEST_F(KarteiFakt, InsertWritesTheInputAndReadsItsOwnNumberBack) {
     FaktEingabe e = eingabe("wart", "1.234,50");
     testsupport::zeilenDa(conn(), "VAKO005", {3});
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 12}, {"LfdNr_VAKO001", 7}, {"AtrNrS", "2024-00012"}, {"TreeTitle", "2024-00012"}});
     e.lfdNr005 = 3;
     e.status = "A";
     e.atrNr = "2024-00012";
@@ -739,6 +740,7 @@ TEST_F(KarteiFakt, BillingListFilters) {
                                              {"ErstKenn", erst}, {"ArtNr", "X"}},
                                       "LfdNr");
     };
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"AtrNrS", "A-1"}, {"TreeTitle", "A-1"}});
     zeile(7, QDate(2024, 3, 9), "0", "5", "1");
     zeile(7, QDate(2024, 3, 1), "A-1", "6", "2");
     zeile(7, QDate(2024, 4, 1), "A-1", "5", "1");

@@ -379,7 +379,7 @@ TEST_F(KarteiFenster, BillingInputPicksStaffAndChecksTheOrder) {
     dm().GlMWSt2 = 7;
     testsupport::mitGenannten(conn(), "VAKO005", Record{{"LfdNr", 9}, {"PersonalNr", "009"}, {"Name1", "Kunz"}, {"Name2", "Udo"}});
     testsupport::mitGenannten(conn(), "VAKO061",
-                       Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"TreeTitle", "2026-00001"}, {"AtrBezeichnung", "Spielplatz Nord"}});
+                       Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"AtrNrS", "2026-00001"}, {"TreeTitle", "2026-00001"}, {"AtrBezeichnung", "Spielplatz Nord"}});
     core::insertRecordReturningId(conn(), "VAKO046", Record{{"ArtNr", "WART"}, {"Text", "Wartung"}, {"VK", "80.00"}, {"USTKz", "1"}},
                                   "LfdNr");
     QString maName, atrF, atrK, atrBez;

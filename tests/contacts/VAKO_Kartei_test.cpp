@@ -264,6 +264,8 @@ TEST_F(Kartei, TextsAtTheColumnsWidthEndingInAnEmojiAreStoredWhole) {
         {"automatic entry", "Text", 120, automatisch},
         {"automatic entry", "ErstKenn", 16, [&](const QString& t) { dm().GlNKz = t; return automatisch("Hinweis"); }},
     };
+    // the order the entry names
+    testsupport::mitGenannten(conn(), "VAKO061", Record{{"LfdNr", 1}, {"LfdNr_VAKO001", 7}, {"AtrNrS", voll(20)}, {"TreeTitle", voll(20)}});
     for (const Fall& f : faelle) {
         const QString text = voll(f.breite);
         const int lfdNr = f.schreibe(text);

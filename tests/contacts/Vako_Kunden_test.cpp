@@ -5,6 +5,7 @@
 #include "core/Haltepunkt.h"
 #include "core/VAKO_ImpCSV.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/a_VAKO_Lookups.h"
 #include "db/Connection.h"
 #include "support/Kunde.h"
@@ -307,7 +308,10 @@ TEST_F(Kunden, AReferenceMustNameAContactStillThere) {
     // older data: a reference to a contact deleted since
     kontakt(77, "00077");
     conn().execute("UPDATE VAKO001 SET Gruppe=? WHERE LfdNr=?", {77, 9});
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {77});
+    {
+        const core::VerweiseUngeprueft alteDaten;
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {77});
+    }
     SpeicherKontext k = aendern(9);
     k.gelesen = gelesenerKontakt(zeile(9));
     KontaktEingabe e = eingabe("K9", "Name 9", "00009");

@@ -3,6 +3,7 @@
 #include "contacts/EinfuegenScheitert.h"
 
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/Vako_Tables.h"
 #include "db/Resolver.h"
 #include "db/Schema.h"
@@ -147,9 +148,12 @@ TEST_F(PersonalWeb, ClientListIsReplacedAndReadBack) {
 TEST_F(PersonalWeb, OtherStaffAndTenantsKeepTheirRows) {
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 6}, {"LfdNr_VAKO001", 7}});
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 2}, {"LfdNr_VAKO005", 5}, {"LfdNr_VAKO001", 7}});
-    kontakt(55, "ALT", "");   // a client whose contact row was deleted since
+    kontakt(55, "ALT", "");   // a client whose contact row was deleted since, as older data left it
     core::insertRecord(conn(), "VAKO027", Record{{"Mandant", 1}, {"LfdNr_VAKO005", 5}, {"LfdNr_VAKO001", 55}});
-    conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {55});
+    {
+        const core::VerweiseUngeprueft alteDaten;
+        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {55});
+    }
     EXPECT_EQ(Mandanten_Vw(dm(), 5).eintraege, QStringList({"055:  "})) << "a client without contact row is listed";
     ASSERT_TRUE(Schreib_VAKO027(dm(), 5, {true, {}, {}, "", ""}).ok());
     EXPECT_EQ(zugriff(5), QStringList({"7"})) << "the other tenant's row";

@@ -238,7 +238,10 @@ TEST_F(Personal, TheServiceLogInStaysClosedWhateverBecomesOfTheFirstAdministrato
         {"lowered to level 2", [&] { speichern(2, "A"); }},
         {"locked", [&] { speichern(8, "S"); }},
         {"rights taken", [&] { conn().execute("DELETE FROM VAKO028 WHERE LfdNr_VAKO005=?", {k}); }},
-        {"deleted", [&] { conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {k}); }},
+        {"deleted", [&] {
+             conn().execute("DELETE FROM VAKO028 WHERE LfdNr_VAKO005=?", {k});
+             conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {k});
+         }},
     };
     for (const auto& [was, tun] : schritte) {
         SCOPED_TRACE(was);

@@ -5,6 +5,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/a_ZFkt_SPP_Auftrag.h"
 #include "db/Connection.h"
 #include "support/Kunde.h"
@@ -34,10 +35,12 @@ protected:
         objekt({{"LfdNr", 11}, {"ObjektArt", 2}, {"Gruppe", 10}, {"ObjektBezeichnung", "Schaukel"}, {"ObjektIdNr", "S-7"},
                 {"LfdNr_VAKO001", 99999}, {"LfdNr_VAKO005", 88888}, {"NSort", 10}});
         objekt({{"LfdNr", 13}, {"ObjektArt", 2}, {"Gruppe", 77}, {"ObjektBezeichnung", "Wippe"}});
-        // removed by hand, as older versions did
-        conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
-        conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {88888});
-        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {77});
+        {
+            const core::VerweiseUngeprueft alteDaten;   // removed by hand, as older versions did
+            conn().execute("DELETE FROM VAKO001 WHERE LfdNr=?", {99999});
+            conn().execute("DELETE FROM VAKO005 WHERE LfdNr=?", {88888});
+            conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {77});
+        }
         dm().GlAtrNrS = kAuftrag;
         dm().GlAtrNrI = 7;
         dm().GlAtrJahr = 2026;

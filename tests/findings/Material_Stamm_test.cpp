@@ -7,7 +7,6 @@
 #include "core/DataModule.h"
 #include "core/Haltepunkt.h"
 #include "core/Record.h"
-#include "core/SchreibPruefung.h"
 #include "findings/Objekt_Befund_Stamm.h"
 #include "findings/SPP_Objekte_Stamm.h"
 #include "support/Files.h"
@@ -232,10 +231,9 @@ TEST_P(MaterialWettlauf, NothingIsLeftUnderADeletedClass) {
     ASSERT_TRUE(ws);
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
-        {
-            const core::VerweiseUngeprueft zuruecksetzen;   // the last round's document names class 20
-            conn().execute("DELETE FROM VAKO058 WHERE SA=?", {"M"});
-        }
+        // the last round's document lets go of class 20 before the classes are written again
+        if (dokument_ > 0) conn().execute("UPDATE VAKO091 SET LfdNr_VAKO030=NULL WHERE LfdNr=?", {dokument_});
+        conn().execute("DELETE FROM VAKO058 WHERE SA=?", {"M"});
         klasse(10, 10, "Holz");
         klasse(11, 10, "Lärche");
         klasse(12, 10, "Eiche");

@@ -368,6 +368,7 @@ TEST_F(ErledigungFenster, EveryTypedFieldIsAskedForOnClosing) {
     for (const Fall& fall : {Fall{"EdErlName", "Gartenbau Meier", "Erl_Name"}, Fall{"EdMeldName", "Schulz", "Meld_Name"},
                              Fall{"DTP_ErlDat", "gestern", "Erl_Dat"}, Fall{"ME_ZeitNetto", "0145", "Erl_ZeitNetto"}}) {
         SCOPED_TRACE(fall.feld);
+        conn().execute("UPDATE VAKO020 SET LfdNr_VAKO041=NULL");   // the last round's completion, named by its finding
         conn().execute("DELETE FROM VAKO041");
         testsupport::mitGenannten(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                                {"Meld_Dat", QDate::currentDate().addDays(-2)}, {"Erl_Dat", QDate::currentDate()},
@@ -538,6 +539,9 @@ TEST_F(ErledigungFenster, ARemarkLeftAloneStaysAsStoredAndATypedOneGoesIntoTheTa
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
+        // the last round's task and completion name each other, and the finding names the completion
+        conn().execute("UPDATE VAKO020 SET LfdNr_VAKO041=NULL");
+        conn().execute("UPDATE VAKO040 SET LfdNr_VAKO041=NULL");
         conn().execute("DELETE FROM VAKO041");
         conn().execute("DELETE FROM VAKO040");
         testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 2}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},

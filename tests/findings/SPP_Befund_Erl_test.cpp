@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
-#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "support/Kunde.h"
 #include "support/GeleseneSpeicherung.h"
@@ -31,6 +30,7 @@ protected:
         anmelden(1, kStufeErlLoeschen);   // an administrator, who may change and delete every record
         testsupport::zeilenDa(conn(), "VAKO005", {3});   // the staff member another workstation's short sign "3" stamps
         testsupport::kundeWaehlen(dm(), 5);
+        testsupport::schluesselDa(conn(), "VAKO061", "AtrNrS", "2026-0007");   // the order the completions are written under
         objekt(10, 1);
         objekt(11, 2);
         objekt(12, 2, 3);
@@ -237,7 +237,7 @@ TEST_F(Erledigung, AChangedCompletionWritesOnlyWhatTheWindowChanged) {
     const testsupport::GelesenFall f{
         "completion", "VAKO041", 7, "Bemerkung", "Erl_Name",
         [&](db::Connection& c) {
-            core::insertRecord(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
+            testsupport::mitGenannten(c, "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO001", 5}, {"LfdNr_VAKO010", 11},
                                               {"LfdNr_VAKO020", 101}, {"LfdNr_VAKO040", 201}, {"ObjektArt", 2}, {"TreeTitle", "Schaukel (alt)"},
                                               {"PAtrNrS", "2025-0003"}, {"AAtrNrS", "2025-0004"},
                                               {"Meld_Dat", heute}, {"Erl_Dat", heute}, {"Meld_Name", "Weber"}, {"Erl_Name", "Kunz"},
@@ -279,11 +279,11 @@ TEST_F(Erledigung, WhatAnotherWorkstationWroteStaysInFindingTaskAndObject) {
     ErlKontext k = kontext(103, 203);
     k.objekt = 12;
     const auto grundstand = [&] {
-        {
-            const core::VerweiseUngeprueft zuruecksetzen;   // the finding still names the completion
-            conn().execute("DELETE FROM VAKO041");
-            conn().execute("DELETE FROM VAKO040");
-        }
+        // what names the last round's completion and task lets go of them first
+        conn().execute("UPDATE VAKO020 SET LfdNr_VAKO041=NULL");
+        conn().execute("UPDATE VAKO040 SET LfdNr_VAKO041=NULL");
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
         testsupport::mitGenannten(conn(), "VAKO040", {{"Mandant", 1}, {"LfdNr", 203}, {"LfdNr_VAKO010", 12}, {"LfdNr_VAKO020", 103},
                                                {"Kurztext", "Kette tauschen"}, {"Ergebnis", 1}, {"ErgOrdNr", 1}, {"Erledigt", gestern},
                                                {"ErgBemerkung2", "Kette getauscht"}, {"LfdNr_VAKO041", 8}});
@@ -421,11 +421,9 @@ TEST_F(Erledigung, ClosingKeepsWhatAnotherWorkstationWroteMeanwhile) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         conn().execute("UPDATE VAKO020 SET Letzt_FK=?, Letzt_Dat=NULL, LfdNr_VAKO041=NULL, AendDat=NULL WHERE LfdNr=?", {4, 101});
-        {
-            const core::VerweiseUngeprueft zuruecksetzen;   // a task and its completion name each other
-            conn().execute("DELETE FROM VAKO040");
-            conn().execute("DELETE FROM VAKO041");
-        }
+        conn().execute("UPDATE VAKO040 SET LfdNr_VAKO041=NULL");   // a task and its completion name each other
+        conn().execute("DELETE FROM VAKO041");
+        conn().execute("DELETE FROM VAKO040");
         aufgabe(201, 101, 2, vor3);
         core::insertRecord(conn(), "VAKO041", {{"Mandant", 1}, {"LfdNr", 7}, {"LfdNr_VAKO010", 11}, {"LfdNr_VAKO020", 101},
                                                {"LfdNr_VAKO040", 201}, {"Meld_Dat", vor3}, {"Erl_Dat", vor3}, {"Fehlerklasse", 2}});

@@ -215,7 +215,8 @@ TEST_F(BefundEditor, ANewFindingIsSavedByItsButtonAndByYesOnClosing) {
             EXPECT_TRUE(msgs_.contains("Wollen Sie Ihre durchgeführten Eingaben SPEICHERN?"));
             EXPECT_FALSE(f.isVisible());
         }
-        const auto neu = conn().first("SELECT Kurztext, Letzt_FK FROM VAKO020 WHERE LfdNr=?", {3});
+        // a number once given is not given again: each round's finding has a new one
+        const auto neu = conn().first("SELECT Kurztext, Letzt_FK FROM VAKO020 WHERE LfdNr>?", {2});
         ASSERT_EQ(neu.has_value(), fall.gespeichert);
         if (neu) {
             EXPECT_EQ(neu->str("Kurztext"), "Seil ausgefranst");

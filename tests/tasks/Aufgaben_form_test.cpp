@@ -486,8 +486,8 @@ TEST_F(AufgabenEditor, APickedOrRemovedContractorOrFindingIsAskedForOnClosing) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);
+        conn().execute("DELETE FROM VAKO042");   // the last round's finding links name its task
         conn().execute("DELETE FROM VAKO040");
-        conn().execute("DELETE FROM VAKO042");
         aufgabe(5, 20);
         const auto fp = zumAendern({10, 11, 20, 0});
         TFrm_Aufgaben& f = *fp;
@@ -532,8 +532,8 @@ TEST_F(AufgabenEditor, ACompletionDoubleClickedWhileChangingLeavesTheTypedInput)
 TEST_F(AufgabenEditor, EnterOnTheDiscardQuestionKeepsTheTypedInput) {
     for (const testsupport::Antwort& antwort : testsupport::kJaNeinEnter) {
         SCOPED_TRACE(antwort.name);
+        conn().execute("DELETE FROM VAKO042");   // the last round's finding links name its task
         conn().execute("DELETE FROM VAKO040");
-        conn().execute("DELETE FROM VAKO042");
         aufgabe(5, 20);
         aufgabe(6, 20);
         const auto fp = zumAendern({10, 11, 20, 0});   // task 6, listed first
@@ -582,8 +582,8 @@ TEST_F(AufgabenEditor, ATaskSavedForAnotherFindingIsShownAndChangedAfterTheSave)
     };
     for (const Fall& fall : {Fall{"neue Aufgabe", true}, Fall{"geänderte Aufgabe", false}}) {
         SCOPED_TRACE(fall.wie);
+        conn().execute("DELETE FROM VAKO042");   // the last round's finding links name its task
         conn().execute("DELETE FROM VAKO040");
-        conn().execute("DELETE FROM VAKO042");
         aufgabe(5, 20);
         aufgabe(6, 20);   // listed first: what the finding's list would fall back on
         TFrm_Aufgaben f(dm(), {10, 11, 20, 0});

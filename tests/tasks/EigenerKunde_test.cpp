@@ -200,6 +200,9 @@ TEST_F(EigenerKunde, AChangedRowKeepsItsCustomerWhileAnotherIsActive) {
             const db::Row danach = zeile(f.tabelle, nr);
             EXPECT_EQ(danach.str(f.geaendert).toStdString(), "geändert");
             EXPECT_EQ(danach.str(f.spalte).trimmed().toStdString(), "5") << "a changed row keeps its customer";
+            // what names the round's row goes first: a task's finding link, a finding's completion
+            conn().execute("DELETE FROM VAKO042");
+            conn().execute("UPDATE VAKO020 SET LfdNr_VAKO041=NULL");
             conn().execute(QStringLiteral("DELETE FROM ") + f.tabelle, {});
         }
     }

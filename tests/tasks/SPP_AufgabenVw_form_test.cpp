@@ -4,6 +4,7 @@
 #include "core/DatumFeld_form.h"
 #include "core/Grid.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "platform/MessageService.h"
@@ -142,7 +143,10 @@ TEST_F(AufgabenVwFenster, ATaskChangedInTheOpenedEditorShowsAsStored) {
 TEST_F(AufgabenVwFenster, AGoneObjectIsReportedAndTheEditorStillOpens) {
     testsupport::mitGenannten(conn(), "VAKO040", core::Record{{"Mandant", 1}, {"LfdNr", 32}, {"LfdNr_VAKO010", 9}, {"Name", "C"}});
     testsupport::mitGenannten(conn(), "VAKO010", core::Record{{"Mandant", 1}, {"LfdNr", 9}, {"Gruppe", 555}, {"ObjektArt", 2}});
-    conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});   // its playground removed since
+    {
+        const core::VerweiseUngeprueft alteDaten;   // its playground removed by hand since, as older versions did
+        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});
+    }
     TFrm_SPP_AufgabenVw f(dm());
     f.show();
     waehle(f, "RG_AusgabeArt", 1);

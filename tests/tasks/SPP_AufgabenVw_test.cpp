@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Record.h"
+#include "core/SchreibPruefung.h"
 #include "db/Connection.h"
 #include "support/Kunde.h"
 #include "support/VakoDb.h"
@@ -26,7 +27,10 @@ protected:
         objekt(1, 2, 100, 2, "Rutsche");
         objekt(2, 3, 100, 2, "Fremd");
         objekt(1, 4, 555, 2, "ohne Platz");
-        conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});   // its playground removed since
+        {
+            const core::VerweiseUngeprueft alteDaten;   // its playground removed by hand since, as older versions did
+            conn().execute("DELETE FROM VAKO010 WHERE LfdNr=?", {555});
+        }
     }
     void objekt(int mandant, int nr, int gruppe, int art, const QString& bez, const QString& standort = {}) {
         testsupport::mitGenannten(conn(), "VAKO010", Record{{"Mandant", mandant}, {"LfdNr", nr}, {"Gruppe", gruppe}, {"ObjektArt", art},

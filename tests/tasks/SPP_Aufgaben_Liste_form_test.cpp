@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "platform/MessageService.h"
 #include "support/FormDriver.h"
+#include "support/Kunde.h"
 #include "support/VakoDb.h"
 #include "tasks/SPP_AufgabenVw_form.h"
 #include "tasks/SPP_Aufgaben_Liste.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include "support/Testaufbau.h"
 
 using core::Record;
 using platform::MsgAnswer;
@@ -52,7 +52,7 @@ protected:
             if (a.erledigt) r.set("Erledigt", QDate::currentDate());
             core::insertRecord(conn(), "VAKO040", r);
         }
-        core::insertRecord(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_1_Bericht"}, {"AtrNrS", "1"}});
+        testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_1_Bericht"}, {"AtrNrS", "1"}});
     }
     void TearDown() override {
         core::WindowRegistry::setRecorder({});
@@ -149,8 +149,9 @@ TEST_F(AufgabenListeDruck, OnlyARunWithOutputKeepsItsListAndBooks) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        conn().execute(testsupport::testaufbau("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE 'PB%'"));
+        // the tasks let go of the last round's list before it goes
         conn().execute("UPDATE VAKO040 SET Druck_Datum=NULL, Atr_Datum=NULL, Atr_Nummer=NULL, LoeDat=NULL");
+        conn().execute("DELETE FROM VAKO052 WHERE TreeTitle NOT LIKE ?", {QStringLiteral("PB%")});
         if (f.geloescht) conn().execute("UPDATE VAKO040 SET LoeDat=? WHERE LfdNr=?", {QDateTime::currentDateTime(), f.geloescht});
         for (const QString& d : listen()) QFile::remove(QDir(ordner_.path()).filePath(d));
         msgs_.clear();

@@ -90,6 +90,7 @@ TEST(MailZeilen, ThirteenLinesWithTheAttachmentInLineFive) {
 // Tasks: 1 and 5 for contractor 501 (two trades), 2 for 502 (no trade), 3 done, 4 already booked, 6 on a deleted object.
 class AufgabenListe : public testsupport::VakoDbTest {
 protected:
+    int gebuchteListe_ = 0;   // the register row of the list task 4 was booked on
     void SetUp() override {
         VakoDbTest::SetUp();
         if (HasFatalFailure()) return;
@@ -108,8 +109,10 @@ protected:
         aufgabe(5, 2, 8, 501, "Zimmerei", "Grün GmbH", "Latte ersetzen");
         aufgabe(2, 2, 8, 502, "", "Müller/Sohn", "Bank streichen", {{"Termin", QDate(2030, 1, 1)}});
         aufgabe(3, 1, 7, 501, "Garten- u. Landschaftsbau", "Grün GmbH", "Erledigt", {{"Erledigt", QDate(2024, 2, 1)}});
+        // numbered as the runs' rows are, so that none of them takes its number
+        gebuchteListe_ = int(core::insertRecordReturningId(conn(), "VAKO052", Record{{"Mandant", 1}}, "LfdNr"));
         aufgabe(4, 1, 7, 501, "Garten- u. Landschaftsbau", "Grün GmbH", "Gebucht",
-                {{"Druck_Datum", QDate(2024, 2, 1)}, {"Atr_Nummer", "3"}});
+                {{"Druck_Datum", QDate(2024, 2, 1)}, {"Atr_Nummer", QString::number(gebuchteListe_)}});
         aufgabe(6, 3, 0, 501, "Garten- u. Landschaftsbau", "Grün GmbH", "Weg");
     }
     void objekt(int nr, int gruppe, int art, const QString& bez, const Record& mehr = {}) {
@@ -148,7 +151,8 @@ protected:
         testsupport::mitGenannten(conn(), "VAKO052", Record{{"Mandant", 1}, {"TreeTitle", "PB_000001_SP00100_x"}, {"AtrNrS", "2024-1"}});
     }
     db::Row zeile052(int nr) { return *conn().first("SELECT * FROM VAKO052 WHERE LfdNr=?", {nr}); }
-    int anzahl052() { return conn().scalar("SELECT COUNT(*) FROM VAKO052").toInt(); }
+    // the register rows of the runs: the one of the list task 4 was booked on is none of them
+    int anzahl052() { return conn().scalar("SELECT COUNT(*) FROM VAKO052 WHERE LfdNr<>?", {gebuchteListe_}).toInt(); }
     QString pdfText(const QString& datei) {
         QProcess p;
         p.start("pdftotext", {"-layout", datei, "-"});
