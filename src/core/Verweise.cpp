@@ -182,7 +182,7 @@ QString zielTabelle(db::Connection& c, const QString& tabelle, const QString& zi
 }
 
 // Whether the condition of `v` holds for the values given by column (upper case); one short statement.
-bool gilt(db::Connection& c, const Verweis& v, const db::TableDef& def, const QHash<QString, QVariant>& werte) {
+bool giltJetzt(db::Connection& c, const Verweis& v, const db::TableDef& def, const QHash<QString, QVariant>& werte) {
     QStringList spalten;
     QVariantList binds;
     for (const QString& m : v.merkmale) {
@@ -195,9 +195,25 @@ bool gilt(db::Connection& c, const Verweis& v, const db::TableDef& def, const QH
         .has_value();
 }
 
+// What a statement's rows found for a condition, by link and values: rows alike are judged once.
+using GiltMerker = QHash<QString, bool>;
+
+bool gilt(db::Connection& c, const Verweis& v, const db::TableDef& def, const QHash<QString, QVariant>& werte, GiltMerker& merker) {
+    QString schluessel = QString::number(quintptr(&v), 16);
+    for (const QString& m : v.merkmale) {
+        const QVariant w = werte.value(m.toUpper());
+        schluessel += QChar(0x1f) + (w.isNull() ? QStringLiteral("\x01") : w.toString());
+    }
+    if (const auto it = merker.constFind(schluessel); it != merker.cend()) return *it;
+    const bool ja = giltJetzt(c, v, def, werte);
+    merker.insert(schluessel, ja);
+    return ja;
+}
+
 // Whether the condition of `v` holds for row `zeile` of the statement: from its own values, and for an
 // UPDATE that leaves a column of the condition alone, from the rows it changes.
-bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, const db::TableDef& def, const QVariantList& binds, qsizetype zeile) {
+bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, const db::TableDef& def, const QVariantList& binds, qsizetype zeile,
+              GiltMerker& merker) {
     QHash<QString, QVariant> werte;
     QStringList fehlen;
     for (const QString& m : v.merkmale) {
@@ -208,14 +224,14 @@ bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, co
         else if (!a.einfuegen)
             fehlen << m;
     }
-    if (fehlen.isEmpty()) return gilt(c, v, def, werte);
+    if (fehlen.isEmpty()) return gilt(c, v, def, werte, merker);
     if (!a.woLesbar) return true;   // cannot tell: the link is checked
     const db::Rows rows = c.select(QStringLiteral("SELECT ") + fehlen.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + a.tabelle +
                                        QLatin1Char(' ') + a.wo,
                                    binds.mid(a.woAb));
     for (const db::Row& r : rows) {
         for (const QString& m : fehlen) werte.insert(m.toUpper(), r.value(m));
-        if (gilt(c, v, def, werte)) return true;
+        if (gilt(c, v, def, werte, merker)) return true;
     }
     return false;
 }
@@ -251,6 +267,7 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
                 if (const qint64 n = nummer(binds[z * a.proZeile + p])) eigene.push_back(n);
         std::sort(eigene.begin(), eigene.end());
     }
+    GiltMerker merker;
     QList<std::pair<const Verweis*, std::vector<qint64>>> gesucht;
     QList<std::pair<const Verweis*, QStringList>> perSchluessel;   // a link by another key: its texts, trimmed
     for (const auto& [platz, v] : a.verweise) {
@@ -259,7 +276,7 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
             for (qsizetype z = 0; z < zeilen; ++z) {
                 const QString text = schluesselText(binds[z * a.proZeile + platz]);
                 if (text.isEmpty()) continue;
-                if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z)) continue;
+                if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z, merker)) continue;
                 texte.insert(text);
             }
             if (texte.isEmpty()) continue;
@@ -272,7 +289,7 @@ void pruefeVerweise(db::Connection& c, const VerweisAnweisung& a, const QVariant
         for (qsizetype z = 0; z < zeilen; ++z) {
             const qint64 n = nummer(binds[z * a.proZeile + platz]);
             if (n == 0 || (v->ziel == def->name && std::binary_search(eigene.cbegin(), eigene.cend(), n))) continue;
-            if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z)) continue;
+            if (!v->bedingung.isEmpty() && !giltFuer(c, a, *v, *def, binds, z, merker)) continue;
             nummern.push_back(n);
         }
         if (nummern.empty()) continue;
