@@ -25,7 +25,9 @@ protected:
         if (HasFatalFailure()) return;
         core::insertRecord(conn(), "VAKO010", Record{{"Mandant", 1}, {"LfdNr", 7}, {"Gruppe", 7}, {"ObjektArt", 1}});
     }
-    int zeilen(const QString& wo = "1=1") { return conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE " + wo).toInt(); }
+    int zeilen() { return conn().scalar("SELECT COUNT(*) FROM VAKO017").toInt(); }
+    // rows whose link names row `nr`
+    int zeilenMit(int nr) { return conn().scalar("SELECT COUNT(*) FROM VAKO017 WHERE LfdNr_VAKO010=?", {nr}).toInt(); }
 };
 
 // "" when the statement ran, else what refused it.
@@ -59,7 +61,7 @@ TEST_F(SchreibPruefung, EveryShapeThatStoresALinkIsReadOrRefused) {
         {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) VALUES (?, ?) ON CONFLICT DO NOTHING", {41, 99999}, {41, 7}, true},
         {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) VALUES (?, ?) RETURNING LfdNr", {41, 99999}, {41, 7}, true},
         {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) SELECT CAST(? AS INTEGER), CAST(? AS INTEGER)", {41, 99999}, {41, 7}, true},
-        {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) SELECT 41, LfdNr + CAST(? AS INTEGER) FROM VAKO010", {99992}, {0}, true},
+        {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) SELECT CAST(? AS INTEGER), LfdNr + CAST(? AS INTEGER) FROM VAKO010", {41, 99992}, {41, 0}, true},
         {"INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) SELECT CAST(? AS INTEGER), LfdNr_VAKO010 + CAST(? AS INTEGER) FROM VAKO017 WHERE LfdNr=1",
          {41, 99992}, {41, 0}, true},
         {"UPDATE VAKO017 SET LfdNr_VAKO010=? WHERE LfdNr=?", {99999, 1}, {7, 1}, true},
@@ -86,11 +88,12 @@ TEST_F(SchreibPruefung, EveryShapeThatStoresALinkIsReadOrRefused) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.sql);
-        const auto text = [&](int n) { return QString(f.sql).contains("%1") ? QString(f.sql).arg(n) : QString(f.sql); };
+        // constants in the text are the case itself
+        const auto text = [&](int n) { return testsupport::testaufbau(QString(f.sql).contains("%1") ? QString(f.sql).arg(n) : QString(f.sql)); };
         const std::string abgelehnt = fehler([&] { conn().execute(text(99999), f.fehlt); });
         EXPECT_FALSE(abgelehnt.empty());
         EXPECT_EQ(zeilen(), 1) << "nothing written";
-        EXPECT_EQ(zeilen("LfdNr_VAKO010=7"), 1) << "nothing changed";
+        EXPECT_EQ(zeilenMit(7), 1) << "nothing changed";
         const std::string da = fehler([&] { conn().execute(text(7), f.da); });
         if (f.gelesen) {
             EXPECT_EQ(da, "");
@@ -98,7 +101,7 @@ TEST_F(SchreibPruefung, EveryShapeThatStoresALinkIsReadOrRefused) {
             EXPECT_NE(da.find("nicht geprüft werden"), std::string::npos) << da;
             EXPECT_EQ(zeilen(), 1) << "nothing written";
         }
-        conn().execute("DELETE FROM VAKO017 WHERE LfdNr<>1");
+        conn().execute("DELETE FROM VAKO017 WHERE LfdNr<>?", {1});
         conn().execute("UPDATE VAKO017 SET LfdNr_VAKO010=? WHERE LfdNr=1", {7});
     }
     // numbers given as text: SQLite stores '99999.0' and '9.9999e4' in an integer column as 99999
@@ -107,7 +110,7 @@ TEST_F(SchreibPruefung, EveryShapeThatStoresALinkIsReadOrRefused) {
         EXPECT_FALSE(fehler([&] { conn().execute("INSERT INTO VAKO017 (LfdNr, LfdNr_VAKO010) VALUES (?, ?)", {41, text}); }).empty());
         EXPECT_FALSE(fehler([&] { conn().execute("UPDATE VAKO017 SET LfdNr_VAKO010=? WHERE LfdNr=1", {text}); }).empty());
         EXPECT_EQ(zeilen(), 1);
-        EXPECT_EQ(zeilen("LfdNr_VAKO010=7"), 1);
+        EXPECT_EQ(zeilenMit(7), 1);
     }
     if (!pg) {
         EXPECT_EQ(fehler([&] { conn().execute("UPDATE VAKO017 SET LfdNr_VAKO010=? WHERE LfdNr=1", {"7.0"}); }), "");
@@ -119,10 +122,10 @@ TEST_F(SchreibPruefung, EveryShapeThatStoresALinkIsReadOrRefused) {
 // A column that no link's check reads takes any value; reads, schema statements and tables outside the
 // schema are not judged.
 TEST_F(SchreibPruefung, ColumnsNoLinkReadsAndStatementsWithoutRowsPass) {
-    EXPECT_EQ(fehler([&] { conn().execute("INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, COALESCE(?, 0), 'x')", {1, 5}); }), "");
+    EXPECT_EQ(fehler([&] { conn().execute(testsupport::testaufbau("INSERT INTO VAKO033 (Mandant, LfdNr, Klasse) VALUES (?, COALESCE(?, 0), 'x')"), {1, 5}); }), "");
     EXPECT_EQ(fehler([&] { conn().execute("WITH n(x) AS (SELECT LfdNr FROM VAKO010) SELECT COUNT(*) FROM n"); }), "");
     EXPECT_EQ(fehler([&] { conn().execute("CREATE TABLE Probe (LfdNr_VAKO010 INTEGER)"); }), "");
-    EXPECT_EQ(fehler([&] { conn().execute("INSERT INTO Probe (LfdNr_VAKO010) VALUES (99999)"); }), "");
+    EXPECT_EQ(fehler([&] { conn().execute(testsupport::testaufbau("INSERT INTO Probe (LfdNr_VAKO010) VALUES (99999)")); }), "");
 }
 
 // A change of a column that decides what a link means checks the link as it then stands: the order's client
@@ -241,7 +244,7 @@ TEST_F(SchreibPruefung, DeletionsOfRowsTogetherAndUnreadableDeletions) {
     for (const char* sql : {"DELETE FROM VAKO010 AS h WHERE h.LfdNr=7", "DELETE FROM ONLY VAKO010 WHERE LfdNr=7",
                             "DELETE FROM VAKO010 WHERE LfdNr=:n", "DELETE FROM VAKO010 USING VAKO001 WHERE VAKO010.LfdNr=7"}) {
         EXPECT_NE(fehler([&] { conn().execute(sql); }).find("nicht geprüft werden"), std::string::npos) << sql;
-        EXPECT_TRUE(conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=7").has_value()) << sql;
+        EXPECT_TRUE(conn().first("SELECT 1 FROM VAKO010 WHERE LfdNr=?", {7}).has_value()) << sql;
     }
 }
 

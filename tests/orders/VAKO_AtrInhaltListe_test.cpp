@@ -120,7 +120,8 @@ TEST_F(InhaltsListe, ACustomersOwnDatabaseGivesTheObjectsAndTheConnectedOneTheCo
     res.createDatabase(name);
     for (const char* t : {"VAKO010", "VAKO012"}) db::createTable(conn(), *core::vakoTable(t), res.inDatabase(name, t));
     conn().execute(testsupport::testaufbau("INSERT INTO " + res.inDatabase(name, "VAKO010") + " (Mandant, LfdNr, Gruppe, ObjektArt, ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf)"
-                   " SELECT Mandant, LfdNr, Gruppe, ObjektArt, 'Fern ' || ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf FROM VAKO010"));
+                   " SELECT Mandant, LfdNr, Gruppe, ObjektArt, ? || ObjektBezeichnung, ObjektIdNr, LoeDat, Dauer_Entf FROM VAKO010"),
+                   {QStringLiteral("Fern ")});
     auftrag(1, QVariant());
     inhalt({100, 200});
     dm().GlExtDBNr = name.mid(5);
