@@ -278,7 +278,7 @@ QHash<QString, RowStamp> buildStamps() {
 
     // No handler stamps these rows: they are written as the caller fills them.
     for (const char* t : {"VAKO007", "VAKO021", "VAKO027", "VAKO032", "VAKO033", "VAKO034", "VAKO037", "VAKO042",
-                          "VAKO057", "VAKOTEST", "MSJYMI45A2", "NUMBER_BLOCK", "NUMBER_KEPT"})
+                          "VAKO057", "VAKOTEST", "MSJYMI45A2", "NUMBER_BLOCK", "NUMBER_KEPT", "NUMBER_FREED"})
         h.insert(QString::fromLatin1(t), none());
     return h;
 }

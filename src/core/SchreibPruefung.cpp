@@ -1,6 +1,7 @@
 #include "core/SchreibPruefung.h"
 
 #include "core/Feldlaenge.h"
+#include "core/Series.h"
 #include "core/Vako_Tables.h"
 #include "core/Verweise.h"
 #include "db/Connection.h"
@@ -203,6 +204,17 @@ const Tabellenverweise& tabellenverweise() {
     return t;
 }
 
+// The series that number the rows of `def`: its running numbers, unless the engine gives them, and those
+// declared for it.
+QList<const Series*> reihenVon(const db::TableDef& def) {
+    QList<const Series*> out;
+    if (def.column(QStringLiteral("LfdNr")) && !def.hasIdentity()) out << &series::lfdNr;
+    for (const Series* s : series::declared())
+        if (s->table.compare(def.name, Qt::CaseInsensitive) == 0) out << s;
+    return out;
+}
+bool nummeriert(const db::TableDef& def) { return !reihenVon(def).isEmpty(); }
+
 bool haeltVerweise(const db::TableDef& def) { return tabellenverweise().halter.contains(def.name.toUpper()); }
 bool wirdGenannt(const db::TableDef& def) { return tabellenverweise().ziele.contains(def.name.toUpper()); }
 // A column whose value a link's check reads: the link itself or a column its condition reads.
@@ -258,6 +270,7 @@ struct Anweisung {
     bool ganzeKopie = false;   // the SELECT takes the same columns from another copy of the same table
     QString wo;            // DELETE: its WHERE part, "" for every row
     QString grund;         // Unlesbar: what the check cannot read
+    bool nurNummern = false;   // a DELETE from a table no link names: the numbers of its rows are kept
     bool schreibtWerte = true;   // INSERT, UPDATE
     bool loescht = false;        // DELETE, a replace
     // UPDATE: it may change a column a link names a row by (LfdNr, an order number), or cannot be read: the
@@ -579,7 +592,13 @@ Anweisung lese(const QString& sql) {
     if (!grund.isEmpty() && (a.def || a.form == Form::Unlesbar)) a = unlesbar(a, grund);
     // a table without links stores and deletes nothing the check of links reads
     if (a.def && !((a.schreibtWerte && haeltVerweise(*a.def)) || (a.loescht && wirdGenannt(*a.def)))) {
-        if (a.form == Form::Unlesbar || a.form == Form::Kopie || a.form == Form::Loeschen) a = Anweisung{};
+        if (a.form == Form::Loeschen && nummeriert(*a.def)) {
+            // no link names its rows: only their numbers are kept
+            a.form = Form::Keine;
+            a.nurNummern = true;
+        } else if (a.form == Form::Unlesbar || a.form == Form::Kopie || a.form == Form::Loeschen) {
+            a = Anweisung{};
+        }
     }
     return a;
 }
@@ -862,6 +881,35 @@ void pruefeLoeschen(db::Connection& c, const Anweisung& a, const QVariantList& b
     }
 }
 
+// The numbers of the rows a DELETE takes are noted as given in every series that numbers them, so none is
+// given again, also one that a row holds without having drawn it (older data, rows written as they came).
+void behalteNummern(db::Connection& c, const Anweisung& a, const QVariantList& binds) {
+    for (const Series* s : reihenVon(*a.def)) {
+        // per scope: the scope's columns, or for numbers that hold their year the year
+        QStringList gruppe = s->scope;
+        QStringList auswahl = s->scope;
+        QVariantList werte;
+        if (s->yearBand > 0) {
+            gruppe = {QStringLiteral("jahr")};
+            auswahl = {s->column + QStringLiteral(" / ? AS jahr")};
+            werte << s->yearBand;
+        }
+        werte << binds;
+        auswahl << s->column + QStringLiteral(" AS nummer");
+        QString sql = QStringLiteral("SELECT ") + (gruppe.isEmpty() ? QString() : gruppe.join(QLatin1Char(',')) + QLatin1Char(',')) +
+                      QStringLiteral("MAX(nummer) FROM (SELECT ") + auswahl.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + a.table +
+                      QLatin1Char(' ') + a.wo + QStringLiteral(") d");
+        if (!gruppe.isEmpty()) sql += QStringLiteral(" GROUP BY ") + gruppe.join(QLatin1Char(','));
+        for (const db::Row& r : c.select(sql, werte)) {
+            const qint64 n = r.value(int(gruppe.size())).toLongLong();
+            if (n <= 0) continue;
+            QVariantList bereich;
+            for (qsizetype i = 0; i < gruppe.size(); ++i) bereich << r.value(int(i));
+            keepDeletedNumber(c, *s, bereich, n, a.table);
+        }
+    }
+}
+
 QString unlesbarMeldung(const Anweisung& a) {
     return QStringLiteral("Interner Fehler: eine Anweisung schreibt ") + (a.table.isEmpty() ? QStringLiteral("eine Tabelle") : a.table) +
            QStringLiteral(" in einer Form, deren Verweise nicht geprüft werden können (") + a.grund +
@@ -890,6 +938,8 @@ void pruefe(db::Connection& c, const QString& sql, const QVariantList& binds) {
         pruefeLoeschen(c, *a, binds);
         break;
     }
+    // after the check: the rows a deletion takes are held by then
+    if (a->form == Form::Loeschen || a->nurNummern) behalteNummern(c, *a, binds);
     if (t_werteGeprueft == 0) pruefeWerteVon(*a, binds);
 }
 

@@ -99,6 +99,8 @@ const QString kBlockTable = QStringLiteral("number_block");
 // The highest number each series gave, in the current database for the series of every database; a series of
 // another database is kept under that database's name.
 const QString kKeptTable = QStringLiteral("number_kept");
+// The numbers of deleted rows, by the same keys.
+const QString kFreedTable = QStringLiteral("number_freed");
 
 QString keptKey(const Series& s, const db::QualifiedName& q, const QVariantList& scope) {
     QStringList parts{q.database.toLower(), q.table.toLower(), s.column.toLower()};
@@ -184,8 +186,9 @@ HighestQuery highestQuery(const db::Connection& c, const Series& s, const db::Qu
         h.block = QStringLiteral("SELECT MAX(last_number) FROM %1 WHERE series_key=?").arg(kBlockTable);
         h.blockBinds << key;
     }
-    h.kept = QStringLiteral("SELECT MAX(highest) FROM %1 WHERE series_key=?").arg(kKeptTable);
-    h.keptBinds << keptKey(s, q, scope);
+    h.kept = QStringLiteral("SELECT MAX(highest) FROM (SELECT highest FROM %1 WHERE series_key=? UNION ALL "
+                            "SELECT highest FROM %2 WHERE series_key=?) k").arg(kKeptTable, kFreedTable);
+    h.keptBinds << keptKey(s, q, scope) << keptKey(s, q, scope);
     QStringList where;
     if (s.yearBand > 0) {
         bool ok = false;
@@ -272,6 +275,12 @@ void keepNumber(db::Connection& c, const Series& s, const QVariantList& scope, q
     if (!c.inTransaction())
         throw db::DbError(QStringLiteral("Nummernkreis %1.%2: keine offene Transaktion").arg(s.table, s.column));
     keep(c, keptKey(s, checkedTable(s, table), scope), number);
+}
+
+void keepDeletedNumber(db::Connection& c, const Series& s, const QVariantList& scope, qint64 number, const QString& table) {
+    checkScope(s, scope);
+    c.execute(QStringLiteral("INSERT INTO %1 (series_key, highest) VALUES (?, ?)").arg(kFreedTable),
+              {keptKey(s, checkedTable(s, table), scope), number});
 }
 
 QList<qint64> highestNumbers(db::Connection& c, const QList<SeriesScope>& draws, const std::optional<SharedLockScope>& shared) {

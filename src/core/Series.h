@@ -88,6 +88,11 @@ qint64 highestNumber(db::Connection& c, const Series& s, const QVariantList& sco
 // that gives numbers it took from highestNumbers (or with taken = 0) to its rows. A lower one changes nothing.
 void keepNumber(db::Connection& c, const Series& s, const QVariantList& scope, qint64 number, const QString& table = {});
 
+// Notes `number`, that of a row being deleted, as given by the series, in the deleting transaction, without
+// the series' lock (only added to: a deletion never waits for a drawing workstation). For rows that never drew
+// their number (older data); the write check does it for every DELETE. Throws db::DbError.
+void keepDeletedNumber(db::Connection& c, const Series& s, const QVariantList& scope, qint64 number, const QString& table = {});
+
 // highestNumber of several series at once, inside an open transaction: the series are locked in one
 // statement, in the order given (the order every writer takes them), then `shared` is taken shared in
 // the same statement; the numbers are read in one more, one per series in the order given.

@@ -350,6 +350,9 @@ const Layout kLayouts[] = {
     {"number_block", "series_key varchar(250), first_number Integer, last_number Integer, session_pid Integer", "", NoKey, {"series_key"}},
     // the highest number each series gave (core/Series.h), so that a deleted row's number is not given again
     {"number_kept", "series_key varchar(250), highest Integer", "", NoKey, {}},
+    // the numbers of deleted rows, written by the deletion itself: a row that never drew its number (older data)
+    // keeps it from being given again too; only added to, so a deletion waits for no drawing workstation
+    {"number_freed", "series_key varchar(250), highest Integer", "", NoKey, {"series_key"}},
 };
 
 // Indexes that a wider one took over; an upgrade drops them. The roll-up reads a finding's class from

@@ -765,9 +765,11 @@ TEST_F(Rechnungslauf_, TheArchiveFolderIsMadeOrNothingIsBookedAndALeftoverFileIs
     EXPECT_EQ(ja.archiv, datei);
     EXPECT_EQ(dateien(), QStringList{QFileInfo(datei).fileName()});
 
-    // the same number again (its row gone, as a killed run may leave it): the old file gives way
+    // the same number again (its row gone, as a killed run may leave it, with no note of its numbers): the old
+    // file gives way
     conn().exec("DELETE FROM VAKO065");
     conn().exec("DELETE FROM VAKO062");
+    conn().exec("DELETE FROM number_freed");
     conn().exec("UPDATE VAKO060 SET Status = ' ', ReNr = NULL");
     conn().execute("UPDATE VAKO013 SET Name1 = ?", {QStringLiteral("Neuer Briefkopf GmbH")});
     const KundenErgebnis wieder = Rechnungslauf(dm()).einKunde(1);

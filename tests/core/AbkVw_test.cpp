@@ -528,8 +528,8 @@ TEST_F(CodeListTree, MovesAreStoredInTheGroupAndKeepTheCodes) {
     EXPECT_FALSE(dm().GlModify) << "nothing moved";
 }
 
-// Deleting one entry alone lets its sub-entries go to the top: none waits under its number for the next
-// new entry, which takes that number.
+// Deleting one entry alone lets its sub-entries go to the top: none waits under its number; the next new
+// entry takes a new one.
 TEST_F(CodeListTree, AnEntryDeletedAloneLetsItsSubEntriesGo) {
     const int termin = add("K", "TERMIN", "Termin");
     const int rueckruf = add("K", "RUECK", "Rückruf", termin);
@@ -542,7 +542,7 @@ TEST_F(CodeListTree, AnEntryDeletedAloneLetsItsSubEntriesGo) {
     EXPECT_EQ(gruppe(mail), fax);
     const AbkErgebnis z = v.Speichern(AbkModus::Neu, entry("NEU", "Neu"));
     ASSERT_TRUE(z.ok()) << z.message.toStdString();
-    EXPECT_EQ(z.key, termin) << "the highest number again, and nothing names it";
+    EXPECT_EQ(z.key, rueckruf + 1) << "a new number: a deleted entry's is never given again";
     EXPECT_EQ(v.mitUntereintraegen(int(z.key)), QList<int>{int(z.key)});
     EXPECT_EQ(testsupport::baumFehler(conn(), "VAKO058", true).join("; ").toStdString(), "");
 }

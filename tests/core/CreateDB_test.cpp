@@ -58,7 +58,7 @@ TEST_F(CreateDB, FreshDatabaseHoldsEveryTableColumnAndIndexOfTheDefinition) {
         }
         for (const db::IndexDef& i : def.indexes) EXPECT_TRUE(cat.hasIndex(db::indexName(i, def.name))) << db::indexName(i, def.name).toStdString();
     }
-    EXPECT_EQ(tables, 56);
+    EXPECT_EQ(tables, 57);
 }
 
 // Columns whose type was settled deliberately, and columns other parts of the program expect.

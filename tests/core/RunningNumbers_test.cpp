@@ -291,6 +291,10 @@ TEST_F(RunningNumbers, ADeletedRowsNumberIsNeverGivenAgain) {
         }
         ASSERT_EQ(conn().execute("DELETE FROM " + k.table + " WHERE " + k.s->column + "=?", {hoechste}), 1);
         EXPECT_EQ(ziehen(), hoechste + 1);
+        // a row that holds a number it never drew (older data), deleted before the next draw
+        zeile(hoechste + 10);
+        ASSERT_EQ(conn().execute("DELETE FROM " + k.table + " WHERE " + k.s->column + "=?", {hoechste + 10}), 1);
+        EXPECT_EQ(ziehen(), hoechste + 11);
     }
 }
 
