@@ -237,9 +237,11 @@ bool giltFuer(db::Connection& c, const VerweisAnweisung& a, const Verweis& v, co
 }
 
 QString fehltMeldung(const Verweis& v, const QString& n) {
+    // a number a user types (an order's) names no row more often than one deleted meanwhile
+    const QString warum = v.schluessel.isEmpty() ? QStringLiteral(", den es nicht mehr gibt (inzwischen an einem anderen Arbeitsplatz gelöscht?).")
+                                                 : QStringLiteral(", den es nicht gibt: kein Datensatz trägt diese Nummer.");
     return QStringLiteral("Hinweis:\r\n\r\n") + v.tabelle + QLatin1Char('.') + v.spalte + QStringLiteral(" nennt den Datensatz ") +
-           n + QStringLiteral(" aus ") + v.ziel +
-           QStringLiteral(", den es nicht mehr gibt (inzwischen an einem anderen Arbeitsplatz gelöscht?).\r\nEs wurde nichts gespeichert.");
+           n + QStringLiteral(" aus ") + v.ziel + warum + QStringLiteral("\r\nEs wurde nichts gespeichert.");
 }
 } // namespace
 

@@ -281,7 +281,7 @@ TEST_F(SchreibPruefung, ADeletionWaitsForAWriterNamingItsRowAndIsRefused) {
 }
 
 // Every column that names an order by its number: the mark a citizen report stores there names no order,
-// a number of no order is refused.
+// a number of no order is refused, saying that no row carries it.
 TEST_F(SchreibPruefung, ACitizenReportsMarkNamesNoOrderInEveryOrderNumberColumn) {
     int geprueft = 0;
     for (const core::Verweis& v : core::verweise()) {
@@ -295,7 +295,9 @@ TEST_F(SchreibPruefung, ACitizenReportsMarkNamesNoOrderInEveryOrderNumberColumn)
             return fehler([&] { core::insertRecord(conn(), v.tabelle, zeile); });
         };
         EXPECT_EQ(schreiben(core::kMeldungAtrNr), "");
-        EXPECT_NE(schreiben("1999-0001").find((v.tabelle + "." + v.spalte + " nennt den Datensatz 1999-0001").toStdString()), std::string::npos);
+        const std::string fehlt = schreiben("1999-0001");
+        EXPECT_NE(fehlt.find((v.tabelle + "." + v.spalte + " nennt den Datensatz 1999-0001").toStdString()), std::string::npos);
+        EXPECT_NE(fehlt.find("kein Datensatz trägt diese Nummer"), std::string::npos) << "a typed number, no other workstation blamed";
         ++geprueft;
     }
     EXPECT_GE(geprueft, 9);
