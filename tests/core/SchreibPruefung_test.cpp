@@ -284,11 +284,11 @@ TEST_F(SchreibPruefung, ADeletionWaitsForAWriterNamingItsRowAndIsRefused) {
 // a number of no order is refused, saying that no row carries it.
 TEST_F(SchreibPruefung, ACitizenReportsMarkNamesNoOrderInEveryOrderNumberColumn) {
     int geprueft = 0;
+    int lfdNr = 900;   // one table holds two of the columns
     for (const core::Verweis& v : core::verweise()) {
         if (v.ziel != "VAKO061" || core::verweisSchluessel(v) != "AtrNrS" || !conn().tableExists(v.tabelle)) continue;
         SCOPED_TRACE((v.tabelle + "." + v.spalte).toStdString());
         const db::TableDef* def = core::vakoTable(v.tabelle);
-        int lfdNr = 900;
         const auto schreiben = [&](const QString& nummer) {
             Record zeile{{v.spalte, nummer}};
             if (def && def->column("LfdNr") && !def->hasIdentity()) zeile.set("LfdNr", ++lfdNr);
